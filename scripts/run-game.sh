@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the game with its demo data and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh release --target game demo_data 2>/dev/null || bash scripts/build.sh release --target game
+exec ./build/release/game "$@"

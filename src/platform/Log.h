@@ -1,0 +1,20 @@
+#pragma once
+// The program's log: one line per message on stderr (UTF-8), and an optional sink
+// that tests install to see what was reported.
+#include <functional>
+#include <string>
+
+enum class eLogLevel { Info = 0, Warning = 1, Error = 2 };
+
+void LogMessage(eLogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+#define LogInfo(...) LogMessage(eLogLevel::Info, __VA_ARGS__)
+#define LogWarning(...) LogMessage(eLogLevel::Warning, __VA_ARGS__)
+#define LogError(...) LogMessage(eLogLevel::Error, __VA_ARGS__)
+
+using LogSink = std::function<void(eLogLevel, const std::string&)>;
+
+// Replaces the sink (empty: back to stderr only). Returns the previous one.
+LogSink SetLogSink(LogSink sink);
+// Messages below this level are dropped (stderr and sink alike); Info by default.
+void SetLogLevel(eLogLevel level);

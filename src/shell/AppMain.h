@@ -1,0 +1,3 @@
+#pragma once
+// Entry of the program: sets up text conversion, runs the game and shuts down.
+int AppMain(int argc, char** argv);

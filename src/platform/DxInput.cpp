@@ -56,6 +56,10 @@ void DxInputHoldKeysUntilReleased() {
         if (raw[k]) s_heldUntilReleased.set(k);
 }
 
+void DxInputKeyReleased(int keyCode) {
+    if (keyCode > 0 && keyCode < 256) s_heldUntilReleased.reset(keyCode);
+}
+
 int DxGetKeyboardState(uint8_t state[256]) {
     if (!state) return -1;
     uint8_t raw[256];

@@ -12,6 +12,8 @@ bool DxInputUsesSdl();
 void DxInputReadRawKeys(uint8_t keys[256]);
 // Keys down now read as up until they are released (a text entry took the keyboard).
 void DxInputHoldKeysUntilReleased();
+// A key-up event: ends the hiding above for that key even when no frame read it as up.
+void DxInputKeyReleased(int keyCode);
 
 // SDL source (platform/sdl).
 bool SdlInputWanted();  // SDL's video runs: the game's window exists

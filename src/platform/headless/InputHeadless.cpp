@@ -67,6 +67,7 @@ void HeadlessInputRepeatKey(int keyCode, bool shift) {
 void HeadlessInputReleaseKey(int keyCode) {
     if (!ValidKey(keyCode)) return;
     s_keys[keyCode] = 0;
+    DxInputKeyReleased(keyCode);
     TextEntryOnKeyUp(keyCode);
 }
 

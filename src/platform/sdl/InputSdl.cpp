@@ -89,7 +89,12 @@ void OnSdlEvent(const void* data) {
         case SDL_KEYDOWN:
             TextEntryOnKeyDown(KeyCodeFromSdlScancode(e.key.keysym.scancode), (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
-        case SDL_KEYUP: TextEntryOnKeyUp(KeyCodeFromSdlScancode(e.key.keysym.scancode)); break;
+        case SDL_KEYUP: {
+            const int code = KeyCodeFromSdlScancode(e.key.keysym.scancode);
+            DxInputKeyReleased(code);
+            TextEntryOnKeyUp(code);
+            break;
+        }
         case SDL_TEXTINPUT: TextEntryOnText(e.text.text); break;
         case SDL_TEXTEDITING: TextEntryOnComposition(e.edit.text); break;
         case SDL_JOYDEVICEADDED:

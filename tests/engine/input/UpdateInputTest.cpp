@@ -224,7 +224,9 @@ TEST_F(UpdateInputTest, HatGivesDirectionsAndACentredHatNone) {
         HeadlessInputSetPadStick(0, c.stickX, 0);
         UpdateInput();
         EXPECT_EQ(Directions(), c.expected);
-        if (c.expected == 0) EXPECT_EQ(g_PadRawBits[0], 0u);
+        if (c.expected == 0) {
+            EXPECT_EQ(g_PadRawBits[0], 0u);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 #include "platform/DxInput.h"
 #include "platform/DxInputKeys.h"
@@ -187,13 +187,13 @@ TEST(InputKeyCodesTest, ScancodesMapToKeyCodesByPosition) {
     };
     for (const auto& c : cases) EXPECT_EQ(KeyCodeFromSdlScancode(c.scancode), c.keyCode) << c.scancode;
 
-    // Every letter, digit and function key has a code of its own.
-    std::set<int> seen;
-    for (int sc = 4; sc <= 69; ++sc) {
-        const int code = KeyCodeFromSdlScancode(sc);
-        EXPECT_GT(code, 0) << sc;
-        if (sc == 50) continue;  // the non-US hash key doubles backslash
-        EXPECT_TRUE(seen.insert(code).second) << sc;
-    }
+    // Every letter, digit and function key is bindable; no two keys share a code except the
+    // non-US hash key, which sits where backslash does.
+    for (int sc = 4; sc <= 69; ++sc) EXPECT_GT(KeyCodeFromSdlScancode(sc), 0) << sc;
+    std::map<int, int> uses;
+    for (int sc = 0; sc < 512; ++sc)
+        if (const int code = KeyCodeFromSdlScancode(sc)) ++uses[code];
+    for (const auto& [code, count] : uses) EXPECT_EQ(count, code == DxKey::Backslash ? 2 : 1) << code;
+    EXPECT_GT(uses.size(), 120u);
 }
 }  // namespace

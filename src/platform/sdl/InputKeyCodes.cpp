@@ -62,7 +62,14 @@ constexpr stKeyPair kKeys[] = {
     {SDL_SCANCODE_MUTE, DxKey::Mute}, {SDL_SCANCODE_VOLUMEUP, DxKey::VolumeUp},
     {SDL_SCANCODE_VOLUMEDOWN, DxKey::VolumeDown}, {SDL_SCANCODE_AUDIONEXT, DxKey::NextTrack},
     {SDL_SCANCODE_AUDIOPREV, DxKey::PrevTrack}, {SDL_SCANCODE_AUDIOSTOP, DxKey::MediaStop},
-    {SDL_SCANCODE_AUDIOPLAY, DxKey::PlayPause},
+    {SDL_SCANCODE_AUDIOPLAY, DxKey::PlayPause}, {SDL_SCANCODE_STOP, DxKey::Stop},
+    {SDL_SCANCODE_CALCULATOR, DxKey::Calculator}, {SDL_SCANCODE_AC_HOME, DxKey::WebHome},
+    {SDL_SCANCODE_AC_SEARCH, DxKey::WebSearch}, {SDL_SCANCODE_AC_BOOKMARKS, DxKey::WebFavorites},
+    {SDL_SCANCODE_AC_REFRESH, DxKey::WebRefresh}, {SDL_SCANCODE_AC_STOP, DxKey::WebStop},
+    {SDL_SCANCODE_AC_FORWARD, DxKey::WebForward}, {SDL_SCANCODE_AC_BACK, DxKey::WebBack},
+    {SDL_SCANCODE_COMPUTER, DxKey::MyComputer}, {SDL_SCANCODE_MAIL, DxKey::Mail},
+    {SDL_SCANCODE_MEDIASELECT, DxKey::MediaSelect}, {SDL_SCANCODE_POWER, DxKey::Power},
+    {SDL_SCANCODE_SLEEP, DxKey::Sleep},
 };
 
 std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable() {

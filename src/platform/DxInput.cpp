@@ -23,23 +23,31 @@ REGISTER_STATE_RESET(ResetDxInput);
 
 bool ReadPadByIndex(int padIndex, stPadSnapshot& pad) {
     if (padIndex < 0 || padIndex >= kDxMaxPads) return false;
-    const bool found = DxInputUsesSdl() ? SdlInputReadPad(padIndex, pad) : HeadlessInputReadPad(padIndex, pad);
+    const bool found =
+        DxInputUsesSdl() ? SdlInputReadPad(padIndex, pad) : HeadlessInputReadPad(padIndex, pad);
     return found && pad.connected;
 }
 
-bool ReadPadByNumber(int padNumber, stPadSnapshot& pad) { return ReadPadByIndex(padNumber - 1, pad); }
+bool ReadPadByNumber(int padNumber, stPadSnapshot& pad) {
+    return ReadPadByIndex(padNumber - 1, pad);
+}
 }  // namespace
 
 bool DxInputUsesSdl() {
     switch (s_backend) {
-        case eDxInputBackend::Headless: return false;
-        case eDxInputBackend::Sdl: return SdlInputStart();
-        case eDxInputBackend::Auto: break;
+        case eDxInputBackend::Headless:
+            return false;
+        case eDxInputBackend::Sdl:
+            return SdlInputStart();
+        case eDxInputBackend::Auto:
+            break;
     }
     return SdlInputWanted() && SdlInputStart();
 }
 
-void DxSetInputBackend(eDxInputBackend backend) { s_backend = backend; }
+void DxSetInputBackend(eDxInputBackend backend) {
+    s_backend = backend;
+}
 
 void DxInputReadRawKeys(uint8_t keys[256]) {
     std::memset(keys, 0, 256);

@@ -12,18 +12,18 @@ constexpr uint16_t kDualShock4Product = 0x05C4;
 
 // Library button number (1-based) of each controller button; 0 = not reported.
 constexpr int kControllerButtonNumber[DX_PAD_BUTTON_COUNT] = {
-    1,   // A: south face
-    2,   // B: east face
-    3,   // X: west face
-    4,   // Y: north face
-    7,   // Back
-    0,   // Guide belongs to the system
-    8,   // Start
-    9,   // left stick press
-    10,  // right stick press
-    5,   // left shoulder
-    6,   // right shoulder
-    0, 0, 0, 0,  // the d-pad reports directions
+    1,            // A: south face
+    2,            // B: east face
+    3,            // X: west face
+    4,            // Y: north face
+    7,            // Back
+    0,            // Guide belongs to the system
+    8,            // Start
+    9,            // left stick press
+    10,           // right stick press
+    5,            // left shoulder
+    6,            // right shoulder
+    0,  0, 0, 0,  // the d-pad reports directions
 };
 
 // The DualShock 4's buttons as the Linux driver lists them, renumbered in the order the
@@ -35,7 +35,9 @@ bool IsUnmappedDualShock4(const stPadSnapshot& pad) {
     return !pad.gameController && pad.vendor == kSonyVendor && pad.product == kDualShock4Product;
 }
 
-uint32_t ButtonBit(int number) { return 0x10u << (number - 1); }
+uint32_t ButtonBit(int number) {
+    return 0x10u << (number - 1);
+}
 
 // Library button numbers held on the pad, as bits 1 << (number - 1).
 uint32_t HeldButtonNumbers(const stPadSnapshot& pad) {
@@ -68,19 +70,30 @@ uint8_t HatOf(const stPadSnapshot& pad) {
 
 uint32_t HatToPov(uint8_t hat) {
     switch (hat) {
-        case DX_HAT_UP: return 0;
-        case DX_HAT_UP | DX_HAT_RIGHT: return 4500;
-        case DX_HAT_RIGHT: return 9000;
-        case DX_HAT_DOWN | DX_HAT_RIGHT: return 13500;
-        case DX_HAT_DOWN: return 18000;
-        case DX_HAT_DOWN | DX_HAT_LEFT: return 22500;
-        case DX_HAT_LEFT: return 27000;
-        case DX_HAT_UP | DX_HAT_LEFT: return 31500;
-        default: return kDxPovCentred;
+        case DX_HAT_UP:
+            return 0;
+        case DX_HAT_UP | DX_HAT_RIGHT:
+            return 4500;
+        case DX_HAT_RIGHT:
+            return 9000;
+        case DX_HAT_DOWN | DX_HAT_RIGHT:
+            return 13500;
+        case DX_HAT_DOWN:
+            return 18000;
+        case DX_HAT_DOWN | DX_HAT_LEFT:
+            return 22500;
+        case DX_HAT_LEFT:
+            return 27000;
+        case DX_HAT_UP | DX_HAT_LEFT:
+            return 31500;
+        default:
+            return kDxPovCentred;
     }
 }
 
-int16_t NegateAxis(int16_t v) { return static_cast<int16_t>(std::clamp(-static_cast<int>(v), -32768, 32767)); }
+int16_t NegateAxis(int16_t v) {
+    return static_cast<int16_t>(std::clamp(-static_cast<int>(v), -32768, 32767));
+}
 }  // namespace
 
 int PadAxisToLibrary(int16_t axis) {
@@ -136,12 +149,20 @@ bool PadXInputState(const stPadSnapshot& pad, stDxPadXInputState* state) {
         int from;
         int to;
     } kMap[] = {
-        {DX_PAD_DPAD_UP, DX_XINPUT_DPAD_UP},       {DX_PAD_DPAD_DOWN, DX_XINPUT_DPAD_DOWN},
-        {DX_PAD_DPAD_LEFT, DX_XINPUT_DPAD_LEFT},   {DX_PAD_DPAD_RIGHT, DX_XINPUT_DPAD_RIGHT},
-        {DX_PAD_START, DX_XINPUT_START},           {DX_PAD_BACK, DX_XINPUT_BACK},
-        {DX_PAD_LEFT_STICK, DX_XINPUT_LEFT_THUMB}, {DX_PAD_RIGHT_STICK, DX_XINPUT_RIGHT_THUMB},
-        {DX_PAD_LEFT_SHOULDER, DX_XINPUT_LEFT_SHOULDER}, {DX_PAD_RIGHT_SHOULDER, DX_XINPUT_RIGHT_SHOULDER},
-        {DX_PAD_A, DX_XINPUT_A}, {DX_PAD_B, DX_XINPUT_B}, {DX_PAD_X, DX_XINPUT_X}, {DX_PAD_Y, DX_XINPUT_Y},
+        {DX_PAD_DPAD_UP, DX_XINPUT_DPAD_UP},
+        {DX_PAD_DPAD_DOWN, DX_XINPUT_DPAD_DOWN},
+        {DX_PAD_DPAD_LEFT, DX_XINPUT_DPAD_LEFT},
+        {DX_PAD_DPAD_RIGHT, DX_XINPUT_DPAD_RIGHT},
+        {DX_PAD_START, DX_XINPUT_START},
+        {DX_PAD_BACK, DX_XINPUT_BACK},
+        {DX_PAD_LEFT_STICK, DX_XINPUT_LEFT_THUMB},
+        {DX_PAD_RIGHT_STICK, DX_XINPUT_RIGHT_THUMB},
+        {DX_PAD_LEFT_SHOULDER, DX_XINPUT_LEFT_SHOULDER},
+        {DX_PAD_RIGHT_SHOULDER, DX_XINPUT_RIGHT_SHOULDER},
+        {DX_PAD_A, DX_XINPUT_A},
+        {DX_PAD_B, DX_XINPUT_B},
+        {DX_PAD_X, DX_XINPUT_X},
+        {DX_PAD_Y, DX_XINPUT_Y},
     };
     for (const auto& m : kMap) state->Buttons[m.to] = (pad.buttons >> m.from) & 1u;
     state->LeftTrigger = PadTriggerToByte(pad.axes[DX_PAD_AXIS_TRIGGER_LEFT]);
@@ -157,8 +178,8 @@ void PadDirectInputState(const stPadSnapshot& pad, stDxPadDirectInputState* stat
     std::memset(state, 0, sizeof(*state));
     for (auto& pov : state->POV) pov = kDxPovCentred;
     if (!pad.connected) return;
-    int32_t* axes[] = {&state->X, &state->Y, &state->Z, &state->Rx, &state->Ry, &state->Rz,
-                       &state->Slider[0], &state->Slider[1]};
+    int32_t* axes[] = {&state->X,  &state->Y,  &state->Z,         &state->Rx,
+                       &state->Ry, &state->Rz, &state->Slider[0], &state->Slider[1]};
     if (pad.gameController) {
         state->X = PadAxisToLibrary(pad.axes[DX_PAD_AXIS_LEFT_X]);
         state->Y = PadAxisToLibrary(pad.axes[DX_PAD_AXIS_LEFT_Y]);

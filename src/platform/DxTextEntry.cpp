@@ -67,9 +67,15 @@ void Finish(stTextEntry& entry, int state) {
     ReleaseKeyboard();
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool IsHalfWidth(char32_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool IsHalfWidth(char32_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
+}
 
 bool Accepts(const stTextEntry& entry, char32_t c) {
     if (c == U'\n') return entry.newlineAllowed;
@@ -130,7 +136,9 @@ size_t DecodeUtf8(const unsigned char* p, char32_t* out) {
 }
 }  // namespace
 
-bool TextEntryIsActive() { return ActiveEntry() != nullptr; }
+bool TextEntryIsActive() {
+    return ActiveEntry() != nullptr;
+}
 
 void TextEntryOnKeyDown(int keyCode, bool shift) {
     stTextEntry* entry = ActiveEntry();
@@ -152,8 +160,11 @@ void TextEntryOnKeyDown(int keyCode, bool shift) {
         case DxKey::Escape:
             if (entry->cancelAllowed) Finish(*entry, DX_TEXT_ENTRY_CANCELLED);
             break;
-        case DxKey::Back: RemoveLastCharacter(*entry); break;
-        default: break;
+        case DxKey::Back:
+            RemoveLastCharacter(*entry);
+            break;
+        default:
+            break;
     }
 }
 
@@ -181,10 +192,12 @@ void TextEntryOnText(const char* utf8) {
     }
 }
 
-void TextEntryOnComposition(const char* utf8) { s_composing = ActiveEntry() && utf8 && *utf8; }
+void TextEntryOnComposition(const char* utf8) {
+    s_composing = ActiveEntry() && utf8 && *utf8;
+}
 
-int DxCreateTextEntry(int maxChars, bool cancelAllowed, bool halfWidthOnly, bool digitsOnly, bool fullWidthOnly,
-                      bool newlineAllowed) {
+int DxCreateTextEntry(int maxChars, bool cancelAllowed, bool halfWidthOnly, bool digitsOnly,
+                      bool fullWidthOnly, bool newlineAllowed) {
     if (maxChars < 1 || s_entries.size() >= kMaxEntries) return -1;
     stTextEntry entry;
     entry.maxUnits = static_cast<size_t>(maxChars);

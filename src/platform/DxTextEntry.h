@@ -10,14 +10,18 @@
 // the game until released.
 #include <cstddef>
 
-enum eDxTextEntryState { DX_TEXT_ENTRY_EDITING = 0, DX_TEXT_ENTRY_CONFIRMED = 1, DX_TEXT_ENTRY_CANCELLED = 2 };
+enum eDxTextEntryState {
+    DX_TEXT_ENTRY_EDITING = 0,
+    DX_TEXT_ENTRY_CONFIRMED = 1,
+    DX_TEXT_ENTRY_CANCELLED = 2
+};
 
 // maxChars: UTF-16 units (at least 1). The option flags restrict what can be typed:
 // halfWidthOnly (ASCII and half-width katakana), digitsOnly, fullWidthOnly (no ASCII and no
 // half-width forms); newlineAllowed lets Shift+Return insert a line break.
 // Returns a handle, or -1.
-int DxCreateTextEntry(int maxChars, bool cancelAllowed, bool halfWidthOnly, bool digitsOnly, bool fullWidthOnly,
-                      bool newlineAllowed);
+int DxCreateTextEntry(int maxChars, bool cancelAllowed, bool halfWidthOnly, bool digitsOnly,
+                      bool fullWidthOnly, bool newlineAllowed);
 // Gives the keyboard to the entry (-1: to none). The entry starts editing afresh.
 int DxActivateTextEntry(int handle);
 // Copies the text, NUL-terminated, cut to the buffer without splitting a surrogate pair.

@@ -18,7 +18,9 @@ protected:
     }
 };
 
-uint32_t ButtonBit(int number) { return 0x10u << (number - 1); }
+uint32_t ButtonBit(int number) {
+    return 0x10u << (number - 1);
+}
 
 TEST_F(DxInputTest, ControllerButtonNumbers) {
     struct stCase {
@@ -26,13 +28,20 @@ TEST_F(DxInputTest, ControllerButtonNumbers) {
         uint32_t raw;
     };
     const stCase cases[] = {
-        {DX_PAD_A, ButtonBit(1)},           {DX_PAD_B, ButtonBit(2)},
-        {DX_PAD_X, ButtonBit(3)},           {DX_PAD_Y, ButtonBit(4)},
-        {DX_PAD_LEFT_SHOULDER, ButtonBit(5)}, {DX_PAD_RIGHT_SHOULDER, ButtonBit(6)},
-        {DX_PAD_BACK, ButtonBit(7)},        {DX_PAD_START, ButtonBit(8)},
-        {DX_PAD_LEFT_STICK, ButtonBit(9)},  {DX_PAD_RIGHT_STICK, ButtonBit(10)},
-        {DX_PAD_GUIDE, 0},                  {DX_PAD_DPAD_UP, 8},
-        {DX_PAD_DPAD_DOWN, 1},              {DX_PAD_DPAD_LEFT, 2},
+        {DX_PAD_A, ButtonBit(1)},
+        {DX_PAD_B, ButtonBit(2)},
+        {DX_PAD_X, ButtonBit(3)},
+        {DX_PAD_Y, ButtonBit(4)},
+        {DX_PAD_LEFT_SHOULDER, ButtonBit(5)},
+        {DX_PAD_RIGHT_SHOULDER, ButtonBit(6)},
+        {DX_PAD_BACK, ButtonBit(7)},
+        {DX_PAD_START, ButtonBit(8)},
+        {DX_PAD_LEFT_STICK, ButtonBit(9)},
+        {DX_PAD_RIGHT_STICK, ButtonBit(10)},
+        {DX_PAD_GUIDE, 0},
+        {DX_PAD_DPAD_UP, 8},
+        {DX_PAD_DPAD_DOWN, 1},
+        {DX_PAD_DPAD_LEFT, 2},
         {DX_PAD_DPAD_RIGHT, 4},
     };
     ASSERT_EQ(HeadlessInputAddController(0x045E, 0x028E), 0);
@@ -178,11 +187,26 @@ TEST(InputKeyCodesTest, ScancodesMapToKeyCodesByPosition) {
         int keyCode;
     };
     const stCase cases[] = {
-        {4, DxKey::A},        {29, DxKey::Z},       {27, DxKey::X},         {6, DxKey::C},
-        {30, DxKey::D1},      {39, DxKey::D0},      {40, DxKey::Return},    {41, DxKey::Escape},
-        {42, DxKey::Back},    {44, DxKey::Space},   {79, DxKey::Right},     {80, DxKey::Left},
-        {81, DxKey::Down},    {82, DxKey::Up},      {88, DxKey::NumpadEnter}, {224, DxKey::LControl},
-        {229, DxKey::RShift}, {137, DxKey::Yen},    {0, 0},                 {-1, 0},
+        {4, DxKey::A},
+        {29, DxKey::Z},
+        {27, DxKey::X},
+        {6, DxKey::C},
+        {30, DxKey::D1},
+        {39, DxKey::D0},
+        {40, DxKey::Return},
+        {41, DxKey::Escape},
+        {42, DxKey::Back},
+        {44, DxKey::Space},
+        {79, DxKey::Right},
+        {80, DxKey::Left},
+        {81, DxKey::Down},
+        {82, DxKey::Up},
+        {88, DxKey::NumpadEnter},
+        {224, DxKey::LControl},
+        {229, DxKey::RShift},
+        {137, DxKey::Yen},
+        {0, 0},
+        {-1, 0},
         {100000, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(KeyCodeFromSdlScancode(c.scancode), c.keyCode) << c.scancode;

@@ -25,14 +25,25 @@ constexpr ButtonMask TURN_L = 1u << 10;
 
 // Logical button numbers (the column of g_PadButtonMap and g_KeyboardMap).
 namespace ButtonIndex {
-enum : int { UP = 0, DOWN = 1, LEFT = 2, RIGHT = 3, DECIDE = 4, CANCEL = 5, TURN_R = 7, MENU = 8, CHANGE = 9, TURN_L = 10 };
+enum : int {
+    UP = 0,
+    DOWN = 1,
+    LEFT = 2,
+    RIGHT = 3,
+    DECIDE = 4,
+    CANCEL = 5,
+    TURN_R = 7,
+    MENU = 8,
+    CHANGE = 9,
+    TURN_L = 10
+};
 }  // namespace ButtonIndex
 
 constexpr int kInputPlayers = 4;
 constexpr int kLogicalButtons = 20;
 constexpr int kPhysicalPadButtons = 20;
 constexpr int kMaxInputPads = 4;
-constexpr uint8_t kNoPad = 255;        // g_PlayerPad: the player uses no pad
+constexpr uint8_t kNoPad = 255;             // g_PlayerPad: the player uses no pad
 constexpr int32_t kUnboundPadButton = 255;  // g_PadButtonMap
 constexpr int32_t kUnboundKey = 0;          // g_KeyboardMap
 

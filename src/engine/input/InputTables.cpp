@@ -5,18 +5,18 @@
 #include "platform/DxInput.h"
 
 namespace {
-constexpr int32_t kDefaultPadButtons[kLogicalButtons] = {16, 17, 18, 19, 0,  1,   2,   3,   4,   6,
-                                                          7,  8,  9,  10, 11, 12, 255, 255, 255, 255};
+constexpr int32_t kDefaultPadButtons[kLogicalButtons] = {16, 17, 18, 19, 0,  1,  2,   3,   4,   6,
+                                                         7,  8,  9,  10, 11, 12, 255, 255, 255, 255};
 constexpr int32_t kDefaultKeys[8] = {200, 208, 203, 205, 44, 45, 46, 1};
 
 // Pad layouts: for physical buttons 0 to 19, the library button number that reports it
 // (0 = none).
-constexpr uint8_t kGenericLayout[kPhysicalPadButtons] = {1, 2, 3, 7, 6, 8, 13, 5, 4, 9,
-                                                         10, 11, 12, 14, 15, 16, 0, 0, 0, 0};
-constexpr uint8_t kXInputLayout[kPhysicalPadButtons] = {2, 1, 3, 4, 8, 7, 0, 5, 6, 11,
+constexpr uint8_t kGenericLayout[kPhysicalPadButtons] = {1,  2,  3,  7,  6,  8,  13, 5, 4, 9,
+                                                         10, 11, 12, 14, 15, 16, 0,  0, 0, 0};
+constexpr uint8_t kXInputLayout[kPhysicalPadButtons] = {2,  1, 3,  4, 8, 7, 0, 5, 6, 11,
                                                         12, 9, 10, 0, 0, 0, 0, 0, 0, 0};
-constexpr uint8_t kDualShock4Layout[kPhysicalPadButtons] = {3, 2, 1, 4, 10, 9, 14, 5, 6, 7,
-                                                            8, 11, 12, 13, 15, 16, 0, 0, 0, 0};
+constexpr uint8_t kDualShock4Layout[kPhysicalPadButtons] = {3, 2,  1,  4,  10, 9,  14, 5, 6, 7,
+                                                            8, 11, 12, 13, 15, 16, 0,  0, 0, 0};
 
 constexpr uint16_t kDualShock4Vendor = 0x054C;
 constexpr uint16_t kDualShock4Product = 0x05C4;
@@ -30,7 +30,8 @@ bool IsDualShock4(int padIndex) {
 }  // namespace
 
 void SetDefaultPadKeyTable() {
-    for (auto& row : g_PadButtonMap) std::copy(std::begin(kDefaultPadButtons), std::end(kDefaultPadButtons), row);
+    for (auto& row : g_PadButtonMap)
+        std::copy(std::begin(kDefaultPadButtons), std::end(kDefaultPadButtons), row);
 }
 
 void SetDefaultKeyboardTable() {

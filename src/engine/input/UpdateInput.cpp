@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "engine/input/Input.h"
 #include "engine/input/InputAngle.h"
 #include "platform/DxInput.h"
@@ -8,7 +6,6 @@ namespace {
 constexpr uint32_t kRawDown = 1, kRawLeft = 2, kRawRight = 4, kRawUp = 8;
 constexpr uint32_t kRawLeftTrigger = 0x4000, kRawRightTrigger = 0x8000;
 constexpr int kTriggerThreshold = 30;
-constexpr ButtonMask kAllButtons = (1u << kLogicalButtons) - 1;
 
 // The pad index a player reads, or -1 when the player has no usable pad.
 int UsablePad(int player) {
@@ -74,7 +71,8 @@ void ResolveOpposites(int p) {
     const ButtonMask prev = g_PreviousButtons[p];
     if ((cur & Button::LEFT) && (cur & Button::RIGHT))
         cur &= (prev & Button::LEFT) ? ~Button::RIGHT : ~Button::LEFT;
-    if ((cur & Button::UP) && (cur & Button::DOWN)) cur &= (prev & Button::DOWN) ? ~Button::UP : ~Button::DOWN;
+    if ((cur & Button::UP) && (cur & Button::DOWN))
+        cur &= (prev & Button::DOWN) ? ~Button::UP : ~Button::DOWN;
 }
 
 void PublishPlayer(int p) {
@@ -93,7 +91,8 @@ void CollectNewKeys() {
     g_NewKeyCursor = 0;
     g_NewKeyCount = 0;
     for (int k = 0; k < 256; ++k) {
-        if (g_KeyboardState[k] && !g_PrevKeyboardState[k]) g_NewKeys[g_NewKeyCount++] = static_cast<uint8_t>(k);
+        if (g_KeyboardState[k] && !g_PrevKeyboardState[k])
+            g_NewKeys[g_NewKeyCount++] = static_cast<uint8_t>(k);
         g_PrevKeyboardState[k] = g_KeyboardState[k];
     }
 }
@@ -141,7 +140,6 @@ void UpdateInput() {
     }
     for (int p = 0; p < kInputPlayers; ++p) {
         ApplyKeyboard(p);
-        g_CurrentButtons[p] &= kAllButtons;
         ResolveOpposites(p);
         PublishPlayer(p);
     }

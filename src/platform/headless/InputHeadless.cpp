@@ -18,7 +18,9 @@ void ResetHeadlessInput() {
 }
 REGISTER_STATE_RESET(ResetHeadlessInput);
 
-bool ValidKey(int keyCode) { return keyCode > 0 && keyCode < 256; }
+bool ValidKey(int keyCode) {
+    return keyCode > 0 && keyCode < 256;
+}
 
 stPadSnapshot* Pad(int padIndex) {
     if (padIndex < 0 || padIndex >= s_padCount) return nullptr;
@@ -34,17 +36,34 @@ int AddPad(uint16_t vendor, uint16_t product, bool controller) {
     pad.vendor = vendor;
     pad.product = product;
     // Bus type USB, then vendor and product, as system GUIDs of USB pads are laid out.
-    const uint8_t guid[16] = {0x03, 0, 0, 0, static_cast<uint8_t>(vendor), static_cast<uint8_t>(vendor >> 8), 0, 0,
-                              static_cast<uint8_t>(product), static_cast<uint8_t>(product >> 8), 0, 0, 0, 0, 0,
+    const uint8_t guid[16] = {0x03,
+                              0,
+                              0,
+                              0,
+                              static_cast<uint8_t>(vendor),
+                              static_cast<uint8_t>(vendor >> 8),
+                              0,
+                              0,
+                              static_cast<uint8_t>(product),
+                              static_cast<uint8_t>(product >> 8),
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
                               static_cast<uint8_t>(s_padCount)};
     std::memcpy(pad.guid, guid, sizeof(guid));
     return s_padCount++;
 }
 }  // namespace
 
-void HeadlessInputReadKeys(uint8_t keys[256]) { std::memcpy(keys, s_keys, sizeof(s_keys)); }
+void HeadlessInputReadKeys(uint8_t keys[256]) {
+    std::memcpy(keys, s_keys, sizeof(s_keys));
+}
 
-int HeadlessInputPadCount() { return s_padCount; }
+int HeadlessInputPadCount() {
+    return s_padCount;
+}
 
 bool HeadlessInputReadPad(int padIndex, stPadSnapshot& pad) {
     const stPadSnapshot* p = Pad(padIndex);
@@ -71,13 +90,21 @@ void HeadlessInputReleaseKey(int keyCode) {
     TextEntryOnKeyUp(keyCode);
 }
 
-void HeadlessInputTypeText(const char* utf8) { TextEntryOnText(utf8); }
+void HeadlessInputTypeText(const char* utf8) {
+    TextEntryOnText(utf8);
+}
 
-void HeadlessInputCompose(const char* utf8) { TextEntryOnComposition(utf8); }
+void HeadlessInputCompose(const char* utf8) {
+    TextEntryOnComposition(utf8);
+}
 
-int HeadlessInputAddController(uint16_t vendor, uint16_t product) { return AddPad(vendor, product, true); }
+int HeadlessInputAddController(uint16_t vendor, uint16_t product) {
+    return AddPad(vendor, product, true);
+}
 
-int HeadlessInputAddJoystick(uint16_t vendor, uint16_t product) { return AddPad(vendor, product, false); }
+int HeadlessInputAddJoystick(uint16_t vendor, uint16_t product) {
+    return AddPad(vendor, product, false);
+}
 
 void HeadlessInputDisconnectPad(int padIndex) {
     if (stPadSnapshot* p = Pad(padIndex)) {

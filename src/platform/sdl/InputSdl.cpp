@@ -12,7 +12,8 @@
 #include "platform/internal/SdlEventListeners.h"
 #include "platform/sdl/InputKeyCodes.h"
 
-static_assert(int{SDL_CONTROLLER_BUTTON_A} == DX_PAD_A && int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT} == DX_PAD_DPAD_RIGHT,
+static_assert(int{SDL_CONTROLLER_BUTTON_A} == DX_PAD_A &&
+                  int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT} == DX_PAD_DPAD_RIGHT,
               "eDxPadButton follows SDL's controller button order");
 static_assert(int{SDL_CONTROLLER_AXIS_LEFTX} == DX_PAD_AXIS_LEFT_X &&
                   int{SDL_CONTROLLER_AXIS_TRIGGERRIGHT} == DX_PAD_AXIS_TRIGGER_RIGHT,
@@ -87,7 +88,8 @@ void OnSdlEvent(const void* data) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(data);
     switch (e.type) {
         case SDL_KEYDOWN:
-            TextEntryOnKeyDown(KeyCodeFromSdlScancode(e.key.keysym.scancode), (e.key.keysym.mod & KMOD_SHIFT) != 0);
+            TextEntryOnKeyDown(KeyCodeFromSdlScancode(e.key.keysym.scancode),
+                               (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_KEYUP: {
             const int code = KeyCodeFromSdlScancode(e.key.keysym.scancode);
@@ -95,15 +97,20 @@ void OnSdlEvent(const void* data) {
             TextEntryOnKeyUp(code);
             break;
         }
-        case SDL_TEXTINPUT: TextEntryOnText(e.text.text); break;
-        case SDL_TEXTEDITING: TextEntryOnComposition(e.edit.text); break;
+        case SDL_TEXTINPUT:
+            TextEntryOnText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            TextEntryOnComposition(e.edit.text);
+            break;
         case SDL_JOYDEVICEADDED:
             if (s_started) OnDeviceAdded(e.jdevice.which);
             break;
         case SDL_JOYDEVICEREMOVED:
             if (s_started) OnDeviceRemoved(e.jdevice.which);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -115,7 +122,9 @@ void ResetSdlInput() {
 REGISTER_STATE_RESET(ResetSdlInput);
 }  // namespace
 
-bool SdlInputWanted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SdlInputWanted() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool SdlInputStart() {
     if (s_started) return true;
@@ -149,7 +158,9 @@ void SdlInputReadKeys(uint8_t keys[256]) {
     }
 }
 
-int SdlInputPadCount() { return s_padCount; }
+int SdlInputPadCount() {
+    return s_padCount;
+}
 
 bool SdlInputReadPad(int padIndex, stPadSnapshot& out) {
     if (padIndex < 0 || padIndex >= s_padCount) return false;

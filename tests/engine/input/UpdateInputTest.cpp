@@ -33,7 +33,9 @@ protected:
     }
 
     static ButtonMask Current() { return g_InputState[0].pressed | g_InputState[0].held; }
-    static ButtonMask Directions() { return Current() & (Button::UP | Button::DOWN | Button::LEFT | Button::RIGHT); }
+    static ButtonMask Directions() {
+        return Current() & (Button::UP | Button::DOWN | Button::LEFT | Button::RIGHT);
+    }
 };
 
 TEST_F(UpdateInputTest, OppositeDirectionsKeepTheHeldOneOrRightAndUpWhenPressedTogether) {
@@ -50,7 +52,10 @@ TEST_F(UpdateInputTest, OppositeDirectionsKeepTheHeldOneOrRightAndUpWhenPressedT
         {"down held, up added", {DxKey::Down}, {DxKey::Up, DxKey::Down}, Button::DOWN},
         {"up held, down added", {DxKey::Up}, {DxKey::Up, DxKey::Down}, Button::UP},
         {"up and down together", {}, {DxKey::Up, DxKey::Down}, Button::UP},
-        {"all four together", {}, {DxKey::Up, DxKey::Down, DxKey::Left, DxKey::Right}, Button::UP | Button::RIGHT},
+        {"all four together",
+         {},
+         {DxKey::Up, DxKey::Down, DxKey::Left, DxKey::Right},
+         Button::UP | Button::RIGHT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +217,8 @@ TEST_F(UpdateInputTest, HatGivesDirectionsAndACentredHatNone) {
         {DX_HAT_UP | DX_HAT_RIGHT, 0, Button::UP | Button::RIGHT},  // 45 degrees
         {DX_HAT_RIGHT, 0, Button::RIGHT},                           // 90 degrees
         {DX_HAT_DOWN | DX_HAT_LEFT, 0, Button::DOWN | Button::LEFT},
-        {0, 0, 0},                 // centred: not "up"
-        {0, -600, Button::LEFT},   // centred: the stick still counts
+        {0, 0, 0},                // centred: not "up"
+        {0, -600, Button::LEFT},  // centred: the stick still counts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.hat));
@@ -257,10 +262,10 @@ TEST_F(UpdateInputTest, TriggersBecomeButtonsFromThirty) {
 }
 
 TEST_F(UpdateInputTest, LayoutFollowsThePadKind) {
-    ASSERT_EQ(HeadlessInputAddJoystick(0x054C, 0x05C4), 0);     // DualShock 4 without a mapping
-    ASSERT_EQ(HeadlessInputAddController(0x045E, 0x028E), 1);   // mapped controller
-    ASSERT_EQ(HeadlessInputAddJoystick(0x1234, 0x5678), 2);     // anything else
-    ASSERT_EQ(HeadlessInputAddController(0x054C, 0x05C4), 3);   // DualShock 4 with a mapping
+    ASSERT_EQ(HeadlessInputAddJoystick(0x054C, 0x05C4), 0);    // DualShock 4 without a mapping
+    ASSERT_EQ(HeadlessInputAddController(0x045E, 0x028E), 1);  // mapped controller
+    ASSERT_EQ(HeadlessInputAddJoystick(0x1234, 0x5678), 2);    // anything else
+    ASSERT_EQ(HeadlessInputAddController(0x054C, 0x05C4), 3);  // DualShock 4 with a mapping
     InitInput();
     ASSERT_EQ(g_PadCount, 4);
 

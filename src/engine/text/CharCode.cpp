@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/text/Transcode.h"
+#include "platform/Transcode.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-string text conversion. Narrow text is in the current multibyte code (code page 932
 // unless changed); wide text is always UTF-16 units. Conversion never fails on damaged text:
-// see Transcode.h for what bad bytes become. Narrow and wide results end at the first NUL,
+// see platform/Transcode.h for what bad bytes become. Narrow and wide results end at the first NUL,
 // as the C strings they stand for do.
 #include <string>
 #include <string_view>

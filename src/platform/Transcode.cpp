@@ -1,4 +1,4 @@
-#include "engine/text/Transcode.h"
+#include "platform/Transcode.h"
 
 #include <iconv.h>
 

@@ -1,5 +1,5 @@
+#include "engine/draw/Angle.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputAngle.h"
 #include "platform/DxInput.h"
 
 namespace {
@@ -53,7 +53,7 @@ uint32_t ReadPad(int padIndex) {
         if (xinput.LeftTrigger >= kTriggerThreshold) raw |= kRawLeftTrigger;
         if (xinput.RightTrigger >= kTriggerThreshold) raw |= kRawRightTrigger;
     }
-    if (haveDirection && h * h + v * v >= 1.0f / 9.0f) raw |= SectorBits(InputAtan2AngleF(h, v));
+    if (haveDirection && h * h + v * v >= 1.0f / 9.0f) raw |= SectorBits(Atan2AngleF(h, v));
     return raw;
 }
 
@@ -80,7 +80,7 @@ void PublishPlayer(int p) {
     const ButtonMask prev = g_PreviousButtons[p];
     const int x = (cur & Button::RIGHT) ? 1000 : (cur & Button::LEFT) ? -1000 : 0;
     const int y = (cur & Button::UP) ? 1000 : (cur & Button::DOWN) ? -1000 : 0;
-    if (x != 0 || y != 0) g_InputAngle[p] = InputAtan2Angle(x, y);
+    if (x != 0 || y != 0) g_InputAngle[p] = Atan2Angle(x, y);
     g_InputState[p].free = ~prev & ~cur;
     g_InputState[p].pressed = ~prev & cur;
     g_InputState[p].held = prev & cur;

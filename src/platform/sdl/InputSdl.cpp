@@ -29,10 +29,12 @@ struct stSdlPad {
     SDL_JoystickGUID guid{};
 };
 
-bool s_subsystemStarted = false;
 bool s_started = false;
+bool s_ownsSubsystem = false;  // our SDL_InitSubSystem call succeeded
 stSdlPad s_pads[kDxMaxPads];
 int s_padCount = 0;
+
+bool PadSupportUp() { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }
 
 void ClosePad(stSdlPad& pad) {
     if (pad.controller)
@@ -115,9 +117,13 @@ void OnSdlEvent(const void* data) {
 }
 
 void ResetSdlInput() {
-    for (int i = 0; i < s_padCount; ++i) ClosePad(s_pads[i]);
+    if (s_ownsSubsystem && PadSupportUp()) {
+        for (int i = 0; i < s_padCount; ++i) ClosePad(s_pads[i]);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     s_padCount = 0;
     s_started = false;
+    s_ownsSubsystem = false;
 }
 REGISTER_STATE_RESET(ResetSdlInput);
 }  // namespace
@@ -127,18 +133,17 @@ bool SdlInputWanted() {
 }
 
 bool SdlInputStart() {
-    if (s_started) return true;
-    if (!s_subsystemStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            LogWarning("Pads are not available: %s", SDL_GetError());
-        } else {
-            s_subsystemStarted = true;
-        }
-    }
-    AddSdlEventListener(&OnSdlEvent);
-    s_started = true;
+    if (s_started && (!s_ownsSubsystem || PadSupportUp())) return true;
+    // First start, or SDL was shut down since: the pads opened before are gone with it.
     s_padCount = 0;
-    if (!s_subsystemStarted) return true;
+    s_ownsSubsystem = false;
+    s_started = true;
+    AddSdlEventListener(&OnSdlEvent);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        LogWarning("Pads are not available: %s", SDL_GetError());
+        return true;
+    }
+    s_ownsSubsystem = true;
     const int devices = SDL_NumJoysticks();
     for (int d = 0; d < devices && s_padCount < kDxMaxPads; ++d) {
         stSdlPad pad;

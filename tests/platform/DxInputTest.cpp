@@ -143,6 +143,13 @@ TEST_F(DxInputTest, GuidsCarryVendorAndProduct) {
     stDxGuid instance{}, product{};
     ASSERT_EQ(DxGetPadGuids(0, &instance, &product), 0);
     EXPECT_EQ(product.Data1, 0x05C4054Cu);
+    const uint8_t guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    HeadlessInputSetPadGuid(0, guid);
+    ASSERT_EQ(DxGetPadGuids(0, &instance, nullptr), 0);
+    EXPECT_EQ(instance.Data1, 0x04030201u);
+    EXPECT_EQ(instance.Data2, 0x0605);
+    EXPECT_EQ(instance.Data3, 0x0807);
+    EXPECT_EQ(instance.Data4[7], 16);
     EXPECT_EQ(DxGetPadGuids(1, &instance, &product), -1);
     EXPECT_EQ(DxGetPadGuids(-1, &instance, &product), -1);
 }

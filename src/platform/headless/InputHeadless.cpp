@@ -113,6 +113,10 @@ void HeadlessInputDisconnectPad(int padIndex) {
     }
 }
 
+void HeadlessInputSetPadGuid(int padIndex, const uint8_t guid[16]) {
+    if (stPadSnapshot* p = Pad(padIndex)) std::memcpy(p->guid, guid, sizeof(p->guid));
+}
+
 void HeadlessInputSetPadButton(int padIndex, int button, bool down) {
     stPadSnapshot* p = Pad(padIndex);
     if (!p || button < 0 || button >= kDxMaxPadButtons) return;

@@ -19,6 +19,8 @@ void HeadlessInputCompose(const char* utf8);
 int HeadlessInputAddController(uint16_t vendor, uint16_t product);
 int HeadlessInputAddJoystick(uint16_t vendor, uint16_t product);
 void HeadlessInputDisconnectPad(int padIndex);
+// The system's 16-byte identity of the pad (DxGetPadGuids' instance GUID).
+void HeadlessInputSetPadGuid(int padIndex, const uint8_t guid[16]);
 // Controllers: eDxPadButton; joysticks: device button 0 to 27.
 void HeadlessInputSetPadButton(int padIndex, int button, bool down);
 // The left stick (axes 0 and 1) in library units, -1000 to 1000, right and down positive.

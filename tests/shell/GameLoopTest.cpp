@@ -57,7 +57,9 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         const int before = DxHeadlessPresentCount();
         DispatchScene(c.sceneId);
         EXPECT_EQ(DxHeadlessPresentCount() - before, c.presents);
-        if (c.presents == 0) EXPECT_TRUE(DxHeadlessDrawCalls().empty());
+        if (c.presents == 0) {
+            EXPECT_TRUE(DxHeadlessDrawCalls().empty());
+        }
     }
     // A frame drawn while pacing is on lets v-sync pacing begin.
     EXPECT_EQ(g_FrameDrawn, 1);

@@ -103,12 +103,15 @@ void RasterSprite(const stPixelTarget& target, const stSpriteDraw& sprite, const
     const bool bilinear = state.filter == kDxFilterBilinear;
     const float br = state.red / 255.0f, bg = state.green / 255.0f, bb = state.blue / 255.0f;
 
+    // s and t step by constants along a row.
+    const double dsdx = by / det, dtdx = -ay / det;
     for (int py = y0; py < y1; ++py) {
         uint8_t* row = &(*target.pixels)[static_cast<size_t>(py) * target.width * 4];
-        for (int px = x0; px < x1; ++px) {
-            const double rx = px + 0.5 - ox, ry = py + 0.5 - oy;
-            const double s = (rx * by - ry * bx) / det;
-            const double t = (ax * ry - ay * rx) / det;
+        const double ry = py + 0.5 - oy;
+        const double rx0 = x0 + 0.5 - ox;
+        double s = (rx0 * by - ry * bx) / det;
+        double t = (ax * ry - ay * rx0) / det;
+        for (int px = x0; px < x1; ++px, s += dsdx, t += dtdx) {
             if (s < 0.0 || s >= 1.0 || t < 0.0 || t >= 1.0) continue;
             const double u = u0 + s * du_s + t * du_t;
             const double v = v0 + s * dv_s + t * dv_t;

@@ -44,7 +44,8 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
                           float centreY, double scaleX, double scaleY, double angle, int handle,
                           int transparent, int mirror);
 
-// Fills [x1, x2) x [y1, y2) with an ARGB colour under the current blend and brightness.
+// Fills [x1, x2) x [y1, y2) with the colour's RGB under the current blend and brightness;
+// the colour's top byte is not used (the blend alpha weighs it).
 int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb);
 
 // Creates an image from width * height RGBA pixels (bytes R, G, B, A; rows top to bottom).

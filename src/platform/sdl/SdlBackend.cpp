@@ -145,7 +145,8 @@ public:
             alpha = 255;
             if (!sprite.transparent) mode = SDL_BLENDMODE_NONE;
         }
-        SDL_SetTextureBlendMode(texture, mode);
+        // Renderers without custom blends (the software one) fall back to alpha blending.
+        if (SDL_SetTextureBlendMode(texture, mode) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, state.filter == kDxFilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         const float invW = 1.0f / sprite.image->width, invH = 1.0f / sprite.image->height;
         SDL_Vertex vertices[4];
@@ -162,7 +163,7 @@ public:
     void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
         int alpha = state.blendKind == kDxBlendNone ? 255 : state.blendAlpha;
         SDL_BlendMode mode = state.blendKind == kDxBlendNone ? SDL_BLENDMODE_NONE : BlendMode(state.blendKind, alpha);
-        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+        if (SDL_SetRenderDrawBlendMode(m_renderer, mode) != 0) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(((argb >> 16) & 0xFF) * state.red / 255),
                                static_cast<Uint8>(((argb >> 8) & 0xFF) * state.green / 255),
                                static_cast<Uint8>((argb & 0xFF) * state.blue / 255), static_cast<Uint8>(alpha));

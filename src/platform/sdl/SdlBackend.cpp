@@ -112,19 +112,25 @@ public:
 
     void DeleteImage(dx::stImage& image) override {
         auto* texture = static_cast<SDL_Texture*>(image.backendData);
-        if (texture && SDL_GetRenderTarget(m_renderer) == texture) SDL_SetRenderTarget(m_renderer, nullptr);
+        if (m_target == &image) {
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            m_target = nullptr;
+        }
         if (texture) SDL_DestroyTexture(texture);
         image.backendData = nullptr;
     }
 
     bool SelectTarget(dx::stImage* target) override {
         auto* texture = target ? static_cast<SDL_Texture*>(target->backendData) : nullptr;
-        return SDL_SetRenderTarget(m_renderer, texture) == 0;
+        if (SDL_SetRenderTarget(m_renderer, texture) != 0) return false;
+        m_target = target;
+        return true;
     }
 
     int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, red, green, blue, SDL_GetRenderTarget(m_renderer) ? 0 : 255);
+        // A render image with alpha clears to transparent.
+        SDL_SetRenderDrawColor(m_renderer, red, green, blue, m_target && m_target->alpha ? 0 : 255);
         return SDL_RenderClear(m_renderer) == 0 ? 0 : -1;
     }
 
@@ -204,6 +210,7 @@ private:
     int m_height = 0;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    dx::stImage* m_target = nullptr;  // null: the back buffer
 };
 
 }  // namespace

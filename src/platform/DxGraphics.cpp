@@ -240,6 +240,8 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
         sprite.cornerY[i] = static_cast<float>(y + dx * s + dy * c);
         sprite.u[i] = static_cast<float>(tu[i]);
         sprite.v[i] = static_cast<float>(srcY + gy[i]);
+        // So large that it leaves float range: no target could show it.
+        if (!std::isfinite(sprite.cornerX[i]) || !std::isfinite(sprite.cornerY[i])) return 0;
     }
     backend->DrawSprite(sprite, g_state);
     return 0;

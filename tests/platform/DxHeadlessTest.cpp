@@ -141,6 +141,24 @@ TEST_F(DxHeadlessTest, ZeroScaleDrawsNothingButIsRecorded) {
         for (int x = 0; x < 32; ++x) ASSERT_EQ(At(x, y), kBlack) << x << "," << y;
 }
 
+TEST_F(DxHeadlessTest, ExtremeGeometryIsRefusedOrClippedSafely) {
+    const int image = Quad();
+    const double nan = std::nan("");
+    EXPECT_EQ(DxDrawSubImageRotated(nan, 0, 0, 0, 2, 2, 1, 1, 1, 1, 0, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1, nan, 0, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1, 1, INFINITY, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1e300, 1e300, 0, image, 1, 0), 0);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 0, 2, 1, 1, 1, 1, 0, image, 1, 0), -1);
+    // A source rectangle reaching past the image draws only the part on the image.
+    EXPECT_EQ(DxDrawSubImageRotated(10, 10, -2, -2, 2147483647, 2147483647, 0, 0, 1, 1, 0, image, 1, 0), 0);
+    EXPECT_EQ(At(12, 12), kRed);
+    EXPECT_EQ(At(13, 13), kWhite);
+    EXPECT_EQ(At(14, 14), kBlack);
+    EXPECT_EQ(At(11, 11), kBlack);
+    // Huge but finite sprites are clipped to the target.
+    EXPECT_EQ(DxDrawSubImageRotated(16, 16, 0, 0, 2, 2, 1, 1, 1e6, 1e6, 0.3, image, 1, 0), 0);
+}
+
 TEST_F(DxHeadlessTest, ScaledSourceRectangleDrawsOnlyItsTexels) {
     const int image = Quad();
     // Right column only, doubled: 2 x 4 pixels of green over white.

@@ -78,7 +78,7 @@ void RasterSprite(const stPixelTarget& target, const stSpriteDraw& sprite, const
     const double ax = sprite.cornerX[1] - ox, ay = sprite.cornerY[1] - oy;
     const double bx = sprite.cornerX[3] - ox, by = sprite.cornerY[3] - oy;
     const double det = ax * by - ay * bx;
-    if (std::fabs(det) < 1e-12) return;
+    if (!(std::fabs(det) >= 1e-12) || !std::isfinite(det)) return;
 
     double minX = ox, maxX = ox, minY = oy, maxY = oy;
     for (int i = 1; i < 4; ++i) {
@@ -112,7 +112,7 @@ void RasterSprite(const stPixelTarget& target, const stSpriteDraw& sprite, const
         double s = (rx0 * by - ry * bx) / det;
         double t = (ax * ry - ay * rx0) / det;
         for (int px = x0; px < x1; ++px, s += dsdx, t += dtdx) {
-            if (s < 0.0 || s >= 1.0 || t < 0.0 || t >= 1.0) continue;
+            if (!(s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0)) continue;
             const double u = u0 + s * du_s + t * du_t;
             const double v = v0 + s * dv_s + t * dv_t;
             stColour c;

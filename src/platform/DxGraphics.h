@@ -52,7 +52,10 @@ int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb);
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba);
 // An image that can be drawn into (DxSelectDrawTarget) and drawn; alpha keeps transparency.
 int DxCreateRenderImage(int width, int height, int alpha);
+// A handle showing the rectangle (x, y, width, height) of another handle's image; the
+// image stays until its last handle is deleted. -1 when the rectangle leaves the image.
+int DxCreateSubImage(int baseHandle, int x, int y, int width, int height);
 int DxDeleteImage(int handle);
 int DxGetImageSize(int handle, int* width, int* height);
-// Number of live images (for leak checks).
+// Number of live handles (for leak checks).
 int DxGetImageCount();

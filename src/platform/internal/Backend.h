@@ -11,6 +11,7 @@
 
 namespace dx {
 
+// One picture as the back end holds it; several handles may show parts of it.
 struct stImage {
     int width = 0;
     int height = 0;
@@ -71,8 +72,13 @@ std::unique_ptr<IBackend> CreateHeadlessBackend();
 
 // The back end of the running library, or null.
 IBackend* ActiveBackend();
-// The image behind a handle, or null.
-stImage* FindImage(int handle);
+// What a handle shows: its image and the rectangle of it (the whole image unless the
+// handle was cut from another).
+struct stImageView {
+    stImage* image = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool FindImageView(int handle, stImageView& view);
 // Deletes every image (library shutdown).
 void DeleteAllImages();
 // Puts the render state back to its start (library start).

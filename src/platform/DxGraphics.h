@@ -1,6 +1,7 @@
 #pragma once
 // Drawing and image handles of our drawing layer. Coordinates are window pixels.
-// Image handles are ints (>= 0); -1 means none or failure.
+// Image handles are ints (>= 0); -1 means none or failure. Every call here belongs to the
+// main thread (the renderer's textures live there); decode elsewhere, create here.
 #include <cstdint>
 
 constexpr int kDxBackBuffer = -2;  // DxSelectDrawTarget: the window's back buffer

@@ -95,6 +95,8 @@ struct stGoldenCase {
     float offsetX, offsetY;
 };
 
+void PrintTo(const stGoldenCase& c, std::ostream* os) { *os << c.file; }
+
 class GoldenSceneFrameTest : public GoldenFrameTest, public testing::WithParamInterface<stGoldenCase> {};
 
 TEST_P(GoldenSceneFrameTest, SceneFrameMatchesTheGoldenImage) {

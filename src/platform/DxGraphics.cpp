@@ -240,27 +240,15 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
 
     dx::stSpriteDraw sprite;
     sprite.image = entry->image.get();
-    sprite.handle = handle;
-    sprite.x = x;
-    sprite.y = y;
-    sprite.srcX = srcX;
-    sprite.srcY = srcY;
-    sprite.srcW = srcW;
-    sprite.srcH = srcH;
-    sprite.centreX = centreX;
-    sprite.centreY = centreY;
-    sprite.scaleX = scaleX;
-    sprite.scaleY = scaleY;
-    sprite.angle = angle;
     sprite.transparent = transparent != 0;
-    sprite.mirror = mirror != 0;
+    const bool mirrored = mirror != 0;
 
     // Mirroring shows texel offset t at position srcW - t, so the drawn part's geometry
     // runs from srcW - right to srcW - left while its texels run from right to left.
-    const double geoLeft = sprite.mirror ? static_cast<double>(srcW - right) : static_cast<double>(left);
-    const double geoRight = sprite.mirror ? static_cast<double>(srcW - left) : static_cast<double>(right);
-    const double texLeft = static_cast<double>(entry->x) + srcX + (sprite.mirror ? right : left);
-    const double texRight = static_cast<double>(entry->x) + srcX + (sprite.mirror ? left : right);
+    const double geoLeft = mirrored ? static_cast<double>(srcW - right) : static_cast<double>(left);
+    const double geoRight = mirrored ? static_cast<double>(srcW - left) : static_cast<double>(right);
+    const double texLeft = static_cast<double>(entry->x) + srcX + (mirrored ? right : left);
+    const double texRight = static_cast<double>(entry->x) + srcX + (mirrored ? left : right);
     const double gx[4] = {geoLeft, geoRight, geoRight, geoLeft};
     const double gy[4] = {static_cast<double>(top), static_cast<double>(top), static_cast<double>(bottom),
                           static_cast<double>(bottom)};

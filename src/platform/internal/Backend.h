@@ -34,12 +34,7 @@ struct stRenderState {
 // bottom-left of the source rectangle.
 struct stSpriteDraw {
     const stImage* image = nullptr;
-    int handle = -1;
-    float x = 0, y = 0;
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    float centreX = 0, centreY = 0;
-    double scaleX = 1, scaleY = 1, angle = 0;
-    bool transparent = true, mirror = false;
+    bool transparent = true;  // use the image's alpha channel
     float cornerX[4] = {}, cornerY[4] = {};
     float u[4] = {}, v[4] = {};
 };

@@ -1,0 +1,5 @@
+#include "shell/LoopHooks.h"
+
+void RunTaskListUpdate() {}
+void RunInputUpdate() {}
+void RunPlayTimeCount() {}

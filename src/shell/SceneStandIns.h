@@ -1,0 +1,6 @@
+#pragma once
+// Scene updates; each draws and presents its own frame.
+void UpdateTitle();
+void UpdateStageSelect();
+void UpdateStageScene();
+void UpdateStartUpScene();

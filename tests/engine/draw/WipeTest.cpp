@@ -22,6 +22,7 @@ class WipeTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        ASSERT_EQ(DxInitLibrary(), 0);
         LoadSheet();
     }
 
@@ -236,9 +237,7 @@ TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     g_ScreenConfig.windowHeight = 180;
     UpdateScreenScale();
     DxSetScreenMode(320, 180, 32, 60);
-    ASSERT_EQ(DxInitLibrary(), 0);
     InitDrawQueue();
-    LoadSheet();  // images made before the library started are gone
     std::vector<uint8_t> grey(4 * 4 * 4, 128);
     for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
     g_ImageSlots[3].handles = {DxCreateImageFromPixels(4, 4, grey.data())};

@@ -15,7 +15,7 @@ bool Fail(std::string* error, const char* why) {
 }  // namespace
 
 bool ParseMfw(const uint8_t* data, size_t size, stMfwHeader& header, std::vector<GlyphRecord>& glyphs,
-              std::string* error, size_t* droppedRecords) {
+              std::string* error, size_t* badSheetRecords) {
     if (!data || size < kMfwHeaderSize) return Fail(error, "font description shorter than its header");
     if (std::memcmp(data, "MFW", 4) != 0) return Fail(error, "not a font description (bad magic)");
     stMfwHeader h;
@@ -30,7 +30,7 @@ bool ParseMfw(const uint8_t* data, size_t size, stMfwHeader& header, std::vector
 
     std::vector<GlyphRecord> records;
     records.reserve(h.glyphCount);
-    size_t dropped = 0;
+    size_t badSheet = 0;  // records kept, but never drawn
     for (uint32_t i = 0; i < h.glyphCount; ++i) {
         const uint8_t* p = data + kMfwHeaderSize + size_t(i) * kMfwRecordSize;
         GlyphRecord g;
@@ -43,15 +43,12 @@ bool ParseMfw(const uint8_t* data, size_t size, stMfwHeader& header, std::vector
         g.top = int16_t(U16(p + 10));
         g.right = int16_t(U16(p + 12));
         g.bottom = int16_t(U16(p + 14));
-        if (g.sheet < -1 || g.sheet >= h.sheetCount) {
-            ++dropped;
-            continue;
-        }
+        if (g.sheet < -1 || g.sheet >= h.sheetCount) ++badSheet;
         records.push_back(g);
     }
     header = h;
     glyphs = std::move(records);
-    if (droppedRecords) *droppedRecords = dropped;
+    if (badSheetRecords) *badSheetRecords = badSheet;
     return true;
 }
 

@@ -12,8 +12,9 @@
 //               7 i8 a third metric (only reported), 8 i16 left, 10 top, 12 right,
 //               14 bottom (exclusive) of the glyph in its sheet image.
 //
-// A file shorter than 14 + 16 x G bytes is refused; a record naming a sheet outside
-// -1 .. count - 1 is dropped (with a warning), so nothing ever indexes past the sheets.
+// A file shorter than 14 + 16 x G bytes is refused. A record naming a sheet outside
+// -1 .. count - 1 is kept (it still measures and advances) but counted, and the drawing
+// side checks every sheet index before use, so nothing indexes past the sheets.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,9 +47,9 @@ constexpr size_t kMfwHeaderSize = 14;
 constexpr size_t kMfwRecordSize = 16;
 
 // Parses a whole description. On failure returns false with a reason in *error and
-// leaves header and glyphs untouched. droppedRecords (optional) counts records refused
-// for their sheet index.
+// leaves header and glyphs untouched. badSheetRecords (optional) counts the records whose
+// sheet index is outside -1 .. sheet count - 1.
 bool ParseMfw(const uint8_t* data, size_t size, stMfwHeader& header, std::vector<GlyphRecord>& glyphs,
-              std::string* error = nullptr, size_t* droppedRecords = nullptr);
+              std::string* error = nullptr, size_t* badSheetRecords = nullptr);
 
 }  // namespace Velmora

@@ -10,9 +10,10 @@ namespace {
 // Seconds to frames, truncated; negative, NaN or absurd values give 0 or a cap, since the
 // parameters may come from data.
 uint32_t SecondsToFrames(float seconds, int sampleRate) {
-    const double frames = static_cast<double>(seconds) * sampleRate;
-    if (!(frames > 0.0)) return 0;
-    if (frames >= 4294967295.0) return 4294967295u;
+    // In float, as the ramp itself is computed.
+    const float frames = seconds * static_cast<float>(sampleRate);
+    if (!(frames > 0.0f)) return 0;
+    if (frames >= 4294967040.0f) return 4294967040u;
     return static_cast<uint32_t>(frames);
 }
 }  // namespace

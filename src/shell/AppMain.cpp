@@ -1,8 +1,12 @@
 #include "shell/AppMain.h"
 
-#include "platform/Log.h"
+#include "engine/draw/Screen.h"
+#include "platform/DxCore.h"
+#include "shell/GameMain.h"
 
 int AppMain(int /*argc*/, char** /*argv*/) {
-    LogError("the game loop is not available in this build");
-    return 1;
+    DxSelectBackend(eDxBackend::Sdl);
+    const int result = GameMain();
+    if (g_AppInitialized) DxShutdownLibrary();
+    return result;
 }

@@ -31,6 +31,9 @@ struct stQueuedBuffer {
 struct cVoice {
     stPcmFormat format;
     int blockAlign = 0;
+    // Channels carried from the source to the output stage: mono stays mono (resampling
+    // one channel costs half of two), everything else is folded down to stereo at once.
+    int mixChannels = 2;
     IVoiceCallback* callback = nullptr;
     std::deque<stQueuedBuffer> queue;
     bool running = false;
@@ -44,7 +47,7 @@ struct cVoice {
     // An end-of-stream buffer finished: the resampler must hand out what it holds back.
     bool drainResampler = false;
     uint64_t samplesPlayed = 0;
-    std::vector<float> source;  // stereo frames at the source rate, before resampling
+    std::vector<float> source;  // frames of mixChannels at the source rate, before resampling
     uint32_t sourceFill = 0;
     uint32_t sourceUsed = 0;
 
@@ -135,9 +138,7 @@ void ConvertFrames(const cVoice& v, const uint8_t* src, uint32_t frames, float* 
     }
     if (channels == 1) {
         for (uint32_t i = 0; i < frames; ++i) {
-            const float s = ReadSample(src, bits);
-            dst[2 * i] = s;
-            dst[2 * i + 1] = s;
+            dst[i] = ReadSample(src, bits);
             src += bytesPerSample;
         }
         return;
@@ -156,7 +157,7 @@ void ConvertFrames(const cVoice& v, const uint8_t* src, uint32_t frames, float* 
     }
 }
 
-// Reads up to maxFrames source frames from the buffer queue as stereo floats: follows loop
+// Reads up to maxFrames source frames from the buffer queue as floats of mixChannels: follows loop
 // regions, retires finished buffers and announces each buffer as it starts.
 uint32_t PullSource(cVoice& v, float* dst, uint32_t maxFrames) {
     uint32_t n = 0;
@@ -178,7 +179,7 @@ uint32_t PullSource(cVoice& v, float* dst, uint32_t maxFrames) {
             continue;
         }
         const uint32_t take = std::min(maxFrames - n, end - b.position);
-        ConvertFrames(v, b.desc.audioData + static_cast<size_t>(b.position) * v.blockAlign, take, dst + 2 * n);
+        ConvertFrames(v, b.desc.audioData + static_cast<size_t>(b.position) * v.blockAlign, take, dst + static_cast<size_t>(v.mixChannels) * n);
         b.position += take;
         n += take;
         v.samplesPlayed += take;
@@ -186,22 +187,22 @@ uint32_t PullSource(cVoice& v, float* dst, uint32_t maxFrames) {
     return n;
 }
 
-// Fills `frames` output frames (stereo, output rate) of one running voice; returns how
-// many came from the source, the rest is silence.
+// Fills `frames` output frames (mixChannels each, output rate) of one running voice;
+// returns how many came from the source, the rest is left to the caller.
 uint32_t RenderVoice(cVoice& v, float* out, uint32_t frames) {
     if (!v.resampler) return PullSource(v, out, frames);
     uint32_t produced = 0;
     while (produced < frames) {
         if (v.sourceUsed == v.sourceFill) {
             v.sourceUsed = 0;
-            v.sourceFill = PullSource(v, v.source.data(), static_cast<uint32_t>(v.source.size() / 2));
+            v.sourceFill = PullSource(v, v.source.data(), static_cast<uint32_t>(v.source.size()) / v.mixChannels);
         }
         const bool endOfInput = v.sourceFill == 0 && v.drainResampler;
         if (v.sourceFill == 0 && !endOfInput) break;  // starved: the converter keeps its state
         SRC_DATA d{};
-        d.data_in = v.source.data() + 2 * static_cast<size_t>(v.sourceUsed);
+        d.data_in = v.source.data() + static_cast<size_t>(v.mixChannels) * v.sourceUsed;
         d.input_frames = static_cast<long>(v.sourceFill - v.sourceUsed);
-        d.data_out = out + 2 * static_cast<size_t>(produced);
+        d.data_out = out + static_cast<size_t>(v.mixChannels) * produced;
         d.output_frames = static_cast<long>(frames - produced);
         d.src_ratio = v.ratio;
         d.end_of_input = endOfInput ? 1 : 0;
@@ -283,16 +284,17 @@ int CreateVoice(const stPcmFormat& format, IVoiceCallback* callback) {
     auto voice = std::make_unique<cVoice>();
     voice->format = format;
     voice->blockAlign = format.channels * format.bitsPerSample / 8;
+    voice->mixChannels = format.channels == 1 ? 1 : 2;
     voice->callback = callback;
     if (format.sampleRate != kOutputRate) {
         int error = 0;
-        voice->resampler = src_new(SRC_SINC_FASTEST, kOutputChannels, &error);
+        voice->resampler = src_new(SRC_SINC_FASTEST, voice->mixChannels, &error);
         if (!voice->resampler) {
             LogError("mixer: no resampler from %d Hz: %s", format.sampleRate, src_strerror(error));
             return -1;
         }
         voice->ratio = static_cast<double>(kOutputRate) / format.sampleRate;
-        voice->source.resize(kChunkFrames * kOutputChannels);
+        voice->source.resize(kChunkFrames * static_cast<size_t>(voice->mixChannels));
     }
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_engine) return -1;
@@ -458,6 +460,10 @@ void Mix(float* out, uint32_t frames) {
             const uint32_t chunk = std::min(kChunkFrames, frames - done);
             float* work = e.voiceOut.data();
             const uint32_t got = RenderVoice(v, work, chunk);
+            if (v.mixChannels == 1) {
+                // Spread mono to both sides, in place from the end.
+                for (uint32_t i = got; i-- > 0;) work[2 * i] = work[2 * i + 1] = work[i];
+            }
             std::fill(work + 2 * got, work + 2 * chunk, 0.0f);
             if (v.effect) v.effect->Process(work, chunk, kOutputChannels, kOutputRate);
             float* dst = out + 2 * static_cast<size_t>(done);

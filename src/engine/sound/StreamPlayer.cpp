@@ -64,10 +64,16 @@ CStreamPlayer::CStreamPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> dec
 }
 
 CStreamPlayer::~CStreamPlayer() {
-    // The voice goes first: once it is destroyed the mixer calls back no more, so nothing
-    // can signal the worker while it is being shut down.
+    // Feeding stops first, then the voice goes: once it is destroyed the mixer calls back
+    // no more, so nothing can signal the worker while it is being shut down.
+    HaltFeeding();
     DestroyVoice();
     m_worker.reset();
+}
+
+void CStreamPlayer::SetLoopRange(unsigned int start, unsigned int length) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CSoundPlayerBase::SetLoopRange(start, length);
 }
 
 void CStreamPlayer::ThreadProc() {

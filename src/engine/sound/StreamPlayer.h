@@ -50,6 +50,9 @@ public:
     CStreamPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> decoder);
     ~CStreamPlayer() override;
 
+    // The worker reads the loop range while it decodes.
+    void SetLoopRange(unsigned int start, unsigned int length) override;
+
     // Fills `size` bytes at the decoder position, following the loop range. Returns the
     // bytes delivered; endOfStream tells that nothing follows them.
     uint32_t DecodeBuffer(uint8_t* destination, uint32_t size, bool& endOfStream);

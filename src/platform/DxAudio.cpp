@@ -13,7 +13,12 @@ SDL_AudioDeviceID g_device = 0;
 
 void SDLCALL PullMixer(void* /*userdata*/, Uint8* stream, int len) {
     const int frameBytes = static_cast<int>(sizeof(float)) * Mixer::kOutputChannels;
-    Mixer::Mix(reinterpret_cast<float*>(stream), static_cast<uint32_t>(len / frameBytes));
+    // Nothing may unwind through SDL's thread: a failed block is heard as silence.
+    try {
+        Mixer::Mix(reinterpret_cast<float*>(stream), static_cast<uint32_t>(len / frameBytes));
+    } catch (...) {
+        SDL_memset(stream, 0, static_cast<size_t>(len));
+    }
 }
 
 void ResetDxAudio() {

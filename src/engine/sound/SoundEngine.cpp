@@ -11,6 +11,7 @@
 #include "engine/sound/SoundVolumeSettings.h"
 #include "engine/sound/StaticPlayer.h"
 #include "engine/sound/StreamPlayer.h"
+#include "engine/text/CharCode.h"
 #include "platform/DxAudio.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
@@ -25,33 +26,6 @@ namespace {
 
 bool g_engineReady = false;
 bool g_operationSetOpen = false;
-
-std::string ToUtf8(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text) {
-        char32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The extension from the last "." after the last separator, compared exactly.
 std::u16string Extension(const char16_t* name) {
@@ -124,7 +98,7 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
                                          : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
         return Register(list, player);
     } catch (const std::exception& e) {
-        LogWarning("sound \"%s\": %s", ToUtf8(fileName).c_str(), e.what());
+        LogWarning("sound \"%s\": %s", Utf16ToUtf8(fileName ? fileName : u"").c_str(), e.what());
         return Register(list, new CInvalidPlayer(group));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing and image handles of our drawing layer. Coordinates are window pixels.
-// Image handles are ints (>= 0); -1 means none or failure.
+// Image handles are ints (>= 0); -1 means none or failure. Every call here belongs to the
+// main thread (the renderer's textures live there); decode elsewhere, create here.
 #include <cstdint>
 
 constexpr int kDxBackBuffer = -2;  // DxSelectDrawTarget: the window's back buffer
@@ -52,7 +53,10 @@ int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb);
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba);
 // An image that can be drawn into (DxSelectDrawTarget) and drawn; alpha keeps transparency.
 int DxCreateRenderImage(int width, int height, int alpha);
+// A handle showing the rectangle (x, y, width, height) of another handle's image; the
+// image stays until its last handle is deleted. -1 when the rectangle leaves the image.
+int DxCreateSubImage(int baseHandle, int x, int y, int width, int height);
 int DxDeleteImage(int handle);
 int DxGetImageSize(int handle, int* width, int* height);
-// Number of live images (for leak checks).
+// Number of live handles (for leak checks).
 int DxGetImageCount();

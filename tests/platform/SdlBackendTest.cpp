@@ -26,6 +26,8 @@ TEST_F(SdlBackendTest, RunsEveryDrawingCallOnTheDummyDriver) {
     const int canvas = DxCreateRenderImage(16, 16, 1);
     ASSERT_GE(image, 0);
     ASSERT_GE(canvas, 0);
+    const int part = DxCreateSubImage(image, 2, 2, 4, 4);
+    ASSERT_GE(part, 0);
     EXPECT_EQ(DxPumpMessages(), 0);
     EXPECT_EQ(DxSelectDrawTarget(canvas), 0);
     EXPECT_EQ(DxClearTarget(), 0);
@@ -37,6 +39,7 @@ TEST_F(SdlBackendTest, RunsEveryDrawingCallOnTheDummyDriver) {
         DxSetSamplingFilter(kind % 2);
         EXPECT_EQ(DxDrawSubImageRotated(50, 50, 0, 0, 8, 8, 4, 4, -2.0, 3.0, 1.0, image, 1, 0), 0);
         EXPECT_EQ(DxDrawSubImageRotated(90, 50, 0, 0, 16, 16, 8, 8, 1.0, 1.0, 0.0, canvas, 1, 0), 0);
+        EXPECT_EQ(DxDrawSubImageRotated(120, 50, 0, 0, 4, 4, 2, 2, 2.0, 2.0, 0.0, part, 1, 1), 0);
         EXPECT_EQ(DxDrawFilledBox(0, 0, 10, 200, 0xFF000000u), 0);
     }
     EXPECT_EQ(DxPresent(), 0);
@@ -44,6 +47,7 @@ TEST_F(SdlBackendTest, RunsEveryDrawingCallOnTheDummyDriver) {
     ChangeWindowMode(1);
     DxSetWindowTitle(u"test FPS[60]");
     EXPECT_EQ(DxDeleteImage(image), 0);
+    EXPECT_EQ(DxDrawSubImageRotated(120, 50, 0, 0, 4, 4, 2, 2, 1.0, 1.0, 0.0, part, 1, 0), 0);
     EXPECT_EQ(DxShutdownLibrary(), 0);
     EXPECT_EQ(DxGetImageCount(), 0);
 }

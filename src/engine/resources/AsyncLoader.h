@@ -15,6 +15,7 @@ enum class eAsyncLoadReturnCode : int32_t {
     Continue = 0,  // step done; the next one runs in the same Update
     Retry = 1,     // run this step again next Update, without waiting for the handle
     Wait = 2,      // step done; the next Update first waits for the handle's load
+    Fail = 3,      // the step found its input unusable: the loader ends now with state 0
 };
 
 // The final state of a loader, shared with the load-list items that watch it: the task
@@ -81,6 +82,10 @@ public:
                 m_wait = false;
                 return;
             }
+            if (code == eAsyncLoadReturnCode::Fail) {
+                Finish(false, false);
+                return;
+            }
             m_steps.pop_front();
             if (code == eAsyncLoadReturnCode::Wait) {
                 m_wait = true;
@@ -90,12 +95,15 @@ public:
         Finish(true, true);
     }
 
+    // Running until Update has finished it: a last step that asked to wait has not
+    // finished the loader yet, although no step remains.
     int32_t GetState() override {
-        if (!m_steps.empty()) return -1;
+        if (m_waitHandle != -1) return -1;
         return m_success ? 1 : 0;
     }
 
-    // Ends the loader early with a failure (a step that found its input unusable).
+    // Ends the loader early with a failure, from outside its steps (a step returns Fail:
+    // ending the loader from inside one would destroy the step while it runs).
     void Fail() { Finish(false, false); }
 
 private:

@@ -8,6 +8,8 @@
 namespace dx {
 namespace {
 
+constexpr float kInv255 = 1.0f / 255.0f;
+
 struct stColour {
     float r, g, b, a;  // 0..1
 };
@@ -15,7 +17,7 @@ struct stColour {
 // Blends one source colour (brightness applied, a = coverage weight already including the
 // blend alpha where the kind uses it) into the pixel at p.
 void BlendPixel(uint8_t* p, bool keepAlpha, int kind, const stColour& src) {
-    float dr = p[0] / 255.0f, dg = p[1] / 255.0f, db = p[2] / 255.0f, da = p[3] / 255.0f;
+    float dr = p[0] * kInv255, dg = p[1] * kInv255, db = p[2] * kInv255, da = p[3] * kInv255;
     const float a = src.a;
     switch (kind) {
         case kDxBlendAdd:
@@ -64,7 +66,7 @@ float SourceWeight(const stRenderState& state, float texelAlpha, bool transparen
 
 stColour Texel(const stImage& image, int x, int y) {
     const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    return {p[0] * kInv255, p[1] * kInv255, p[2] * kInv255, p[3] * kInv255};
 }
 
 }  // namespace

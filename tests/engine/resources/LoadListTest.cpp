@@ -114,6 +114,38 @@ TEST_F(LoadListTest, FailingWaitHandleEndsWithStateZeroInFirstFrame) {
     EXPECT_TRUE(g_TaskList.empty());
 }
 
+TEST_F(LoadListTest, LastStepThatWaitsKeepsTheLoaderRunningUntilTheWaitEnds) {
+    auto loader = AsyncLoader<stNoData>::CreateAsyncLoader(1);
+    loader->AddStep([](int32_t, stNoData&) { return eAsyncLoadReturnCode::Wait; });
+    UpdateTaskList();
+    EXPECT_EQ(loader->GetState(), -1);  // no step left, but the wait has not ended
+    EXPECT_EQ(g_TaskList.size(), 1u);
+    UpdateTaskList();
+    EXPECT_EQ(loader->GetState(), 1);
+    EXPECT_TRUE(g_TaskList.empty());
+}
+
+TEST_F(LoadListTest, FailingStepEndsTheLoaderWithStateZero) {
+    auto loader = AsyncLoader<stNoData>::CreateAsyncLoader(1);
+    bool laterRan = false, finished = false;
+    loader->AddStep([](int32_t, stNoData&) { return eAsyncLoadReturnCode::Fail; });
+    loader->AddStep([&](int32_t, stNoData&) {
+        laterRan = true;
+        return eAsyncLoadReturnCode::Continue;
+    });
+    loader->SetOnFinished([&] { finished = true; });
+    AsyncLoadResourceList list;
+    bool outcome = true;
+    list.Add(AsyncLoadResourceList::Item::InitLoader(loader, [&](bool ok) { outcome = ok; }, nullptr));
+    UpdateTaskList();
+    EXPECT_EQ(loader->GetState(), 0);
+    EXPECT_FALSE(laterRan);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(g_TaskList.empty());
+    EXPECT_TRUE(list.IsLoaded());
+    EXPECT_FALSE(outcome);
+}
+
 TEST_F(LoadListTest, LoaderItemSeesFinalStateAfterTaskListDroppedTheLoader) {
     AsyncLoadResourceList list;
     bool outcome = false;

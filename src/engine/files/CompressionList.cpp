@@ -1,0 +1,107 @@
+#include "engine/files/CompressionList.h"
+
+#include <msgpack.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "engine/files/ArchiveFileList.h"
+#include "engine/files/OpenFile.h"
+#include "engine/files/SyncDirectReadFile.h"
+#include "platform/DxRaw.h"
+#include "platform/Log.h"
+
+namespace {
+
+bool ToUint32(const msgpack::object& o, uint32_t& out) {
+    if (o.type != msgpack::type::POSITIVE_INTEGER || o.via.u64 > UINT32_MAX) return false;
+    out = static_cast<uint32_t>(o.via.u64);
+    return true;
+}
+
+// Names are code page 932; the ones the game lists are plain ASCII paths, and only those
+// convert here.
+bool NameToWide(const msgpack::object& o, std::u16string& out) {
+    out.clear();
+    for (uint32_t i = 0; i < o.via.str.size; ++i) {
+        const auto c = static_cast<unsigned char>(o.via.str.ptr[i]);
+        if (c == 0 || c >= 0x80) return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadWhole(Velmora::File::IReadFile& file) {
+    std::vector<uint8_t> bytes;
+    const int64_t size = file.GetSize();
+    if (size <= 0) return bytes;
+    if (size > kMaxCompressionListBytes) {
+        LogWarning("compression.dat of %lld bytes is too large; ignored", static_cast<long long>(size));
+        return bytes;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    bytes.resize(file.Read(bytes.data(), static_cast<uint32_t>(size)));
+    return bytes;
+}
+
+}  // namespace
+
+CompressionMap ParseCompressionList(const uint8_t* data, size_t size) {
+    CompressionMap map;
+    if (!data || size == 0) return map;
+    // Every element costs at least one byte, so no count can exceed the input.
+    const size_t items = size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu;
+    const msgpack::unpack_limit limit(items, 0, 4096, 4096, 0, 3);
+    msgpack::object_handle handle;
+    try {
+        handle = msgpack::unpack(reinterpret_cast<const char*>(data), size, nullptr, nullptr, limit);
+    } catch (const std::exception& e) {
+        LogWarning("compression.dat unreadable: %s", e.what());
+        return map;
+    }
+    const msgpack::object& root = handle.get();
+    if (root.type != msgpack::type::ARRAY) {
+        LogWarning("compression.dat is not a list");
+        return map;
+    }
+    for (uint32_t i = 0; i < root.via.array.size; ++i) {
+        const msgpack::object& element = root.via.array.ptr[i];
+        if (element.type != msgpack::type::ARRAY || element.via.array.size == 0 ||
+            (element.via.array.ptr[0].type != msgpack::type::STR && element.via.array.ptr[0].type != msgpack::type::BIN)) {
+            LogWarning("compression.dat: element %u is damaged; the list ends there", i);
+            break;
+        }
+        const msgpack::object* m = element.via.array.ptr;
+        CompressionEntry entry;
+        entry.name.assign(m[0].via.str.ptr, m[0].via.str.size);
+        if ((element.via.array.size > 1 && !ToUint32(m[1], entry.uncompressedSize)) ||
+            (element.via.array.size > 2 && !ToUint32(m[2], entry.compressedSize))) {
+            LogWarning("compression.dat: element %u has a bad size; the list ends there", i);
+            break;
+        }
+        std::u16string wide;
+        if (!NameToWide(m[0], wide) || wide.size() > kMaxCompressionNameUnits) {
+            LogWarning("compression.dat: name of element %u cannot be used; skipped", i);
+            continue;
+        }
+        map.emplace(std::move(wide), std::move(entry));
+    }
+    return map;
+}
+
+CompressionMap ReadCompressionList(const std::u16string& folder, const CMoraArchiveFileList* list) {
+    std::vector<uint8_t> bytes;
+    if (list) {
+        const int32_t index = list->Find(u"compression.dat");
+        if (index < 0) return CompressionMap();
+        std::unique_ptr<Velmora::File::IReadFile> entry(OpenArchiveEntry(*list, 0, 1, 0, index));
+        if (entry) bytes = ReadWhole(*entry);
+    } else {
+        const std::u16string path = folder + u"compression.dat";
+        DxRawStream* stream = DxRawOpen(path.c_str(), 0, 1, 0);
+        if (!stream) return CompressionMap();
+        Velmora::File::SyncDirectReadFile file(stream, path);
+        bytes = ReadWhole(file);
+    }
+    return ParseCompressionList(bytes.data(), bytes.size());
+}

@@ -10,7 +10,7 @@ SoundPlayer::ISoundPlayer* g_Bgm = nullptr;
 
 namespace {
 void ResetStageServices() {
-    // Tests release their players themselves; the pointer only forgets it.
+    if (g_Bgm) g_Bgm->Release();
     g_Bgm = nullptr;
 }
 REGISTER_STATE_RESET(ResetStageServices);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "datagen/writers/FontSheets.h"
 #include "datagen/writers/MfwWriter.h"
 #include "engine/draw/DrawQueue.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/draw/Screen.h"
 #include "engine/resources/AsyncLoader.h"
 #include "engine/resources/FontSprite.h"
 #include "engine/resources/ResourceFixture.h"
@@ -412,6 +415,55 @@ TEST_F(FontTest, FontDeletedBeforeItsLoaderRunsFailsTheLoad) {
     EXPECT_FALSE(list.At(0).Success());
     EXPECT_TRUE(list.Clear());
     EXPECT_EQ(DxGetImageCount(), 0);
+}
+
+TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
+    const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/engine/resources/golden/text_frame.png";
+    datagen::stFontSheetOptions options;
+    options.pixelSize = 24;
+    options.sheetSide = 128;
+    options.codePoints = datagen::CodePointsFromUtf8(
+        "Velmora text, \xE6\xBC\xA2\xE5\xAD\x97 \xE3\x81\x8B\xE3\x81\xAA \xE3\x82\xAB\xE3\x83\x8A!?");
+    datagen::stGeneratedFont generated;
+    ASSERT_TRUE(datagen::GenerateFontSheets(options, generated, nullptr));
+    ASSERT_TRUE(datagen::WriteGeneratedFont(TempDir().string(), "font.mfw", generated));
+    MountGameFolder();
+
+    g_LogicalWidth = 320;
+    g_LogicalHeight = 64;
+    g_ScreenConfig.windowWidth = 320;
+    g_ScreenConfig.windowHeight = 64;
+    UpdateScreenScale();
+    DxSetScreenMode(320, 64, 32, 60);
+    InitDrawQueue();
+    ASSERT_TRUE(LoadFontSprite(u"font.mfw", g_FontSprites[0]));
+    CFontSprite2D* font = g_FontSprites[0].get();
+    ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [&] {
+        font->DrawString(u"Velmora text, \u6F22\u5B57!", 4, 4, 33267, 0xFFFFFFFFu);
+        font->SetLetterSpacing(2);
+        font->DrawStringWidth(u"\u304B\u306A \u30AB\u30CA text?", 4, 34, 33267, 0xFFFFC040u);
+    }));
+
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
+    if (std::getenv("UPDATE_GOLDEN")) {
+        ASSERT_TRUE(datagen::WritePng(golden, frame));
+        GTEST_SKIP() << "golden image written to " << golden;
+    }
+    datagen::stRgbaImage expected;
+    std::string error;
+    ASSERT_TRUE(datagen::ReadPng(golden, expected, &error)) << error;
+    ASSERT_EQ(expected.width, frame.width);
+    ASSERT_EQ(expected.height, frame.height);
+    int off = 0, lit = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
+        off += worst > 4;
+        lit += frame.pixels[i] > 128;
+    }
+    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << golden;
+    EXPECT_GT(lit, 500);  // the text is there at all
 }
 
 }  // namespace

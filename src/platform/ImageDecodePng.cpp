@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -108,7 +109,13 @@ bool DecodePng(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
 
     std::vector<png_bytep> rows;
     char refusal[160] = {};
-    const eStage stage = ReadPng(png, info, &out, &rows, &limits, refusal, sizeof refusal);
+    eStage stage = eStage::Failed;
+    try {
+        stage = ReadPng(png, info, &out, &rows, &limits, refusal, sizeof refusal);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(refusal, sizeof refusal, "PNG: out of memory");
+        stage = eStage::Refused;
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     if (stage == eStage::Ok) return true;
     if (error) *error = stage == eStage::Refused ? refusal : std::string("PNG: ") + source.message;

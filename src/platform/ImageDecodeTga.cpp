@@ -10,6 +10,8 @@
 //  18  id field, then the colour map (skipped; true-colour pixels do not use it), then
 //      pixels as B, G, R[, A]. An RLE packet header byte h: h & 0x80 repeat one pixel
 //      (h & 0x7F) + 1 times, else (h & 0x7F) + 1 literal pixels; packets may cross rows.
+#include <new>
+
 #include "platform/ImageDecode.h"
 
 namespace {
@@ -61,7 +63,11 @@ bool DecodeTga(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
 
     const bool rightToLeft = (descriptor & 0x10) != 0;
     const bool topToBottom = (descriptor & 0x20) != 0;
-    out.rgba.resize(pixelCount * 4);
+    try {
+        out.rgba.resize(pixelCount * 4);
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "TGA: out of memory", out);
+    }
 
     // Pixels arrive in file order; a cursor maps each to its place top row first.
     const size_t rowBytes = size_t(width) * 4;

@@ -8,6 +8,8 @@
 #include "engine/resources/AsyncLoadResourceList.h"
 
 // The colour key image loads use unless a caller passes its own (kDxNoColorKey: none).
+// The key is applied when a file is decoded, so a file already in the handle cache keeps
+// the key it was first loaded with.
 extern int32_t g_ImageColorKey;
 
 // Loads one image file into the group (releasing what it held first). A file that

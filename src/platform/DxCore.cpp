@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "platform/internal/Backend.h"
+#include "platform/internal/TypedChars.h"
 
 namespace {
 eDxBackend g_selectedBackend = eDxBackend::Headless;

@@ -4,13 +4,18 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/DxHeadless.h"
 #include "platform/Log.h"
 #include "platform/internal/Backend.h"
 
 namespace {
-std::map<int, std::unique_ptr<dx::stImage>> g_images;
+struct stHandleEntry {
+    std::shared_ptr<dx::stImage> image;  // shared by the handles cut from one image
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::map<int, stHandleEntry> g_images;
 int g_nextHandle = 1;
 dx::stRenderState g_state;
 int g_drawTarget = kDxBackBuffer;
@@ -40,23 +45,35 @@ stDxDrawCall StateCall(eDxCallKind kind) {
 int AddImage(std::unique_ptr<dx::stImage> image) {
     auto* backend = dx::ActiveBackend();
     if (!backend || !backend->CreateImage(*image)) return -1;
-    int handle = g_nextHandle++;
-    g_images[handle] = std::move(image);
+    const int handle = g_nextHandle++;
+    stHandleEntry entry;
+    entry.width = image->width;
+    entry.height = image->height;
+    entry.image = std::move(image);
+    g_images[handle] = std::move(entry);
     return handle;
+}
+
+const stHandleEntry* FindEntry(int handle) {
+    auto it = g_images.find(handle);
+    return it == g_images.end() ? nullptr : &it->second;
 }
 }  // namespace
 
 namespace dx {
-stImage* FindImage(int handle) {
-    auto it = g_images.find(handle);
-    return it == g_images.end() ? nullptr : it->second.get();
+bool FindImageView(int handle, stImageView& view) {
+    const auto* entry = FindEntry(handle);
+    if (!entry) return false;
+    view = {entry->image.get(), entry->x, entry->y, entry->width, entry->height};
+    return true;
 }
 
 void DeleteAllImages() {
     auto* backend = ActiveBackend();
     if (backend) backend->SelectTarget(nullptr);
+    std::set<stImage*> deleted;
     for (auto& entry : g_images)
-        if (backend) backend->DeleteImage(*entry.second);
+        if (backend && deleted.insert(entry.second.image.get()).second) backend->DeleteImage(*entry.second.image);
     g_images.clear();
     g_drawTarget = kDxBackBuffer;
 }
@@ -90,6 +107,16 @@ int DxCreateRenderImage(int width, int height, int alpha) {
     return AddImage(std::move(image));
 }
 
+int DxCreateSubImage(int baseHandle, int x, int y, int width, int height) {
+    const auto* base = FindEntry(baseHandle);
+    if (!base || x < 0 || y < 0 || width <= 0 || height <= 0) return -1;
+    if (static_cast<int64_t>(x) + width > base->width || static_cast<int64_t>(y) + height > base->height) return -1;
+    stHandleEntry entry{base->image, base->x + x, base->y + y, width, height};
+    const int handle = g_nextHandle++;
+    g_images[handle] = std::move(entry);
+    return handle;
+}
+
 int DxDeleteImage(int handle) {
     auto it = g_images.find(handle);
     if (it == g_images.end()) return -1;
@@ -98,16 +125,18 @@ int DxDeleteImage(int handle) {
         g_drawTarget = kDxBackBuffer;
         if (backend) backend->SelectTarget(nullptr);
     }
-    if (backend) backend->DeleteImage(*it->second);
+    const auto image = it->second.image;
     g_images.erase(it);
+    // The picture goes when its last handle does.
+    if (image.use_count() == 1 && backend) backend->DeleteImage(*image);
     return 0;
 }
 
 int DxGetImageSize(int handle, int* width, int* height) {
-    const auto* image = dx::FindImage(handle);
-    if (!image) return -1;
-    if (width) *width = image->width;
-    if (height) *height = image->height;
+    const auto* entry = FindEntry(handle);
+    if (!entry) return -1;
+    if (width) *width = entry->width;
+    if (height) *height = entry->height;
     return 0;
 }
 
@@ -118,8 +147,12 @@ int DxSelectDrawTarget(int target) {
     if (!backend) return -1;
     dx::stImage* image = nullptr;
     if (target != kDxBackBuffer) {
-        image = dx::FindImage(target);
-        if (!image || !image->renderTarget) return -1;
+        const auto* entry = FindEntry(target);
+        // Only a whole render image takes drawing.
+        if (!entry || !entry->image->renderTarget || entry->x != 0 || entry->y != 0 ||
+            entry->width != entry->image->width || entry->height != entry->image->height)
+            return -1;
+        image = entry->image.get();
     }
     if (!backend->SelectTarget(image)) return -1;
     g_drawTarget = target;
@@ -170,8 +203,8 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
                           float centreY, double scaleX, double scaleY, double angle, int handle,
                           int transparent, int mirror) {
     auto* backend = dx::ActiveBackend();
-    const auto* image = dx::FindImage(handle);
-    if (!backend || !image || srcW <= 0 || srcH <= 0) return -1;
+    const auto* entry = FindEntry(handle);
+    if (!backend || !entry || srcW <= 0 || srcH <= 0) return -1;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scaleX) || !std::isfinite(scaleY) ||
         !std::isfinite(angle) || !std::isfinite(centreX) || !std::isfinite(centreY))
         return -1;
@@ -197,37 +230,25 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
     // corner placement below.
     if (scaleX == 0.0 || scaleY == 0.0) return 0;
 
-    // Only the part of the source rectangle that lies on the image is drawn (as local
-    // texel offsets from the rectangle's corner).
+    // Only the part of the source rectangle that lies on the handle's image is drawn (as
+    // local texel offsets from the rectangle's corner).
     const int64_t left = std::max<int64_t>(0, -static_cast<int64_t>(srcX));
     const int64_t top = std::max<int64_t>(0, -static_cast<int64_t>(srcY));
-    const int64_t right = std::min<int64_t>(srcW, static_cast<int64_t>(image->width) - srcX);
-    const int64_t bottom = std::min<int64_t>(srcH, static_cast<int64_t>(image->height) - srcY);
+    const int64_t right = std::min<int64_t>(srcW, static_cast<int64_t>(entry->width) - srcX);
+    const int64_t bottom = std::min<int64_t>(srcH, static_cast<int64_t>(entry->height) - srcY);
     if (left >= right || top >= bottom) return 0;
 
     dx::stSpriteDraw sprite;
-    sprite.image = image;
-    sprite.handle = handle;
-    sprite.x = x;
-    sprite.y = y;
-    sprite.srcX = srcX;
-    sprite.srcY = srcY;
-    sprite.srcW = srcW;
-    sprite.srcH = srcH;
-    sprite.centreX = centreX;
-    sprite.centreY = centreY;
-    sprite.scaleX = scaleX;
-    sprite.scaleY = scaleY;
-    sprite.angle = angle;
+    sprite.image = entry->image.get();
     sprite.transparent = transparent != 0;
-    sprite.mirror = mirror != 0;
+    const bool mirrored = mirror != 0;
 
     // Mirroring shows texel offset t at position srcW - t, so the drawn part's geometry
     // runs from srcW - right to srcW - left while its texels run from right to left.
-    const double geoLeft = sprite.mirror ? static_cast<double>(srcW - right) : static_cast<double>(left);
-    const double geoRight = sprite.mirror ? static_cast<double>(srcW - left) : static_cast<double>(right);
-    const double texLeft = static_cast<double>(srcX) + (sprite.mirror ? right : left);
-    const double texRight = static_cast<double>(srcX) + (sprite.mirror ? left : right);
+    const double geoLeft = mirrored ? static_cast<double>(srcW - right) : static_cast<double>(left);
+    const double geoRight = mirrored ? static_cast<double>(srcW - left) : static_cast<double>(right);
+    const double texLeft = static_cast<double>(entry->x) + srcX + (mirrored ? right : left);
+    const double texRight = static_cast<double>(entry->x) + srcX + (mirrored ? left : right);
     const double gx[4] = {geoLeft, geoRight, geoRight, geoLeft};
     const double gy[4] = {static_cast<double>(top), static_cast<double>(top), static_cast<double>(bottom),
                           static_cast<double>(bottom)};
@@ -239,7 +260,9 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
         sprite.cornerX[i] = static_cast<float>(x + dx * c - dy * s);
         sprite.cornerY[i] = static_cast<float>(y + dx * s + dy * c);
         sprite.u[i] = static_cast<float>(tu[i]);
-        sprite.v[i] = static_cast<float>(srcY + gy[i]);
+        sprite.v[i] = static_cast<float>(static_cast<double>(entry->y) + srcY + gy[i]);
+        // So large that it leaves float range: no target could show it.
+        if (!std::isfinite(sprite.cornerX[i]) || !std::isfinite(sprite.cornerY[i])) return 0;
     }
     backend->DrawSprite(sprite, g_state);
     return 0;

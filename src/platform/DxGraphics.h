@@ -1,6 +1,7 @@
 #pragma once
 // Drawing and image handles of our drawing layer. Coordinates are window pixels.
-// Image handles are ints (>= 0); -1 means none or failure.
+// Image handles are ints (>= 0); -1 means none or failure. Every call here belongs to the
+// main thread (the renderer's textures live there); decode elsewhere, create here.
 #include <cstdint>
 
 constexpr int kDxBackBuffer = -2;  // DxSelectDrawTarget: the window's back buffer
@@ -44,14 +45,18 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
                           float centreY, double scaleX, double scaleY, double angle, int handle,
                           int transparent, int mirror);
 
-// Fills [x1, x2) x [y1, y2) with an ARGB colour under the current blend and brightness.
+// Fills [x1, x2) x [y1, y2) with the colour's RGB under the current blend and brightness;
+// the colour's top byte is not used (the blend alpha weighs it).
 int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb);
 
 // Creates an image from width * height RGBA pixels (bytes R, G, B, A; rows top to bottom).
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba);
 // An image that can be drawn into (DxSelectDrawTarget) and drawn; alpha keeps transparency.
 int DxCreateRenderImage(int width, int height, int alpha);
+// A handle showing the rectangle (x, y, width, height) of another handle's image; the
+// image stays until its last handle is deleted. -1 when the rectangle leaves the image.
+int DxCreateSubImage(int baseHandle, int x, int y, int width, int height);
 int DxDeleteImage(int handle);
 int DxGetImageSize(int handle, int* width, int* height);
-// Number of live images (for leak checks).
+// Number of live handles (for leak checks).
 int DxGetImageCount();

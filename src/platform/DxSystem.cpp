@@ -123,3 +123,39 @@ void DxOverrideDesktopSize(int width, int height) {
 }
 
 int DxMessageBoxCount() { return g_messageBoxCount; }
+
+bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size) {
+    const std::string target = ToOsPath(path);
+    const std::string temp = target + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes) {
+    out.clear();
+    FILE* f = std::fopen(ToOsPath(path).c_str(), "rb");
+    if (!f) return false;
+    char buffer[65536];
+    bool ok = true;
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (out.size() + n > maxBytes) {
+            ok = false;
+            break;
+        }
+        out.append(buffer, n);
+    }
+    if (std::ferror(f)) ok = false;
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}

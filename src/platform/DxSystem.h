@@ -34,3 +34,9 @@ void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& 
 void DxOverrideModulePath(const std::u16string& path);
 void DxOverrideDesktopSize(int width, int height);
 int DxMessageBoxCount();
+
+// Whole-file access for saves and settings. The write goes to a temporary file in the same
+// folder, is flushed to disk and renamed over the old file, so a crash mid-write keeps the
+// previous file whole. Reads are capped at maxBytes (false when the file is larger).
+bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size);
+bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes);

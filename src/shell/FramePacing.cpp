@@ -1,6 +1,6 @@
 #include "shell/FramePacing.h"
 
-#include "engine/draw/SceneState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/StateReset.h"

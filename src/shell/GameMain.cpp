@@ -1,14 +1,16 @@
 #include "shell/GameMain.h"
 
-#include "engine/draw/SceneState.h"
+#include "engine/core/GameState.h"
+#include "engine/draw/FrameFlags.h"
 #include "platform/DxCore.h"
 #include "shell/FramePacing.h"
 #include "shell/LoopHooks.h"
+#include "online/OnlineServices.h"
 #include "shell/SceneStandIns.h"
 #include "shell/StartUp.h"
 
 void DispatchScene(int sceneId) {
-    switch (static_cast<eSceneId>(sceneId)) {
+    switch (sceneId) {
         case eSceneId::Title:
             UpdateTitle();
             break;

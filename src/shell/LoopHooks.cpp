@@ -1,5 +1,7 @@
 #include "shell/LoopHooks.h"
 
-void RunTaskListUpdate() {}
+#include "engine/resources/AsyncLoader.h"
+
+void RunTaskListUpdate() { Velmora::Resource::UpdateTaskList(); }
 void RunInputUpdate() {}
 void RunPlayTimeCount() {}

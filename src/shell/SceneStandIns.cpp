@@ -12,4 +12,5 @@ void DrawEmptyFrame() {
 void UpdateTitle() { DrawEmptyFrame(); }
 void UpdateStageSelect() { DrawEmptyFrame(); }
 void UpdateStageScene() { DrawEmptyFrame(); }
-void UpdateStartUpScene() { DrawEmptyFrame(); }
+// The start-up scene resets the title before handing over to it.
+void ResetTitle() {}

@@ -1,6 +1,5 @@
 #pragma once
-// Scene updates; each draws and presents its own frame.
-void UpdateTitle();
-void UpdateStageSelect();
-void UpdateStageScene();
-void UpdateStartUpScene();
+// Scene updates that do not exist yet; each draws and presents an empty frame until its
+// own arrives (the declarations are those of the menus and the stage).
+#include "menus/TitleServices.h"
+#include "stage/StageServices.h"

@@ -2,7 +2,8 @@
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
-#include "engine/draw/SceneState.h"
+#include "engine/core/GameState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
@@ -62,4 +63,4 @@ bool InitApplication() {
     return true;
 }
 
-void SetupGameResources() { g_SceneId = static_cast<int>(eSceneId::StartUp); }
+void SetupGameResources() { g_SceneId = eSceneId::StartUp; }

@@ -17,3 +17,4 @@ void ADVManager::Draw() {}
 bool ADVManager::IsFinished() { return true; }
 void ADVManager::Reset() {}
 void ADVManager::StartScenario(int /*number*/) {}
+void ADVManager::ApplyKeyConfig() { Create(); }

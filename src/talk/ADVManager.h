@@ -14,4 +14,6 @@ public:
     static bool IsFinished();
     static void Reset();
     static void StartScenario(int number);
+    // Rebuilds the talk engine's own action bindings from player 1's input tables.
+    static void ApplyKeyConfig();
 };

@@ -75,6 +75,41 @@ TEST_F(DxHeadlessTest, ImageHandlesLiveUntilDeletedOrShutdown) {
     EXPECT_EQ(DxGetImageSize(b, &w, &h), -1);
 }
 
+TEST_F(DxHeadlessTest, SubImagesShowPartOfTheirBaseAndOutliveIt) {
+    const int base = Quad();
+    const int column = DxCreateSubImage(base, 1, 0, 1, 2);
+    const int corner = DxCreateSubImage(column, 0, 1, 1, 1);  // cut from a cut
+    ASSERT_GE(column, 0);
+    ASSERT_GE(corner, 0);
+    EXPECT_EQ(DxCreateSubImage(base, 1, 1, 2, 1), -1);
+    EXPECT_EQ(DxCreateSubImage(base, -1, 0, 1, 1), -1);
+    EXPECT_EQ(DxCreateSubImage(base, 0, 0, 0, 1), -1);
+    EXPECT_EQ(DxCreateSubImage(9999, 0, 0, 1, 1), -1);
+    int w = 0, h = 0;
+    EXPECT_EQ(DxGetImageSize(column, &w, &h), 0);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(DxDeleteImage(base), 0);
+    // The whole handle drawn, and a source rectangle reaching past it: only its texels.
+    ASSERT_EQ(DxDrawSubImageRotated(5, 5, 0, 0, 1, 2, 0, 0, 1, 1, 0, column, 1, 0), 0);
+    ASSERT_EQ(DxDrawSubImageRotated(8, 5, 0, 0, 2, 2, 0, 0, 1, 1, 0, corner, 1, 0), 0);
+    EXPECT_EQ(At(5, 5), kGreen);
+    EXPECT_EQ(At(5, 6), kWhite);
+    EXPECT_EQ(At(6, 5), kBlack);
+    EXPECT_EQ(At(8, 5), kWhite);
+    EXPECT_EQ(At(9, 5), kBlack);
+    EXPECT_EQ(At(8, 6), kBlack);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(DxHeadlessReadPixels(column, &w, &h, rgba));
+    EXPECT_EQ(rgba, Pixels({kGreen, kWhite}));
+    // Only a whole render image takes drawing.
+    const int canvas = DxCreateRenderImage(4, 4, 0);
+    const int part = DxCreateSubImage(canvas, 0, 0, 2, 2);
+    EXPECT_EQ(DxSelectDrawTarget(part), -1);
+    EXPECT_EQ(DxSelectDrawTarget(canvas), 0);
+    EXPECT_EQ(DxGetImageCount(), 4);
+}
+
 TEST_F(DxHeadlessTest, BadImageRequestsFail) {
     const Rgba px = Pixels({kRed});
     EXPECT_EQ(DxCreateImageFromPixels(0, 1, px.data()), -1);
@@ -139,6 +174,24 @@ TEST_F(DxHeadlessTest, ZeroScaleDrawsNothingButIsRecorded) {
     EXPECT_EQ(DxHeadlessDrawCalls()[0].scaleX, 0.0);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) ASSERT_EQ(At(x, y), kBlack) << x << "," << y;
+}
+
+TEST_F(DxHeadlessTest, ExtremeGeometryIsRefusedOrClippedSafely) {
+    const int image = Quad();
+    const double nan = std::nan("");
+    EXPECT_EQ(DxDrawSubImageRotated(nan, 0, 0, 0, 2, 2, 1, 1, 1, 1, 0, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1, nan, 0, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1, 1, INFINITY, image, 1, 0), -1);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 2, 2, 1, 1, 1e300, 1e300, 0, image, 1, 0), 0);
+    EXPECT_EQ(DxDrawSubImageRotated(0, 0, 0, 0, 0, 2, 1, 1, 1, 1, 0, image, 1, 0), -1);
+    // A source rectangle reaching past the image draws only the part on the image.
+    EXPECT_EQ(DxDrawSubImageRotated(10, 10, -2, -2, 2147483647, 2147483647, 0, 0, 1, 1, 0, image, 1, 0), 0);
+    EXPECT_EQ(At(12, 12), kRed);
+    EXPECT_EQ(At(13, 13), kWhite);
+    EXPECT_EQ(At(14, 14), kBlack);
+    EXPECT_EQ(At(11, 11), kBlack);
+    // Huge but finite sprites are clipped to the target.
+    EXPECT_EQ(DxDrawSubImageRotated(16, 16, 0, 0, 2, 2, 1, 1, 1e6, 1e6, 0.3, image, 1, 0), 0);
 }
 
 TEST_F(DxHeadlessTest, ScaledSourceRectangleDrawsOnlyItsTexels) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/draw/SceneState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxHeadless.h"

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "engine/draw/SceneState.h"
+#include "engine/core/GameState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxHeadless.h"
@@ -49,14 +50,21 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
     struct stCase {
         int sceneId;
         int presents;
+        int sceneAfter;
     };
-    const stCase cases[] = {{0, 1}, {3, 1}, {5, 1}, {8, 1}, {1, 0}, {4, 0}, {9, 0}, {-1, 0}, {1000, 0}};
+    const stCase cases[] = {
+        {0, 1, 0}, {3, 1, 3}, {5, 1, 5},
+        {8, 0, 0},  // no update address was read: straight on to the title, without drawing
+        {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sceneId);
         DxHeadlessClearDrawCalls();
         const int before = DxHeadlessPresentCount();
+        g_SceneId = c.sceneId;
         DispatchScene(c.sceneId);
         EXPECT_EQ(DxHeadlessPresentCount() - before, c.presents);
+        EXPECT_EQ(g_SceneId, c.sceneAfter);
         if (c.presents == 0) {
             EXPECT_TRUE(DxHeadlessDrawCalls().empty());
         }

@@ -17,6 +17,13 @@ constexpr int kBlendKinds[kMaxBlendId + 1] = {
     kDxBlendDestColor, kDxBlendInvDestColor, kDxBlendSrcColor, kDxBlendHalfAdd,
 };
 
+// Truncates toward zero; values beyond the int range (or NaN) would be undefined to cast.
+int TruncateToInt(float v) {
+    if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
+    if (!(v < 2147483520.0f)) return 2147483520;
+    return static_cast<int>(v);
+}
+
 void ResetDrawQueue() {
     g_DrawCommands.clear();
     g_DrawCommands.shrink_to_fit();
@@ -100,8 +107,8 @@ void ExecuteDrawCommand(const DrawCommand& command) {
                     static_cast<float>(command.pivotX * dst.w * scale);
     const float y = static_cast<float>(dst.y * scale + g_ScreenOffsetY) +
                     static_cast<float>(command.pivotY * dst.h * scale);
-    const int srcX = static_cast<int>(src.x), srcY = static_cast<int>(src.y);
-    const int srcW = static_cast<int>(src.w), srcH = static_cast<int>(src.h);
+    const int srcX = TruncateToInt(src.x), srcY = TruncateToInt(src.y);
+    const int srcW = TruncateToInt(src.w), srcH = TruncateToInt(src.h);
     const double scaleX = dst.w * scale / src.w;
     const double scaleY = dst.h * scale / src.h;
     const uint32_t turn = command.angle & 0xFFFFu;

@@ -1,7 +1,7 @@
 #include "engine/draw/SceneDraw.h"
 
 #include "engine/draw/DrawQueue.h"
-#include "engine/draw/SceneState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"

@@ -149,10 +149,14 @@ bool DxHeadlessReadPixels(int target, int* width, int* height, std::vector<uint8
         auto* backend = ActiveHeadless();
         return backend && backend->ReadBackBuffer(width, height, rgba);
     }
-    const auto* image = dx::FindImage(target);
-    if (!image || image->pixels.empty()) return false;
-    *width = image->width;
-    *height = image->height;
-    rgba = image->pixels;
+    dx::stImageView view;
+    if (!dx::FindImageView(target, view) || view.image->pixels.empty()) return false;
+    *width = view.width;
+    *height = view.height;
+    rgba.clear();
+    for (int y = 0; y < view.height; ++y) {
+        const auto* row = &view.image->pixels[(static_cast<size_t>(view.y + y) * view.image->width + view.x) * 4];
+        rgba.insert(rgba.end(), row, row + static_cast<size_t>(view.width) * 4);
+    }
     return true;
 }

@@ -8,6 +8,8 @@
 namespace dx {
 namespace {
 
+constexpr float kInv255 = 1.0f / 255.0f;
+
 struct stColour {
     float r, g, b, a;  // 0..1
 };
@@ -15,7 +17,7 @@ struct stColour {
 // Blends one source colour (brightness applied, a = coverage weight already including the
 // blend alpha where the kind uses it) into the pixel at p.
 void BlendPixel(uint8_t* p, bool keepAlpha, int kind, const stColour& src) {
-    float dr = p[0] / 255.0f, dg = p[1] / 255.0f, db = p[2] / 255.0f, da = p[3] / 255.0f;
+    float dr = p[0] * kInv255, dg = p[1] * kInv255, db = p[2] * kInv255, da = p[3] * kInv255;
     const float a = src.a;
     switch (kind) {
         case kDxBlendAdd:
@@ -64,7 +66,7 @@ float SourceWeight(const stRenderState& state, float texelAlpha, bool transparen
 
 stColour Texel(const stImage& image, int x, int y) {
     const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    return {p[0] * kInv255, p[1] * kInv255, p[2] * kInv255, p[3] * kInv255};
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ void RasterSprite(const stPixelTarget& target, const stSpriteDraw& sprite, const
     const double ax = sprite.cornerX[1] - ox, ay = sprite.cornerY[1] - oy;
     const double bx = sprite.cornerX[3] - ox, by = sprite.cornerY[3] - oy;
     const double det = ax * by - ay * bx;
-    if (std::fabs(det) < 1e-12) return;
+    if (!(std::fabs(det) >= 1e-12) || !std::isfinite(det)) return;
 
     double minX = ox, maxX = ox, minY = oy, maxY = oy;
     for (int i = 1; i < 4; ++i) {
@@ -112,7 +114,7 @@ void RasterSprite(const stPixelTarget& target, const stSpriteDraw& sprite, const
         double s = (rx0 * by - ry * bx) / det;
         double t = (ax * ry - ay * rx0) / det;
         for (int px = x0; px < x1; ++px, s += dsdx, t += dtdx) {
-            if (s < 0.0 || s >= 1.0 || t < 0.0 || t >= 1.0) continue;
+            if (!(s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0)) continue;
             const double u = u0 + s * du_s + t * du_t;
             const double v = v0 + s * dv_s + t * dv_t;
             stColour c;

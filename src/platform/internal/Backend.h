@@ -11,6 +11,7 @@
 
 namespace dx {
 
+// One picture as the back end holds it; several handles may show parts of it.
 struct stImage {
     int width = 0;
     int height = 0;
@@ -33,12 +34,7 @@ struct stRenderState {
 // bottom-left of the source rectangle.
 struct stSpriteDraw {
     const stImage* image = nullptr;
-    int handle = -1;
-    float x = 0, y = 0;
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
-    float centreX = 0, centreY = 0;
-    double scaleX = 1, scaleY = 1, angle = 0;
-    bool transparent = true, mirror = false;
+    bool transparent = true;  // use the image's alpha channel
     float cornerX[4] = {}, cornerY[4] = {};
     float u[4] = {}, v[4] = {};
 };
@@ -71,8 +67,13 @@ std::unique_ptr<IBackend> CreateHeadlessBackend();
 
 // The back end of the running library, or null.
 IBackend* ActiveBackend();
-// The image behind a handle, or null.
-stImage* FindImage(int handle);
+// What a handle shows: its image and the rectangle of it (the whole image unless the
+// handle was cut from another).
+struct stImageView {
+    stImage* image = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool FindImageView(int handle, stImageView& view);
 // Deletes every image (library shutdown).
 void DeleteAllImages();
 // Puts the render state back to its start (library start).

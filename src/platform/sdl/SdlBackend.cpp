@@ -112,19 +112,25 @@ public:
 
     void DeleteImage(dx::stImage& image) override {
         auto* texture = static_cast<SDL_Texture*>(image.backendData);
-        if (texture && SDL_GetRenderTarget(m_renderer) == texture) SDL_SetRenderTarget(m_renderer, nullptr);
+        if (m_target == &image) {
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            m_target = nullptr;
+        }
         if (texture) SDL_DestroyTexture(texture);
         image.backendData = nullptr;
     }
 
     bool SelectTarget(dx::stImage* target) override {
         auto* texture = target ? static_cast<SDL_Texture*>(target->backendData) : nullptr;
-        return SDL_SetRenderTarget(m_renderer, texture) == 0;
+        if (SDL_SetRenderTarget(m_renderer, texture) != 0) return false;
+        m_target = target;
+        return true;
     }
 
     int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, red, green, blue, SDL_GetRenderTarget(m_renderer) ? 0 : 255);
+        // A render image with alpha clears to transparent.
+        SDL_SetRenderDrawColor(m_renderer, red, green, blue, m_target && m_target->alpha ? 0 : 255);
         return SDL_RenderClear(m_renderer) == 0 ? 0 : -1;
     }
 
@@ -145,7 +151,8 @@ public:
             alpha = 255;
             if (!sprite.transparent) mode = SDL_BLENDMODE_NONE;
         }
-        SDL_SetTextureBlendMode(texture, mode);
+        // Renderers without custom blends (the software one) fall back to alpha blending.
+        if (SDL_SetTextureBlendMode(texture, mode) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, state.filter == kDxFilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         const float invW = 1.0f / sprite.image->width, invH = 1.0f / sprite.image->height;
         SDL_Vertex vertices[4];
@@ -162,7 +169,7 @@ public:
     void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
         int alpha = state.blendKind == kDxBlendNone ? 255 : state.blendAlpha;
         SDL_BlendMode mode = state.blendKind == kDxBlendNone ? SDL_BLENDMODE_NONE : BlendMode(state.blendKind, alpha);
-        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+        if (SDL_SetRenderDrawBlendMode(m_renderer, mode) != 0) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(((argb >> 16) & 0xFF) * state.red / 255),
                                static_cast<Uint8>(((argb >> 8) & 0xFF) * state.green / 255),
                                static_cast<Uint8>((argb & 0xFF) * state.blue / 255), static_cast<Uint8>(alpha));
@@ -203,6 +210,7 @@ private:
     int m_height = 0;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    dx::stImage* m_target = nullptr;  // null: the back buffer
 };
 
 }  // namespace

@@ -83,12 +83,14 @@ TEST_F(DrawQueueTest, RejectsCommandsThatCannotDraw) {
         {"destination height 0", &g_ImageSlots[1], src, {0, 0, 8, 0}, 0xFFFFFFFFu, false},
         {"destination width 0 is not tested", &g_ImageSlots[1], src, {0, 0, 0, 8}, 0xFFFFFFFFu, true},
         {"destination width negative", &g_ImageSlots[1], src, {0, 0, -10, 8}, 0xFFFFFFFFu, true},
+        {"source beyond the int range", &g_ImageSlots[1], {-1e20f, 0, 1e20f, 4}, dst, 0xFFFFFFFFu, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_DrawCommands.clear();
         EnqueueDrawCommand(c.group, c.source, c.destination, 100, 0, 0.5f, 0.5f, c.colour, 0);
         EXPECT_EQ(g_DrawCommands.size(), c.queued ? 1u : 0u);
+        FlushDrawQueue();  // must be safe whatever was queued
     }
     g_DrawCommands.clear();
     EnqueueSprite(-1, src, dst, 1, 0xFFFFFFFFu);

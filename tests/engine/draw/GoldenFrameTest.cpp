@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kGoldenPath = std::string(GAME_SOURCE_DIR) + "/tests/engine/draw/golden/scene_frame.png";
+const std::string kGoldenFolder = std::string(GAME_SOURCE_DIR) + "/tests/engine/draw/golden/";
 
 // Procedural sprite sheets, so the frame needs no data files.
 datagen::stRgbaImage MakeImage(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h)) {
@@ -89,15 +89,28 @@ TEST_F(GoldenFrameTest, PngRoundTripAndDamagedData) {
     EXPECT_FALSE(datagen::EncodePng({2, 2, std::vector<uint8_t>(3)}, bytes, &error));
 }
 
-TEST_F(GoldenFrameTest, SceneFrameMatchesTheGoldenImage) {
-    // A small logical screen in a taller window: scale 1 with bars of 8 and 10 pixels.
+struct stGoldenCase {
+    const char* file;
+    int windowWidth, windowHeight;
+    float offsetX, offsetY;
+};
+
+void PrintTo(const stGoldenCase& c, std::ostream* os) { *os << c.file; }
+
+class GoldenSceneFrameTest : public GoldenFrameTest, public testing::WithParamInterface<stGoldenCase> {};
+
+TEST_P(GoldenSceneFrameTest, SceneFrameMatchesTheGoldenImage) {
+    const auto& param = GetParam();
+    const std::string goldenPath = kGoldenFolder + param.file;
+    // A small logical screen in a window of another shape, so the bars show.
     g_LogicalWidth = 128;
     g_LogicalHeight = 72;
-    g_ScreenConfig.windowWidth = 128;
-    g_ScreenConfig.windowHeight = 88;
+    g_ScreenConfig.windowWidth = param.windowWidth;
+    g_ScreenConfig.windowHeight = param.windowHeight;
     UpdateScreenScale();
-    ASSERT_FLOAT_EQ(g_ScreenOffsetY, 8.0f);
-    DxSetScreenMode(128, 88, 32, 60);
+    ASSERT_FLOAT_EQ(g_ScreenOffsetX, param.offsetX);
+    ASSERT_FLOAT_EQ(g_ScreenOffsetY, param.offsetY);
+    DxSetScreenMode(param.windowWidth, param.windowHeight, 32, 60);
     DxSetClearColor(255, 0, 255);  // any part left uncovered shows up magenta
     ASSERT_EQ(DxInitLibrary(), 0);
     InitDrawQueue();
@@ -121,12 +134,12 @@ TEST_F(GoldenFrameTest, SceneFrameMatchesTheGoldenImage) {
     datagen::stRgbaImage frame;
     ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
     if (std::getenv("UPDATE_GOLDEN")) {
-        ASSERT_TRUE(datagen::WritePng(kGoldenPath, frame));
-        GTEST_SKIP() << "golden image written to " << kGoldenPath;
+        ASSERT_TRUE(datagen::WritePng(goldenPath, frame));
+        GTEST_SKIP() << "golden image written to " << goldenPath;
     }
     datagen::stRgbaImage golden;
     std::string error;
-    ASSERT_TRUE(datagen::ReadPng(kGoldenPath, golden, &error)) << error;
+    ASSERT_TRUE(datagen::ReadPng(goldenPath, golden, &error)) << error;
     ASSERT_EQ(golden.width, frame.width);
     ASSERT_EQ(golden.height, frame.height);
     // Small rounding differences are fine; a pixel is off when a channel differs by more
@@ -137,13 +150,24 @@ TEST_F(GoldenFrameTest, SceneFrameMatchesTheGoldenImage) {
         for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - golden.pixels[i + c]));
         if (worst > 4) ++off;
     }
-    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << kGoldenPath;
-    // The bars are black, and the cut-out disc's corners show the checker, never black.
+    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << goldenPath;
+    // The bars are black, nothing is left uncovered, and the cut-out disc's corners show the
+    // checker, never black.
     auto at = [&](int x, int y) { return &frame.pixels[(static_cast<size_t>(y) * frame.width + x) * 4]; };
     EXPECT_EQ(at(5, 0)[0] + at(5, 0)[1] + at(5, 0)[2], 0);
-    EXPECT_EQ(at(5, 87)[0] + at(5, 87)[1] + at(5, 87)[2], 0);
-    const uint8_t* corner = at(77, 8 + 7);
+    EXPECT_EQ(at(5, frame.height - 1)[0] + at(5, frame.height - 1)[1] + at(5, frame.height - 1)[2], 0);
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+        ASSERT_FALSE(frame.pixels[i] == 255 && frame.pixels[i + 1] == 0 && frame.pixels[i + 2] == 255) << i / 4;
+    const double scale = g_ScreenConfig.scale;
+    const uint8_t* corner = at(static_cast<int>(77 * scale + param.offsetX), static_cast<int>(7 * scale + param.offsetY));
     EXPECT_GT(corner[0] + corner[1] + corner[2], 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, GoldenSceneFrameTest,
+                         testing::Values(stGoldenCase{"scene_frame.png", 128, 88, 0, 8},  // bars of 8 and 10
+                                         stGoldenCase{"scene_frame_scaled.png", 96, 64, 0, 5}),
+                         [](const testing::TestParamInfo<stGoldenCase>& info) {
+                             return info.param.windowWidth == 128 ? std::string("Scale1") : std::string("Scale075");
+                         });
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/SceneDraw.h"
-#include "engine/draw/SceneState.h"
+#include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"

@@ -92,8 +92,9 @@ bool CBaseFontSheet::CreateSheetTable(const char16_t* path, const void* data, si
         const std::u16string base(path);
         for (int i = 0; i < m_sheetCount; ++i) {
             const std::u16string sheetName = FontSheetName(base, i, sheetExtension);
-            const bool loaded = list ? LoadImageGroupAsync(*list, sheetName, &m_sheets[i], kFontSheetBlend)
-                                     : LoadImageGroup(sheetName, &m_sheets[i], 1, kFontSheetBlend);
+            const bool loaded =
+                list ? LoadImageGroupAsync(*list, sheetName, &m_sheets[i], kFontSheetBlend, g_ImageColorKey, m_self)
+                     : LoadImageGroup(sheetName, &m_sheets[i], 1, kFontSheetBlend);
             if (!loaded) {
                 LogError("font %s: sheet %s missing", name.c_str(), DxPathToUtf8(sheetName).c_str());
                 for (int k = 0; k <= i; ++k) ReleaseImageGroup(&m_sheets[k]);

@@ -403,6 +403,21 @@ TEST_F(FontTest, StepByStepLoaderReportsTheRealResult) {
     EXPECT_TRUE(font.Sheet(0)->handles.empty());
 }
 
+TEST_F(FontTest, FontDeletedBeforeItsListIsClearedLeavesTheListOnlyItsImages) {
+    WriteFont("font", TestFont(), 2);
+    MountGameFolder();
+    AsyncLoadResourceList list;
+    auto font = std::make_unique<CFontSprite2D>();
+    EXPECT_TRUE(font->CreateFromFileAsync(list, u"font.mfw", u".tga"));
+    for (int frame = 0; frame < 4; ++frame) Resource::UpdateTaskList();
+    ASSERT_TRUE(list.IsLoaded());
+    EXPECT_EQ(DxGetImageCount(), 2);
+    font.reset();
+    EXPECT_EQ(DxGetImageCount(), 2);  // the list still holds them
+    EXPECT_TRUE(list.Clear());
+    EXPECT_EQ(DxGetImageCount(), 0);
+}
+
 TEST_F(FontTest, FontDeletedBeforeItsLoaderRunsFailsTheLoad) {
     WriteFont("font", TestFont(), 2);
     MountGameFolder();

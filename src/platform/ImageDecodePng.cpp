@@ -9,9 +9,9 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <new>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/ImageDecode.h"
 
@@ -46,7 +46,8 @@ eStage ReadPng(png_structp png, png_infop info, stDecodedImage* out, std::vector
                const stImageDecodeLimits* limits, char* refusal, size_t refusalSize) {
     if (setjmp(png_jmpbuf(png))) return eStage::Failed;
 
-    png_set_user_limits(png, static_cast<png_uint_32>(limits->maxSide), static_cast<png_uint_32>(limits->maxSide));
+    png_set_user_limits(png, static_cast<png_uint_32>(limits->maxSide),
+                        static_cast<png_uint_32>(limits->maxSide));
     png_set_chunk_malloc_max(png, 8u * 1024u * 1024u);
     png_read_info(png, info);
 

@@ -38,9 +38,9 @@ std::vector<uint8_t> EncodePng(const stPngLayout& layout) {
         return {};
     }
     png_set_write_fn(png, &out, AppendToVector, nullptr);
-    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth, layout.colorType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth,
+                 layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
     if (!layout.trns.empty()) png_set_tRNS(png, info, layout.trns.data(), int(layout.trns.size()), nullptr);
     png_write_info(png, info);
@@ -61,28 +61,42 @@ TEST_F(ImageDecodePngTest, EveryColourTypeBecomesRgba8) {
     };
     std::vector<stCase> cases;
     {
-        stPngLayout s{2, 2, PNG_COLOR_TYPE_RGBA, 8, false, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}}};
+        stPngLayout s{2, 2,     PNG_COLOR_TYPE_RGBA,
+                      8, false, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}}};
         cases.push_back({"rgba8", s, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
         s.interlaced = true;
-        cases.push_back({"rgba8 interlaced", s, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
+        cases.push_back(
+            {"rgba8 interlaced", s, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
     }
     cases.push_back({"rgb8",
                      {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}},
                      false,
                      {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}});
-    cases.push_back({"grey 1-bit", {2, 2, PNG_COLOR_TYPE_GRAY, 1, false, {{0x80}, {0x40}}}, false,
+    cases.push_back({"grey 1-bit",
+                     {2, 2, PNG_COLOR_TYPE_GRAY, 1, false, {{0x80}, {0x40}}},
+                     false,
                      {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255}});
-    cases.push_back({"grey+alpha", {2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{10, 20, 30, 40}, {50, 60, 70, 80}}},
-                     true, {10, 10, 10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70, 70, 80}});
+    cases.push_back({"grey+alpha",
+                     {2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{10, 20, 30, 40}, {50, 60, 70, 80}}},
+                     true,
+                     {10, 10, 10, 20, 30, 30, 30, 40, 50, 50, 50, 60, 70, 70, 70, 80}});
     cases.push_back({"rgba16",
-                     {2, 2, PNG_COLOR_TYPE_RGBA, 16, false,
-                      {{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0}, {9, 0, 10, 0, 11, 0, 12, 0, 13, 0, 14, 0, 15, 0, 16, 0}}},
-                     true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
+                     {2,
+                      2,
+                      PNG_COLOR_TYPE_RGBA,
+                      16,
+                      false,
+                      {{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0},
+                       {9, 0, 10, 0, 11, 0, 12, 0, 13, 0, 14, 0, 15, 0, 16, 0}}},
+                     true,
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
     {
         stPngLayout s{2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1}, {1, 0}}};
         s.palette = {{255, 0, 0}, {0, 0, 255}};
         s.trns = {128};
-        cases.push_back({"palette with transparency", s, true,
+        cases.push_back({"palette with transparency",
+                         s,
+                         true,
                          {255, 0, 0, 128, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 128}});
     }
     for (const auto& c : cases) {

@@ -13,7 +13,9 @@ using Velmora::Resource::AsyncLoadResourceList;
 int32_t g_ImageColorKey = kDxNoColorKey;
 
 namespace {
-void ResetImageColorKey() { g_ImageColorKey = kDxNoColorKey; }
+void ResetImageColorKey() {
+    g_ImageColorKey = kDxNoColorKey;
+}
 REGISTER_STATE_RESET(ResetImageColorKey);
 
 // A handle the cache does not know (an off-screen image, say) is the group's alone.
@@ -28,11 +30,16 @@ int LoadThroughCache(const std::u16string& path, int32_t colorKey) {
 }
 }  // namespace
 
-int32_t LoadImageCallback(const std::u16string& name) { return DxLoadImage(name.c_str()); }
+int32_t LoadImageCallback(const std::u16string& name) {
+    return DxLoadImage(name.c_str());
+}
 
-int32_t DeleteImageCallback(int32_t handle) { return DxDeleteImage(handle); }
+int32_t DeleteImageCallback(int32_t handle) {
+    return DxDeleteImage(handle);
+}
 
-bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilinear, int blendId, int32_t colorKey) {
+bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilinear, int blendId,
+                    int32_t colorKey) {
     if (!group) return false;
     ReleaseImageGroup(group);
     const int handle = LoadThroughCache(path, colorKey);
@@ -65,13 +72,13 @@ bool LoadIntoList(AsyncLoadResourceList& list, const std::u16string& path, Image
 }
 }  // namespace
 
-bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group, int blendId,
-                         int32_t colorKey) {
+bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group,
+                         int blendId, int32_t colorKey) {
     return LoadIntoList(list, path, group, blendId, colorKey, false, {});
 }
 
-bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group, int blendId,
-                         int32_t colorKey, std::weak_ptr<const void> owner) {
+bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group,
+                         int blendId, int32_t colorKey, std::weak_ptr<const void> owner) {
     return LoadIntoList(list, path, group, blendId, colorKey, true, std::move(owner));
 }
 

@@ -33,14 +33,10 @@ datagen::stMfwFont TestFont(uint8_t size = 24, uint8_t sheets = 2) {
     f.sheetCount = sheets;
     f.value1 = f.value2 = 64;
     f.glyphs = {
-        {0x41, 0, 1, 11, 3, 1, 1, 13, 25},
-        {0x42, 0, 2, 10, 0, 15, 1, 26, 25},
-        {0xE9, 0, 1, 11, 0, 27, 1, 39, 25},
-        {0x6F22, 1, 0, 23, -2, 1, 1, 25, 25},
-        {0x20B9F, 1, 0, 23, 0, 27, 1, 51, 25},
-        {0x3000, -1, 0, 23, 0, 0, 0, 0, 0},
-        {0x58, 5, 0, 11, 0, 40, 1, 52, 25},
-        {0x41, 1, 0, 30, 0, 2, 2, 3, 3},
+        {0x41, 0, 1, 11, 3, 1, 1, 13, 25},     {0x42, 0, 2, 10, 0, 15, 1, 26, 25},
+        {0xE9, 0, 1, 11, 0, 27, 1, 39, 25},    {0x6F22, 1, 0, 23, -2, 1, 1, 25, 25},
+        {0x20B9F, 1, 0, 23, 0, 27, 1, 51, 25}, {0x3000, -1, 0, 23, 0, 0, 0, 0, 0},
+        {0x58, 5, 0, 11, 0, 40, 1, 52, 25},    {0x41, 1, 0, 30, 0, 2, 2, 3, 3},
     };
     return f;
 }
@@ -145,14 +141,16 @@ TEST_F(FontTest, FixedPitchAndProportionalAdvances) {
     auto width = [&](const char16_t* text) {
         return Queued([&] { last = font->DrawStringWidth(text, 100, 50, 33267, kWhite); });
     };
-    auto prop = [&](const char16_t* text) { return Queued([&] { font->DrawString(text, 100, 50, 33267, kWhite); }); };
+    auto prop = [&](const char16_t* text) {
+        return Queued([&] { font->DrawString(text, 100, 50, 33267, kWhite); });
+    };
 
     // Fixed pitch: half of 26 for Latin-1 while the flag is set, plus each glyph's x offset.
     EXPECT_EQ(Xs(width(u"AB")), (std::vector<float>{101, 115}));
     EXPECT_EQ(last, 13.0f);
     EXPECT_EQ(Xs(width(u"\u6F22\u6F22")), (std::vector<float>{100, 126}));
     EXPECT_EQ(Xs(width(u"A\u3000B")), (std::vector<float>{101, 139}));  // no image: the font size
-    EXPECT_EQ(Xs(width(u"A?B")), (std::vector<float>{101, 115}));        // no glyph: no gap
+    EXPECT_EQ(Xs(width(u"A?B")), (std::vector<float>{101, 115}));       // no glyph: no gap
     const auto lines = width(u"A\nB");
     EXPECT_EQ(lines[1].destination.x, 102.0f);
     EXPECT_EQ(lines[1].destination.y, 74.0f);
@@ -287,7 +285,8 @@ TEST_F(FontTest, DamagedDescriptionsAreRefused) {
     }
     // Every cut short of the declared records fails, and leaves the font as it was.
     int errors = 0;
-    const LogSink previous = SetLogSink([&](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
+    const LogSink previous =
+        SetLogSink([&](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
     for (size_t cut = 0; cut < good.size(); ++cut) {
         CFontSprite2D font;
         EXPECT_FALSE(font.CreateSheetTable(u"font.mfw", good.data(), cut, nullptr, nullptr)) << cut;
@@ -303,7 +302,8 @@ TEST_F(FontTest, DamagedDescriptionsAreRefused) {
     badMagic[3] = '!';
     datagen::Bytes hugeCount = good;
     hugeCount[13] = 0xFF;
-    for (const datagen::Bytes* bytes : std::initializer_list<const datagen::Bytes*>{&tooMany, &badMagic, &hugeCount}) {
+    for (const datagen::Bytes* bytes :
+         std::initializer_list<const datagen::Bytes*>{&tooMany, &badMagic, &hugeCount}) {
         CFontSprite2D font;
         EXPECT_FALSE(font.CreateSheetTable(u"font.mfw", bytes->data(), bytes->size(), nullptr, nullptr));
     }
@@ -473,7 +473,8 @@ TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
     int off = 0, lit = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
         int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
         off += worst > 4;
         lit += frame.pixels[i] > 128;
     }

@@ -20,6 +20,14 @@ struct stPen {
     int32_t y;
 };
 
+// Toward zero like a cast, but a pen pushed beyond the int range (thousands of tabs)
+// saturates instead of being undefined.
+int32_t Trunc(float x) {
+    if (!(x > -2147483520.0f)) return x != x ? 0 : -2147483520;
+    if (x > 2147483520.0f) return 2147483520;
+    return int32_t(x);
+}
+
 stDrawRect GlyphSource(const GlyphRecord& g) {
     return {float(g.left), float(g.top), float(g.right - g.left), float(g.bottom - g.top)};
 }
@@ -85,7 +93,7 @@ float CFontSprite2D::DrawStringWidth(const char16_t* text, int32_t x, int32_t y,
         if (ImageGroup* sheet = SheetOf(*g)) {
             const stDrawRect source = GlyphSource(*g);
             EnqueueSpriteFromGroup(sheet, source,
-                                   {float(int32_t(pen.x) + g->xOffset), float(pen.y), source.w, source.h},
+                                   {float(Trunc(pen.x) + g->xOffset), float(pen.y), source.w, source.h},
                                    uint16_t(depth), colour, 0);
         }
         advance(cp <= 255 && m_halfWidth ? float(cell) * 0.5f : float(cell));
@@ -128,7 +136,7 @@ void CFontSprite2D::DrawString(const char16_t* text, int32_t x, int32_t y, int32
         if (ImageGroup* sheet = SheetOf(*g)) {
             const stDrawRect source = GlyphSource(*g);
             EnqueueSpriteFromGroup(sheet, source,
-                                   {float(int32_t(pen.x) + 1), float(pen.y), source.w, source.h},
+                                   {float(Trunc(pen.x) + 1), float(pen.y), source.w, source.h},
                                    uint16_t(depth), colour, 0);
         }
         pen.x += float(g->advanceMinusOne + 1);
@@ -167,7 +175,7 @@ void CFontSprite2D::MeasureString(float out[2], const char16_t* text, int32_t x,
         else
             pen.x += cp <= 255 && m_halfWidth ? float(cell) * 0.5f : float(cell);
     }
-    out[0] = float(int32_t(pen.x));
+    out[0] = float(Trunc(pen.x));
     out[1] = float(pen.y);
 }
 
@@ -200,7 +208,7 @@ void CFontSprite2D::MeasureStringEx(float out[2], const char16_t* text, int32_t 
         if (!g) continue;
         pen.x += g->sheet == -1 ? float(S / 2) : float(g->advanceMinusOne + 1);
     }
-    out[0] = float(int32_t(pen.x));
+    out[0] = float(Trunc(pen.x));
     out[1] = float(pen.y);
 }
 

@@ -211,6 +211,13 @@ TEST_F(WipeTest, BlankStopsAtOnceResetKeepsTheModeAndMinusOneDelays) {
         g_WipeManager.mode = idle;
         EXPECT_TRUE(Frame().empty());
     }
+    // The unnamed counting patterns draw nothing either.
+    for (int counting : {8, 9, 11}) {
+        g_WipeManager.WipeSet(counting);
+        for (int n = 1; n <= 3; ++n) EXPECT_TRUE(Frame().empty());
+        EXPECT_EQ(g_WipeManager.counter, 3);
+        EXPECT_EQ(g_WipeManager.alpha, counting == 11 ? 255 : 0);
+    }
 
     g_WipeManager.WipeSet(cWipeManager::LeftSide);
     Frame();

@@ -187,6 +187,12 @@ TEST_F(FontTest, FixedPitchAndProportionalAdvances) {
     EXPECT_EQ(end[0], 7.0f);
     EXPECT_EQ(end[1], 9.0f);
     EXPECT_TRUE(prop(u"").empty());
+    // A pen pushed past the int range saturates rather than overflowing.
+    font->MeasureString(end, (std::u16string(10, u'\t') + u"A").c_str(), 2147483000, 0);
+    EXPECT_GT(end[0], 2.1e9f);
+    font->MeasureStringEx(end, (std::u16string(60, u'\b') + u"A").c_str(), -2147483000, 0);
+    EXPECT_LT(end[0], -2.1e9f);
+    EXPECT_EQ(Queued([&] { font->DrawString(u"\t\t\tA", 2147483000, 0, 1, kWhite); }).size(), 1u);
     for (const auto& c : prop(u"AB")) {
         EXPECT_EQ(c.colour, kWhite);
         EXPECT_EQ(c.angle, 0u);

@@ -8,6 +8,8 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/draw/Random.h"
 #include "engine/draw/Screen.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/draw/Wipe.h"
 #include "engine/draw/ScreenModes.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
@@ -167,6 +169,7 @@ bool InitApplication() {
 
     MountFileSystem();
     InitDrawQueue();
+    SetScreenTransitionHook(&DrawScreenTransition);
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();

@@ -13,6 +13,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   bash scripts/build.sh fuzz --target fuzz_all
+  crashes="build/fuzz/crashes"
+  mkdir -p "$crashes"
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"; name="${name#fuzz_}"
@@ -20,7 +22,15 @@ if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     work="$(mktemp -d)"
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
     echo "fuzz: $name"
-    "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 3
-    rm -rf "$work"
+    if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
+         -artifact_prefix="$crashes/$name-" "$work" > "build/fuzz/$name.log" 2>&1; then
+      tail -n 1 "build/fuzz/$name.log"
+      rm -rf "$work"
+    else
+      tail -n 40 "build/fuzz/$name.log"
+      echo "fuzz: $name found a failure; the input is in $crashes" >&2
+      rm -rf "$work"
+      exit 1
+    fi
   done
 fi

@@ -11,37 +11,11 @@
 #include <vector>
 
 #include "datagen/writers/OggWriter.h"
-#include "engine/files/IReadFile.h"
+#include "engine/files/MemoryReadFile.h"
 #include "engine/sound/OggDecoder.h"
 #include "engine/sound/StreamPlayer.h"
 
 namespace {
-
-class cBytes : public Velmora::File::IReadFile {
-public:
-    explicit cBytes(const std::vector<uint8_t>& b) : m_b(b) {}
-    uint32_t Read(void* out, uint32_t n) override {
-        const uint32_t k = static_cast<uint32_t>(std::min<int64_t>(n, static_cast<int64_t>(m_b.size()) - m_at));
-        std::memcpy(out, m_b.data() + m_at, k);
-        m_at += k;
-        return k;
-    }
-    bool Seek(int64_t o, int32_t w) override {
-        const int64_t t = (w == 0 ? 0 : w == 1 ? m_at : static_cast<int64_t>(m_b.size())) + o;
-        if (t < 0 || t > static_cast<int64_t>(m_b.size())) return false;
-        m_at = t;
-        return true;
-    }
-    int64_t GetSize() override { return static_cast<int64_t>(m_b.size()); }
-    bool IsOpen() override { return true; }
-    int64_t Tell() override { return m_at; }
-    const char16_t* GetName() override { return u"bench"; }
-    bool IsEof() override { return m_at >= static_cast<int64_t>(m_b.size()); }
-
-private:
-    const std::vector<uint8_t>& m_b;
-    int64_t m_at = 0;
-};
 
 const std::vector<uint8_t>& File() {
     static const std::vector<uint8_t> bytes = [] {
@@ -94,7 +68,7 @@ uint64_t PlainDecode() {
 }
 
 uint64_t OurDecode(std::vector<uint8_t>& buffer) {
-    SoundPlayer::COggDecoder decoder(std::make_shared<cBytes>(File()));
+    SoundPlayer::COggDecoder decoder(std::make_shared<Velmora::File::MemoryReadFile>(File().data(), static_cast<int64_t>(File().size())));
     uint64_t total = 0;
     uint32_t n;
     while ((n = decoder.Read(buffer.data(), static_cast<uint32_t>(buffer.size()))) > 0) total += n;

@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "FuzzReader.h"
+#include "engine/files/MemoryReadFile.h"
 #include "engine/sound/OggDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        SoundPlayer::COggDecoder decoder(std::make_shared<cFuzzReader>(data, size));
+        SoundPlayer::COggDecoder decoder(std::make_shared<Velmora::File::MemoryReadFile>(data, static_cast<int64_t>(size)));
         std::vector<uint8_t> buffer(8192);
         // Bounded, so that a stream announcing hours of audio does not time out.
         uint64_t total = 0;

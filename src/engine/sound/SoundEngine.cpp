@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/files/OpenFile.h"
+#include "engine/files/SyncReadFile.h"
 #include "engine/resources/AsyncLoadResourceList.h"
 #include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/OggDecoder.h"
@@ -27,23 +29,11 @@ namespace {
 bool g_engineReady = false;
 bool g_operationSetOpen = false;
 
-// The extension from the last "." after the last separator, compared exactly.
-std::u16string Extension(const char16_t* name) {
-    const std::u16string s = name ? name : u"";
-    const size_t slash = s.find_last_of(u"\\/");
-    const size_t dot = s.find_last_of(u'.');
-    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return u"";
-    return s.substr(dot);
-}
-
 SoundPlayer::ISoundPlayer* Register(Velmora::Resource::AsyncLoadResourceList* list,
                                     SoundPlayer::ISoundPlayer* player) {
     if (list) list->Add(Velmora::Resource::AsyncLoadResourceList::Item::InitSound(player, nullptr, nullptr));
     return player;
 }
-
-// Stays empty until the file layer's SyncReadFile is wired in.
-std::shared_ptr<Velmora::File::IReadFile> OpenSoundFile(const char16_t*) { return nullptr; }
 
 void ResetSoundEngine() {
     ShutdownSound();
@@ -86,7 +76,9 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
     using namespace SoundPlayer;
     if (!g_engineReady || !reader || !reader->IsOpen()) return Register(list, new CInvalidPlayer(group));
     try {
-        const std::u16string extension = Extension(fileName);
+        // Compared exactly: ".OGG" is not a sound the game knows.
+        const char16_t* dot = GetFileExtension(fileName);
+        const std::u16string extension = dot ? dot : u"";
         std::unique_ptr<CDecoder> decoder;
         if (extension == u".ogg")
             decoder = std::make_unique<COggDecoder>(reader);
@@ -106,7 +98,8 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
 SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list, const char16_t* fileName,
                                        SoundPlayer::IPlayerGroupe* group, bool streaming) {
     if (!g_engineReady) return Register(list, new SoundPlayer::CInvalidPlayer(group));
-    return CreateSoundFromReader(list, fileName, OpenSoundFile(fileName), group, streaming);
+    auto reader = std::make_shared<Velmora::File::SyncReadFile>(fileName ? fileName : u"");
+    return CreateSoundFromReader(list, fileName, std::move(reader), group, streaming);
 }
 
 SoundPlayer::IPlayerGroupe* CreatePlayerGroupe() { return new SoundPlayer::CPlayerGroupe(!g_engineReady); }

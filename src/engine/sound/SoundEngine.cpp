@@ -29,6 +29,7 @@ namespace {
 bool g_engineReady = false;
 bool g_operationSetOpen = false;
 
+// Only a sound that loaded joins the list; a failed load is the caller's alone.
 SoundPlayer::ISoundPlayer* Register(Velmora::Resource::AsyncLoadResourceList* list,
                                     SoundPlayer::ISoundPlayer* player) {
     if (list) list->Add(Velmora::Resource::AsyncLoadResourceList::Item::InitSound(player, nullptr, nullptr));
@@ -74,7 +75,7 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
                                                  std::shared_ptr<Velmora::File::IReadFile> reader,
                                                  SoundPlayer::IPlayerGroupe* group, bool streaming) {
     using namespace SoundPlayer;
-    if (!g_engineReady || !reader || !reader->IsOpen()) return Register(list, new CInvalidPlayer(group));
+    if (!g_engineReady || !reader || !reader->IsOpen()) return new CInvalidPlayer(group);
     try {
         // Compared exactly: ".OGG" is not a sound the game knows.
         const char16_t* dot = GetFileExtension(fileName);
@@ -85,19 +86,19 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
         else if (extension == u".wav")
             decoder = std::make_unique<CPCMWaveDecoder>(reader);
         else
-            return Register(list, new CInvalidPlayer(group));
+            return new CInvalidPlayer(group);
         ISoundPlayer* player = streaming ? static_cast<ISoundPlayer*>(new CStreamPlayer(group, std::move(decoder)))
                                          : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
         return Register(list, player);
     } catch (const std::exception& e) {
         LogWarning("sound \"%s\": %s", Utf16ToUtf8(fileName ? fileName : u"").c_str(), e.what());
-        return Register(list, new CInvalidPlayer(group));
+        return new CInvalidPlayer(group);
     }
 }
 
 SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list, const char16_t* fileName,
                                        SoundPlayer::IPlayerGroupe* group, bool streaming) {
-    if (!g_engineReady) return Register(list, new SoundPlayer::CInvalidPlayer(group));
+    if (!g_engineReady) return new SoundPlayer::CInvalidPlayer(group);
     auto reader = std::make_shared<Velmora::File::SyncReadFile>(fileName ? fileName : u"");
     return CreateSoundFromReader(list, fileName, std::move(reader), group, streaming);
 }

@@ -82,6 +82,11 @@ TEST_F(SoundEngineTest, ARealSoundKnowsItsLengthAndJoinsALoadList) {
     ASSERT_EQ(list.Size(), 1u);
     EXPECT_EQ(list.At(0).Kind(), Velmora::Resource::AsyncLoadResourceList::Item::KindSound);
     EXPECT_TRUE(list.IsLoaded());
+    // A failed load stays out of the list: it is the caller's alone.
+    auto* missing = CreateSound(&list, (TempDir() / "missing.wav").u16string().c_str(), nullptr, false);
+    EXPECT_TRUE(missing->IsInvalid());
+    EXPECT_EQ(list.Size(), 1u);
+    missing->Release();
     // The list's release frees the player.
     EXPECT_TRUE(list.Clear());
 }

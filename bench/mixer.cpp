@@ -2,6 +2,8 @@
 // 44.1 and 48 kHz, so most are resampled) and one looping Ogg music stream, against the
 // block's own duration. The stream's worker decodes in step with the blocks (each block
 // waits for its refill), so its decoding is counted too.
+#include "platform/Mixer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "engine/files/MemoryReadFile.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/sound/StreamPlayer.h"
-#include "platform/Mixer.h"
 #include "platform/StateReset.h"
 
 namespace {
@@ -25,7 +26,8 @@ std::vector<uint8_t> Effect(int channels, int rate, int seed) {
     const int frames = rate / 2;
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            s.push_back(static_cast<int32_t>(8000.0 * std::sin((i + seed * 97) * (0.01 + 0.001 * (seed + c)))));
+            s.push_back(
+                static_cast<int32_t>(8000.0 * std::sin((i + seed * 97) * (0.01 + 0.001 * (seed + c)))));
     return datagen::MakeWav({channels, rate, 16}, s);
 }
 
@@ -54,7 +56,8 @@ void MixBlocks(benchmark::State& state, bool withStream) {
     };
     for (int i = 0; i < 32; ++i) {
         const int rate = i % 4 == 0 ? 48000 : 44100;
-        auto* p = CreateSoundFromReader(nullptr, u"SE/bench.wav", reader(Effect(1 + i % 2, rate, i)), nullptr, false);
+        auto* p = CreateSoundFromReader(nullptr, u"SE/bench.wav", reader(Effect(1 + i % 2, rate, i)), nullptr,
+                                        false);
         p->SetVolume(0.2f);
         p->Loop();
         players.push_back(p);
@@ -80,8 +83,12 @@ void MixBlocks(benchmark::State& state, bool withStream) {
     ResetAllState();
 }
 
-void BM_Mix32StaticAndStream(benchmark::State& state) { MixBlocks(state, true); }
-void BM_Mix32Static(benchmark::State& state) { MixBlocks(state, false); }
+void BM_Mix32StaticAndStream(benchmark::State& state) {
+    MixBlocks(state, true);
+}
+void BM_Mix32Static(benchmark::State& state) {
+    MixBlocks(state, false);
+}
 BENCHMARK(BM_Mix32StaticAndStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Mix32Static)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

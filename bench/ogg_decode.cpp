@@ -46,12 +46,17 @@ size_t MemRead(void* p, size_t size, size_t count, void* src) {
 }
 int MemSeek(void* src, ogg_int64_t o, int w) {
     auto* m = static_cast<stMemory*>(src);
-    const int64_t t = (w == 0 ? 0 : w == 1 ? static_cast<int64_t>(m->at) : static_cast<int64_t>(m->bytes->size())) + o;
+    const int64_t t = (w == 0   ? 0
+                       : w == 1 ? static_cast<int64_t>(m->at)
+                                : static_cast<int64_t>(m->bytes->size())) +
+                      o;
     if (t < 0 || t > static_cast<int64_t>(m->bytes->size())) return -1;
     m->at = static_cast<size_t>(t);
     return 0;
 }
-long MemTell(void* src) { return static_cast<long>(static_cast<stMemory*>(src)->at); }
+long MemTell(void* src) {
+    return static_cast<long>(static_cast<stMemory*>(src)->at);
+}
 
 // Whole file with ov_read into a 4 KB buffer, as libvorbisfile's examples do.
 uint64_t PlainDecode() {
@@ -68,7 +73,8 @@ uint64_t PlainDecode() {
 }
 
 uint64_t OurDecode(std::vector<uint8_t>& buffer) {
-    SoundPlayer::COggDecoder decoder(std::make_shared<Velmora::File::MemoryReadFile>(File().data(), static_cast<int64_t>(File().size())));
+    SoundPlayer::COggDecoder decoder(
+        std::make_shared<Velmora::File::MemoryReadFile>(File().data(), static_cast<int64_t>(File().size())));
     uint64_t total = 0;
     uint32_t n;
     while ((n = decoder.Read(buffer.data(), static_cast<uint32_t>(buffer.size()))) > 0) total += n;
@@ -92,8 +98,8 @@ void BM_OggDecoder(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     uint64_t bytes = 0;
     for (auto _ : state) bytes = OurDecode(buffer);
-    const double ours =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / static_cast<double>(state.iterations());
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() /
+                        static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["ratio_vs_ov_read"] = ours / baseline;
 }

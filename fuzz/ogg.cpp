@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        SoundPlayer::COggDecoder decoder(std::make_shared<Velmora::File::MemoryReadFile>(data, static_cast<int64_t>(size)));
+        SoundPlayer::COggDecoder decoder(
+            std::make_shared<Velmora::File::MemoryReadFile>(data, static_cast<int64_t>(size)));
         std::vector<uint8_t> buffer(8192);
         // Bounded, so that a stream announcing hours of audio does not time out.
         uint64_t total = 0;

@@ -34,7 +34,9 @@ int DxAudioSelectOutput(eDxAudioOutput output) {
     return 0;
 }
 
-eDxAudioOutput DxAudioGetOutput() { return g_output; }
+eDxAudioOutput DxAudioGetOutput() {
+    return g_output;
+}
 
 int DxAudioOpen() {
     if (g_device != 0 || g_output == eDxAudioOutput::None) return 0;
@@ -69,4 +71,6 @@ int DxAudioClose() {
     return 0;
 }
 
-bool DxAudioIsDeviceOpen() { return g_device != 0; }
+bool DxAudioIsDeviceOpen() {
+    return g_device != 0;
+}

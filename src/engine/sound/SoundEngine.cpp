@@ -50,8 +50,9 @@ REGISTER_STATE_RESET(ResetSoundEngine);
 bool InitSound() {
     if (g_engineReady) return true;
     if (Mixer::CreateEngine() != 0) {
-        LogError("Failed: XAudio::XAudio2Create DirectXのバージョンが古い可能性があります。November "
-                 "2008以降のバージョンのDirectXをインストールして下さい。");
+        LogError(
+            "Failed: XAudio::XAudio2Create DirectXのバージョンが古い可能性があります。November "
+            "2008以降のバージョンのDirectXをインストールして下さい。");
         return false;
     }
     // Without an output device the engine still runs: sounds play to nobody.
@@ -68,7 +69,9 @@ void ShutdownSound() {
     g_operationSetOpen = false;
 }
 
-bool IsSoundEngineUp() { return g_engineReady; }
+bool IsSoundEngineUp() {
+    return g_engineReady;
+}
 
 SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadResourceList* list,
                                                  const char16_t* fileName,
@@ -87,8 +90,9 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
             decoder = std::make_unique<CPCMWaveDecoder>(reader);
         else
             return new CInvalidPlayer(group);
-        ISoundPlayer* player = streaming ? static_cast<ISoundPlayer*>(new CStreamPlayer(group, std::move(decoder)))
-                                         : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
+        ISoundPlayer* player = streaming
+                                   ? static_cast<ISoundPlayer*>(new CStreamPlayer(group, std::move(decoder)))
+                                   : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
         return Register(list, player);
     } catch (const std::exception& e) {
         LogWarning("sound \"%s\": %s", Utf16ToUtf8(fileName ? fileName : u"").c_str(), e.what());
@@ -96,14 +100,17 @@ SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadRes
     }
 }
 
-SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list, const char16_t* fileName,
-                                       SoundPlayer::IPlayerGroupe* group, bool streaming) {
+SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list,
+                                       const char16_t* fileName, SoundPlayer::IPlayerGroupe* group,
+                                       bool streaming) {
     if (!g_engineReady) return new SoundPlayer::CInvalidPlayer(group);
     auto reader = std::make_shared<Velmora::File::SyncReadFile>(fileName ? fileName : u"");
     return CreateSoundFromReader(list, fileName, std::move(reader), group, streaming);
 }
 
-SoundPlayer::IPlayerGroupe* CreatePlayerGroupe() { return new SoundPlayer::CPlayerGroupe(!g_engineReady); }
+SoundPlayer::IPlayerGroupe* CreatePlayerGroupe() {
+    return new SoundPlayer::CPlayerGroupe(!g_engineReady);
+}
 
 void BeginSoundOperationSet() {
     if (!g_engineReady || g_operationSetOpen) return;

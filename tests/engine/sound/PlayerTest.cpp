@@ -16,7 +16,9 @@ using namespace soundtest;
 namespace {
 
 // The left channel that a numbered stereo file of `frames` frames gives for frame f.
-int Numbered(int f) { return f % 30000 + 1; }
+int Numbered(int f) {
+    return f % 30000 + 1;
+}
 
 std::vector<int> ExpectedLoop(int frames, int loopStart, size_t total) {
     std::vector<int> v;
@@ -103,7 +105,8 @@ TEST_F(PlayerTest, VolumeFollowsTheCurve) {
     struct stCase {
         float given, voice;
     };
-    for (const stCase& c : {stCase{0.5f, 0.0625f}, stCase{1.5f, 1.5f}, stCase{0.0f, 0.0f}, stCase{1.0f, 1.0f}}) {
+    for (const stCase& c :
+         {stCase{0.5f, 0.0625f}, stCase{1.5f, 1.5f}, stCase{0.0f, 0.0f}, stCase{1.0f, 1.0f}}) {
         auto* player = dynamic_cast<SoundPlayer::CSoundPlayerBase*>(Make(ConstantWav(16, 16384)));
         ASSERT_NE(player, nullptr);
         player->SetVolume(c.given);
@@ -119,7 +122,8 @@ TEST_F(PlayerTest, LoopRangeIsClampedToTheSound) {
         unsigned start, length, wantStart, wantLength;
     };
     const std::vector<stCase> cases = {
-        {10, 20, 10, 20}, {10, 0, 10, 90}, {150, 20, 0, 20}, {10, 500, 10, 90}, {95, 10, 95, 5}, {100, 0, 100, 0},
+        {10, 20, 10, 20},  {10, 0, 10, 90}, {150, 20, 0, 20},
+        {10, 500, 10, 90}, {95, 10, 95, 5}, {100, 0, 100, 0},
     };
     auto* player = dynamic_cast<SoundPlayer::CSoundPlayerBase*>(Make(NumberedWav(100)));
     for (const auto& c : cases) {

@@ -11,7 +11,9 @@ using namespace soundtest;
 
 namespace {
 
-SoundPlayer::CPlayerGroupe* AsGroup(SoundPlayer::IPlayerGroupe* g) { return dynamic_cast<SoundPlayer::CPlayerGroupe*>(g); }
+SoundPlayer::CPlayerGroupe* AsGroup(SoundPlayer::IPlayerGroupe* g) {
+    return dynamic_cast<SoundPlayer::CPlayerGroupe*>(g);
+}
 
 float VoiceVolume(SoundPlayer::ISoundPlayer* p) {
     float v = -1.0f;

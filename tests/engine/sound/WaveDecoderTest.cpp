@@ -16,7 +16,9 @@ Bytes Fmt(uint16_t tag = 1, uint16_t channels = 1, uint32_t rate = 48000, uint16
     return MakeRiffChunk("fmt ", MakeWaveFmtBody(tag, channels, rate, blockAlign, bits));
 }
 
-Bytes Data(const Bytes& samples) { return MakeRiffChunk("data", samples); }
+Bytes Data(const Bytes& samples) {
+    return MakeRiffChunk("data", samples);
+}
 
 const Bytes kSamples = {1, 0, 2, 0, 3, 0, 4, 0};
 
@@ -50,7 +52,8 @@ TEST_F(WaveDecoderTest, ParsesTheLayoutsTheGameMeets) {
         {"data cut short", truncated, true, 1, 4},
         {"RIFF size 0", riffSize0, false, 0, 0},
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0},
-        {"chunk past the end", MakeRiffWave({MakeRiffChunk("junk", Bytes(4)), Fmt(), Data(kSamples)}), true, 1, 8},
+        {"chunk past the end", MakeRiffWave({MakeRiffChunk("junk", Bytes(4)), Fmt(), Data(kSamples)}), true,
+         1, 8},
     };
     for (const auto& c : cases) {
         auto reader = Reader(c.file);

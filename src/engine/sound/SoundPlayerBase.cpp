@@ -48,7 +48,7 @@ CSoundPlayerBase::~CSoundPlayerBase() {
 
 void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* failText) {
     if (m_format.formatTag != kWaveFormatPcm || m_format.blockAlign == 0 ||
-        m_format.blockAlign != m_format.channels * m_format.bitsPerSample / 8)
+        m_format.blockAlign != static_cast<uint32_t>(m_format.channels) * m_format.bitsPerSample / 8)
         throw std::runtime_error(failText);
     Mixer::stPcmFormat format;
     format.channels = m_format.channels;

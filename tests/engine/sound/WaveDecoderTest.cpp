@@ -75,6 +75,8 @@ TEST_F(WaveDecoderTest, SoundsThatDoNotParseGiveTheInvalidPlayer) {
         MakeRiffWave({Fmt(1, 1, 48000, 0, 16), Data(kSamples)}),
         MakeRiffWave({Fmt(1, 1, 48000, 2, 12), Data(kSamples)}),
         MakeRiffWave({Fmt(1, 9, 48000, 18, 16), Data(Bytes(18))}),
+        // Found by the fuzzer: channels x bits overflowed an int.
+        MakeRiffWave({Fmt(1, 34351, 48000, 65535, 65535), Data(Bytes(18))}),
         Bytes{},
     };
     for (size_t i = 0; i < files.size(); ++i) {

@@ -187,6 +187,32 @@ TEST_F(PlayerTest, AStaticSoundAbove2GiBIsRefused) {
     }
 }
 
+TEST_F(PlayerTest, AStaticSoundHoldsWhatTheDecoderDelivered) {
+    // Announces 100000 frames, holds 1000: the sound is 1000 frames long, then silence.
+    SoundPlayer::CStaticPlayer shortened(nullptr, std::make_unique<cFakeDecoder>(100000, 1000));
+    EXPECT_EQ(shortened.GetSoundData()->size(), 2000u);
+    EXPECT_EQ(shortened.GetTotalFrames(), 1000u);
+    EXPECT_DOUBLE_EQ(shortened.GetLength(), 1000.0 / 48000.0);
+    shortened.Play();
+    const auto out = Left16(Pull(1002));
+    EXPECT_EQ(out[999], 1000);
+    EXPECT_EQ(out[1000], 0);
+
+    // Six channels over more than one decoding step: every frame arrives.
+    std::vector<int32_t> samples;
+    const int frames = 100000;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < 6; ++c) samples.push_back(c == 0 ? f % 30000 + 1 : 0);
+    auto* six = Make(datagen::MakeWav({6, 48000, 16}, samples));
+    ASSERT_FALSE(six->IsInvalid());
+    EXPECT_DOUBLE_EQ(six->GetLength(), frames / 48000.0);
+    six->Play();
+    const auto all = Left16(Pull(frames + 1, 4800));
+    EXPECT_EQ(all[frames - 1], (frames - 1) % 30000 + 1);
+    EXPECT_EQ(all[frames], 0);
+    six->Release();
+}
+
 TEST_F(PlayerTest, OperationsNeverThrowAndPlayersOutliveTheEngine) {
     auto* stat = Make(NumberedWav(100));
     auto* stream = MakeStream(NumberedWav(100));

@@ -220,6 +220,8 @@ uint32_t RenderVoice(cVoice& v, float* out, uint32_t frames) {
             v.ClearResampler();
             break;
         }
+        // The converter always takes or gives something; never spin on the audio thread.
+        if (d.input_frames_used == 0 && d.output_frames_gen == 0) break;
     }
     return produced;
 }

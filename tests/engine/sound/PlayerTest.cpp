@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -75,6 +76,31 @@ TEST_F(PlayerTest, OggStreamLoopsSampleExactly) {
         if (out[i] != pcm[2 * f]) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0u);
+    player->Release();
+}
+
+TEST_F(PlayerTest, AResampledStreamLoopsWithoutAClick) {
+    // 441 Hz at 44.1 kHz: 100 frames a period; the loop joins whole periods, so the ideal
+    // output is one unbroken sine, and a gap or a click shows as a jump between samples.
+    std::vector<int32_t> sine;
+    for (int i = 0; i < 22000; ++i)
+        sine.push_back(static_cast<int32_t>(std::lround(16384.0 * std::sin(i * 2.0 * M_PI / 100.0))));
+    auto* player = MakeStream(datagen::MakeWav({1, 44100, 16}, sine));
+    ASSERT_NE(player, nullptr);
+    player->SetLoopRange(1000, 0);
+    player->Loop();
+    const auto out = Pull(48000 * 2, 480, {player});
+    const double maxStep = 0.5 * 2.0 * M_PI * 441.0 / 48000.0 * 1.05;
+    double worst = 0.0;
+    for (size_t i = 2 * 2000; i < out.size(); i += 2)
+        worst = std::max(worst, std::fabs(double(out[i]) - out[i - 2]));
+    EXPECT_LT(worst, maxStep);
+    // And never a silent stretch: every period has its peak.
+    for (size_t start = 2000; start + 109 < out.size() / 2; start += 109) {
+        float peak = 0.0f;
+        for (size_t i = start; i < start + 109; ++i) peak = std::max(peak, std::fabs(out[2 * i]));
+        ASSERT_GT(peak, 0.45f) << start;
+    }
     player->Release();
 }
 

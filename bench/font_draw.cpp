@@ -78,7 +78,8 @@ void BM_DrawStringFrame(benchmark::State& state) {
         g_DrawCommands.clear();
         DxHeadlessClearDrawCalls();
         const auto t0 = std::chrono::steady_clock::now();
-        for (int l = 0; l < kStrings; ++l) f.font->DrawString(f.lines[size_t(l)].c_str(), 0, (l % 30) * 24, 33267, 0xFFFFFFFFu);
+        for (int l = 0; l < kStrings; ++l)
+            f.font->DrawString(f.lines[size_t(l)].c_str(), 0, (l % 30) * 24, 33267, 0xFFFFFFFFu);
         if (flush) FlushDrawQueue();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

@@ -89,7 +89,8 @@ void Run(benchmark::State& state, Fn&& decode) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["vs_libpng"] = seconds / double(state.iterations()) / baseline;
-    state.counters["MPixel/s"] = benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6 / seconds);
+    state.counters["MPixel/s"] =
+        benchmark::Counter(double(kSide) * kSide * double(state.iterations()) / 1e6 / seconds);
 }
 
 void BM_PlainLibpng(benchmark::State& state) {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Velmora::stMfwHeader header;
     std::vector<Velmora::GlyphRecord> glyphs;
     if (Velmora::ParseMfw(data, size, header, glyphs)) {
-        if (glyphs.size() != header.glyphCount || header.sheetCount > Velmora::kMaxFontSheets) __builtin_trap();
+        if (glyphs.size() != header.glyphCount || header.sheetCount > Velmora::kMaxFontSheets)
+            __builtin_trap();
     }
 
     Velmora::CFontSprite2D font;

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh release --target game demo_data 2>/dev/null || bash scripts/build.sh release --target game
+bash scripts/build.sh release --target game demo_data
 exec ./build/release/game "$@"

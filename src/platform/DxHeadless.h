@@ -40,6 +40,10 @@ const std::vector<int>& DxHeadlessSleeps();
 
 // The next DxPumpMessages reports the window closed.
 void DxHeadlessCloseWindow();
+// The window closes by itself: the first `pumps` calls of DxPumpMessages report it open.
+void DxHeadlessCloseWindowAfter(int pumps);
+// The next DxInitLibrary fails, as when no video device can be opened.
+void DxHeadlessFailNextInit();
 
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls();
 void DxHeadlessClearDrawCalls();

@@ -14,7 +14,9 @@ namespace {
 
 int32_t g_TransColor = kDxNoColorKey;
 
-void ResetTransColor() { g_TransColor = kDxNoColorKey; }
+void ResetTransColor() {
+    g_TransColor = kDxNoColorKey;
+}
 REGISTER_STATE_RESET(ResetTransColor);
 
 // Larger files are refused before anything is allocated: no image of the game comes
@@ -42,7 +44,9 @@ int DxSetTransColor(int32_t rgb) {
     return 0;
 }
 
-int32_t DxGetTransColor() { return g_TransColor; }
+int32_t DxGetTransColor() {
+    return g_TransColor;
+}
 
 int DxLoadImage(const char16_t* path) {
     if (!path) return -1;

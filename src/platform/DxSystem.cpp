@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DxCore.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "platform/Transcode.h"
@@ -92,6 +93,12 @@ bool DxGetDesktopSize(int& width, int& height) {
     if (g_desktopOverrideW > 0 && g_desktopOverrideH > 0) {
         width = g_desktopOverrideW;
         height = g_desktopOverrideH;
+        return true;
+    }
+    if (DxGetBackend() == eDxBackend::Headless) {
+        // No display to ask: a full-HD desktop, so that the saved mode decides.
+        width = 1920;
+        height = 1080;
         return true;
     }
     const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;

@@ -23,7 +23,8 @@ void* DxLoadSharedLibrary(const std::u16string& absolutePath);
 void* DxGetSharedLibrarySymbol(void* library, const char* name);
 void DxFreeSharedLibrary(void* library);
 
-// Primary desktop size in pixels; false when it cannot be read.
+// Primary desktop size in pixels; false when it cannot be read. The headless back end reports
+// 1920 x 1080 unless a test overrides it.
 bool DxGetDesktopSize(int& width, int& height);
 
 // Shows an error box (also written to stderr); works without a window.

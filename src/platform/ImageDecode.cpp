@@ -10,7 +10,8 @@ eImageFormat SniffImageFormat(const uint8_t* data, size_t size) {
         const uint8_t mapType = data[1];
         const uint8_t imageType = data[2];
         const uint8_t bpp = data[16];
-        if (mapType <= 1 && (imageType == 2 || imageType == 10) && (bpp == 24 || bpp == 32)) return eImageFormat::Tga;
+        if (mapType <= 1 && (imageType == 2 || imageType == 10) && (bpp == 24 || bpp == 32))
+            return eImageFormat::Tga;
     }
     return eImageFormat::Unknown;
 }

@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/ImageDecode.h"
 
@@ -45,7 +46,8 @@ eStage ReadPng(png_structp png, png_infop info, stDecodedImage* out, std::vector
                const stImageDecodeLimits* limits, char* refusal, size_t refusalSize) {
     if (setjmp(png_jmpbuf(png))) return eStage::Failed;
 
-    png_set_user_limits(png, static_cast<png_uint_32>(limits->maxSide), static_cast<png_uint_32>(limits->maxSide));
+    png_set_user_limits(png, static_cast<png_uint_32>(limits->maxSide),
+                        static_cast<png_uint_32>(limits->maxSide));
     png_set_chunk_malloc_max(png, 8u * 1024u * 1024u);
     png_read_info(png, info);
 
@@ -108,7 +110,13 @@ bool DecodePng(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
 
     std::vector<png_bytep> rows;
     char refusal[160] = {};
-    const eStage stage = ReadPng(png, info, &out, &rows, &limits, refusal, sizeof refusal);
+    eStage stage = eStage::Failed;
+    try {
+        stage = ReadPng(png, info, &out, &rows, &limits, refusal, sizeof refusal);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(refusal, sizeof refusal, "PNG: out of memory");
+        stage = eStage::Refused;
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     if (stage == eStage::Ok) return true;
     if (error) *error = stage == eStage::Refused ? refusal : std::string("PNG: ") + source.message;

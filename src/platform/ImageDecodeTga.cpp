@@ -10,11 +10,15 @@
 //  18  id field, then the colour map (skipped; true-colour pixels do not use it), then
 //      pixels as B, G, R[, A]. An RLE packet header byte h: h & 0x80 repeat one pixel
 //      (h & 0x7F) + 1 times, else (h & 0x7F) + 1 literal pixels; packets may cross rows.
+#include <new>
+
 #include "platform/ImageDecode.h"
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 bool Fail(std::string* error, const char* why, stDecodedImage& out) {
     out = stDecodedImage{};
@@ -38,7 +42,8 @@ bool DecodeTga(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
     const uint8_t bpp = data[16];
     const uint8_t descriptor = data[17];
 
-    if (imageType != 2 && imageType != 10) return Fail(error, "TGA: only true-colour images are supported", out);
+    if (imageType != 2 && imageType != 10)
+        return Fail(error, "TGA: only true-colour images are supported", out);
     if (mapType > 1) return Fail(error, "TGA: bad colour-map type", out);
     if (bpp != 24 && bpp != 32) return Fail(error, "TGA: only 24 and 32 bits per pixel are supported", out);
     if (width == 0 || height == 0) return Fail(error, "TGA: empty image", out);
@@ -55,13 +60,18 @@ bool DecodeTga(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
     const size_t avail = size - pos;
     // Refuse before allocating when the bytes cannot possibly hold the image: an RLE
     // packet of 1 + bytesPerPixel bytes yields at most 128 pixels.
-    if (imageType == 2 && avail / bytesPerPixel < pixelCount) return Fail(error, "TGA: truncated pixel data", out);
+    if (imageType == 2 && avail / bytesPerPixel < pixelCount)
+        return Fail(error, "TGA: truncated pixel data", out);
     if (imageType == 10 && (avail / (1 + bytesPerPixel)) * 128 < pixelCount)
         return Fail(error, "TGA: truncated pixel data", out);
 
     const bool rightToLeft = (descriptor & 0x10) != 0;
     const bool topToBottom = (descriptor & 0x20) != 0;
-    out.rgba.resize(pixelCount * 4);
+    try {
+        out.rgba.resize(pixelCount * 4);
+    } catch (const std::bad_alloc&) {
+        return Fail(error, "TGA: out of memory", out);
+    }
 
     // Pixels arrive in file order; a cursor maps each to its place top row first.
     const size_t rowBytes = size_t(width) * 4;
@@ -94,7 +104,8 @@ bool DecodeTga(const uint8_t* data, size_t size, stDecodedImage& out, std::strin
                 for (size_t k = 0; k < count; ++k) put(src + s);
                 s += bytesPerPixel;
             } else {
-                if ((avail - s) / bytesPerPixel < count) return Fail(error, "TGA: truncated run-length data", out);
+                if ((avail - s) / bytesPerPixel < count)
+                    return Fail(error, "TGA: truncated run-length data", out);
                 for (size_t k = 0; k < count; ++k) put(src + s + k * bytesPerPixel);
                 s += count * bytesPerPixel;
             }

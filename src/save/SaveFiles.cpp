@@ -2,12 +2,10 @@
 
 #include "platform/StateReset.h"
 
-stGlobalSave g_GlobalSave;
 bool g_AchievementDirty = false;
 
 namespace {
 void ResetSaveFiles() {
-    g_GlobalSave = stGlobalSave{};
     g_AchievementDirty = false;
 }
 REGISTER_STATE_RESET(ResetSaveFiles);

@@ -22,3 +22,5 @@ void DeleteMapObjects();
 // Deletes the records of the first effect ring, leaving it empty.
 void DeleteEffectRing();
 void UpdateStageScene();
+// Starts the music of a kind (9 the title), replacing the current stream.
+void PlayBgm(int kind);

@@ -31,7 +31,8 @@ TEST_F(ImageDecodeTgaTest, EveryLayoutDecodesToTheSameTopDownPixels) {
         for (bool rle : {false, true})
             for (bool top : {false, true})
                 for (bool rtl : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "bpp " << bpp << " rle " << rle << " top " << top << " rtl " << rtl);
+                    SCOPED_TRACE(testing::Message()
+                                 << "bpp " << bpp << " rle " << rle << " top " << top << " rtl " << rtl);
                     datagen::stTgaOptions o;
                     o.bitsPerPixel = bpp;
                     o.rle = rle;
@@ -53,16 +54,23 @@ TEST_F(ImageDecodeTgaTest, EveryLayoutDecodesToTheSameTopDownPixels) {
 }
 
 std::vector<uint8_t> Header(uint8_t type, int w, int h, uint8_t bpp, uint8_t descriptor) {
-    return {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), bpp,
-            descriptor};
+    return {0,          0,
+            type,       0,
+            0,          0,
+            0,          0,
+            0,          0,
+            0,          0,
+            uint8_t(w), uint8_t(w >> 8),
+            uint8_t(h), uint8_t(h >> 8),
+            bpp,        descriptor};
 }
 
 TEST_F(ImageDecodeTgaTest, RunMayCrossRowsAndIdFieldIsSkipped) {
     std::vector<uint8_t> file = Header(10, 3, 2, 24, 0x20);
     file[0] = 2;  // id field of two bytes
     file.insert(file.end(), {0xAA, 0xBB});
-    file.insert(file.end(), {0x84, 1, 2, 3});     // 5 pixels, crossing into row 2
-    file.insert(file.end(), {0x00, 4, 5, 6});     // 1 literal
+    file.insert(file.end(), {0x84, 1, 2, 3});  // 5 pixels, crossing into row 2
+    file.insert(file.end(), {0x00, 4, 5, 6});  // 1 literal
     stDecodedImage img;
     ASSERT_TRUE(DecodeTga(file.data(), file.size(), img));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(img.rgba[size_t(i) * 4], 3) << i;
@@ -74,7 +82,8 @@ TEST_F(ImageDecodeTgaTest, DamagedFilesAreRefused) {
     const std::vector<uint8_t> src = SampleImage();
     datagen::stTgaOptions rle;
     rle.rle = true;
-    for (const auto& file : {datagen::EncodeTga(5, 3, src.data()), datagen::EncodeTga(5, 3, src.data(), rle)}) {
+    for (const auto& file :
+         {datagen::EncodeTga(5, 3, src.data()), datagen::EncodeTga(5, 3, src.data(), rle)}) {
         for (size_t cut = 0; cut < file.size(); ++cut) {
             stDecodedImage img;
             EXPECT_FALSE(DecodeTga(file.data(), cut, img)) << cut;

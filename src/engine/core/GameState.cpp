@@ -1,5 +1,6 @@
 #include "engine/core/GameState.h"
 
+#include "engine/core/GlobalSave.h"
 #include "platform/StateReset.h"
 
 int g_SceneId = 0;
@@ -7,6 +8,7 @@ uint8_t g_QuitRequested = 0;
 uint64_t g_FrameCount64 = 0;
 std::u16string g_SaveFolder;
 PostMessageFn g_PostTwitterMessage = nullptr;
+stGlobalSave g_GlobalSave;
 
 namespace {
 void ResetGameState() {
@@ -15,6 +17,7 @@ void ResetGameState() {
     g_FrameCount64 = 0;
     g_SaveFolder.clear();
     g_PostTwitterMessage = nullptr;
+    g_GlobalSave = stGlobalSave{};
 }
 REGISTER_STATE_RESET(ResetGameState);
 }  // namespace

@@ -33,8 +33,12 @@ constexpr stDrawRect kFullCover{0, 0, 1920, 1080};
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-uint32_t WithAlpha(int alpha) { return (uint32_t(alpha) << 24) | 0xFFFFFFu; }
-int Clamp255(int v) { return std::clamp(v, 0, 255); }
+uint32_t WithAlpha(int alpha) {
+    return (uint32_t(alpha) << 24) | 0xFFFFFFu;
+}
+int Clamp255(int v) {
+    return std::clamp(v, 0, 255);
+}
 
 void Queue(const stDrawRect& source, const stDrawRect& destination, uint32_t colour) {
     EnqueueSprite(kWipeImageSlot, source, destination, kWipeDepth, colour);
@@ -85,13 +89,13 @@ void CloseInFromBothSides(cWipeManager& w) {
                 const float shift = 1.6f * float(a);
                 const float top = float(16 + 32 * j) - shift;
                 const uint32_t angle = uint32_t(1638 * a);
-                EnqueueDrawCommand(sheet, kWhite, {float(16 + 32 * i) - shift, top, side, side}, kWipeDepthCloseIn,
-                                   angle, 0.0f, 0.0f, kOpaqueWhite, 0);
+                EnqueueDrawCommand(sheet, kWhite, {float(16 + 32 * i) - shift, top, side, side},
+                                   kWipeDepthCloseIn, angle, 0.0f, 0.0f, kOpaqueWhite, 0);
                 EnqueueDrawCommand(sheet, kWhite, {float(1920 - 16 - 32 * i) - shift, top, side, side},
                                    kWipeDepthCloseIn, angle, 0.0f, 0.0f, kOpaqueWhite, 0);
             } else {
-                EnqueueSprite(kWipeImageSlot, kWhite, {float(32 * i), float(32 * j), 32, 32}, kWipeDepthCloseIn,
-                              kOpaqueWhite);
+                EnqueueSprite(kWipeImageSlot, kWhite, {float(32 * i), float(32 * j), 32, 32},
+                              kWipeDepthCloseIn, kOpaqueWhite);
                 EnqueueSprite(kWipeImageSlot, kWhite, {float(1920 - 32 - 32 * i), float(32 * j), 32, 32},
                               kWipeDepthCloseIn, kOpaqueWhite);
             }

@@ -43,7 +43,9 @@ std::u16string FontSheetName(const std::u16string& descriptionPath, int index, c
 
 CBaseFontSheet::CBaseFontSheet() : m_self(std::make_shared<CBaseFontSheet*>(this)) {}
 
-CBaseFontSheet::~CBaseFontSheet() { ReleaseSheets(); }
+CBaseFontSheet::~CBaseFontSheet() {
+    ReleaseSheets();
+}
 
 void CBaseFontSheet::ReleaseSheets() {
     for (auto& sheet : m_sheets) ReleaseImageGroup(&sheet);
@@ -80,7 +82,9 @@ bool CBaseFontSheet::CreateSheetTable(const char16_t* path, const void* data, si
         LogError("font %s: %s", name.c_str(), error.c_str());
         return false;
     }
-    if (badSheet) LogWarning("font %s: %zu glyphs name a sheet it does not have; they draw nothing", name.c_str(), badSheet);
+    if (badSheet)
+        LogWarning("font %s: %zu glyphs name a sheet it does not have; they draw nothing", name.c_str(),
+                   badSheet);
 
     m_fontSize = header.fontSize;
     m_glyphCount = int32_t(header.glyphCount);
@@ -92,7 +96,8 @@ bool CBaseFontSheet::CreateSheetTable(const char16_t* path, const void* data, si
         const std::u16string base(path);
         for (int i = 0; i < m_sheetCount; ++i) {
             const std::u16string sheetName = FontSheetName(base, i, sheetExtension);
-            const bool loaded = list ? LoadImageGroupAsync(*list, sheetName, &m_sheets[i], kFontSheetBlend)
+            const bool loaded = list ? LoadImageGroupAsync(*list, sheetName, &m_sheets[i], kFontSheetBlend,
+                                                           g_ImageColorKey, m_self)
                                      : LoadImageGroup(sheetName, &m_sheets[i], 1, kFontSheetBlend);
             if (!loaded) {
                 LogError("font %s: sheet %s missing", name.c_str(), DxPathToUtf8(sheetName).c_str());
@@ -105,8 +110,8 @@ bool CBaseFontSheet::CreateSheetTable(const char16_t* path, const void* data, si
     return true;
 }
 
-bool CBaseFontSheet::AsyncCreateSheetTableFromFile(Resource::AsyncLoadResourceList& list, const char16_t* path,
-                                                   const char16_t* sheetExtension) {
+bool CBaseFontSheet::AsyncCreateSheetTableFromFile(Resource::AsyncLoadResourceList& list,
+                                                   const char16_t* path, const char16_t* sheetExtension) {
     using Resource::eAsyncLoadReturnCode;
     const int handle = path ? DxFileHandleOpen(path, 0) : -1;
     auto loader = Resource::AsyncLoader<stLoadData>::CreateAsyncLoader(handle);

@@ -77,8 +77,9 @@ protected:
 
 private:
     void ReleaseSheets();
-    // Pending step-by-step loads hold this weakly: a font deleted before its loader ran
-    // makes the loader fail instead of touching freed memory.
+    // Pending step-by-step loads and load-list items hold this weakly: a font deleted
+    // before its loader ran makes the loader fail, and one deleted before its list is
+    // cleared leaves the list only the images to give back.
     std::shared_ptr<CBaseFontSheet*> m_self;
 };
 

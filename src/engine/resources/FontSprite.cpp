@@ -9,7 +9,9 @@ std::vector<std::unique_ptr<CFontSprite2D>> g_FontSprites;
 
 namespace {
 
-void ResetFontTable() { g_FontSprites.clear(); }
+void ResetFontTable() {
+    g_FontSprites.clear();
+}
 REGISTER_STATE_RESET(ResetFontTable);
 
 // How the pen moves for one character of a layout; the caller queues the sprite.
@@ -17,6 +19,14 @@ struct stPen {
     float x;
     int32_t y;
 };
+
+// Toward zero like a cast, but a pen pushed beyond the int range (thousands of tabs)
+// saturates instead of being undefined.
+int32_t Trunc(float x) {
+    if (!(x > -2147483520.0f)) return x != x ? 0 : -2147483520;
+    if (x > 2147483520.0f) return 2147483520;
+    return int32_t(x);
+}
 
 stDrawRect GlyphSource(const GlyphRecord& g) {
     return {float(g.left), float(g.top), float(g.right - g.left), float(g.bottom - g.top)};
@@ -33,11 +43,16 @@ bool CFontSprite2D::CreateFromFileAsync(Resource::AsyncLoadResourceList& list, c
     return AsyncCreateSheetTableFromFile(list, path, sheetExtension);
 }
 
-void CFontSprite2D::SetFullWidthAscii() { m_halfWidth = false; }
+void CFontSprite2D::SetFullWidthAscii() {
+    m_halfWidth = false;
+}
 
-void CFontSprite2D::SetLetterSpacing(int32_t pixels) { m_letterSpacing = pixels; }
+void CFontSprite2D::SetLetterSpacing(int32_t pixels) {
+    m_letterSpacing = pixels;
+}
 
-float CFontSprite2D::DrawStringWidth(const char16_t* text, int32_t x, int32_t y, int32_t depth, uint32_t colour) {
+float CFontSprite2D::DrawStringWidth(const char16_t* text, int32_t x, int32_t y, int32_t depth,
+                                     uint32_t colour) {
     if (!text) return 0.0f;
     const int32_t S = m_fontSize;
     const int32_t cell = S + m_letterSpacing;
@@ -77,7 +92,8 @@ float CFontSprite2D::DrawStringWidth(const char16_t* text, int32_t x, int32_t y,
         }
         if (ImageGroup* sheet = SheetOf(*g)) {
             const stDrawRect source = GlyphSource(*g);
-            EnqueueSpriteFromGroup(sheet, source, {float(int32_t(pen.x) + g->xOffset), float(pen.y), source.w, source.h},
+            EnqueueSpriteFromGroup(sheet, source,
+                                   {float(Trunc(pen.x) + g->xOffset), float(pen.y), source.w, source.h},
                                    uint16_t(depth), colour, 0);
         }
         advance(cp <= 255 && m_halfWidth ? float(cell) * 0.5f : float(cell));
@@ -119,7 +135,8 @@ void CFontSprite2D::DrawString(const char16_t* text, int32_t x, int32_t y, int32
         }
         if (ImageGroup* sheet = SheetOf(*g)) {
             const stDrawRect source = GlyphSource(*g);
-            EnqueueSpriteFromGroup(sheet, source, {float(int32_t(pen.x) + 1), float(pen.y), source.w, source.h},
+            EnqueueSpriteFromGroup(sheet, source,
+                                   {float(Trunc(pen.x) + 1), float(pen.y), source.w, source.h},
                                    uint16_t(depth), colour, 0);
         }
         pen.x += float(g->advanceMinusOne + 1);
@@ -158,7 +175,7 @@ void CFontSprite2D::MeasureString(float out[2], const char16_t* text, int32_t x,
         else
             pen.x += cp <= 255 && m_halfWidth ? float(cell) * 0.5f : float(cell);
     }
-    out[0] = float(int32_t(pen.x));
+    out[0] = float(Trunc(pen.x));
     out[1] = float(pen.y);
 }
 
@@ -191,7 +208,7 @@ void CFontSprite2D::MeasureStringEx(float out[2], const char16_t* text, int32_t 
         if (!g) continue;
         pen.x += g->sheet == -1 ? float(S / 2) : float(g->advanceMinusOne + 1);
     }
-    out[0] = float(int32_t(pen.x));
+    out[0] = float(Trunc(pen.x));
     out[1] = float(pen.y);
 }
 
@@ -202,8 +219,8 @@ int32_t CFontSprite2D::QueueChar(const char16_t* text, const float dest[4], int3
     const GlyphRecord* g = FindGlyph(DecodeFontChar(text, &units));
     if (!g) return 0;
     if (ImageGroup* sheet = SheetOf(*g)) {
-        EnqueueDrawCommand(sheet, GlyphSource(*g), {dest[0], dest[1], dest[2], dest[3]}, uint16_t(depth), angle, pivot,
-                           pivot, colour, 0);
+        EnqueueDrawCommand(sheet, GlyphSource(*g), {dest[0], dest[1], dest[2], dest[3]}, uint16_t(depth),
+                           angle, pivot, pivot, colour, 0);
     }
     return units;
 }
@@ -212,8 +229,8 @@ int32_t CFontSprite2D::DrawChar(const char16_t* text, const float dest[4], int32
     return QueueChar(text, dest, depth, colour, 0, 0.5f);
 }
 
-int32_t CFontSprite2D::DrawCharRotated(const char16_t* text, const float dest[4], int32_t depth, uint32_t colour,
-                                       uint16_t angle) {
+int32_t CFontSprite2D::DrawCharRotated(const char16_t* text, const float dest[4], int32_t depth,
+                                       uint32_t colour, uint16_t angle) {
     return QueueChar(text, dest, depth, colour, angle, 0.0f);
 }
 

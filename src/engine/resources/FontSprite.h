@@ -48,8 +48,8 @@ public:
     int32_t LetterSpacing() const { return m_letterSpacing; }
 
 private:
-    int32_t QueueChar(const char16_t* text, const float dest[4], int32_t depth, uint32_t colour, uint16_t angle,
-                      float pivot);
+    int32_t QueueChar(const char16_t* text, const float dest[4], int32_t depth, uint32_t colour,
+                      uint16_t angle, float pivot);
 
     bool m_halfWidth = true;
     int32_t m_letterSpacing = 0;

@@ -13,7 +13,9 @@ using Velmora::Resource::AsyncLoadResourceList;
 int32_t g_ImageColorKey = kDxNoColorKey;
 
 namespace {
-void ResetImageColorKey() { g_ImageColorKey = kDxNoColorKey; }
+void ResetImageColorKey() {
+    g_ImageColorKey = kDxNoColorKey;
+}
 REGISTER_STATE_RESET(ResetImageColorKey);
 
 // A handle the cache does not know (an off-screen image, say) is the group's alone.
@@ -28,11 +30,16 @@ int LoadThroughCache(const std::u16string& path, int32_t colorKey) {
 }
 }  // namespace
 
-int32_t LoadImageCallback(const std::u16string& name) { return DxLoadImage(name.c_str()); }
+int32_t LoadImageCallback(const std::u16string& name) {
+    return DxLoadImage(name.c_str());
+}
 
-int32_t DeleteImageCallback(int32_t handle) { return DxDeleteImage(handle); }
+int32_t DeleteImageCallback(int32_t handle) {
+    return DxDeleteImage(handle);
+}
 
-bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilinear, int blendId, int32_t colorKey) {
+bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilinear, int blendId,
+                    int32_t colorKey) {
     if (!group) return false;
     ReleaseImageGroup(group);
     const int handle = LoadThroughCache(path, colorKey);
@@ -43,8 +50,9 @@ bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilin
     return handle != -1;
 }
 
-bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group, int blendId,
-                         int32_t colorKey) {
+namespace {
+bool LoadIntoList(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group, int blendId,
+                  int32_t colorKey, bool hasOwner, std::weak_ptr<const void> owner) {
     if (!group) return false;
     ReleaseImageGroup(group);
     const int handle = LoadThroughCache(path, colorKey);
@@ -54,12 +62,24 @@ bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path
     group->ownsImages = 0;
     // The group may have been reloaded since: only a group still showing this load, on
     // the list's reference, is emptied.
-    auto release = [group, handle](bool) {
+    auto release = [group, handle, hasOwner, owner](bool) {
+        if (hasOwner && owner.expired()) return;
         if (group->ownsImages == 0 && group->handles.size() == 1 && group->handles[0] == handle)
             ReleaseImageGroup(group);
     };
     list.Add(AsyncLoadResourceList::Item::InitHandle(handle, nullptr, release));
     return handle != -1;
+}
+}  // namespace
+
+bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group,
+                         int blendId, int32_t colorKey) {
+    return LoadIntoList(list, path, group, blendId, colorKey, false, {});
+}
+
+bool LoadImageGroupAsync(AsyncLoadResourceList& list, const std::u16string& path, ImageGroup* group,
+                         int blendId, int32_t colorKey, std::weak_ptr<const void> owner) {
+    return LoadIntoList(list, path, group, blendId, colorKey, true, std::move(owner));
 }
 
 void ReleaseImageGroup(ImageGroup* group) {

@@ -2,12 +2,15 @@
 // Loading and releasing image groups. Every load goes through the reference-counted
 // handle cache, so one file loaded into several groups or load lists is decoded once.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/draw/ImageGroup.h"
 #include "engine/resources/AsyncLoadResourceList.h"
 
 // The colour key image loads use unless a caller passes its own (kDxNoColorKey: none).
+// The key is applied when a file is decoded, so a file already in the handle cache keeps
+// the key it was first loaded with.
 extern int32_t g_ImageColorKey;
 
 // Loads one image file into the group (releasing what it held first). A file that
@@ -22,6 +25,10 @@ bool LoadImageGroup(const std::u16string& path, ImageGroup* group, uint8_t bilin
 // list reports the failure.
 bool LoadImageGroupAsync(Velmora::Resource::AsyncLoadResourceList& list, const std::u16string& path,
                          ImageGroup* group, int blendId, int32_t colorKey = g_ImageColorKey);
+// The same for a group inside an object that may be destroyed before the list is
+// cleared: once owner has expired the list only gives the image back.
+bool LoadImageGroupAsync(Velmora::Resource::AsyncLoadResourceList& list, const std::u16string& path,
+                         ImageGroup* group, int blendId, int32_t colorKey, std::weak_ptr<const void> owner);
 
 // Gives the group's images back and empties it: owned handles go back to the cache (or
 // are deleted when the cache does not know them), the base image too unless kept. The

@@ -17,6 +17,8 @@ struct stHeadlessState {
     bool realClock = false;
     std::vector<int> sleeps;
     bool windowClosed = false;
+    int pumpsBeforeClose = -1;  // -1: never closes by itself
+    bool failNextInit = false;
     std::vector<stDxDrawCall> calls;
     bool rasterize = true;
     int presentCount = 0;
@@ -30,6 +32,10 @@ REGISTER_STATE_RESET(ResetHeadless);
 class HeadlessBackend : public dx::IBackend {
 public:
     bool Init(const stDxSettings& settings) override {
+        if (g_headless.failNextInit) {
+            g_headless.failNextInit = false;
+            return false;
+        }
         ResizeBackBuffer(settings.screenWidth, settings.screenHeight);
         return true;
     }
@@ -41,7 +47,11 @@ public:
     }
     void ApplyVSync(bool) override {}
 
-    int PumpMessages() override { return g_headless.windowClosed ? -1 : 0; }
+    int PumpMessages() override {
+        if (g_headless.pumpsBeforeClose == 0) g_headless.windowClosed = true;
+        if (g_headless.pumpsBeforeClose > 0) --g_headless.pumpsBeforeClose;
+        return g_headless.windowClosed ? -1 : 0;
+    }
 
     bool CreateImage(dx::stImage&) override { return true; }
     void DeleteImage(dx::stImage& image) override {
@@ -138,6 +148,10 @@ void DxHeadlessSetReadStep(int64_t microseconds) { g_headless.readStep = microse
 void DxHeadlessUseRealClock(bool on) { g_headless.realClock = on; }
 const std::vector<int>& DxHeadlessSleeps() { return g_headless.sleeps; }
 void DxHeadlessCloseWindow() { g_headless.windowClosed = true; }
+
+void DxHeadlessCloseWindowAfter(int pumps) { g_headless.pumpsBeforeClose = pumps; }
+
+void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
 void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }
 void DxHeadlessSetRasterize(bool on) { g_headless.rasterize = on; }

@@ -62,7 +62,8 @@ TEST_F(WipeTest, FadeInPatternsDrawTwentyFiveFramesThenTurnIdle) {
         int pattern;
         stDrawRect area;
     };
-    for (const stCase& c : {stCase{cWipeManager::None, {0, 0, 50, 50}}, stCase{cWipeManager::NoneWhite, {401, 301, 19, 19}}}) {
+    for (const stCase& c :
+         {stCase{cWipeManager::None, {0, 0, 50, 50}}, stCase{cWipeManager::NoneWhite, {401, 301, 19, 19}}}) {
         SCOPED_TRACE(c.pattern);
         g_WipeManager.WipeSet(c.pattern);
         for (int n = 1; n <= 25; ++n) {
@@ -131,8 +132,9 @@ TEST_F(WipeTest, FeedsFadeTheirAreaThenTheCover) {
         int pattern, rate, delay;
         stDrawRect area, cover;
     };
-    for (const stCase& c : {stCase{cWipeManager::LeftFeed, 10, 250, {0, 300, 400, 300}, {0, 0, 50, 50}},
-                            stCase{cWipeManager::LeftFeed_white, 5, 125, {0, 600, 400, 300}, {401, 301, 19, 19}}}) {
+    for (const stCase& c :
+         {stCase{cWipeManager::LeftFeed, 10, 250, {0, 300, 400, 300}, {0, 0, 50, 50}},
+          stCase{cWipeManager::LeftFeed_white, 5, 125, {0, 600, 400, 300}, {401, 301, 19, 19}}}) {
         SCOPED_TRACE(c.pattern);
         g_WipeManager.WipeSet(c.pattern);
         for (int n = 1; n <= 80; ++n) {
@@ -165,8 +167,9 @@ TEST_F(WipeTest, BlindColumnsStartOneFrameApartAndAllCloseAtFrame50) {
             ASSERT_EQ(cmds.size(), size_t(std::min(n, 40) + 2)) << n;
             for (size_t k = 0; k < cmds.size(); ++k) {
                 const int i = int(k) - 1;
-                const stDrawRect expected = n < i + 10 ? stDrawRect{float(49 * i + 10 - n), 0, float(c.growth * (n - i)), 1080}
-                                                       : stDrawRect{float(48 * i), 0, 48, 1080};
+                const stDrawRect expected =
+                    n < i + 10 ? stDrawRect{float(49 * i + 10 - n), 0, float(c.growth * (n - i)), 1080}
+                               : stDrawRect{float(48 * i), 0, 48, 1080};
                 EXPECT_TRUE(Same(cmds[k].destination, expected)) << n << " column " << i;
                 EXPECT_TRUE(Same(cmds[k].source, c.area));
                 EXPECT_EQ(cmds[k].colour, 0xFFFFFFFFu);
@@ -208,6 +211,13 @@ TEST_F(WipeTest, BlankStopsAtOnceResetKeepsTheModeAndMinusOneDelays) {
         g_WipeManager.mode = idle;
         EXPECT_TRUE(Frame().empty());
     }
+    // The unnamed counting patterns draw nothing either.
+    for (int counting : {8, 9, 11}) {
+        g_WipeManager.WipeSet(counting);
+        for (int n = 1; n <= 3; ++n) EXPECT_TRUE(Frame().empty());
+        EXPECT_EQ(g_WipeManager.counter, 3);
+        EXPECT_EQ(g_WipeManager.alpha, counting == 11 ? 255 : 0);
+    }
 
     g_WipeManager.WipeSet(cWipeManager::LeftSide);
     Frame();
@@ -247,7 +257,9 @@ TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     // on the 1280-wide screen only its last columns show at the right.
     g_WipeManager.WipeSet(cWipeManager::Mode12);
     for (int n = 1; n < 30; ++n) Frame();
-    ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [] { EnqueueSprite(3, {0, 0, 4, 4}, {0, 0, 1280, 720}, 40000, 0xFFFFFFFFu); }));
+    ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [] {
+        EnqueueSprite(3, {0, 0, 4, 4}, {0, 0, 1280, 720}, 40000, 0xFFFFFFFFu);
+    }));
     EXPECT_EQ(g_WipeManager.counter, 30);
 
     datagen::stRgbaImage frame;
@@ -264,7 +276,8 @@ TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     int off = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
         int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
         if (worst > 4) ++off;
     }
     EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << golden;

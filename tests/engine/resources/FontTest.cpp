@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "datagen/writers/FontSheets.h"
 #include "datagen/writers/MfwWriter.h"
 #include "engine/draw/DrawQueue.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/draw/Screen.h"
 #include "engine/resources/AsyncLoader.h"
 #include "engine/resources/FontSprite.h"
 #include "engine/resources/ResourceFixture.h"
@@ -30,14 +33,10 @@ datagen::stMfwFont TestFont(uint8_t size = 24, uint8_t sheets = 2) {
     f.sheetCount = sheets;
     f.value1 = f.value2 = 64;
     f.glyphs = {
-        {0x41, 0, 1, 11, 3, 1, 1, 13, 25},
-        {0x42, 0, 2, 10, 0, 15, 1, 26, 25},
-        {0xE9, 0, 1, 11, 0, 27, 1, 39, 25},
-        {0x6F22, 1, 0, 23, -2, 1, 1, 25, 25},
-        {0x20B9F, 1, 0, 23, 0, 27, 1, 51, 25},
-        {0x3000, -1, 0, 23, 0, 0, 0, 0, 0},
-        {0x58, 5, 0, 11, 0, 40, 1, 52, 25},
-        {0x41, 1, 0, 30, 0, 2, 2, 3, 3},
+        {0x41, 0, 1, 11, 3, 1, 1, 13, 25},     {0x42, 0, 2, 10, 0, 15, 1, 26, 25},
+        {0xE9, 0, 1, 11, 0, 27, 1, 39, 25},    {0x6F22, 1, 0, 23, -2, 1, 1, 25, 25},
+        {0x20B9F, 1, 0, 23, 0, 27, 1, 51, 25}, {0x3000, -1, 0, 23, 0, 0, 0, 0, 0},
+        {0x58, 5, 0, 11, 0, 40, 1, 52, 25},    {0x41, 1, 0, 30, 0, 2, 2, 3, 3},
     };
     return f;
 }
@@ -142,14 +141,16 @@ TEST_F(FontTest, FixedPitchAndProportionalAdvances) {
     auto width = [&](const char16_t* text) {
         return Queued([&] { last = font->DrawStringWidth(text, 100, 50, 33267, kWhite); });
     };
-    auto prop = [&](const char16_t* text) { return Queued([&] { font->DrawString(text, 100, 50, 33267, kWhite); }); };
+    auto prop = [&](const char16_t* text) {
+        return Queued([&] { font->DrawString(text, 100, 50, 33267, kWhite); });
+    };
 
     // Fixed pitch: half of 26 for Latin-1 while the flag is set, plus each glyph's x offset.
     EXPECT_EQ(Xs(width(u"AB")), (std::vector<float>{101, 115}));
     EXPECT_EQ(last, 13.0f);
     EXPECT_EQ(Xs(width(u"\u6F22\u6F22")), (std::vector<float>{100, 126}));
     EXPECT_EQ(Xs(width(u"A\u3000B")), (std::vector<float>{101, 139}));  // no image: the font size
-    EXPECT_EQ(Xs(width(u"A?B")), (std::vector<float>{101, 115}));        // no glyph: no gap
+    EXPECT_EQ(Xs(width(u"A?B")), (std::vector<float>{101, 115}));       // no glyph: no gap
     const auto lines = width(u"A\nB");
     EXPECT_EQ(lines[1].destination.x, 102.0f);
     EXPECT_EQ(lines[1].destination.y, 74.0f);
@@ -186,6 +187,12 @@ TEST_F(FontTest, FixedPitchAndProportionalAdvances) {
     EXPECT_EQ(end[0], 7.0f);
     EXPECT_EQ(end[1], 9.0f);
     EXPECT_TRUE(prop(u"").empty());
+    // A pen pushed past the int range saturates rather than overflowing.
+    font->MeasureString(end, (std::u16string(10, u'\t') + u"A").c_str(), 2147483000, 0);
+    EXPECT_GT(end[0], 2.1e9f);
+    font->MeasureStringEx(end, (std::u16string(60, u'\b') + u"A").c_str(), -2147483000, 0);
+    EXPECT_LT(end[0], -2.1e9f);
+    EXPECT_EQ(Queued([&] { font->DrawString(u"\t\t\tA", 2147483000, 0, 1, kWhite); }).size(), 1u);
     for (const auto& c : prop(u"AB")) {
         EXPECT_EQ(c.colour, kWhite);
         EXPECT_EQ(c.angle, 0u);
@@ -284,7 +291,8 @@ TEST_F(FontTest, DamagedDescriptionsAreRefused) {
     }
     // Every cut short of the declared records fails, and leaves the font as it was.
     int errors = 0;
-    const LogSink previous = SetLogSink([&](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
+    const LogSink previous =
+        SetLogSink([&](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
     for (size_t cut = 0; cut < good.size(); ++cut) {
         CFontSprite2D font;
         EXPECT_FALSE(font.CreateSheetTable(u"font.mfw", good.data(), cut, nullptr, nullptr)) << cut;
@@ -300,7 +308,8 @@ TEST_F(FontTest, DamagedDescriptionsAreRefused) {
     badMagic[3] = '!';
     datagen::Bytes hugeCount = good;
     hugeCount[13] = 0xFF;
-    for (const datagen::Bytes* bytes : std::initializer_list<const datagen::Bytes*>{&tooMany, &badMagic, &hugeCount}) {
+    for (const datagen::Bytes* bytes :
+         std::initializer_list<const datagen::Bytes*>{&tooMany, &badMagic, &hugeCount}) {
         CFontSprite2D font;
         EXPECT_FALSE(font.CreateSheetTable(u"font.mfw", bytes->data(), bytes->size(), nullptr, nullptr));
     }
@@ -400,6 +409,21 @@ TEST_F(FontTest, StepByStepLoaderReportsTheRealResult) {
     EXPECT_TRUE(font.Sheet(0)->handles.empty());
 }
 
+TEST_F(FontTest, FontDeletedBeforeItsListIsClearedLeavesTheListOnlyItsImages) {
+    WriteFont("font", TestFont(), 2);
+    MountGameFolder();
+    AsyncLoadResourceList list;
+    auto font = std::make_unique<CFontSprite2D>();
+    EXPECT_TRUE(font->CreateFromFileAsync(list, u"font.mfw", u".tga"));
+    for (int frame = 0; frame < 4; ++frame) Resource::UpdateTaskList();
+    ASSERT_TRUE(list.IsLoaded());
+    EXPECT_EQ(DxGetImageCount(), 2);
+    font.reset();
+    EXPECT_EQ(DxGetImageCount(), 2);  // the list still holds them
+    EXPECT_TRUE(list.Clear());
+    EXPECT_EQ(DxGetImageCount(), 0);
+}
+
 TEST_F(FontTest, FontDeletedBeforeItsLoaderRunsFailsTheLoad) {
     WriteFont("font", TestFont(), 2);
     MountGameFolder();
@@ -412,6 +436,56 @@ TEST_F(FontTest, FontDeletedBeforeItsLoaderRunsFailsTheLoad) {
     EXPECT_FALSE(list.At(0).Success());
     EXPECT_TRUE(list.Clear());
     EXPECT_EQ(DxGetImageCount(), 0);
+}
+
+TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
+    const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/engine/resources/golden/text_frame.png";
+    datagen::stFontSheetOptions options;
+    options.pixelSize = 24;
+    options.sheetSide = 128;
+    options.codePoints = datagen::CodePointsFromUtf8(
+        "Velmora text, \xE6\xBC\xA2\xE5\xAD\x97 \xE3\x81\x8B\xE3\x81\xAA \xE3\x82\xAB\xE3\x83\x8A!?");
+    datagen::stGeneratedFont generated;
+    ASSERT_TRUE(datagen::GenerateFontSheets(options, generated, nullptr));
+    ASSERT_TRUE(datagen::WriteGeneratedFont(TempDir().string(), "font.mfw", generated));
+    MountGameFolder();
+
+    g_LogicalWidth = 320;
+    g_LogicalHeight = 64;
+    g_ScreenConfig.windowWidth = 320;
+    g_ScreenConfig.windowHeight = 64;
+    UpdateScreenScale();
+    DxSetScreenMode(320, 64, 32, 60);
+    InitDrawQueue();
+    ASSERT_TRUE(LoadFontSprite(u"font.mfw", g_FontSprites[0]));
+    CFontSprite2D* font = g_FontSprites[0].get();
+    ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [&] {
+        font->DrawString(u"Velmora text, \u6F22\u5B57!", 4, 4, 33267, 0xFFFFFFFFu);
+        font->SetLetterSpacing(2);
+        font->DrawStringWidth(u"\u304B\u306A \u30AB\u30CA text?", 4, 34, 33267, 0xFFFFC040u);
+    }));
+
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
+    if (std::getenv("UPDATE_GOLDEN")) {
+        ASSERT_TRUE(datagen::WritePng(golden, frame));
+        GTEST_SKIP() << "golden image written to " << golden;
+    }
+    datagen::stRgbaImage expected;
+    std::string error;
+    ASSERT_TRUE(datagen::ReadPng(golden, expected, &error)) << error;
+    ASSERT_EQ(expected.width, frame.width);
+    ASSERT_EQ(expected.height, frame.height);
+    int off = 0, lit = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
+        off += worst > 4;
+        lit += frame.pixels[i] > 128;
+    }
+    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << golden;
+    EXPECT_GT(lit, 500);  // the text is there at all
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class ImageGroupTest : public ResourceTest {
 protected:
     void SetUp() override {
         ResourceTest::SetUp();
-        WriteFile("data.bin", Archive({{"img/a.png", PngBytes(Image(4, 2, 1))}, {"img/b.png", PngBytes(Image(3, 3, 2))}}));
+        WriteFile("data.bin", Archive({{"img/a.png", PngBytes(Image(4, 2, 1))},
+                                       {"img/b.png", PngBytes(Image(3, 3, 2))}}));
         MountGameFolder();
     }
     static ImageGroup* Slot(int i) { return &g_ImageSlots[size_t(i)]; }

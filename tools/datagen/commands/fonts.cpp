@@ -25,10 +25,11 @@ const stGameFont kGameFonts[] = {
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: datagen fonts <out-dir> [--name NAME.mfw --size PX] [--chars UTF8-FILE] [--sheet SIDE] "
-                 "[--font TTF]\n"
-                 "  without --name: the four game fonts with the default character set\n");
+    std::fprintf(
+        stderr,
+        "usage: datagen fonts <out-dir> [--name NAME.mfw --size PX] [--chars UTF8-FILE] [--sheet SIDE] "
+        "[--font TTF]\n"
+        "  without --name: the four game fonts with the default character set\n");
     return 2;
 }
 
@@ -41,12 +42,18 @@ int RunFonts(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) return Usage();
         const std::string& v = args[++i];
-        if (a == "--name") name = v;
-        else if (a == "--size") size = std::atoi(v.c_str());
-        else if (a == "--chars") charsFile = v;
-        else if (a == "--sheet") sheet = std::atoi(v.c_str());
-        else if (a == "--font") fontFile = v;
-        else return Usage();
+        if (a == "--name")
+            name = v;
+        else if (a == "--size")
+            size = std::atoi(v.c_str());
+        else if (a == "--chars")
+            charsFile = v;
+        else if (a == "--sheet")
+            sheet = std::atoi(v.c_str());
+        else if (a == "--font")
+            fontFile = v;
+        else
+            return Usage();
     }
     if (name.empty() != (size == 0)) return Usage();
 
@@ -62,8 +69,10 @@ int RunFonts(const std::vector<std::string>& args) {
     }
 
     std::vector<stGameFont> jobs;
-    if (name.empty()) jobs.assign(std::begin(kGameFonts), std::end(kGameFonts));
-    else jobs.push_back({name.c_str(), size});
+    if (name.empty())
+        jobs.assign(std::begin(kGameFonts), std::end(kGameFonts));
+    else
+        jobs.push_back({name.c_str(), size});
 
     for (const auto& job : jobs) {
         options.pixelSize = job.size;
@@ -91,5 +100,5 @@ int RunFonts(const std::vector<std::string>& args) {
 
 }  // namespace
 
-DATAGEN_COMMAND(fonts, "fonts", "<out-dir> [--name NAME.mfw --size PX] [--chars FILE] [--sheet SIDE] [--font TTF]",
-                RunFonts);
+DATAGEN_COMMAND(fonts, "fonts",
+                "<out-dir> [--name NAME.mfw --size PX] [--chars FILE] [--sheet SIDE] [--font TTF]", RunFonts);

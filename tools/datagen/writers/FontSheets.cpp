@@ -17,7 +17,7 @@ namespace {
 struct stRenderedGlyph {
     uint32_t codePoint = 0;
     int advance = 0;
-    int cellWidth = 0;  // 0: nothing to draw
+    int cellWidth = 0;              // 0: nothing to draw
     std::vector<uint8_t> coverage;  // cellWidth x pixelSize
     int bearing = 0;
 };
@@ -27,7 +27,9 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
-int8_t ClampI8(int v) { return int8_t(std::clamp(v, -128, 127)); }
+int8_t ClampI8(int v) {
+    return int8_t(std::clamp(v, -128, 127));
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ bool GenerateFontSheets(const stFontSheetOptions& options, stGeneratedFont& out,
     out = stGeneratedFont{};
     const int size = options.pixelSize;
     if (size < 4 || size > 255) return Fail(error, "pixel size must be 4..255");
-    if (options.sheetSide < size + 2 || options.sheetSide > 8192) return Fail(error, "sheet side out of range");
+    if (options.sheetSide < size + 2 || options.sheetSide > 8192)
+        return Fail(error, "sheet side out of range");
 
     std::vector<uint32_t> codes = options.codePoints;
     std::sort(codes.begin(), codes.end());
@@ -116,7 +119,8 @@ bool GenerateFontSheets(const stFontSheetOptions& options, stGeneratedFont& out,
         }
         if (sheet < 0 || penY + size + 1 > side) {
             if (++sheet >= 32) return Fail(error, "character set needs more than 32 sheets");
-            out.sheets.push_back(stFontSheetImage{side, side, std::vector<uint8_t>(size_t(side) * side * 4, 0)});
+            out.sheets.push_back(
+                stFontSheetImage{side, side, std::vector<uint8_t>(size_t(side) * side * 4, 0)});
             penX = 1;
             penY = 1;
         }

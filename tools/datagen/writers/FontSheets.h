@@ -13,7 +13,7 @@ namespace datagen {
 struct stFontSheetOptions {
     std::string fontFile = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
     int pixelSize = 24;
-    int sheetSide = 2048;  // square sheets
+    int sheetSide = 2048;              // square sheets
     std::vector<uint32_t> codePoints;  // any order, duplicates allowed
 };
 

@@ -24,6 +24,8 @@ Bytes EncodeMfw(const stMfwFont& font) {
     return out;
 }
 
-bool WriteMfwFile(const std::string& path, const stMfwFont& font) { return WriteFileBytes(path, EncodeMfw(font)); }
+bool WriteMfwFile(const std::string& path, const stMfwFont& font) {
+    return WriteFileBytes(path, EncodeMfw(font));
+}
 
 }  // namespace datagen

@@ -9,18 +9,19 @@ Bytes EncodeTga(int width, int height, const uint8_t* rgba, const stTgaOptions& 
     const int bpp = options.bitsPerPixel == 24 ? 24 : 32;
     const size_t bytesPerPixel = size_t(bpp / 8);
     Bytes out;
-    AppendU8(out, 0);                        // id length
-    AppendU8(out, 0);                        // no colour map
-    AppendU8(out, options.rle ? 10 : 2);     // true colour, raw or RLE
+    AppendU8(out, 0);                     // id length
+    AppendU8(out, 0);                     // no colour map
+    AppendU8(out, options.rle ? 10 : 2);  // true colour, raw or RLE
     AppendU16(out, 0);
     AppendU16(out, 0);
     AppendU8(out, 0);
-    AppendU16(out, 0);                       // x origin
-    AppendU16(out, 0);                       // y origin
+    AppendU16(out, 0);  // x origin
+    AppendU16(out, 0);  // y origin
     AppendU16(out, uint16_t(width));
     AppendU16(out, uint16_t(height));
     AppendU8(out, uint8_t(bpp));
-    AppendU8(out, uint8_t((bpp == 32 ? 8 : 0) | (options.rightToLeft ? 0x10 : 0) | (options.topOrigin ? 0x20 : 0)));
+    AppendU8(out, uint8_t((bpp == 32 ? 8 : 0) | (options.rightToLeft ? 0x10 : 0) |
+                          (options.topOrigin ? 0x20 : 0)));
 
     std::vector<uint8_t> row(size_t(width) * bytesPerPixel);
     for (int r = 0; r < height; ++r) {
@@ -66,7 +67,8 @@ Bytes EncodeTga(int width, int height, const uint8_t* rgba, const stTgaOptions& 
     return out;
 }
 
-bool WriteTgaFile(const std::string& path, int width, int height, const uint8_t* rgba, const stTgaOptions& options) {
+bool WriteTgaFile(const std::string& path, int width, int height, const uint8_t* rgba,
+                  const stTgaOptions& options) {
     return WriteFileBytes(path, EncodeTga(width, height, rgba, options));
 }
 

@@ -1,7 +1,0 @@
-#include "shell/LoopHooks.h"
-
-#include "engine/resources/AsyncLoader.h"
-
-void RunTaskListUpdate() { Velmora::Resource::UpdateTaskList(); }
-void RunInputUpdate() {}
-void RunPlayTimeCount() {}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameState.h"
+#include "engine/core/GlobalSave.h"
+#include "engine/draw/Screen.h"
+#include "engine/draw/ScreenModes.h"
+#include "engine/text/CharCode.h"
+#include "platform/DxHeadless.h"
+#include "platform/DxSystem.h"
+#include "platform/Log.h"
+#include "shell/AppMain.h"
+#include "shell/CommandLine.h"
+#include "shell/StartUp.h"
+#include "support/HeadlessTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartUpTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_previousSink = SetLogSink([this](eLogLevel, const std::string& text) {
+            const std::string prefix = "shutdown: ";
+            if (text.compare(0, prefix.size(), prefix) == 0) m_shutdownSteps.push_back(text.substr(prefix.size()));
+        });
+    }
+    void TearDown() override {
+        SetLogSink(m_previousSink);
+        HeadlessTest::TearDown();
+    }
+    // A folder that looks like an installed game: the executable's path points into it and
+    // its data folder is the generated demo data.
+    fs::path MakeGameFolder() {
+        const fs::path folder = TempDir() / "game";
+        fs::create_directories(folder);
+        fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
+        DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
+        return folder;
+    }
+
+    std::vector<std::string> m_shutdownSteps;
+    LogSink m_previousSink;
+};
+
+TEST_F(StartUpTest, DesktopSizeChoosesTheScreenMode) {
+    struct stCase {
+        int saved, width, height, mode;
+    };
+    const stCase cases[] = {
+        {1, 1920, 1080, 1}, {3, 1920, 1080, 3}, {1, 1919, 1080, 2}, {1, 1920, 1079, 2},
+        {0, 1280, 720, 2},  {0, 1024, 768, 3},  {0, 1000, 600, 4},  {1, 800, 600, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenModeForDesktop(c.saved, c.width, c.height), c.mode) << c.width << "x" << c.height;
+}
+
+TEST_F(StartUpTest, ScreenModeCodesReadBackToTheSameWindow) {
+    const stScreenModeWindow windows[] = {{1280, 720, true}, {1280, 720, false}, {1024, 576, true}, {960, 540, true}};
+    for (const auto& w : windows) {
+        const stScreenModeWindow back = ScreenModeWindow(ScreenModeCode(w.width, w.height, w.windowed));
+        EXPECT_EQ(back.width, w.width);
+        EXPECT_EQ(back.height, w.height);
+        EXPECT_EQ(back.windowed, w.windowed);
+    }
+    const stScreenModeWindow unknown = ScreenModeWindow(5);
+    EXPECT_EQ(unknown.width, 1280);
+    EXPECT_TRUE(unknown.windowed);
+}
+
+TEST_F(StartUpTest, StartUpAppliesTheModeRuleAndStoresIt) {
+    MakeGameFolder();
+    struct stCase {
+        int saved, width, height;
+        int storedMode, windowWidth, windowHeight;
+        bool windowed;
+    };
+    const stCase cases[] = {
+        {1, 1920, 1080, 1, 1280, 720, false},
+        {5, 1920, 1080, 5, 1280, 720, true},
+        {1, 1919, 1080, 2, 1280, 720, true},
+        {0, 1024, 768, 3, 1024, 576, true},
+        {0, 1000, 600, 4, 960, 540, true},
+    };
+    for (const auto& c : cases) {
+        g_GlobalSave.m_ScreenMode = c.saved;
+        DxOverrideDesktopSize(c.width, c.height);
+        ASSERT_TRUE(StartUp());
+        EXPECT_EQ(g_GlobalSave.m_ScreenMode, c.storedMode);
+        EXPECT_EQ(g_ScreenConfig.windowWidth, c.windowWidth);
+        EXPECT_EQ(g_ScreenConfig.windowHeight, c.windowHeight);
+        EXPECT_EQ(g_ScreenConfig.windowed != 0, c.windowed);
+    }
+}
+
+TEST_F(StartUpTest, CommandLineWaitAndUpdate) {
+    struct stCase {
+        std::vector<std::string> args;
+        bool waits;
+        uint32_t pid;
+        bool update;
+    };
+    const stCase cases[] = {
+        {{}, false, 0, false},
+        {{"-pid"}, false, 0, false},
+        {{"-pid", "abc"}, false, 0, false},
+        {{"-pid", "12x"}, false, 0, false},
+        {{"-pid", "4294967296"}, false, 0, false},
+        {{"-pid", "1234"}, true, 1234, false},
+        {{"-pid", "77", "-update"}, true, 77, true},
+        {{"-update", "-pid", "5", "-pid", "6"}, true, 5, true},
+    };
+    for (const auto& c : cases) {
+        const stCommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.waitPid.has_value(), c.waits);
+        if (c.waits && parsed.waitPid) EXPECT_EQ(*parsed.waitPid, c.pid);
+        EXPECT_EQ(parsed.update, c.update);
+    }
+}
+
+TEST_F(StartUpTest, UpdateHandsOverBeforeAnyWindow) {
+    MakeGameFolder();
+    EXPECT_EQ(RunApplication({"-update"}, eDxBackend::Headless), 0);
+    EXPECT_EQ(DxHeadlessPresentCount(), 0);
+    EXPECT_TRUE(m_shutdownSteps.empty());
+}
+
+TEST_F(StartUpTest, SaveFolderIsCreatedNextToTheExecutable) {
+    const fs::path folder = MakeGameFolder();
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(g_SaveFolder, Utf8ToUtf16((folder / "save").string() + "/"));
+    EXPECT_TRUE(fs::is_directory(folder / "save"));
+    EXPECT_EQ(DxMessageBoxCount(), 0);
+}
+
+TEST_F(StartUpTest, SaveFolderThatCannotBeCreatedIsShownOnce) {
+    const fs::path folder = MakeGameFolder();
+    // A file where the folder should be.
+    { std::ofstream(folder / "save") << "x"; }
+    StartUp();
+    StartUp();
+    EXPECT_EQ(DxMessageBoxCount(), 1);
+}
+
+TEST_F(StartUpTest, WholeProgramRunsTheStartUpSceneIntoTheTitleAndShutsDownInOrder) {
+    const fs::path folder = MakeGameFolder();
+    // Two passes: the start-up scene hands over without drawing, the title draws one frame.
+    DxHeadlessCloseWindowAfter(2);
+    EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
+    EXPECT_EQ(g_FrameCount64, 2u);
+    EXPECT_EQ(DxHeadlessPresentCount(), 1);
+    const std::vector<std::string> expected = {
+        "WriteGlobalSave", "WriteSaveData",   "ClearTitleLoadList", "ReleaseImageGroups0to69",
+        "DeleteMapObjects", "ReleaseGameSounds", "FinalizeTalk",     "WriteKeyMap",
+        "DeleteFonts0and2", "ShutdownSound",   "SaveAchievements",   "DeleteFonts",
+        "ReleaseAllImageGroups", "UnmountFileSystem", "DxShutdownLibrary"};
+    EXPECT_EQ(m_shutdownSteps, expected);
+    EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+}
+
+TEST_F(StartUpTest, VideoStartFailureExitsNonZeroWithoutShutdownSteps) {
+    MakeGameFolder();
+    DxHeadlessFailNextInit();
+    EXPECT_NE(RunApplication({}, eDxBackend::Headless), 0);
+    EXPECT_TRUE(m_shutdownSteps.empty());
+    EXPECT_EQ(DxHeadlessPresentCount(), 0);
+}
+
+}  // namespace

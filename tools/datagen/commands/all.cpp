@@ -1,0 +1,212 @@
+// datagen all DATASRC OUT: the whole demo data set from its readable sources.
+//   OUT/data/     the folder layout (mounted as the folder "data")
+//   OUT/packed/   the packed layout: data.bin, data2.bin and the folder data_ps4 with
+//                 compressed files and their compression.dat (see DATASRC/layout.txt)
+// Everything is deterministic: the same sources give byte-identical trees.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datagen/Command.h"
+#include "datagen/writers/Bytes.h"
+#include "datagen/writers/CompressionListWriter.h"
+#include "datagen/writers/FontSheets.h"
+#include "datagen/writers/ImageRecipe.h"
+#include "datagen/writers/PackWriter.h"
+#include "datagen/writers/SoundRecipe.h"
+#include "datagen/writers/ZstWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFontLicence = "/usr/share/doc/fonts-vlgothic/copyright";
+const char* const kFontLicenceName = "fonts-vlgothic.copyright";
+
+bool ReadText(const fs::path& path, std::string& out) {
+    datagen::Bytes bytes;
+    if (!datagen::ReadFileBytes(path.string(), bytes)) {
+        std::fprintf(stderr, "datagen all: cannot read %s\n", path.c_str());
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// Non-comment lines split into words.
+std::vector<std::vector<std::string>> Lines(const std::string& text) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::vector<std::string> tokens;
+        std::string w;
+        while (words >> w) tokens.push_back(w);
+        if (!tokens.empty()) out.push_back(std::move(tokens));
+    }
+    return out;
+}
+
+bool MakeImages(const fs::path& src, const fs::path& out) {
+    std::string text, error;
+    std::vector<datagen::stImageRecipe> recipes;
+    if (!ReadText(src / "images.txt", text)) return false;
+    if (!datagen::ParseImageRecipes(text, recipes, &error)) {
+        std::fprintf(stderr, "datagen all: images.txt: %s\n", error.c_str());
+        return false;
+    }
+    for (const auto& recipe : recipes) {
+        datagen::stRgbaImage image;
+        if (!datagen::RenderImageRecipe(recipe, image, &error)) {
+            std::fprintf(stderr, "datagen all: %s: %s\n", recipe.name.c_str(), error.c_str());
+            return false;
+        }
+        if (!datagen::WritePng((out / recipe.name).string(), image)) return false;
+    }
+    return true;
+}
+
+bool MakeFonts(const fs::path& src, const fs::path& out) {
+    std::string list, extra;
+    if (!ReadText(src / "fonts.txt", list) || !ReadText(src / "font-chars.txt", extra)) return false;
+    std::string extraChars;
+    for (const auto& words : Lines(extra))
+        for (const auto& w : words) extraChars += w;
+    datagen::stFontSheetOptions options;
+    options.codePoints = datagen::DefaultGameCharacterSet();
+    for (uint32_t cp : datagen::CodePointsFromUtf8(extraChars)) options.codePoints.push_back(cp);
+    for (const auto& words : Lines(list)) {
+        if (words.size() != 2) {
+            std::fprintf(stderr, "datagen all: fonts.txt: NAME SIZE expected\n");
+            return false;
+        }
+        options.pixelSize = std::atoi(words[1].c_str());
+        datagen::stGeneratedFont font;
+        std::string error;
+        if (options.pixelSize <= 0 || !datagen::GenerateFontSheets(options, font, &error)) {
+            std::fprintf(stderr, "datagen all: %s: %s\n", words[0].c_str(), error.c_str());
+            return false;
+        }
+        if (!datagen::WriteGeneratedFont(out.string(), words[0], font)) return false;
+    }
+    std::error_code ec;
+    fs::copy_file(kFontLicence, out / kFontLicenceName, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "datagen all: cannot copy %s: %s\n", kFontLicence, ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MakeSounds(const fs::path& src, const fs::path& out) {
+    std::string text, error;
+    std::vector<datagen::stSoundRecipe> recipes;
+    if (!ReadText(src / "sounds.txt", text)) return false;
+    if (!datagen::ParseSoundRecipes(text, recipes, &error)) {
+        std::fprintf(stderr, "datagen all: sounds.txt: %s\n", error.c_str());
+        return false;
+    }
+    for (const auto& recipe : recipes) {
+        datagen::Bytes bytes;
+        if (!datagen::RenderSoundRecipe(recipe, bytes, &error)) {
+            std::fprintf(stderr, "datagen all: %s: %s\n", recipe.name.c_str(), error.c_str());
+            return false;
+        }
+        if (!datagen::WriteFileBytes((out / recipe.name).string(), bytes)) return false;
+    }
+    return true;
+}
+
+// Files below root as sorted relative '/' paths, so archives come out the same every run.
+std::vector<std::string> ListFiles(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool MakePacked(const fs::path& src, const fs::path& data, const fs::path& out) {
+    std::string text;
+    if (!ReadText(src / "layout.txt", text)) return false;
+    std::set<std::string> inData2, compressed;
+    for (const auto& words : Lines(text)) {
+        if (words.size() != 2 || (words[0] != "data2" && words[0] != "compress")) {
+            std::fprintf(stderr, "datagen all: layout.txt: 'data2 NAME' or 'compress NAME' expected\n");
+            return false;
+        }
+        if (!fs::is_regular_file(data / words[1])) {
+            std::fprintf(stderr, "datagen all: layout.txt names %s, which the data set lacks\n", words[1].c_str());
+            return false;
+        }
+        (words[0] == "data2" ? inData2 : compressed).insert(words[1]);
+    }
+
+    std::vector<datagen::stPackInput> mainEntries, overrideEntries;
+    std::vector<datagen::stCompressionListEntry> listed;
+    for (const auto& name : ListFiles(data)) {
+        datagen::Bytes bytes;
+        if (!datagen::ReadFileBytes((data / name).string(), bytes)) return false;
+        if (inData2.count(name)) overrideEntries.push_back({datagen::PackEntryName(name), bytes});
+        if (compressed.count(name)) {
+            datagen::Bytes zst;
+            std::string error;
+            datagen::stZstOptions options;
+            options.frameSize = 256 * 1024;
+            if (!datagen::WriteZstPairs(bytes.data(), bytes.size(), options, zst, &error)) {
+                std::fprintf(stderr, "datagen all: %s: %s\n", name.c_str(), error.c_str());
+                return false;
+            }
+            listed.push_back({name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(zst.size())});
+            if (!datagen::WriteFileBytes((out / "data_ps4" / (name + ".zst")).string(), zst)) return false;
+        }
+        mainEntries.push_back({datagen::PackEntryName(name), std::move(bytes)});
+    }
+    std::string error;
+    datagen::Bytes archive;
+    if (!datagen::WritePackArchive(mainEntries, archive, &error) ||
+        !datagen::WriteFileBytes((out / "data.bin").string(), archive)) {
+        std::fprintf(stderr, "datagen all: data.bin: %s\n", error.c_str());
+        return false;
+    }
+    archive.clear();
+    if (!datagen::WritePackArchive(overrideEntries, archive, &error) ||
+        !datagen::WriteFileBytes((out / "data2.bin").string(), archive)) {
+        std::fprintf(stderr, "datagen all: data2.bin: %s\n", error.c_str());
+        return false;
+    }
+    if (!datagen::WriteFileBytes((out / "data_ps4" / "compression.dat").string(),
+                                 datagen::WriteCompressionList(listed)))
+        return false;
+    std::error_code ec;
+    fs::copy_file(data / kFontLicenceName, out / kFontLicenceName, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+int RunAll(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: datagen all DATASRC OUT\n");
+        return 2;
+    }
+    const fs::path src = args[0];
+    const fs::path out = args[1];
+    const fs::path data = out / "data";
+    const fs::path packed = out / "packed";
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    fs::remove_all(packed, ec);
+    fs::create_directories(data, ec);
+    fs::create_directories(packed, ec);
+    const bool ok = MakeImages(src, data) && MakeFonts(src, data) && MakeSounds(src, data) &&
+                    MakePacked(src, data, packed);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+DATAGEN_COMMAND(all, "all", "DATASRC OUT", RunAll);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DxAudio.h"
+#include "platform/DxCore.h"
 #include "platform/Mixer.h"
 #include "platform/StateReset.h"
 #include "support/HeadlessTest.h"
@@ -392,7 +393,9 @@ TEST_F(MixerTest, TheAudioDevicePullsTheMixerFromItsOwnThread) {
 }
 
 TEST_F(MixerTest, WithoutAnOutputNothingButTheCallerPullsTheMixer) {
-    EXPECT_EQ(DxAudioGetOutput(), eDxAudioOutput::None);
+    // The headless back end (the tests') opens no device by default.
+    EXPECT_EQ(DxAudioGetOutput(), eDxAudioOutput::Auto);
+    EXPECT_EQ(DxGetBackend(), eDxBackend::Headless);
     EXPECT_EQ(DxAudioOpen(), 0);
     EXPECT_FALSE(DxAudioIsDeviceOpen());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

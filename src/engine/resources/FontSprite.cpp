@@ -32,6 +32,41 @@ stDrawRect GlyphSource(const GlyphRecord& g) {
     return {float(g.left), float(g.top), float(g.right - g.left), float(g.bottom - g.top)};
 }
 
+// How far each control character moves the pen; the string functions differ in the sizes.
+struct stControlSteps {
+    int32_t line;  // CR or LF: down by this, back to the start x
+    float tab;     // 9
+    float back;    // 8: to the left by this
+    float space;   // 32
+};
+
+// Moves the pen for a control character; false for any other character. *advanced is the
+// forward move made (0 for line breaks and back steps).
+bool StepControlChar(uint32_t cp, stPen& pen, int32_t startX, const stControlSteps& steps, float* advanced) {
+    float forward = 0.0f;
+    switch (cp) {
+        case 10:
+        case 13:
+            pen.y += steps.line;
+            pen.x = float(startX);
+            break;
+        case 9:
+            forward = steps.tab;
+            break;
+        case 8:
+            pen.x -= steps.back;
+            break;
+        case 32:
+            forward = steps.space;
+            break;
+        default:
+            return false;
+    }
+    pen.x += forward;
+    if (advanced) *advanced = forward;
+    return true;
+}
+
 }  // namespace
 
 bool CFontSprite2D::CreateFromFile(const char16_t* path, const char16_t* sheetExtension) {
@@ -66,23 +101,10 @@ float CFontSprite2D::DrawStringWidth(const char16_t* text, int32_t x, int32_t y,
         int units = 1;
         const uint32_t cp = DecodeFontChar(p, &units);
         p += units;
-        switch (cp) {
-            case 10:
-            case 13:
-                pen.y += S;
-                pen.x = float(x);
-                continue;
-            case 9:
-                advance(float(4 * cell));
-                continue;
-            case 8:
-                pen.x -= float(cell);
-                continue;
-            case 32:
-                advance(0.5f * float(cell));
-                continue;
-            default:
-                break;
+        float moved = 0.0f;
+        if (StepControlChar(cp, pen, x, {S, float(4 * cell), float(cell), 0.5f * float(cell)}, &moved)) {
+            if (moved > 0.0f) last = moved;
+            continue;
         }
         const GlyphRecord* g = FindGlyph(cp);
         if (!g) continue;
@@ -109,24 +131,7 @@ void CFontSprite2D::DrawString(const char16_t* text, int32_t x, int32_t y, int32
         int units = 1;
         const uint32_t cp = DecodeFontChar(p, &units);
         p += units;
-        switch (cp) {
-            case 10:
-            case 13:
-                pen.y += S;
-                pen.x = float(x);
-                continue;
-            case 9:
-                pen.x += float(4 * S);
-                continue;
-            case 8:
-                pen.x -= float(S);
-                continue;
-            case 32:
-                pen.x += 0.5f * float(S);
-                continue;
-            default:
-                break;
-        }
+        if (StepControlChar(cp, pen, x, {S, float(4 * S), float(S), 0.5f * float(S)}, nullptr)) continue;
         const GlyphRecord* g = FindGlyph(cp);
         if (!g) continue;
         if (g->sheet == -1) {
@@ -150,24 +155,7 @@ void CFontSprite2D::MeasureString(float out[2], const char16_t* text, int32_t x,
         int units = 1;
         const uint32_t cp = DecodeFontChar(p, &units);
         p += units;
-        switch (cp) {
-            case 10:
-            case 13:
-                pen.y += cell;
-                pen.x = float(x);
-                continue;
-            case 9:
-                pen.x += float(4 * cell);
-                continue;
-            case 8:
-                pen.x -= float(cell);
-                continue;
-            case 32:
-                pen.x += 0.5f * float(cell);
-                continue;
-            default:
-                break;
-        }
+        if (StepControlChar(cp, pen, x, {cell, float(4 * cell), float(cell), 0.5f * float(cell)}, nullptr)) continue;
         const GlyphRecord* g = FindGlyph(cp);
         if (!g) continue;
         if (g->sheet == -1)
@@ -186,24 +174,7 @@ void CFontSprite2D::MeasureStringEx(float out[2], const char16_t* text, int32_t 
         int units = 1;
         const uint32_t cp = DecodeFontChar(p, &units);
         p += units;
-        switch (cp) {
-            case 10:
-            case 13:
-                pen.y += S;
-                pen.x = float(x);
-                continue;
-            case 9:
-                pen.x += float(4 * S);
-                continue;
-            case 8:
-                pen.x -= float(S);
-                continue;
-            case 32:
-                pen.x += float(S / 2);
-                continue;
-            default:
-                break;
-        }
+        if (StepControlChar(cp, pen, x, {S, float(4 * S), float(S), float(S / 2)}, nullptr)) continue;
         const GlyphRecord* g = FindGlyph(cp);
         if (!g) continue;
         pen.x += g->sheet == -1 ? float(S / 2) : float(g->advanceMinusOne + 1);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "datagen/writers/FontSheets.h"
 #include "datagen/writers/ImageRecipe.h"
 #include "datagen/writers/PackWriter.h"
+#include "datagen/writers/RecipeText.h"
 #include "datagen/writers/SoundRecipe.h"
 #include "datagen/writers/ZstWriter.h"
 
@@ -40,15 +40,7 @@ bool ReadText(const fs::path& path, std::string& out) {
 // Non-comment lines split into words.
 std::vector<std::vector<std::string>> Lines(const std::string& text) {
     std::vector<std::vector<std::string>> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> tokens;
-        std::string w;
-        while (words >> w) tokens.push_back(w);
-        if (!tokens.empty()) out.push_back(std::move(tokens));
-    }
+    for (auto& line : datagen::SplitRecipeLines(text)) out.push_back(std::move(line.words));
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
+#include "datagen/writers/RecipeText.h"
 #include "datagen/writers/TextRaster.h"
 
 namespace datagen {
@@ -81,22 +81,15 @@ const stOpShape* ShapeOf(const std::string& name) {
 }  // namespace
 
 bool ParseImageRecipes(const std::string& text, std::vector<stImageRecipe>& out, std::string* error) {
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(number) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        std::string body = line.substr(0, hash);
-        std::istringstream words(body);
-        std::vector<std::string> tokens;
-        std::string w;
-        while (words >> w) tokens.push_back(w);
-        if (tokens.empty()) continue;
+    for (const auto& line : SplitRecipeLines(text)) {
+        number = line.number;
+        const std::string& body = line.body;
+        std::vector<std::string> tokens = line.words;
         if (tokens[0] == "image") {
             stImageRecipe r;
             if (tokens.size() != 5) return fail("image NAME WIDTH HEIGHT FILL");

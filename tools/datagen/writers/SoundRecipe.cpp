@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 
 #include "datagen/writers/OggWriter.h"
+#include "datagen/writers/RecipeText.h"
 #include "datagen/writers/WavWriter.h"
 
 namespace datagen {
@@ -89,20 +89,14 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }  // namespace
 
 bool ParseSoundRecipes(const std::string& text, std::vector<stSoundRecipe>& out, std::string* error) {
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(number) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
-        ++number;
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> tokens;
-        std::string w;
-        while (words >> w) tokens.push_back(w);
-        if (tokens.empty()) continue;
+    for (const auto& line : SplitRecipeLines(text)) {
+        number = line.number;
+        const std::vector<std::string>& tokens = line.words;
         if (tokens.size() < 2) return fail("NAME RECIPE ARGS...");
         stSoundRecipe r;
         r.name = tokens[0];

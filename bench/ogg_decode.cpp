@@ -11,37 +11,11 @@
 #include <vector>
 
 #include "datagen/writers/OggWriter.h"
-#include "engine/files/IReadFile.h"
+#include "engine/files/MemoryReadFile.h"
 #include "engine/sound/OggDecoder.h"
 #include "engine/sound/StreamPlayer.h"
 
 namespace {
-
-class cBytes : public Velmora::File::IReadFile {
-public:
-    explicit cBytes(const std::vector<uint8_t>& b) : m_b(b) {}
-    uint32_t Read(void* out, uint32_t n) override {
-        const uint32_t k = static_cast<uint32_t>(std::min<int64_t>(n, static_cast<int64_t>(m_b.size()) - m_at));
-        std::memcpy(out, m_b.data() + m_at, k);
-        m_at += k;
-        return k;
-    }
-    bool Seek(int64_t o, int32_t w) override {
-        const int64_t t = (w == 0 ? 0 : w == 1 ? m_at : static_cast<int64_t>(m_b.size())) + o;
-        if (t < 0 || t > static_cast<int64_t>(m_b.size())) return false;
-        m_at = t;
-        return true;
-    }
-    int64_t GetSize() override { return static_cast<int64_t>(m_b.size()); }
-    bool IsOpen() override { return true; }
-    int64_t Tell() override { return m_at; }
-    const char16_t* GetName() override { return u"bench"; }
-    bool IsEof() override { return m_at >= static_cast<int64_t>(m_b.size()); }
-
-private:
-    const std::vector<uint8_t>& m_b;
-    int64_t m_at = 0;
-};
 
 const std::vector<uint8_t>& File() {
     static const std::vector<uint8_t> bytes = [] {
@@ -72,12 +46,17 @@ size_t MemRead(void* p, size_t size, size_t count, void* src) {
 }
 int MemSeek(void* src, ogg_int64_t o, int w) {
     auto* m = static_cast<stMemory*>(src);
-    const int64_t t = (w == 0 ? 0 : w == 1 ? static_cast<int64_t>(m->at) : static_cast<int64_t>(m->bytes->size())) + o;
+    const int64_t t = (w == 0   ? 0
+                       : w == 1 ? static_cast<int64_t>(m->at)
+                                : static_cast<int64_t>(m->bytes->size())) +
+                      o;
     if (t < 0 || t > static_cast<int64_t>(m->bytes->size())) return -1;
     m->at = static_cast<size_t>(t);
     return 0;
 }
-long MemTell(void* src) { return static_cast<long>(static_cast<stMemory*>(src)->at); }
+long MemTell(void* src) {
+    return static_cast<long>(static_cast<stMemory*>(src)->at);
+}
 
 // Whole file with ov_read into a 4 KB buffer, as libvorbisfile's examples do.
 uint64_t PlainDecode() {
@@ -94,7 +73,8 @@ uint64_t PlainDecode() {
 }
 
 uint64_t OurDecode(std::vector<uint8_t>& buffer) {
-    SoundPlayer::COggDecoder decoder(std::make_shared<cBytes>(File()));
+    SoundPlayer::COggDecoder decoder(
+        std::make_shared<Velmora::File::MemoryReadFile>(File().data(), static_cast<int64_t>(File().size())));
     uint64_t total = 0;
     uint32_t n;
     while ((n = decoder.Read(buffer.data(), static_cast<uint32_t>(buffer.size()))) > 0) total += n;
@@ -118,8 +98,8 @@ void BM_OggDecoder(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     uint64_t bytes = 0;
     for (auto _ : state) bytes = OurDecode(buffer);
-    const double ours =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / static_cast<double>(state.iterations());
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() /
+                        static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["ratio_vs_ov_read"] = ours / baseline;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzReader.h"
+#include "engine/files/MemoryReadFile.h"
 #include "engine/sound/PCMWaveDecoder.h"
 #include "engine/sound/SoundEngine.h"
 #include "platform/Mixer.h"
@@ -14,13 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool engine = InitSound();
     (void)engine;
     {
-        cFuzzReader reader(data, size);
+        Velmora::File::MemoryReadFile reader(data, static_cast<int64_t>(size));
         SoundPlayer::stWaveFormat format;
         uint64_t dataSize = 0, dataStart = 0;
         SoundPlayer::ParseRiffWave(format, reader, dataSize, dataStart);
     }
     {
-        SoundPlayer::CPCMWaveDecoder decoder(std::make_shared<cFuzzReader>(data, size));
+        SoundPlayer::CPCMWaveDecoder decoder(
+            std::make_shared<Velmora::File::MemoryReadFile>(data, static_cast<int64_t>(size)));
         std::vector<uint8_t> buffer(4096);
         while (decoder.Read(buffer.data(), static_cast<uint32_t>(buffer.size())) > 0) {
         }
@@ -30,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder.Read(buffer.data(), 3);
     }
     for (bool streaming : {false, true}) {
-        auto* player = CreateSoundFromReader(nullptr, u"SE/fuzz.wav", std::make_shared<cFuzzReader>(data, size),
-                                             nullptr, streaming);
+        auto* player = CreateSoundFromReader(
+            nullptr, u"SE/fuzz.wav",
+            std::make_shared<Velmora::File::MemoryReadFile>(data, static_cast<int64_t>(size)), nullptr,
+            streaming);
         player->SetLoopRange(size % 97, size % 13);
         player->Loop();
         std::vector<float> out(2 * 512);

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/DxCore.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
 #include "platform/StateReset.h"
 
 namespace {
 
-eDxAudioOutput g_output = eDxAudioOutput::None;
+eDxAudioOutput g_output = eDxAudioOutput::Auto;
 SDL_AudioDeviceID g_device = 0;
 
 void SDLCALL PullMixer(void* /*userdata*/, Uint8* stream, int len) {
@@ -23,7 +24,7 @@ void SDLCALL PullMixer(void* /*userdata*/, Uint8* stream, int len) {
 
 void ResetDxAudio() {
     DxAudioClose();
-    g_output = eDxAudioOutput::None;
+    g_output = eDxAudioOutput::Auto;
 }
 REGISTER_STATE_RESET(ResetDxAudio);
 
@@ -34,10 +35,14 @@ int DxAudioSelectOutput(eDxAudioOutput output) {
     return 0;
 }
 
-eDxAudioOutput DxAudioGetOutput() { return g_output; }
+eDxAudioOutput DxAudioGetOutput() {
+    return g_output;
+}
 
 int DxAudioOpen() {
-    if (g_device != 0 || g_output == eDxAudioOutput::None) return 0;
+    const bool wanted = g_output == eDxAudioOutput::Device ||
+                        (g_output == eDxAudioOutput::Auto && DxGetBackend() == eDxBackend::Sdl);
+    if (g_device != 0 || !wanted) return 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogWarning("audio: no audio system (%s); sound stays silent", SDL_GetError());
         return -1;
@@ -69,4 +74,6 @@ int DxAudioClose() {
     return 0;
 }
 
-bool DxAudioIsDeviceOpen() { return g_device != 0; }
+bool DxAudioIsDeviceOpen() {
+    return g_device != 0;
+}

@@ -113,13 +113,14 @@ inline float ReadSample(const uint8_t* p, int bits) {
         case 16:
             return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))) * (1.0f / 32768.0f);
         case 24: {
-            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
+            const int32_t v =
+                static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
             return v * (1.0f / 8388608.0f);
         }
         default: {
-            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                                   static_cast<uint32_t>(p[2]) << 16 |
-                                                   static_cast<uint32_t>(p[3]) << 24);
+            const int32_t v =
+                static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
             return static_cast<float>(v) * (1.0f / 2147483648.0f);
         }
     }
@@ -179,7 +180,8 @@ uint32_t PullSource(cVoice& v, float* dst, uint32_t maxFrames) {
             continue;
         }
         const uint32_t take = std::min(maxFrames - n, end - b.position);
-        ConvertFrames(v, b.desc.audioData + static_cast<size_t>(b.position) * v.blockAlign, take, dst + static_cast<size_t>(v.mixChannels) * n);
+        ConvertFrames(v, b.desc.audioData + static_cast<size_t>(b.position) * v.blockAlign, take,
+                      dst + static_cast<size_t>(v.mixChannels) * n);
         b.position += take;
         n += take;
         v.samplesPlayed += take;
@@ -195,7 +197,8 @@ uint32_t RenderVoice(cVoice& v, float* out, uint32_t frames) {
     while (produced < frames) {
         if (v.sourceUsed == v.sourceFill) {
             v.sourceUsed = 0;
-            v.sourceFill = PullSource(v, v.source.data(), static_cast<uint32_t>(v.source.size()) / v.mixChannels);
+            v.sourceFill =
+                PullSource(v, v.source.data(), static_cast<uint32_t>(v.source.size()) / v.mixChannels);
         }
         const bool endOfInput = v.sourceFill == 0 && v.drainResampler;
         if (v.sourceFill == 0 && !endOfInput) break;  // starved: the converter keeps its state
@@ -217,6 +220,8 @@ uint32_t RenderVoice(cVoice& v, float* out, uint32_t frames) {
             v.ClearResampler();
             break;
         }
+        // The converter always takes or gives something; never spin on the audio thread.
+        if (d.input_frames_used == 0 && d.output_frames_gen == 0) break;
     }
     return produced;
 }
@@ -249,7 +254,9 @@ int QueueOrApply(stPendingOp op) {
     return 0;
 }
 
-void ResetMixer() { DestroyEngine(); }
+void ResetMixer() {
+    DestroyEngine();
+}
 REGISTER_STATE_RESET(ResetMixer);
 
 }  // namespace
@@ -433,8 +440,9 @@ int CommitChanges(uint32_t operationSet) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_engine) return -1;
     auto& pending = g_engine->pending;
-    auto split = std::stable_partition(pending.begin(), pending.end(),
-                                       [operationSet](const stPendingOp& op) { return op.set != operationSet; });
+    auto split = std::stable_partition(pending.begin(), pending.end(), [operationSet](const stPendingOp& op) {
+        return op.set != operationSet;
+    });
     std::move(split, pending.end(), std::back_inserter(g_engine->committed));
     pending.erase(split, pending.end());
     return 0;

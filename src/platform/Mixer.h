@@ -4,6 +4,9 @@
 // gain. Nothing drives it by itself: Mix is the pull call; the audio device's callback
 // (DxAudio.h) calls it, and tests call it directly, block by block.
 //
+// Sources at other rates go through libsamplerate's sinc converter, which keeps its
+// phase from block to block, so streamed audio neither drifts nor clicks at block edges.
+//
 // Voices are int handles (-1 on failure; calls return 0 on success, -1 on failure).
 // Handles are never reused within a process, so a stale handle kept after its voice or
 // the whole engine is gone only makes calls fail.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DxAudio.h"
+#include "platform/DxCore.h"
 #include "platform/Mixer.h"
 #include "platform/StateReset.h"
 #include "support/HeadlessTest.h"
@@ -170,7 +171,8 @@ TEST_F(MixerTest, ResamplesOtherRatesSmoothly) {
     // One second of a 1 kHz sine at 22050 Hz.
     const int rate = 22050;
     std::vector<int> sine;
-    for (int i = 0; i < rate; ++i) sine.push_back(static_cast<int>(std::lround(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate))));
+    for (int i = 0; i < rate; ++i)
+        sine.push_back(static_cast<int>(std::lround(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate))));
     const auto bytes = Pcm16(sine);
     const int voice = MonoVoice16(rate);
     ASSERT_GE(voice, 0);
@@ -203,11 +205,13 @@ TEST_F(MixerTest, ResamplesOtherRatesSmoothly) {
         const double phase = p * M_PI / 1800.0;
         double e = 0.0;
         for (size_t i = from; i < from + 48; ++i)
-            e += std::fabs(left[i] - 16000.0 / 32768.0 * std::sin(2.0 * M_PI * 1000.0 * (i - from) / 48000.0 + phase));
+            e += std::fabs(left[i] -
+                           16000.0 / 32768.0 * std::sin(2.0 * M_PI * 1000.0 * (i - from) / 48000.0 + phase));
         if (e < bestError) bestError = e, bestPhase = phase;
     }
     for (size_t i = from; i < to; ++i) {
-        const double ideal = 16000.0 / 32768.0 * std::sin(2.0 * M_PI * 1000.0 * (i - from) / 48000.0 + bestPhase);
+        const double ideal =
+            16000.0 / 32768.0 * std::sin(2.0 * M_PI * 1000.0 * (i - from) / 48000.0 + bestPhase);
         worst = std::max(worst, std::fabs(left[i] - ideal));
     }
     EXPECT_LT(worst, 0.01);
@@ -389,7 +393,9 @@ TEST_F(MixerTest, TheAudioDevicePullsTheMixerFromItsOwnThread) {
 }
 
 TEST_F(MixerTest, WithoutAnOutputNothingButTheCallerPullsTheMixer) {
-    EXPECT_EQ(DxAudioGetOutput(), eDxAudioOutput::None);
+    // The headless back end (the tests') opens no device by default.
+    EXPECT_EQ(DxAudioGetOutput(), eDxAudioOutput::Auto);
+    EXPECT_EQ(DxGetBackend(), eDxBackend::Headless);
     EXPECT_EQ(DxAudioOpen(), 0);
     EXPECT_FALSE(DxAudioIsDeviceOpen());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

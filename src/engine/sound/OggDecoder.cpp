@@ -40,7 +40,9 @@ long TellCallback(void* source) {
 }
 
 // The reader is released with the decoder, not by libvorbisfile.
-int CloseCallback(void*) { return 0; }
+int CloseCallback(void*) {
+    return 0;
+}
 
 // Holes in the stream are skipped; a run of more than this many errors ends the read.
 constexpr int kMaxReadErrors = 16;
@@ -70,7 +72,9 @@ COggDecoder::COggDecoder(std::shared_ptr<Velmora::File::IReadFile> reader) : CDe
     m_seekable = true;
 }
 
-COggDecoder::~COggDecoder() { ov_clear(&m_vorbis); }
+COggDecoder::~COggDecoder() {
+    ov_clear(&m_vorbis);
+}
 
 uint32_t COggDecoder::Read(void* buffer, uint32_t bytes) {
     auto* out = static_cast<char*>(buffer);

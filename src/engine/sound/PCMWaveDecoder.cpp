@@ -26,11 +26,14 @@ bool ReadU32(Velmora::File::IReadFile& reader, uint32_t& v) {
     return true;
 }
 
-bool ReadId(Velmora::File::IReadFile& reader, char id[4]) { return ReadExact(reader, id, 4); }
+bool ReadId(Velmora::File::IReadFile& reader, char id[4]) {
+    return ReadExact(reader, id, 4);
+}
 
 }  // namespace
 
-bool ParseRiffWave(stWaveFormat& format, Velmora::File::IReadFile& reader, uint64_t& dataSize, uint64_t& dataStart) {
+bool ParseRiffWave(stWaveFormat& format, Velmora::File::IReadFile& reader, uint64_t& dataSize,
+                   uint64_t& dataStart) {
     char id[4];
     uint32_t size = 0;
     if (!ReadId(reader, id) || !ReadU32(reader, size)) return false;
@@ -71,7 +74,8 @@ bool ParseRiffWave(stWaveFormat& format, Velmora::File::IReadFile& reader, uint6
     }
 }
 
-CPCMWaveDecoder::CPCMWaveDecoder(std::shared_ptr<Velmora::File::IReadFile> reader) : CDecoder(std::move(reader)) {
+CPCMWaveDecoder::CPCMWaveDecoder(std::shared_ptr<Velmora::File::IReadFile> reader)
+    : CDecoder(std::move(reader)) {
     if (!m_reader || !m_reader->IsOpen()) return;
     m_reader->Seek(0, 0);
     ParseRiffWave(m_format, *m_reader, m_dataSize, m_dataStart);

@@ -13,7 +13,8 @@ namespace SoundPlayer {
 
 // Fills format and the data chunk's place; false when the file does not parse (what was
 // found until then is kept). A format with no channels, block align or rate is rejected.
-bool ParseRiffWave(stWaveFormat& format, Velmora::File::IReadFile& reader, uint64_t& dataSize, uint64_t& dataStart);
+bool ParseRiffWave(stWaveFormat& format, Velmora::File::IReadFile& reader, uint64_t& dataSize,
+                   uint64_t& dataStart);
 
 class CPCMWaveDecoder : public CDecoder {
 public:

@@ -54,6 +54,8 @@ void CPlayerGroupe::AddPlayer(ISound* sound) {
     if (sound) m_members.insert(sound);
 }
 
-void CPlayerGroupe::RemovePlayer(ISound* sound) { m_members.erase(sound); }
+void CPlayerGroupe::RemovePlayer(ISound* sound) {
+    m_members.erase(sound);
+}
 
 }  // namespace SoundPlayer

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/files/OpenFile.h"
+#include "engine/files/SyncReadFile.h"
 #include "engine/resources/AsyncLoadResourceList.h"
 #include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/OggDecoder.h"
@@ -27,23 +29,12 @@ namespace {
 bool g_engineReady = false;
 bool g_operationSetOpen = false;
 
-// The extension from the last "." after the last separator, compared exactly.
-std::u16string Extension(const char16_t* name) {
-    const std::u16string s = name ? name : u"";
-    const size_t slash = s.find_last_of(u"\\/");
-    const size_t dot = s.find_last_of(u'.');
-    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return u"";
-    return s.substr(dot);
-}
-
+// Only a sound that loaded joins the list; a failed load is the caller's alone.
 SoundPlayer::ISoundPlayer* Register(Velmora::Resource::AsyncLoadResourceList* list,
                                     SoundPlayer::ISoundPlayer* player) {
     if (list) list->Add(Velmora::Resource::AsyncLoadResourceList::Item::InitSound(player, nullptr, nullptr));
     return player;
 }
-
-// Stays empty until the file layer's SyncReadFile is wired in.
-std::shared_ptr<Velmora::File::IReadFile> OpenSoundFile(const char16_t*) { return nullptr; }
 
 void ResetSoundEngine() {
     ShutdownSound();
@@ -59,8 +50,9 @@ REGISTER_STATE_RESET(ResetSoundEngine);
 bool InitSound() {
     if (g_engineReady) return true;
     if (Mixer::CreateEngine() != 0) {
-        LogError("Failed: XAudio::XAudio2Create DirectXのバージョンが古い可能性があります。November "
-                 "2008以降のバージョンのDirectXをインストールして下さい。");
+        LogError(
+            "Failed: XAudio::XAudio2Create DirectXのバージョンが古い可能性があります。November "
+            "2008以降のバージョンのDirectXをインストールして下さい。");
         return false;
     }
     // Without an output device the engine still runs: sounds play to nobody.
@@ -77,39 +69,48 @@ void ShutdownSound() {
     g_operationSetOpen = false;
 }
 
-bool IsSoundEngineUp() { return g_engineReady; }
+bool IsSoundEngineUp() {
+    return g_engineReady;
+}
 
 SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadResourceList* list,
                                                  const char16_t* fileName,
                                                  std::shared_ptr<Velmora::File::IReadFile> reader,
                                                  SoundPlayer::IPlayerGroupe* group, bool streaming) {
     using namespace SoundPlayer;
-    if (!g_engineReady || !reader || !reader->IsOpen()) return Register(list, new CInvalidPlayer(group));
+    if (!g_engineReady || !reader || !reader->IsOpen()) return new CInvalidPlayer(group);
     try {
-        const std::u16string extension = Extension(fileName);
+        // Compared exactly: ".OGG" is not a sound the game knows.
+        const char16_t* dot = GetFileExtension(fileName);
+        const std::u16string extension = dot ? dot : u"";
         std::unique_ptr<CDecoder> decoder;
         if (extension == u".ogg")
             decoder = std::make_unique<COggDecoder>(reader);
         else if (extension == u".wav")
             decoder = std::make_unique<CPCMWaveDecoder>(reader);
         else
-            return Register(list, new CInvalidPlayer(group));
-        ISoundPlayer* player = streaming ? static_cast<ISoundPlayer*>(new CStreamPlayer(group, std::move(decoder)))
-                                         : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
+            return new CInvalidPlayer(group);
+        ISoundPlayer* player = streaming
+                                   ? static_cast<ISoundPlayer*>(new CStreamPlayer(group, std::move(decoder)))
+                                   : static_cast<ISoundPlayer*>(new CStaticPlayer(group, std::move(decoder)));
         return Register(list, player);
     } catch (const std::exception& e) {
         LogWarning("sound \"%s\": %s", Utf16ToUtf8(fileName ? fileName : u"").c_str(), e.what());
-        return Register(list, new CInvalidPlayer(group));
+        return new CInvalidPlayer(group);
     }
 }
 
-SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list, const char16_t* fileName,
-                                       SoundPlayer::IPlayerGroupe* group, bool streaming) {
-    if (!g_engineReady) return Register(list, new SoundPlayer::CInvalidPlayer(group));
-    return CreateSoundFromReader(list, fileName, OpenSoundFile(fileName), group, streaming);
+SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list,
+                                       const char16_t* fileName, SoundPlayer::IPlayerGroupe* group,
+                                       bool streaming) {
+    if (!g_engineReady) return new SoundPlayer::CInvalidPlayer(group);
+    auto reader = std::make_shared<Velmora::File::SyncReadFile>(fileName ? fileName : u"");
+    return CreateSoundFromReader(list, fileName, std::move(reader), group, streaming);
 }
 
-SoundPlayer::IPlayerGroupe* CreatePlayerGroupe() { return new SoundPlayer::CPlayerGroupe(!g_engineReady); }
+SoundPlayer::IPlayerGroupe* CreatePlayerGroupe() {
+    return new SoundPlayer::CPlayerGroupe(!g_engineReady);
+}
 
 void BeginSoundOperationSet() {
     if (!g_engineReady || g_operationSetOpen) return;

@@ -23,8 +23,9 @@ bool IsSoundEngineUp();
 
 // Never null: a missing or unreadable file, an unknown extension (exactly ".ogg" and
 // ".wav" are known) or a missing engine give the silent invalid player, in the group.
-SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list, const char16_t* fileName,
-                                       SoundPlayer::IPlayerGroupe* group, bool streaming);
+SoundPlayer::ISoundPlayer* CreateSound(Velmora::Resource::AsyncLoadResourceList* list,
+                                       const char16_t* fileName, SoundPlayer::IPlayerGroupe* group,
+                                       bool streaming);
 // The same over a reader that is already open; fileName only chooses the decoder.
 SoundPlayer::ISoundPlayer* CreateSoundFromReader(Velmora::Resource::AsyncLoadResourceList* list,
                                                  const char16_t* fileName,

@@ -34,18 +34,21 @@ CSoundPlayerBase::CSoundPlayerBase(IPlayerGroupe* group, std::unique_ptr<CDecode
     m_format = *m_decoder->GetFormat();
     const uint64_t bytes = m_decoder->GetLength();
     const uint32_t blockAlign = m_format.samplesPerSec ? m_format.avgBytesPerSec / m_format.samplesPerSec : 0;
-    m_totalFrames = blockAlign ? static_cast<unsigned int>(std::min<uint64_t>(bytes / blockAlign, 0xFFFFFFFFu)) : 0;
+    m_totalFrames =
+        blockAlign ? static_cast<unsigned int>(std::min<uint64_t>(bytes / blockAlign, 0xFFFFFFFFu)) : 0;
     m_length = m_format.avgBytesPerSec ? static_cast<double>(bytes) / m_format.avgBytesPerSec : 0.0;
 }
 
 CSoundPlayerBase::CSoundPlayerBase(IPlayerGroupe* group, const stWaveFormat& format)
     : CSound(group), m_format(format) {}
 
-CSoundPlayerBase::~CSoundPlayerBase() { DestroyVoice(); }
+CSoundPlayerBase::~CSoundPlayerBase() {
+    DestroyVoice();
+}
 
 void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* failText) {
     if (m_format.formatTag != kWaveFormatPcm || m_format.blockAlign == 0 ||
-        m_format.blockAlign != m_format.channels * m_format.bitsPerSample / 8)
+        m_format.blockAlign != static_cast<uint32_t>(m_format.channels) * m_format.bitsPerSample / 8)
         throw std::runtime_error(failText);
     Mixer::stPcmFormat format;
     format.channels = m_format.channels;
@@ -57,7 +60,8 @@ void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* 
     m_voice = voice;
     std::shared_ptr<CXAudioFadeEffect> effect;
     if (CreateFadeEffect(&effect) != 0) throw std::runtime_error(failText);
-    if (Mixer::SetEffect(m_voice, effect) != 0) throw std::runtime_error("Failed: CXAudioFadeEffect::Initが失敗しました。");
+    if (Mixer::SetEffect(m_voice, effect) != 0)
+        throw std::runtime_error("Failed: CXAudioFadeEffect::Initが失敗しました。");
 }
 
 void CSoundPlayerBase::DestroyVoice() {
@@ -110,9 +114,13 @@ void CSoundPlayerBase::Start(bool looping, bool fadeIn, float fadeSeconds, const
     if (!prepared || Mixer::Start(m_voice, 0, CurrentSoundOperationSet()) != 0) LogError("%s", failText);
 }
 
-void CSoundPlayerBase::Play() { Start(false, false, 0.0f, "Failed: CSoundPlayerBase::Playに失敗しました。"); }
+void CSoundPlayerBase::Play() {
+    Start(false, false, 0.0f, "Failed: CSoundPlayerBase::Playに失敗しました。");
+}
 
-void CSoundPlayerBase::Loop() { Start(true, false, 0.0f, "Failed: CSoundPlayerBase::Loopに失敗しました。"); }
+void CSoundPlayerBase::Loop() {
+    Start(true, false, 0.0f, "Failed: CSoundPlayerBase::Loopに失敗しました。");
+}
 
 void CSoundPlayerBase::FadeInLoop(float seconds) {
     Start(true, true, seconds, "Failed: CSoundPlayerBase::Loopに失敗しました。");
@@ -143,7 +151,9 @@ void CSoundPlayerBase::Resume() {
     Mixer::Start(m_voice, 0, CurrentSoundOperationSet());
 }
 
-void CSoundPlayerBase::FadeOut(float seconds) { Fade(0.0f, seconds, 0.0f); }
+void CSoundPlayerBase::FadeOut(float seconds) {
+    Fade(0.0f, seconds, 0.0f);
+}
 
 void CSoundPlayerBase::Fade(float delaySeconds, float seconds, float targetGain) {
     if (m_invalid) return;

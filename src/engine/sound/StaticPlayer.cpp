@@ -1,5 +1,6 @@
 #include "engine/sound/StaticPlayer.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -9,7 +10,8 @@ namespace SoundPlayer {
 
 namespace {
 const char* const kCreateFailed = "Failed: CStaticPlayerの作成に失敗しました。";
-}
+constexpr uint64_t kDecodeStep = 1u << 20;
+}  // namespace
 
 CStaticPlayer::CStaticPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> decoder)
     : CSoundPlayerBase(group, std::move(decoder)) {
@@ -17,14 +19,31 @@ CStaticPlayer::CStaticPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> dec
 }
 
 void CStaticPlayer::Init() {
-    const uint64_t length = m_decoder->GetLength();
+    uint64_t length = m_decoder->GetLength();
     if (length > kMaxStaticBytes) throw std::runtime_error("サイズが大きすぎます");
     CreateVoice(nullptr, kCreateFailed);
-    // Zero-initialised: a decoder that delivers less than it announced leaves silence,
-    // never stale memory.
-    m_sound = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(length));
-    if (length > 0) m_decoder->Read(m_sound->data(), static_cast<uint32_t>(length));
+    // The buffer grows with what the decoder really delivers, so a damaged file that
+    // announces far more than it holds costs no more memory than it decodes to, and a
+    // short read leaves no stale bytes: the sound is shortened to what came.
     const uint32_t blockAlign = m_format.blockAlign;
+    const uint64_t wholeStep = kDecodeStep - kDecodeStep % blockAlign;
+    m_sound = std::make_shared<std::vector<uint8_t>>();
+    uint64_t decoded = 0;
+    while (decoded < length) {
+        const uint64_t step = std::min<uint64_t>(length - decoded, wholeStep);
+        m_sound->resize(static_cast<size_t>(decoded + step));
+        const uint32_t got = m_decoder->Read(m_sound->data() + decoded, static_cast<uint32_t>(step));
+        decoded += got;
+        if (got < step) break;
+    }
+    decoded -= decoded % blockAlign;
+    m_sound->resize(static_cast<size_t>(decoded));
+    m_sound->shrink_to_fit();
+    if (decoded < length) {
+        m_totalFrames = static_cast<unsigned int>(decoded / blockAlign);
+        m_length = static_cast<double>(decoded) / m_format.avgBytesPerSec;
+    }
+    length = decoded;
     m_bufferDesc = Mixer::stBuffer{};
     m_bufferDesc.flags = Mixer::kEndOfStream;
     m_bufferDesc.audioBytes = static_cast<uint32_t>(length);

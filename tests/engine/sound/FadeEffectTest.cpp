@@ -7,7 +7,9 @@ using namespace soundtest;
 
 namespace {
 
-std::vector<float> Ones(uint32_t frames) { return std::vector<float>(frames * 2, 1.0f); }
+std::vector<float> Ones(uint32_t frames) {
+    return std::vector<float>(frames * 2, 1.0f);
+}
 
 void Send(SoundPlayer::CXAudioFadeEffect& e, int mode, float target, float length, float delay, float gain) {
     SoundPlayer::FadeEffectParams p;

@@ -11,7 +11,8 @@ namespace {
 datagen::Bytes Tune(int channels, int rate, int frames) {
     std::vector<float> samples;
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) samples.push_back(0.3f * static_cast<float>(std::sin(i * 0.01 * (c + 1))));
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(0.3f * static_cast<float>(std::sin(i * 0.01 * (c + 1))));
     datagen::stOggSpec spec;
     spec.channels = channels;
     spec.sampleRate = rate;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,9 @@ using namespace soundtest;
 namespace {
 
 // The left channel that a numbered stereo file of `frames` frames gives for frame f.
-int Numbered(int f) { return f % 30000 + 1; }
+int Numbered(int f) {
+    return f % 30000 + 1;
+}
 
 std::vector<int> ExpectedLoop(int frames, int loopStart, size_t total) {
     std::vector<int> v;
@@ -76,6 +79,31 @@ TEST_F(PlayerTest, OggStreamLoopsSampleExactly) {
     player->Release();
 }
 
+TEST_F(PlayerTest, AResampledStreamLoopsWithoutAClick) {
+    // 441 Hz at 44.1 kHz: 100 frames a period; the loop joins whole periods, so the ideal
+    // output is one unbroken sine, and a gap or a click shows as a jump between samples.
+    std::vector<int32_t> sine;
+    for (int i = 0; i < 22000; ++i)
+        sine.push_back(static_cast<int32_t>(std::lround(16384.0 * std::sin(i * 2.0 * M_PI / 100.0))));
+    auto* player = MakeStream(datagen::MakeWav({1, 44100, 16}, sine));
+    ASSERT_NE(player, nullptr);
+    player->SetLoopRange(1000, 0);
+    player->Loop();
+    const auto out = Pull(48000 * 2, 480, {player});
+    const double maxStep = 0.5 * 2.0 * M_PI * 441.0 / 48000.0 * 1.05;
+    double worst = 0.0;
+    for (size_t i = 2 * 2000; i < out.size(); i += 2)
+        worst = std::max(worst, std::fabs(double(out[i]) - out[i - 2]));
+    EXPECT_LT(worst, maxStep);
+    // And never a silent stretch: every period has its peak.
+    for (size_t start = 2000; start + 109 < out.size() / 2; start += 109) {
+        float peak = 0.0f;
+        for (size_t i = start; i < start + 109; ++i) peak = std::max(peak, std::fabs(out[2 * i]));
+        ASSERT_GT(peak, 0.45f) << start;
+    }
+    player->Release();
+}
+
 TEST_F(PlayerTest, StaticSoundPlaysOnceAndThenKeepsReportingPlaying) {
     auto* player = Make(NumberedWav(100));
     player->Play();
@@ -103,7 +131,8 @@ TEST_F(PlayerTest, VolumeFollowsTheCurve) {
     struct stCase {
         float given, voice;
     };
-    for (const stCase& c : {stCase{0.5f, 0.0625f}, stCase{1.5f, 1.5f}, stCase{0.0f, 0.0f}, stCase{1.0f, 1.0f}}) {
+    for (const stCase& c :
+         {stCase{0.5f, 0.0625f}, stCase{1.5f, 1.5f}, stCase{0.0f, 0.0f}, stCase{1.0f, 1.0f}}) {
         auto* player = dynamic_cast<SoundPlayer::CSoundPlayerBase*>(Make(ConstantWav(16, 16384)));
         ASSERT_NE(player, nullptr);
         player->SetVolume(c.given);
@@ -119,7 +148,8 @@ TEST_F(PlayerTest, LoopRangeIsClampedToTheSound) {
         unsigned start, length, wantStart, wantLength;
     };
     const std::vector<stCase> cases = {
-        {10, 20, 10, 20}, {10, 0, 10, 90}, {150, 20, 0, 20}, {10, 500, 10, 90}, {95, 10, 95, 5}, {100, 0, 100, 0},
+        {10, 20, 10, 20},  {10, 0, 10, 90}, {150, 20, 0, 20},
+        {10, 500, 10, 90}, {95, 10, 95, 5}, {100, 0, 100, 0},
     };
     auto* player = dynamic_cast<SoundPlayer::CSoundPlayerBase*>(Make(NumberedWav(100)));
     for (const auto& c : cases) {
@@ -181,6 +211,32 @@ TEST_F(PlayerTest, AStaticSoundAbove2GiBIsRefused) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "サイズが大きすぎます");
     }
+}
+
+TEST_F(PlayerTest, AStaticSoundHoldsWhatTheDecoderDelivered) {
+    // Announces 100000 frames, holds 1000: the sound is 1000 frames long, then silence.
+    SoundPlayer::CStaticPlayer shortened(nullptr, std::make_unique<cFakeDecoder>(100000, 1000));
+    EXPECT_EQ(shortened.GetSoundData()->size(), 2000u);
+    EXPECT_EQ(shortened.GetTotalFrames(), 1000u);
+    EXPECT_DOUBLE_EQ(shortened.GetLength(), 1000.0 / 48000.0);
+    shortened.Play();
+    const auto out = Left16(Pull(1002));
+    EXPECT_EQ(out[999], 1000);
+    EXPECT_EQ(out[1000], 0);
+
+    // Six channels over more than one decoding step: every frame arrives.
+    std::vector<int32_t> samples;
+    const int frames = 100000;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < 6; ++c) samples.push_back(c == 0 ? f % 30000 + 1 : 0);
+    auto* six = Make(datagen::MakeWav({6, 48000, 16}, samples));
+    ASSERT_FALSE(six->IsInvalid());
+    EXPECT_DOUBLE_EQ(six->GetLength(), frames / 48000.0);
+    six->Play();
+    const auto all = Left16(Pull(frames + 1, 4800));
+    EXPECT_EQ(all[frames - 1], (frames - 1) % 30000 + 1);
+    EXPECT_EQ(all[frames], 0);
+    six->Release();
 }
 
 TEST_F(PlayerTest, OperationsNeverThrowAndPlayersOutliveTheEngine) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datagen/writers/Bytes.h"
 #include "engine/resources/AsyncLoadResourceList.h"
 #include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/PlayerGroupe.h"
@@ -10,7 +11,9 @@ using namespace soundtest;
 
 namespace {
 
-SoundPlayer::CPlayerGroupe* AsGroup(SoundPlayer::IPlayerGroupe* g) { return dynamic_cast<SoundPlayer::CPlayerGroupe*>(g); }
+SoundPlayer::CPlayerGroupe* AsGroup(SoundPlayer::IPlayerGroupe* g) {
+    return dynamic_cast<SoundPlayer::CPlayerGroupe*>(g);
+}
 
 float VoiceVolume(SoundPlayer::ISoundPlayer* p) {
     float v = -1.0f;
@@ -22,22 +25,16 @@ class SoundEngineTest : public SoundTest {};
 
 TEST_F(SoundEngineTest, FailedLoadsGiveAnInvalidPlayerThatJoinsAndLeavesItsGroup) {
     const auto wav = NumberedWav(10);
-    struct stCase {
-        const char16_t* name;
-        bool haveFile;
-    };
-    const std::vector<stCase> cases = {
-        {u"SE/missing.wav", false}, {u"BGM/tune.OGG", true}, {u"voice/v.at9", true},
-        {u"SE/noext", true},        {u"SE.dir/noext", true}, {u"se.wav.bak", true},
-    };
+    for (const char* name : {"tune.OGG", "v.at9", "noext", "se.wav.bak"})
+        ASSERT_TRUE(datagen::WriteFileBytes((TempDir() / name).string(), wav));
+    ASSERT_TRUE(datagen::WriteFileBytes((TempDir() / "dir.wav" / "noext").string(), wav));
     auto* group = CreatePlayerGroupe();
-    for (const auto& c : cases) {
+    for (const char* name : {"missing.wav", "tune.OGG", "v.at9", "noext", "se.wav.bak", "dir.wav/noext"}) {
+        const std::u16string path = (TempDir() / name).u16string();
         for (bool streaming : {false, true}) {
-            SoundPlayer::ISoundPlayer* player =
-                c.haveFile ? CreateSoundFromReader(nullptr, c.name, Reader(wav), group, streaming)
-                           : CreateSound(nullptr, c.name, group, streaming);
+            SoundPlayer::ISoundPlayer* player = CreateSound(nullptr, path.c_str(), group, streaming);
             ASSERT_NE(player, nullptr);
-            EXPECT_TRUE(player->IsInvalid());
+            EXPECT_TRUE(player->IsInvalid()) << name;
             EXPECT_NE(dynamic_cast<SoundPlayer::CInvalidPlayer*>(player), nullptr);
             EXPECT_EQ(player->GetLoadState(), 1);
             EXPECT_EQ(player->GetPlayState(), 0);
@@ -50,6 +47,21 @@ TEST_F(SoundEngineTest, FailedLoadsGiveAnInvalidPlayerThatJoinsAndLeavesItsGroup
         }
     }
     group->Release();
+}
+
+TEST_F(SoundEngineTest, CreateSoundReadsTheFileThroughTheFileLayer) {
+    ASSERT_TRUE(datagen::WriteFileBytes((TempDir() / "SE" / "a.wav").string(), NumberedWav(100)));
+    const std::u16string path = (TempDir() / "SE" / "a.wav").u16string();
+    for (bool streaming : {false, true}) {
+        auto* player = CreateSound(nullptr, path.c_str(), nullptr, streaming);
+        ASSERT_FALSE(player->IsInvalid());
+        player->Play();
+        auto* stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(player);
+        std::vector<SoundPlayer::CStreamPlayer*> streams;
+        if (stream) streams.push_back(stream);
+        EXPECT_EQ(Left16(Pull(3, 1024, streams)), (std::vector<int>{1, 2, 3}));
+        player->Release();
+    }
 }
 
 TEST_F(SoundEngineTest, WithoutAnEngineEverySoundIsInvalid) {
@@ -72,6 +84,11 @@ TEST_F(SoundEngineTest, ARealSoundKnowsItsLengthAndJoinsALoadList) {
     ASSERT_EQ(list.Size(), 1u);
     EXPECT_EQ(list.At(0).Kind(), Velmora::Resource::AsyncLoadResourceList::Item::KindSound);
     EXPECT_TRUE(list.IsLoaded());
+    // A failed load stays out of the list: it is the caller's alone.
+    auto* missing = CreateSound(&list, (TempDir() / "missing.wav").u16string().c_str(), nullptr, false);
+    EXPECT_TRUE(missing->IsInvalid());
+    EXPECT_EQ(list.Size(), 1u);
+    missing->Release();
     // The list's release frees the player.
     EXPECT_TRUE(list.Clear());
 }

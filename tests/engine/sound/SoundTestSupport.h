@@ -30,9 +30,12 @@ public:
     }
     bool Seek(int64_t offset, int32_t origin) override {
         m_eof = false;
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? m_position : static_cast<int64_t>(m_bytes.size());
+        const int64_t base = origin == 0   ? 0
+                             : origin == 1 ? m_position
+                                           : static_cast<int64_t>(m_bytes.size());
         const int64_t target = base + offset;
-        if (origin < 0 || origin > 2 || target < 0 || target > static_cast<int64_t>(m_bytes.size())) return false;
+        if (origin < 0 || origin > 2 || target < 0 || target > static_cast<int64_t>(m_bytes.size()))
+            return false;
         m_position = target;
         return true;
     }
@@ -70,7 +73,8 @@ inline std::vector<uint8_t> NumberedWav(int frames, int rate = Mixer::kOutputRat
 
 // A constant mono signal: every output sample is value / 32768 before gains.
 inline std::vector<uint8_t> ConstantWav(int frames, int value) {
-    return datagen::MakeWav({1, Mixer::kOutputRate, 16}, std::vector<int32_t>(static_cast<size_t>(frames), value));
+    return datagen::MakeWav({1, Mixer::kOutputRate, 16},
+                            std::vector<int32_t>(static_cast<size_t>(frames), value));
 }
 
 // Left output channel as 16-bit values.
@@ -142,7 +146,8 @@ protected:
                                     SoundPlayer::IPlayerGroupe* group = nullptr, bool streaming = false) {
         return CreateSoundFromReader(nullptr, name, Reader(bytes), group, streaming);
     }
-    SoundPlayer::CStreamPlayer* MakeStream(const std::vector<uint8_t>& bytes, const char16_t* name = u"bgm.wav") {
+    SoundPlayer::CStreamPlayer* MakeStream(const std::vector<uint8_t>& bytes,
+                                           const char16_t* name = u"bgm.wav") {
         return dynamic_cast<SoundPlayer::CStreamPlayer*>(Make(bytes, name, nullptr, true));
     }
 };

@@ -13,7 +13,8 @@ namespace {
 class StreamDecodeTest : public SoundTest {
 protected:
     // A looping stream player over the fake decoder, its worker idle, positioned at 0.
-    std::unique_ptr<CStreamPlayer> LoopingPlayer(cFakeDecoder*& decoder, uint64_t announced, uint64_t delivered) {
+    std::unique_ptr<CStreamPlayer> LoopingPlayer(cFakeDecoder*& decoder, uint64_t announced,
+                                                 uint64_t delivered) {
         auto owned = std::make_unique<cFakeDecoder>(announced, delivered);
         decoder = owned.get();
         auto player = std::make_unique<CStreamPlayer>(nullptr, std::move(owned));
@@ -83,8 +84,9 @@ TEST_F(StreamDecodeTest, ALoopDecoderThatRunsDryInsideTheRangeStillMovesOn) {
     EXPECT_EQ(player->DecodeBuffer(buffer.data(), 60, end), 60u);
     EXPECT_FALSE(end);
     const auto v = Values16(buffer, 60);
-    EXPECT_EQ(std::vector<int>(v.begin(), v.begin() + 22),
-              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 11, 12}));
+    EXPECT_EQ(
+        std::vector<int>(v.begin(), v.begin() + 22),
+        (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 11, 12}));
 }
 
 TEST_F(StreamDecodeTest, ALoopRangeMovedBehindThePositionWrapsInsteadOfOverrunning) {

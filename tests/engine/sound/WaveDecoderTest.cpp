@@ -16,7 +16,9 @@ Bytes Fmt(uint16_t tag = 1, uint16_t channels = 1, uint32_t rate = 48000, uint16
     return MakeRiffChunk("fmt ", MakeWaveFmtBody(tag, channels, rate, blockAlign, bits));
 }
 
-Bytes Data(const Bytes& samples) { return MakeRiffChunk("data", samples); }
+Bytes Data(const Bytes& samples) {
+    return MakeRiffChunk("data", samples);
+}
 
 const Bytes kSamples = {1, 0, 2, 0, 3, 0, 4, 0};
 
@@ -50,7 +52,8 @@ TEST_F(WaveDecoderTest, ParsesTheLayoutsTheGameMeets) {
         {"data cut short", truncated, true, 1, 4},
         {"RIFF size 0", riffSize0, false, 0, 0},
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, 0, 0},
-        {"chunk past the end", MakeRiffWave({MakeRiffChunk("junk", Bytes(4)), Fmt(), Data(kSamples)}), true, 1, 8},
+        {"chunk past the end", MakeRiffWave({MakeRiffChunk("junk", Bytes(4)), Fmt(), Data(kSamples)}), true,
+         1, 8},
     };
     for (const auto& c : cases) {
         auto reader = Reader(c.file);
@@ -72,6 +75,8 @@ TEST_F(WaveDecoderTest, SoundsThatDoNotParseGiveTheInvalidPlayer) {
         MakeRiffWave({Fmt(1, 1, 48000, 0, 16), Data(kSamples)}),
         MakeRiffWave({Fmt(1, 1, 48000, 2, 12), Data(kSamples)}),
         MakeRiffWave({Fmt(1, 9, 48000, 18, 16), Data(Bytes(18))}),
+        // Found by the fuzzer: channels x bits overflowed an int.
+        MakeRiffWave({Fmt(1, 34351, 48000, 65535, 65535), Data(Bytes(18))}),
         Bytes{},
     };
     for (size_t i = 0; i < files.size(); ++i) {

@@ -76,7 +76,8 @@ bool MakeOggVorbis(const stOggSpec& spec, const std::vector<float>& samples, Byt
         float** buffer = vorbis_analysis_buffer(&enc.dsp, static_cast<int>(n));
         for (size_t i = 0; i < n; ++i)
             for (int c = 0; c < spec.channels; ++c)
-                buffer[c][i] = samples[(at + i) * static_cast<size_t>(spec.channels) + static_cast<size_t>(c)];
+                buffer[c][i] =
+                    samples[(at + i) * static_cast<size_t>(spec.channels) + static_cast<size_t>(c)];
         vorbis_analysis_wrote(&enc.dsp, static_cast<int>(n));
         enc.Drain(result);
     }

@@ -10,7 +10,7 @@
 #include "engine/sound/OggDecoder.h"
 #include "engine/sound/PCMWaveDecoder.h"
 #include "engine/sound/PlayerGroupe.h"
-#include "engine/sound/SoundVolumeSettings.h"
+#include "engine/core/GlobalSave.h"
 #include "engine/sound/StaticPlayer.h"
 #include "engine/sound/StreamPlayer.h"
 #include "engine/text/CharCode.h"
@@ -22,7 +22,6 @@
 int g_SoundOperationSet = 1;
 SoundPlayer::IPlayerGroupe* g_SeGroup = nullptr;
 SoundPlayer::IPlayerGroupe* g_VoiceGroup = nullptr;
-SoundPlayer::stSoundVolumeSettings g_SoundVolumeSettings;
 
 namespace {
 
@@ -41,7 +40,6 @@ void ResetSoundEngine() {
     g_SoundOperationSet = 1;
     g_SeGroup = nullptr;
     g_VoiceGroup = nullptr;
-    g_SoundVolumeSettings = SoundPlayer::stSoundVolumeSettings();
 }
 REGISTER_STATE_RESET(ResetSoundEngine);
 
@@ -136,5 +134,5 @@ void ApplyVolumeSettings(int seVolume, int voiceVolume) {
 }
 
 void ApplyVolumeSettings() {
-    ApplyVolumeSettings(g_SoundVolumeSettings.m_SeVolume, g_SoundVolumeSettings.m_VoiceVolume);
+    ApplyVolumeSettings(g_GlobalSave.m_SeVolume, g_GlobalSave.m_VoiceVolume);
 }

@@ -40,7 +40,7 @@ uint32_t CurrentSoundOperationSet();
 
 // Sets g_SeGroup and g_VoiceGroup to the volumes (percent) / 100.
 void ApplyVolumeSettings(int seVolume, int voiceVolume);
-// The same from the stored settings (g_SoundVolumeSettings).
+// The same from the stored settings (g_GlobalSave).
 void ApplyVolumeSettings();
 
 // Id of the current or last operation set.

@@ -5,7 +5,7 @@
 #include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/PlayerGroupe.h"
 #include "engine/sound/SoundTestSupport.h"
-#include "engine/sound/SoundVolumeSettings.h"
+#include "engine/core/GlobalSave.h"
 
 using namespace soundtest;
 
@@ -151,8 +151,8 @@ TEST_F(SoundEngineTest, ApplyVolumeSettingsSetsBothGroups) {
     ApplyVolumeSettings();
     EXPECT_FLOAT_EQ(VoiceVolume(se), SoundPlayer::SoundVolumeCurve(0.65f));
     EXPECT_FLOAT_EQ(VoiceVolume(voice), SoundPlayer::SoundVolumeCurve(0.80f));
-    g_SoundVolumeSettings.m_SeVolume = 100;
-    g_SoundVolumeSettings.m_VoiceVolume = 0;
+    g_GlobalSave.m_SeVolume = 100;
+    g_GlobalSave.m_VoiceVolume = 0;
     ApplyVolumeSettings();
     EXPECT_FLOAT_EQ(VoiceVolume(se), 1.0f);
     EXPECT_FLOAT_EQ(VoiceVolume(voice), 0.0f);

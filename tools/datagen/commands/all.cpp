@@ -14,10 +14,8 @@
 #include "datagen/writers/Bytes.h"
 #include "datagen/writers/CompressionListWriter.h"
 #include "datagen/writers/FontSheets.h"
-#include "datagen/writers/ImageRecipe.h"
 #include "datagen/writers/PackWriter.h"
 #include "datagen/writers/RecipeText.h"
-#include "datagen/writers/SoundRecipe.h"
 #include "datagen/writers/ZstWriter.h"
 
 namespace fs = std::filesystem;
@@ -44,23 +42,12 @@ std::vector<std::vector<std::string>> Lines(const std::string& text) {
     return out;
 }
 
-bool MakeImages(const fs::path& src, const fs::path& out) {
-    std::string text, error;
-    std::vector<datagen::stImageRecipe> recipes;
-    if (!ReadText(src / "images.txt", text)) return false;
-    if (!datagen::ParseImageRecipes(text, recipes, &error)) {
-        std::fprintf(stderr, "datagen all: images.txt: %s\n", error.c_str());
-        return false;
-    }
-    for (const auto& recipe : recipes) {
-        datagen::stRgbaImage image;
-        if (!datagen::RenderImageRecipe(recipe, image, &error)) {
-            std::fprintf(stderr, "datagen all: %s: %s\n", recipe.name.c_str(), error.c_str());
-            return false;
-        }
-        if (!datagen::WritePng((out / recipe.name).string(), image)) return false;
-    }
-    return true;
+// Runs another datagen command as if it were called from the command line.
+bool RunCommand(const char* name, const std::vector<std::string>& args) {
+    for (const auto& command : datagen::Commands())
+        if (std::string(command.name) == name) return command.run(args) == 0;
+    std::fprintf(stderr, "datagen all: no command %s\n", name);
+    return false;
 }
 
 bool MakeFonts(const fs::path& src, const fs::path& out) {
@@ -91,25 +78,6 @@ bool MakeFonts(const fs::path& src, const fs::path& out) {
     if (ec) {
         std::fprintf(stderr, "datagen all: cannot copy %s: %s\n", kFontLicence, ec.message().c_str());
         return false;
-    }
-    return true;
-}
-
-bool MakeSounds(const fs::path& src, const fs::path& out) {
-    std::string text, error;
-    std::vector<datagen::stSoundRecipe> recipes;
-    if (!ReadText(src / "sounds.txt", text)) return false;
-    if (!datagen::ParseSoundRecipes(text, recipes, &error)) {
-        std::fprintf(stderr, "datagen all: sounds.txt: %s\n", error.c_str());
-        return false;
-    }
-    for (const auto& recipe : recipes) {
-        datagen::Bytes bytes;
-        if (!datagen::RenderSoundRecipe(recipe, bytes, &error)) {
-            std::fprintf(stderr, "datagen all: %s: %s\n", recipe.name.c_str(), error.c_str());
-            return false;
-        }
-        if (!datagen::WriteFileBytes((out / recipe.name).string(), bytes)) return false;
     }
     return true;
 }
@@ -194,7 +162,8 @@ int RunAll(const std::vector<std::string>& args) {
     fs::remove_all(packed, ec);
     fs::create_directories(data, ec);
     fs::create_directories(packed, ec);
-    const bool ok = MakeImages(src, data) && MakeFonts(src, data) && MakeSounds(src, data) &&
+    const bool ok = RunCommand("images", {(src / "images.txt").string(), data.string()}) && MakeFonts(src, data) &&
+                    RunCommand("sounds", {(src / "sounds.txt").string(), data.string()}) &&
                     MakePacked(src, data, packed);
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+#include "support/GoldenFrame.h"
 #include "support/HeadlessTest.h"
 
 namespace {
@@ -132,25 +133,8 @@ TEST_P(GoldenSceneFrameTest, SceneFrameMatchesTheGoldenImage) {
     ASSERT_TRUE(drawn);
 
     datagen::stRgbaImage frame;
-    ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
-    if (std::getenv("UPDATE_GOLDEN")) {
-        ASSERT_TRUE(datagen::WritePng(goldenPath, frame));
-        GTEST_SKIP() << "golden image written to " << goldenPath;
-    }
-    datagen::stRgbaImage golden;
-    std::string error;
-    ASSERT_TRUE(datagen::ReadPng(goldenPath, golden, &error)) << error;
-    ASSERT_EQ(golden.width, frame.width);
-    ASSERT_EQ(golden.height, frame.height);
-    // Small rounding differences are fine; a pixel is off when a channel differs by more
-    // than 4, and at most 0.5% of the pixels may be off.
-    int off = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - golden.pixels[i + c]));
-        if (worst > 4) ++off;
-    }
-    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << goldenPath;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    if (!CheckAgainstGolden(frame, goldenPath)) return;
     // The bars are black, nothing is left uncovered, and the cut-out disc's corners show the
     // checker, never black.
     auto at = [&](int x, int y) { return &frame.pixels[(static_cast<size_t>(y) * frame.width + x) * 4]; };

@@ -14,6 +14,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+#include "support/GoldenFrame.h"
 #include "support/HeadlessTest.h"
 
 namespace {
@@ -263,24 +264,8 @@ TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     EXPECT_EQ(g_WipeManager.counter, 30);
 
     datagen::stRgbaImage frame;
-    ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
-    if (std::getenv("UPDATE_GOLDEN")) {
-        ASSERT_TRUE(datagen::WritePng(golden, frame));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    datagen::stRgbaImage expected;
-    std::string error;
-    ASSERT_TRUE(datagen::ReadPng(golden, expected, &error)) << error;
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int off = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 4; ++c)
-            worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
-        if (worst > 4) ++off;
-    }
-    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << golden;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    if (!CheckAgainstGolden(frame, golden)) return;
     // Both edges are covered white, the middle still shows the grey scene.
     auto at = [&](int x, int y) { return &frame.pixels[(size_t(y) * frame.width + x) * 4]; };
     EXPECT_EQ(at(2, 90)[0], 255);

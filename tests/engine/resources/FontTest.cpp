@@ -15,6 +15,7 @@
 #include "engine/resources/ResourceFixture.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+#include "support/GoldenFrame.h"
 #include "platform/Log.h"
 
 using namespace Velmora;
@@ -466,25 +467,10 @@ TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
     }));
 
     datagen::stRgbaImage frame;
-    ASSERT_TRUE(DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels));
-    if (std::getenv("UPDATE_GOLDEN")) {
-        ASSERT_TRUE(datagen::WritePng(golden, frame));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    datagen::stRgbaImage expected;
-    std::string error;
-    ASSERT_TRUE(datagen::ReadPng(golden, expected, &error)) << error;
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int off = 0, lit = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 4; ++c)
-            worst = std::max(worst, std::abs(frame.pixels[i + c] - expected.pixels[i + c]));
-        off += worst > 4;
-        lit += frame.pixels[i] > 128;
-    }
-    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << golden;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    if (!CheckAgainstGolden(frame, golden)) return;
+    int lit = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) lit += frame.pixels[i] > 128;
     EXPECT_GT(lit, 500);  // the text is there at all
 }
 

@@ -1,0 +1,40 @@
+#include "support/GoldenFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
+
+bool ReadBackBuffer(datagen::stRgbaImage& frame) {
+    return DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels);
+}
+
+bool CheckAgainstGolden(const datagen::stRgbaImage& frame, const std::string& goldenPath) {
+    if (std::getenv("UPDATE_GOLDEN")) {
+        EXPECT_TRUE(datagen::WritePng(goldenPath, frame));
+        ADD_FAILURE() << "golden image rewritten: " << goldenPath << " (unset UPDATE_GOLDEN to compare)";
+        return false;
+    }
+    datagen::stRgbaImage golden;
+    std::string error;
+    if (!datagen::ReadPng(goldenPath, golden, &error)) {
+        ADD_FAILURE() << goldenPath << ": " << error;
+        return false;
+    }
+    if (golden.width != frame.width || golden.height != frame.height) {
+        ADD_FAILURE() << goldenPath << " is " << golden.width << "x" << golden.height << ", the frame "
+                      << frame.width << "x" << frame.height;
+        return false;
+    }
+    int off = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - golden.pixels[i + c]));
+        if (worst > 4) ++off;
+    }
+    EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << goldenPath;
+    return true;
+}

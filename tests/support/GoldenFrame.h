@@ -1,0 +1,14 @@
+#pragma once
+// Software-rendered frames against committed golden PNGs. Small rounding differences are
+// fine: a pixel is off when a channel differs by more than 4, and at most 0.5% of the
+// pixels may be off. With UPDATE_GOLDEN set in the environment the golden is rewritten
+// from the frame instead (look at it before committing).
+#include <string>
+
+#include "datagen/writers/Png.h"
+
+// Reads the back buffer of the headless target into frame; false when it cannot.
+bool ReadBackBuffer(datagen::stRgbaImage& frame);
+
+// Compares (or rewrites) and reports through gtest; false when the test should stop.
+bool CheckAgainstGolden(const datagen::stRgbaImage& frame, const std::string& goldenPath);

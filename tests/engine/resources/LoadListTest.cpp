@@ -6,7 +6,7 @@
 #include "engine/resources/AsyncLoadResourceList.h"
 #include "engine/resources/AsyncLoader.h"
 #include "engine/resources/HandleCache.h"
-#include "engine/sound/ISound.h"
+#include "engine/sound/InvalidPlayer.h"
 #include "support/HeadlessTest.h"
 
 using namespace Velmora::Resource;
@@ -178,26 +178,14 @@ TEST_F(LoadListTest, IsLoadedStopsAtFirstUnfinishedAndClearReportsButReleases) {
     EXPECT_EQ(list.Size(), 0u);
 }
 
-class FakeSound : public SoundPlayer::ISound {
+// A silent player that counts its releases.
+class FakeSound : public SoundPlayer::CInvalidPlayer {
 public:
-    explicit FakeSound(int* releases) : m_releases(releases) {}
+    explicit FakeSound(int* releases) : CInvalidPlayer(nullptr), m_releases(releases) {}
     void Release() override {
         ++*m_releases;
         delete this;
     }
-    bool IsInvalid() override { return false; }
-    void Play() override {}
-    void Loop() override {}
-    void Stop() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void FadeInLoop(float) override {}
-    void FadeInPlay(float) override {}
-    void FadeOut(float) override {}
-    void Fade(float, float, float) override {}
-    void SetVolume(float) override {}
-    void SetFadeGain(float) override {}
-    int GetLoadState() override { return 1; }
 
 private:
     int* m_releases;

@@ -67,7 +67,7 @@ TEST_F(ZstdTest, DamagedFilesFailTheFirstReadWithoutThrowing) {
     Bytes lastPairCut = zst;  // the last frame's declared size runs past the end
     lastPairCut.resize(zst.size() - 1);
     Bytes corrupt = zst;
-    corrupt[zst.size() - 20] ^= 0xFF;
+    corrupt.at(corrupt.size() - 20) ^= 0xFF;
     Bytes notAPair = zst;
     notAPair[0] = 0;
 

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev
   liblua5.2-dev libluabind-dev libboost-dev
   libzstd-dev zstd libmsgpack-cxx-dev picojson-dev librapidxml-dev
-  libvorbis-dev libogg-dev libpng-dev zlib1g-dev
+  libvorbis-dev libogg-dev libsamplerate0-dev libpng-dev zlib1g-dev
   libcurl4-openssl-dev libfreetype-dev fonts-vlgothic
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )

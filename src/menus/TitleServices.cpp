@@ -1,0 +1,53 @@
+#include "menus/TitleServices.h"
+
+#include <string>
+
+#include "engine/core/GameState.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/input/Input.h"
+#include "engine/resources/FontSprite.h"
+#include "platform/StateReset.h"
+#include "stage/StageServices.h"
+
+Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+
+namespace {
+constexpr int kTitleMusic = 9;
+constexpr int kMenuDepth = 33265;
+
+void ResetTitleServices() { g_TitleLoadList.Clear(); }
+REGISTER_STATE_RESET(ResetTitleServices);
+
+// Names of the held logical buttons of player 1, so that a player sees the input arrive.
+std::u16string HeldButtonNames() {
+    static const char16_t* const kNames[] = {u"UP",     u"DOWN", u"LEFT",   u"RIGHT", u"DECIDE", u"CANCEL",
+                                             u"6",      u"TURN_R", u"MENU", u"CHANGE", u"TURN_L"};
+    std::u16string out;
+    for (int b = 0; b < 11; ++b) {
+        if (g_InputState[0].held & (1u << b)) {
+            if (!out.empty()) out += u' ';
+            out += kNames[b];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void LoadSystemResources() {}
+
+void ReleaseSystemSoundHandles() {}
+
+void ResetTitle() { PlayBgm(kTitleMusic); }
+
+void UpdateTitle() {
+    DrawSceneFrame(0xFF000000u, [] {
+        Velmora::DrawFontText(0, u"ぱるてぃお", 560, 280, kMenuDepth, 0xFFFFFFFFu);
+        Velmora::DrawFontText(1, u"MENU: quit", 560, 340, kMenuDepth, 0xFFA0C0FFu);
+        Velmora::DrawFontText(1, HeldButtonNames().c_str(), 560, 400, kMenuDepth, 0xFFFFE08Cu);
+    });
+    if (g_InputState[0].pressed & Button::MENU) g_QuitRequested = 1;
+}
+
+void UpdateStageSelect() { DrawSceneFrame(0xFF000000u, [] {}); }
+
+void CountPlayTime() {}

@@ -1,0 +1,18 @@
+#pragma once
+// What start-up and the frame loop need of the menus: the title and hub scenes, the
+// system resources, the title's load list and the play-time count.
+//
+// Stand-in: the title draws the game's name and the buttons player 1 holds, plays the title
+// music and quits on the menu button; the hub draws an empty frame.
+#include "engine/resources/AsyncLoadResourceList.h"
+
+extern Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+
+void LoadSystemResources();
+// Shutdown: releases the sound handles that LoadSystemResources created.
+void ReleaseSystemSoundHandles();
+void ResetTitle();
+void UpdateTitle();
+void UpdateStageSelect();
+// Once per loop pass.
+void CountPlayTime();

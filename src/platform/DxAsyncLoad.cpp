@@ -1,0 +1,3 @@
+#include "platform/DxAsyncLoad.h"
+
+int DxGetAsyncLoadState(int handle) { return handle < 0 ? -1 : 0; }

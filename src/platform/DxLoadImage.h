@@ -1,0 +1,21 @@
+#pragma once
+// Image loading of the platform layer: reads the whole file through the file-read
+// handles (so the installed file-access table, with its mounts and archives, resolves
+// the name), decodes PNG or TGA and creates an image handle.
+//
+// Colour key: an image without an alpha channel (24-bit TGA, RGB or grey PNG without a
+// transparency chunk) gets alpha 0 on every pixel of exactly the key colour, at load
+// time. The default is no key (-1), so such images load fully opaque; our data keeps
+// transparency in alpha channels. A key set later does not change images already loaded.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t kDxNoColorKey = -1;
+
+// rgb 0xRRGGBB, or kDxNoColorKey. 0 on success, -1 for a value outside both.
+int DxSetTransColor(int32_t rgb);
+int32_t DxGetTransColor();
+
+// An image handle, or -1 when the file cannot be read or decoded (logged).
+int DxLoadImage(const char16_t* path);
+int DxLoadImageFromMemory(const void* data, size_t size);

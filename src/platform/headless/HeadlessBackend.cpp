@@ -1,0 +1,176 @@
+#include <memory>
+
+#include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
+#include "platform/StateReset.h"
+#include "platform/headless/SoftwareRaster.h"
+#include "platform/internal/Backend.h"
+
+namespace {
+
+// Starts far from 0: the frame pacing reads a slot start of 0 as "not started".
+constexpr int64_t kFakeClockStart = 1000000000;
+
+struct stHeadlessState {
+    int64_t now = kFakeClockStart;
+    int64_t readStep = 1;
+    bool realClock = false;
+    std::vector<int> sleeps;
+    bool windowClosed = false;
+    int pumpsBeforeClose = -1;  // -1: never closes by itself
+    bool failNextInit = false;
+    std::vector<stDxDrawCall> calls;
+    bool rasterize = true;
+    int presentCount = 0;
+    std::string title;
+};
+stHeadlessState g_headless;
+
+void ResetHeadless() { g_headless = stHeadlessState{}; }
+REGISTER_STATE_RESET(ResetHeadless);
+
+class HeadlessBackend : public dx::IBackend {
+public:
+    bool Init(const stDxSettings& settings) override {
+        if (g_headless.failNextInit) {
+            g_headless.failNextInit = false;
+            return false;
+        }
+        ResizeBackBuffer(settings.screenWidth, settings.screenHeight);
+        return true;
+    }
+    void Shutdown() override { m_backBuffer.clear(); }
+
+    void ApplyTitle(const std::string& utf8) override { g_headless.title = utf8; }
+    void ApplyScreenMode(int width, int height, bool) override {
+        if (width != m_width || height != m_height) ResizeBackBuffer(width, height);
+    }
+    void ApplyVSync(bool) override {}
+
+    int PumpMessages() override {
+        if (g_headless.pumpsBeforeClose == 0) g_headless.windowClosed = true;
+        if (g_headless.pumpsBeforeClose > 0) --g_headless.pumpsBeforeClose;
+        return g_headless.windowClosed ? -1 : 0;
+    }
+
+    bool CreateImage(dx::stImage&) override { return true; }
+    void DeleteImage(dx::stImage& image) override {
+        if (m_target == &image) m_target = nullptr;
+    }
+    bool SelectTarget(dx::stImage* target) override {
+        m_target = target;
+        return true;
+    }
+    int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
+        auto t = Target();
+        const uint8_t alpha = t.alpha ? 0 : 255;
+        for (size_t i = 0; i + 3 < t.pixels->size(); i += 4) {
+            (*t.pixels)[i] = red;
+            (*t.pixels)[i + 1] = green;
+            (*t.pixels)[i + 2] = blue;
+            (*t.pixels)[i + 3] = alpha;
+        }
+        return 0;
+    }
+    int Present() override {
+        ++g_headless.presentCount;
+        return 0;
+    }
+    void DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
+        if (g_headless.rasterize) dx::RasterSprite(Target(), sprite, state);
+    }
+    void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
+        if (g_headless.rasterize) dx::RasterBox(Target(), x1, y1, x2, y2, argb, state);
+    }
+
+    bool ReadBackBuffer(int* width, int* height, std::vector<uint8_t>& rgba) const {
+        *width = m_width;
+        *height = m_height;
+        rgba = m_backBuffer;
+        return true;
+    }
+
+private:
+    void ResizeBackBuffer(int width, int height) {
+        m_width = width;
+        m_height = height;
+        m_backBuffer.assign(static_cast<size_t>(width) * height * 4, 0);
+        for (size_t i = 3; i < m_backBuffer.size(); i += 4) m_backBuffer[i] = 255;
+    }
+    dx::stPixelTarget Target() {
+        if (m_target) return {m_target->width, m_target->height, m_target->alpha, &m_target->pixels};
+        return {m_width, m_height, false, &m_backBuffer};
+    }
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_backBuffer;
+    dx::stImage* m_target = nullptr;
+};
+
+HeadlessBackend* ActiveHeadless() {
+    if (DxGetBackend() != eDxBackend::Headless) return nullptr;
+    return static_cast<HeadlessBackend*>(dx::ActiveBackend());
+}
+
+}  // namespace
+
+namespace dx {
+
+std::unique_ptr<IBackend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+int64_t HeadlessMicroseconds() {
+    if (g_headless.realClock) return RealMicroseconds();
+    const int64_t now = g_headless.now;
+    g_headless.now += g_headless.readStep;
+    return now;
+}
+
+void HeadlessSleepMilliseconds(int milliseconds) {
+    g_headless.sleeps.push_back(milliseconds);
+    if (g_headless.realClock)
+        RealSleepMilliseconds(milliseconds);
+    else
+        g_headless.now += static_cast<int64_t>(milliseconds) * 1000;
+}
+
+bool HeadlessWindowClosed() { return g_headless.windowClosed; }
+
+void RecordDrawCall(const stDxDrawCall& call) {
+    if (ActiveHeadless()) g_headless.calls.push_back(call);
+}
+
+}  // namespace dx
+
+void DxHeadlessSetTime(int64_t microseconds) { g_headless.now = microseconds; }
+void DxHeadlessAdvanceTime(int64_t microseconds) { g_headless.now += microseconds; }
+void DxHeadlessSetReadStep(int64_t microseconds) { g_headless.readStep = microseconds; }
+void DxHeadlessUseRealClock(bool on) { g_headless.realClock = on; }
+const std::vector<int>& DxHeadlessSleeps() { return g_headless.sleeps; }
+void DxHeadlessCloseWindow() { g_headless.windowClosed = true; }
+
+void DxHeadlessCloseWindowAfter(int pumps) { g_headless.pumpsBeforeClose = pumps; }
+
+void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
+const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
+void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }
+void DxHeadlessSetRasterize(bool on) { g_headless.rasterize = on; }
+int DxHeadlessPresentCount() { return g_headless.presentCount; }
+std::string DxHeadlessWindowTitle() { return g_headless.title; }
+
+bool DxHeadlessReadPixels(int target, int* width, int* height, std::vector<uint8_t>& rgba) {
+    if (target == kDxBackBuffer) {
+        auto* backend = ActiveHeadless();
+        return backend && backend->ReadBackBuffer(width, height, rgba);
+    }
+    dx::stImageView view;
+    if (!dx::FindImageView(target, view) || view.image->pixels.empty()) return false;
+    *width = view.width;
+    *height = view.height;
+    rgba.clear();
+    for (int y = 0; y < view.height; ++y) {
+        const auto* row = &view.image->pixels[(static_cast<size_t>(view.y + y) * view.image->width + view.x) * 4];
+        rgba.insert(rgba.end(), row, row + static_cast<size_t>(view.width) * 4);
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "shell/GameMain.h"
+
+#include "engine/core/GameState.h"
+#include "engine/draw/FrameFlags.h"
+#include "platform/DxCore.h"
+#include "shell/FramePacing.h"
+#include "engine/input/Input.h"
+#include "engine/resources/AsyncLoader.h"
+#include "online/OnlineServices.h"
+#include "engine/resources/FontSprite.h"
+#include "engine/resources/ImageGroupLoad.h"
+#include "menus/TitleServices.h"
+#include "platform/Log.h"
+#include "save/KeyMap.h"
+#include "save/SaveFiles.h"
+#include "stage/StageServices.h"
+#include "talk/ADVManager.h"
+#include "shell/StartUp.h"
+
+void DispatchScene(int sceneId) {
+    switch (sceneId) {
+        case eSceneId::Title:
+            UpdateTitle();
+            break;
+        case eSceneId::StageSelect:
+            UpdateStageSelect();
+            break;
+        case eSceneId::Stage:
+            UpdateStageScene();
+            break;
+        case eSceneId::StartUp:
+            UpdateStartUpScene();
+            break;
+        default:
+            break;
+    }
+}
+
+void RunGameLoop(SceneDispatchFn dispatch) {
+    while (!g_QuitRequested) {
+        const int64_t passStart = DxGetMicroseconds();
+        DxFlushTypedChars();
+        if (DxPumpMessages() != 0) break;
+        Velmora::Resource::UpdateTaskList();
+        g_LoopWorkTime = DxGetMicroseconds() - passStart;
+        WaitFrame();
+        UpdateInput();
+        ++g_FrameCount64;
+        CountPlayTime();
+        dispatch(g_SceneId);
+    }
+}
+
+namespace {
+// Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
+void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
+}  // namespace
+
+int GameMain() {
+    const bool carryOn = StartUp();
+    if (!carryOn) {
+        StopVersionCheck();
+        return 0;
+    }
+    if (!InitApplication()) {
+        StopVersionCheck();
+        LogError("the game cannot run without its window and renderer (see the reason above)");
+        return 1;
+    }
+    DxEnableDepthTest(0);
+    DxEnableDepthWrite(0);
+    // Every load from here on completes inside its call.
+    DxSetAsyncLoading(0);
+    SetupGameResources();
+    g_FramePacingOn = 1;
+    RunGameLoop();
+
+    ShutdownStep("WriteGlobalSave");
+    WriteGlobalSave();
+    ShutdownStep("WriteSaveData");
+    WriteSaveData();
+    ShutdownStep("ClearTitleLoadList");
+    g_TitleLoadList.Clear();
+    ShutdownStep("ReleaseImageGroups0to69");
+    for (int slot = 0; slot < 70; ++slot) ReleaseImageGroup(GetImageGroup(slot));
+    ShutdownStep("DeleteMapObjects");
+    DeleteMapObjects();
+    DeleteEffectRing();
+    ShutdownStep("ReleaseGameSounds");
+    ReleaseGameSounds();
+    ShutdownStep("FinalizeTalk");
+    ADVManager::Create();
+    ADVManager::Finalize();
+    ShutdownStep("WriteKeyMap");
+    WriteKeyMap();
+    ShutdownStep("DeleteFonts0and2");
+    Velmora::g_FontSprites[0].reset();
+    Velmora::g_FontSprites[2].reset();
+    StopVersionCheck();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The one-time start-up steps that GameMain runs before the loop.
+#include <string>
+#include <vector>
+
+// The command line from the second argument on (AppMain stores it).
+extern std::vector<std::string> g_CommandLine;
+
+// Records the window and library settings (the library is not running yet). False when
+// the process should end at once with exit code 0: the hand-over of "-update".
+bool StartUp();
+// Applies the recorded settings and starts the library and the engine services; false
+// when the library cannot start. Does its work once.
+bool InitApplication();
+// Loads what every scene shares and selects the first scene.
+void SetupGameResources();
+// Shutdown: releases the shared sounds (players before their groups).
+void ReleaseGameSounds();
+
+// "save" in the executable's folder, with a trailing separator ("./save/" when the
+// executable's path is unknown).
+std::u16string GetSaveFolderPath();
+// True when the folder exists or was created.
+bool CreateSaveFolder(const std::u16string& path);

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameState.h"
+#include "engine/input/Input.h"
+#include "engine/text/CharCode.h"
+#include "platform/DxSystem.h"
+#include "save/KeyMap.h"
+#include "support/HeadlessTest.h"
+
+namespace {
+
+class KeyMapTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        g_SaveFolder = Utf8ToUtf16(TempDir().string() + "/");
+    }
+};
+
+TEST_F(KeyMapTest, MissingFileGivesDefaultsAndWritesThemBack) {
+    g_PadCount = 1;
+    EXPECT_TRUE(ReadKeyMap());
+    EXPECT_EQ(g_PlayerPad[0], 0);
+    EXPECT_TRUE(g_KeyboardEnabled[0]);
+    EXPECT_EQ(g_PlayerPad[1], kNoPad);
+    EXPECT_FALSE(g_KeyboardEnabled[3]);
+    ASSERT_TRUE(WriteKeyMap());
+    std::string text;
+    ASSERT_TRUE(DxReadWholeFile(g_SaveFolder + u"KeyMap.ini", text, 4096));
+    EXPECT_EQ(text,
+              "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nCANCEL=1\r\nTURN_R=8\r\nTURN_L=7\r\nCHANGE=2\r\n"
+              "MENU=4\r\nKEY_UP=200\r\nKEY_DOWN=208\r\nKEY_RIGHT=205\r\nKEY_LEFT=203\r\nKEY_DECIDE=44\r\n"
+              "KEY_CANCEL=45\r\nKEY_TURN_R=44\r\nKEY_TURN_L=45\r\nKEY_CHANGE=46\r\nKEY_MENU=1\r\n");
+}
+
+TEST_F(KeyMapTest, FileValuesInRangeAreTakenOthersKeepDefaults) {
+    g_PadCount = 2;
+    const std::string text =
+        "[OTHER]\nDECIDE=5\n[player1]\nPADNO=1\nDECIDE=3\nCANCEL=20\nMENU=255\nKEY_UP=17\nKEY_DOWN=300\n"
+        "KEY_MENU=-4\n";
+    ASSERT_TRUE(DxWriteFileAtomic(g_SaveFolder + u"KeyMap.ini", text.data(), text.size()));
+    ReadKeyMap();
+    EXPECT_EQ(g_PlayerPad[0], 1);
+    EXPECT_EQ(g_PadButtonMap[0][4], 3);
+    EXPECT_EQ(g_PadButtonMap[0][5], 1);    // 20 is out of range
+    EXPECT_EQ(g_PadButtonMap[0][8], 255);  // unbound is allowed
+    EXPECT_EQ(g_KeyboardMap[0][0], 17);
+    EXPECT_EQ(g_KeyboardMap[0][1], 208);
+    EXPECT_EQ(g_KeyboardMap[0][8], 1);
+}
+
+TEST_F(KeyMapTest, PadThatIsNotConnectedLeavesNoPadAndRoundTripsAsMinusOne) {
+    g_PadCount = 1;
+    const std::string text = "[PLAYER1]\r\nPADNO=3\r\n";
+    ASSERT_TRUE(DxWriteFileAtomic(g_SaveFolder + u"KeyMap.ini", text.data(), text.size()));
+    ReadKeyMap();
+    EXPECT_EQ(g_PlayerPad[0], kNoPad);
+    EXPECT_TRUE(g_KeyboardEnabled[0]);
+    ASSERT_TRUE(WriteKeyMap());
+    EXPECT_NE(FormatKeyMap().find("PADNO=-1\r\n"), std::string::npos);
+    g_PadCount = 4;
+    ReadKeyMap();
+    EXPECT_EQ(g_PlayerPad[0], kNoPad);
+}
+
+TEST_F(KeyMapTest, UnwritableFolderReportsFailure) {
+    g_SaveFolder = Utf8ToUtf16(TempDir().string() + "/missing/deeper/");
+    EXPECT_FALSE(WriteKeyMap());
+}
+
+}  // namespace

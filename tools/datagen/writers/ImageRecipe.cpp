@@ -1,0 +1,189 @@
+#include "datagen/writers/ImageRecipe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "datagen/writers/TextRaster.h"
+
+namespace datagen {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < -100000 || v > 100000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseColour(const std::string& s, uint32_t& out) {
+    if (s.size() != 8) return false;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(s.c_str(), &end, 16);
+    if (*end != '\0') return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+void Put(stRgbaImage& img, int x, int y, uint32_t c) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
+    p[0] = static_cast<uint8_t>(c >> 24);
+    p[1] = static_cast<uint8_t>(c >> 16);
+    p[2] = static_cast<uint8_t>(c >> 8);
+    p[3] = static_cast<uint8_t>(c);
+}
+
+uint32_t Lerp(uint32_t a, uint32_t b, int t, int span) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        const int c = span <= 0 ? ca : ca + (cb - ca) * t / span;
+        out |= static_cast<uint32_t>(c) << shift;
+    }
+    return out;
+}
+
+void FillRect(stRgbaImage& img, int x, int y, int w, int h, uint32_t c) {
+    for (int j = std::max(0, y); j < std::min(img.height, y + h); ++j)
+        for (int i = std::max(0, x); i < std::min(img.width, x + w); ++i) Put(img, i, j, c);
+}
+
+void Frame(stRgbaImage& img, int x, int y, int w, int h, uint32_t c) {
+    FillRect(img, x, y, w, 1, c);
+    FillRect(img, x, y + h - 1, w, 1, c);
+    FillRect(img, x, y, 1, h, c);
+    FillRect(img, x + w - 1, y, 1, h, c);
+}
+
+// Number of integer arguments (before any colour) each operation takes, and colour count.
+struct stOpShape {
+    const char* name;
+    int ints;
+    int colours;
+    bool text;
+};
+const stOpShape kShapes[] = {
+    {"rect", 4, 1, false},  {"frame", 4, 1, false}, {"hgrad", 4, 2, false}, {"vgrad", 4, 2, false},
+    {"glow", 3, 1, false},  {"cells", 6, 1, false}, {"text", 3, 1, true},
+};
+
+const stOpShape* ShapeOf(const std::string& name) {
+    for (const auto& s : kShapes)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseImageRecipes(const std::string& text, std::vector<stImageRecipe>& out, std::string* error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        std::string body = line.substr(0, hash);
+        std::istringstream words(body);
+        std::vector<std::string> tokens;
+        std::string w;
+        while (words >> w) tokens.push_back(w);
+        if (tokens.empty()) continue;
+        if (tokens[0] == "image") {
+            stImageRecipe r;
+            if (tokens.size() != 5) return fail("image NAME WIDTH HEIGHT FILL");
+            r.name = tokens[1];
+            if (!ParseInt(tokens[2], r.width) || !ParseInt(tokens[3], r.height) || r.width <= 0 || r.height <= 0 ||
+                r.width > 4096 || r.height > 4096)
+                return fail("bad size");
+            if (!ParseColour(tokens[4], r.fill)) return fail("bad colour");
+            out.push_back(std::move(r));
+            continue;
+        }
+        const stOpShape* shape = ShapeOf(tokens[0]);
+        if (!shape) return fail("unknown operation '" + tokens[0] + "'");
+        if (out.empty()) return fail("operation before any image");
+        const size_t need = 1 + shape->ints + shape->colours;
+        if (shape->text ? tokens.size() <= need : tokens.size() != need) return fail("wrong argument count");
+        for (int i = 0; i < shape->ints; ++i) {
+            int v;
+            if (!ParseInt(tokens[1 + i], v)) return fail("bad number '" + tokens[1 + i] + "'");
+        }
+        for (int i = 0; i < shape->colours; ++i) {
+            uint32_t c;
+            if (!ParseColour(tokens[1 + shape->ints + i], c)) return fail("bad colour");
+        }
+        if (shape->text) {
+            // Keep the label as written, spaces included.
+            const size_t start = body.find(tokens[need]);
+            std::string label = body.substr(start);
+            while (!label.empty() && (label.back() == ' ' || label.back() == '\r')) label.pop_back();
+            tokens.resize(need);
+            tokens.push_back(label);
+        }
+        out.back().operations.push_back(std::move(tokens));
+    }
+    return true;
+}
+
+bool RenderImageRecipe(const stImageRecipe& recipe, stRgbaImage& out, std::string* error) {
+    out.width = recipe.width;
+    out.height = recipe.height;
+    out.pixels.assign(static_cast<size_t>(recipe.width) * recipe.height * 4, 0);
+    FillRect(out, 0, 0, recipe.width, recipe.height, recipe.fill);
+    for (const auto& op : recipe.operations) {
+        auto i = [&](int k) { return std::atoi(op[1 + k].c_str()); };
+        auto c = [&](size_t k) { return static_cast<uint32_t>(std::strtoul(op[k].c_str(), nullptr, 16)); };
+        const std::string& name = op[0];
+        if (name == "rect") {
+            FillRect(out, i(0), i(1), i(2), i(3), c(5));
+        } else if (name == "frame") {
+            Frame(out, i(0), i(1), i(2), i(3), c(5));
+        } else if (name == "hgrad" || name == "vgrad") {
+            const bool horizontal = name == "hgrad";
+            for (int y = 0; y < i(3); ++y)
+                for (int x = 0; x < i(2); ++x) {
+                    const uint32_t col = horizontal ? Lerp(c(5), c(6), x, i(2) - 1) : Lerp(c(5), c(6), y, i(3) - 1);
+                    Put(out, i(0) + x, i(1) + y, col);
+                }
+        } else if (name == "glow") {
+            const int cx = i(0), cy = i(1), r = std::max(1, i(2));
+            const uint32_t col = c(4);
+            for (int y = cy - r; y <= cy + r; ++y)
+                for (int x = cx - r; x <= cx + r; ++x) {
+                    const double d = std::sqrt(double(x - cx) * (x - cx) + double(y - cy) * (y - cy)) / r;
+                    if (d >= 1.0) continue;
+                    const int a = static_cast<int>((col & 0xFF) * (1.0 - d) * (1.0 - d));
+                    Put(out, x, y, (col & 0xFFFFFF00u) | static_cast<uint32_t>(a));
+                }
+        } else if (name == "cells") {
+            const int x0 = i(0), y0 = i(1), cw = i(2), ch = i(3), cols = i(4), rows = i(5);
+            const uint32_t col = c(7);
+            const int labelSize = std::max(8, std::min(cw, ch) / 3);
+            for (int r = 0; r < rows; ++r)
+                for (int k = 0; k < cols; ++k) {
+                    Frame(out, x0 + k * cw, y0 + r * ch, cw, ch, col);
+                    if (!DrawText(out, x0 + k * cw + 2, y0 + r * ch + 2, labelSize, col, std::to_string(r * cols + k))) {
+                        if (error) *error = "cannot draw labels";
+                        return false;
+                    }
+                }
+        } else if (name == "text") {
+            if (!DrawText(out, i(0), i(1), i(2), c(4), op[5])) {
+                if (error) *error = "cannot draw labels";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace datagen

@@ -198,6 +198,12 @@ TEST_F(ZstdTest, CompressionListParsing) {
     ASSERT_EQ(map.size(), 1u);
     EXPECT_TRUE(map.count(u"x"));
 
+    // Code page 932 names convert to UTF-16: "\x83\x65\x83\x58\x83\x67" is katakana "tesuto".
+    const Bytes japanese = datagen::WriteCompressionList({{"voice/\x83\x65\x83\x58\x83\x67.ogg", 5, 3}, {std::string("a\0b", 3), 1, 1}});
+    map = ParseCompressionList(japanese.data(), japanese.size());
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_TRUE(map.count(u"voice/\u30C6\u30B9\u30C8.ogg"));
+
     const Bytes truncated(good.begin(), good.end() - 3);
     const Bytes notArray = {0xA3, 'a', 'b', 'c'};
     const Bytes hugeArray = {0xDD, 0xFF, 0xFF, 0xFF, 0xFF};  // array32 of 4 billion in 5 bytes

@@ -56,10 +56,9 @@ void DecompressFrame(const uint8_t* frame, size_t frameSize, uint8_t* out, size_
             job.errors.Set("Invalid Frame data");
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(job.mutex);
-        ++job.finished;
-    }
+    // Notify under the lock: once the count is seen complete the caller returns and job is gone.
+    std::lock_guard<std::mutex> lock(job.mutex);
+    ++job.finished;
     job.cv.notify_all();
 }
 

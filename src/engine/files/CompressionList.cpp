@@ -3,11 +3,13 @@
 #include <msgpack.hpp>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/files/ArchiveFileList.h"
 #include "engine/files/OpenFile.h"
 #include "engine/files/SyncDirectReadFile.h"
+#include "engine/text/CharCode.h"
 #include "platform/DxRaw.h"
 #include "platform/Log.h"
 
@@ -19,16 +21,12 @@ bool ToUint32(const msgpack::object& o, uint32_t& out) {
     return true;
 }
 
-// Names are code page 932; the ones the game lists are plain ASCII paths, and only those
-// convert here.
+// Names are code page 932. A name with a NUL byte could never be asked for.
 bool NameToWide(const msgpack::object& o, std::u16string& out) {
-    out.clear();
-    for (uint32_t i = 0; i < o.via.str.size; ++i) {
-        const auto c = static_cast<unsigned char>(o.via.str.ptr[i]);
-        if (c == 0 || c >= 0x80) return false;
-        out.push_back(c);
-    }
-    return true;
+    const std::string_view bytes(o.via.str.ptr, o.via.str.size);
+    if (bytes.find('\0') != std::string_view::npos) return false;
+    out = ConvertToWString(CHARCODE_SHIFTJIS, bytes);
+    return !out.empty() || bytes.empty();
 }
 
 std::vector<uint8_t> ReadWhole(Velmora::File::IReadFile& file) {

@@ -38,28 +38,27 @@ struct stFrameJob {
     uint32_t finished = 0;
 };
 
+// One context per worker, kept for the thread's life: a frame decodes straight into its
+// slice of the final block without a window buffer or an allocation per frame.
+ZSTD_DCtx* WorkerContext() {
+    thread_local std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    return context.get();
+}
+
 void DecompressFrame(const uint8_t* frame, size_t frameSize, uint8_t* out, size_t outSize, stFrameJob& job) {
-    ZSTD_DStream* stream = ZSTD_createDStream();
-    if (!stream) job.errors.Set("Failed to allocate ZSTD_DStream");
+    ZSTD_DCtx* context = WorkerContext();
+    if (!context) job.errors.Set("Failed to allocate ZSTD_DStream");
     if (!job.errors.HasError()) {
-        const size_t r = ZSTD_initDStream(stream);
-        if (ZSTD_isError(r)) job.errors.Set(ZSTD_getErrorName(r));
-    }
-    if (!job.errors.HasError()) {
-        ZSTD_inBuffer in = {frame, frameSize, 0};
-        ZSTD_outBuffer o = {out, outSize, 0};
-        const size_t r = ZSTD_decompressStream(stream, &o, &in);
+        const size_t r = ZSTD_decompressDCtx(context, out, outSize, frame, frameSize);
         if (ZSTD_isError(r)) {
             job.errors.Set(ZSTD_getErrorName(r));
-        } else if (r != 0 || in.pos != frameSize || o.pos != outSize) {
+        } else if (r != outSize) {
             job.errors.Set("Invalid Frame data");
         }
     }
-    ZSTD_freeDStream(stream);
-    {
-        std::lock_guard<std::mutex> lock(job.mutex);
-        ++job.finished;
-    }
+    // Notify under the lock: once the count is seen complete the caller returns and job is gone.
+    std::lock_guard<std::mutex> lock(job.mutex);
+    ++job.finished;
     job.cv.notify_all();
 }
 

@@ -186,3 +186,29 @@ TEST_F(ReaderTest, ArchiveEntryReaderNeverReachesItsNeighbours) {
     EXPECT_EQ(all.substr(0, 10), kContent);
     EXPECT_EQ(std::u16string(f->GetName()), DxPathFromUtf8(Path("data.bin")));
 }
+
+TEST_F(ReaderTest, RawStreamsKeep64BitOffsetsAndRefuseFolders) {
+    WriteFile("small.bin", Text("abc"));
+    const std::u16string path = DxPathFromUtf8(Path("small.bin"));
+    DxRawStream* s = DxRawOpen(path.c_str(), 0, 1, 0);
+    ASSERT_NE(s, nullptr);
+    const int64_t far = (int64_t{5} << 30) + 7;  // past 4 GiB: a 32-bit offset would wrap
+    EXPECT_EQ(DxRawSeek(s, far, 0), 0);
+    EXPECT_EQ(DxRawTell(s), far);
+    char buf[4];
+    EXPECT_EQ(DxRawRead(buf, 1, 4, s), 0u);
+    EXPECT_EQ(DxRawSeek(s, -2, 2), 0);
+    EXPECT_EQ(DxRawRead(buf, 1, 4, s), 2u);
+    EXPECT_EQ(DxRawSeek(s, 0, 5), -1);
+    EXPECT_EQ(DxRawClose(s), 0);
+
+    // Game paths with '\' reach the OS as '/'; folders are not files.
+    WriteFile("dir/inner.txt", Text("x"));
+    const std::u16string backslashed = DxPathFromUtf8(TempDir().string()) + u"\\dir\\inner.txt";
+    s = DxRawOpen(backslashed.c_str(), 0, 1, 0);
+    EXPECT_NE(s, nullptr);
+    DxRawClose(s);
+    EXPECT_EQ(DxRawOpen(DxPathFromUtf8(Path("dir")).c_str(), 0, 1, 0), nullptr);
+    EXPECT_EQ(DxRawOpen(u"", 0, 1, 0), nullptr);
+    EXPECT_EQ(DxRawClose(nullptr), -1);
+}

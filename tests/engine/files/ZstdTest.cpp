@@ -67,7 +67,7 @@ TEST_F(ZstdTest, DamagedFilesFailTheFirstReadWithoutThrowing) {
     Bytes lastPairCut = zst;  // the last frame's declared size runs past the end
     lastPairCut.resize(zst.size() - 1);
     Bytes corrupt = zst;
-    corrupt[zst.size() - 20] ^= 0xFF;
+    corrupt.at(corrupt.size() - 20) ^= 0xFF;
     Bytes notAPair = zst;
     notAPair[0] = 0;
 
@@ -150,10 +150,30 @@ TEST_F(ZstdTest, CompressedSizeClaimsAreBoundedByTheRealFile) {
     EXPECT_EQ(f.Read(out.data(), 10000), 10000u);
     EXPECT_EQ(out, source);
 
-    // A listed uncompressed size no frame could reach is refused before allocating it.
-    std::vector<std::string> errors;
-    EXPECT_EQ(ReadCompressed(Zst(Pattern(100), 100), 0xFFFFFFFFu, &errors), "");
-    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(ZstdTest, ForgedContentSizesAreRefusedBeforeAllocating) {
+    // One frame of 70000 zero bytes declares its size in a 4-byte field; forge that field.
+    const Bytes zst = Zst(Bytes(70000, 0), 70000);
+    const uint8_t descriptor = zst[12 + 4];
+    ASSERT_EQ(descriptor >> 6, 2) << "content size stored in 4 bytes";
+    const size_t fcs = 12 + 5 + ((descriptor & 0x20) ? 0 : 1) + ((descriptor & 3) == 3 ? 4 : (descriptor & 3));
+    // Past the cap on any file, and past what a file of this size can expand to.
+    const uint32_t fileSize = static_cast<uint32_t>(zst.size());
+    for (const uint32_t forged : {0x7FFFFFFFu, fileSize * 32768u + 1}) {
+        SCOPED_TRACE(forged);
+        Bytes bad = zst;
+        std::memcpy(bad.data() + fcs, &forged, 4);
+        ASSERT_EQ(GetZstdDecompressedSize(bad.data(), bad.size()), forged);
+        std::vector<std::string> errors;
+        SyncZStandardReadFile f(new MemoryReadFile(bad.data(), bad.size()), forged, bad.size(), u"f.zst");
+        auto previous = SetLogSink([&](eLogLevel, const std::string& text) { errors.push_back(text); });
+        uint8_t byte;
+        EXPECT_EQ(f.Read(&byte, 1), 0u);
+        SetLogSink(previous);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("implausible"), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(ZstdTest, CompressionListParsing) {
@@ -177,6 +197,12 @@ TEST_F(ZstdTest, CompressionListParsing) {
     map = ParseCompressionList(negative.data(), negative.size());
     ASSERT_EQ(map.size(), 1u);
     EXPECT_TRUE(map.count(u"x"));
+
+    // Code page 932 names convert to UTF-16: "\x83\x65\x83\x58\x83\x67" is katakana "tesuto".
+    const Bytes japanese = datagen::WriteCompressionList({{"voice/\x83\x65\x83\x58\x83\x67.ogg", 5, 3}, {std::string("a\0b", 3), 1, 1}});
+    map = ParseCompressionList(japanese.data(), japanese.size());
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_TRUE(map.count(u"voice/\u30C6\u30B9\u30C8.ogg"));
 
     const Bytes truncated(good.begin(), good.end() - 3);
     const Bytes notArray = {0xA3, 'a', 'b', 'c'};

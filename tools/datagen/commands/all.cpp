@@ -3,20 +3,15 @@
 //   OUT/packed/   the packed layout: data.bin, data2.bin and the folder data_ps4 with
 //                 compressed files and their compression.dat (see DATASRC/layout.txt)
 // Everything is deterministic: the same sources give byte-identical trees.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "datagen/Command.h"
 #include "datagen/writers/Bytes.h"
-#include "datagen/writers/CompressionListWriter.h"
 #include "datagen/writers/FontSheets.h"
-#include "datagen/writers/PackWriter.h"
 #include "datagen/writers/RecipeText.h"
-#include "datagen/writers/ZstWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -82,19 +77,14 @@ bool MakeFonts(const fs::path& src, const fs::path& out) {
     return true;
 }
 
-// Files below root as sorted relative '/' paths, so archives come out the same every run.
-std::vector<std::string> ListFiles(const fs::path& root) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).generic_string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
+// The packed layout is three mounts made by `datagen pack`: data.bin from everything,
+// data2.bin from the overriding copies, and the folder data_ps4 from the compressed ones.
 bool MakePacked(const fs::path& src, const fs::path& data, const fs::path& out) {
     std::string text;
     if (!ReadText(src / "layout.txt", text)) return false;
-    std::set<std::string> inData2, compressed;
+    const fs::path stage = out / ".stage";
+    std::error_code ec;
+    fs::remove_all(stage, ec);
     for (const auto& words : Lines(text)) {
         if (words.size() != 2 || (words[0] != "data2" && words[0] != "compress")) {
             std::fprintf(stderr, "datagen all: layout.txt: 'data2 NAME' or 'compress NAME' expected\n");
@@ -104,46 +94,20 @@ bool MakePacked(const fs::path& src, const fs::path& data, const fs::path& out) 
             std::fprintf(stderr, "datagen all: layout.txt names %s, which the data set lacks\n", words[1].c_str());
             return false;
         }
-        (words[0] == "data2" ? inData2 : compressed).insert(words[1]);
-    }
-
-    std::vector<datagen::stPackInput> mainEntries, overrideEntries;
-    std::vector<datagen::stCompressionListEntry> listed;
-    for (const auto& name : ListFiles(data)) {
-        datagen::Bytes bytes;
-        if (!datagen::ReadFileBytes((data / name).string(), bytes)) return false;
-        if (inData2.count(name)) overrideEntries.push_back({datagen::PackEntryName(name), bytes});
-        if (compressed.count(name)) {
-            datagen::Bytes zst;
-            std::string error;
-            datagen::stZstOptions options;
-            options.frameSize = 256 * 1024;
-            if (!datagen::WriteZstPairs(bytes.data(), bytes.size(), options, zst, &error)) {
-                std::fprintf(stderr, "datagen all: %s: %s\n", name.c_str(), error.c_str());
-                return false;
-            }
-            listed.push_back({name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(zst.size())});
-            if (!datagen::WriteFileBytes((out / "data_ps4" / (name + ".zst")).string(), zst)) return false;
+        const fs::path copy = stage / (words[0] == "data2" ? "data2" : "data_ps4") / words[1];
+        fs::create_directories(copy.parent_path(), ec);
+        fs::copy_file(data / words[1], copy, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "datagen all: cannot stage %s: %s\n", words[1].c_str(), ec.message().c_str());
+            return false;
         }
-        mainEntries.push_back({datagen::PackEntryName(name), std::move(bytes)});
     }
-    std::string error;
-    datagen::Bytes archive;
-    if (!datagen::WritePackArchive(mainEntries, archive, &error) ||
-        !datagen::WriteFileBytes((out / "data.bin").string(), archive)) {
-        std::fprintf(stderr, "datagen all: data.bin: %s\n", error.c_str());
-        return false;
-    }
-    archive.clear();
-    if (!datagen::WritePackArchive(overrideEntries, archive, &error) ||
-        !datagen::WriteFileBytes((out / "data2.bin").string(), archive)) {
-        std::fprintf(stderr, "datagen all: data2.bin: %s\n", error.c_str());
-        return false;
-    }
-    if (!datagen::WriteFileBytes((out / "data_ps4" / "compression.dat").string(),
-                                 datagen::WriteCompressionList(listed)))
-        return false;
-    std::error_code ec;
+    const bool ok = RunCommand("pack", {data.string(), (out / "data.bin").string()}) &&
+                    RunCommand("pack", {(stage / "data2").string(), (out / "data2.bin").string()}) &&
+                    RunCommand("pack", {(stage / "data_ps4").string(), (out / "data_ps4").string(), "--folder",
+                                        "--zstd", "all", "--frame-size", "262144"});
+    fs::remove_all(stage, ec);
+    if (!ok) return false;
     fs::copy_file(data / kFontLicenceName, out / kFontLicenceName, fs::copy_options::overwrite_existing, ec);
     return !ec;
 }

@@ -119,7 +119,9 @@ TEST_F(StartUpTest, CommandLineWaitAndUpdate) {
     for (const auto& c : cases) {
         const stCommandLine parsed = ParseCommandLine(c.args);
         EXPECT_EQ(parsed.waitPid.has_value(), c.waits);
-        if (c.waits && parsed.waitPid) EXPECT_EQ(*parsed.waitPid, c.pid);
+        if (c.waits && parsed.waitPid) {
+            EXPECT_EQ(*parsed.waitPid, c.pid);
+        }
         EXPECT_EQ(parsed.update, c.update);
     }
 }

@@ -2,13 +2,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "datagen/writers/TgaWriter.h"
+#include "platform/Transcode.h"
 
 namespace datagen {
 
@@ -193,27 +193,20 @@ std::vector<uint32_t> DefaultGameCharacterSet() {
     out.push_back(0x301C);
     out.push_back(0x2016);
     out.push_back(0x2212);
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == iconv_t(-1)) return out;
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead >= 0xA0 && lead <= 0xDF) continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
             if (trail == 0x7F) continue;
-            char in[2] = {char(lead), char(trail)};
-            unsigned char utf32[8] = {};
-            char* inp = in;
-            char* outp = reinterpret_cast<char*>(utf32);
-            size_t inLeft = 2, outLeft = sizeof utf32;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || outLeft != 4) continue;
-            const uint32_t cp = uint32_t(utf32[0]) | (uint32_t(utf32[1]) << 8) | (uint32_t(utf32[2]) << 16) |
-                                (uint32_t(utf32[3]) << 24);
-            // Private-use cells of the user-defined rows are not characters.
-            if (cp >= 0xE000 && cp <= 0xF8FF) continue;
+            const char in[2] = {char(lead), char(trail)};
+            const auto wide = TranscodeBytes(932, std::string_view(in, 2), 1200);
+            if (!wide || wide->size() != 2) continue;
+            const uint32_t cp = uint32_t(uint8_t((*wide)[0])) | (uint32_t(uint8_t((*wide)[1])) << 8);
+            // Unassigned cells come back as the replacement character; private-use cells of
+            // the user-defined rows are not characters.
+            if (cp == 0xFFFD || (cp >= 0xE000 && cp <= 0xF8FF)) continue;
             out.push_back(cp);
         }
     }
-    iconv_close(cd);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/draw/Screen.h"
 #include "engine/draw/ScreenModes.h"
 #include "engine/text/CharCode.h"
+#include "engine/sound/SoundEngine.h"
+#include "platform/DxAudio.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
@@ -173,6 +176,24 @@ TEST_F(StartUpTest, VideoStartFailureExitsNonZeroWithoutShutdownSteps) {
     EXPECT_NE(RunApplication({}, eDxBackend::Headless), 0);
     EXPECT_TRUE(m_shutdownSteps.empty());
     EXPECT_EQ(DxHeadlessPresentCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, MissingSoundDeviceIsShownOnceAndTheGameRunsSilently) {
+    MakeGameFolder();
+    // The sound output is a real device that cannot be opened.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    DxAudioSelectOutput(eDxAudioOutput::Device);
+    DxHeadlessCloseWindowAfter(3);
+    const int result = RunApplication({}, eDxBackend::Headless);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DxMessageBoxCount(), 1);
+    EXPECT_EQ(DxHeadlessPresentCount(), 2);
+    EXPECT_FALSE(IsSoundEngineUp());
 }
 
 }  // namespace

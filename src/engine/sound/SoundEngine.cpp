@@ -53,8 +53,13 @@ bool InitSound() {
             "2008以降のバージョンのDirectXをインストールして下さい。");
         return false;
     }
-    // Without an output device the engine still runs: sounds play to nobody.
-    DxAudioOpen();
+    // An output that was asked for and cannot be opened is a sound engine that did not start:
+    // the caller tells the player once and every sound becomes the silent player.
+    if (DxAudioOpen() != 0) {
+        LogError("Failed: XAudio::XAudio2Create MasteringVoiceの作成に失敗しました。");
+        Mixer::DestroyEngine();
+        return false;
+    }
     g_engineReady = true;
     return true;
 }

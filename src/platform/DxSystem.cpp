@@ -118,7 +118,9 @@ void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& 
     const std::string c = Utf16ToUtf8Bytes(caption);
     const std::string t = Utf16ToUtf8Bytes(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
-    // Without a display (headless runs, the dummy driver) this fails quietly: stderr has it.
+    // Headless runs never open a window, not even a message box; without a display the
+    // SDL box fails quietly and stderr has the text.
+    if (DxGetBackend() == eDxBackend::Headless) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
 }
 

@@ -115,6 +115,8 @@ void ExecuteDrawCommand(const DrawCommand& command) {
     double radians = turn == 0 ? 0.0 : turn * 2.0 * kPi / 65536.0;
     if (command.flip == 2) radians += kPi;
     const int mirror = command.flip == 1 || command.flip == 2 ? 1 : 0;
-    DxDrawSubImageRotated(x, y, srcX, srcY, srcW, srcH, srcW * command.pivotX, srcH * command.pivotY, scaleX,
+    // The centre and the scale use the source size as given, so the pivot point of the
+    // source lands on the pivot point of the destination even for fractional sizes.
+    DxDrawSubImageRotated(x, y, srcX, srcY, srcW, srcH, src.w * command.pivotX, src.h * command.pivotY, scaleX,
                           scaleY, radians, group.handles[0], 1, mirror);
 }

@@ -18,6 +18,8 @@ TEST_F(AngleTest, SineTableHoldsSinglePrecisionRecipeValues) {
     // The index wraps to 16 bits, negative angles included.
     EXPECT_EQ(CosAngle(-0x4000), g_SinTable[0]);
     EXPECT_EQ(CosAngle(0x10000 + 0x4000), g_SinTable[0x8000]);
+    EXPECT_EQ(CosAngle(INT_MAX), g_SinTable[0x3FFF]);
+    EXPECT_EQ(CosAngle(INT_MIN), g_SinTable[0x4000]);
 }
 
 TEST_F(AngleTest, ArctangentTableTruncatesWithSinglePrecisionPi) {

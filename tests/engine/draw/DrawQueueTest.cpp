@@ -149,8 +149,11 @@ TEST_F(DrawQueueTest, MapsPositionPivotAndSizeIntoTheWindow) {
          92.8f, 46.4f, 8, 8, 1.6, 0.8, kDxFilterBilinear},
         {"bars above and below", 1280, 800, {2, 4, 8, 8}, {10, 10, 8, 8}, 0.0f, 1.0f,
          10, 58, 0, 8, 1.0, 1.0, kDxFilterNearest},
+        // The rectangle is truncated; the centre keeps the fractional size.
         {"fractional source is truncated", 1280, 720, {1.7f, 2.9f, 10.5f, 4.2f}, {0, 0, 21, 8.4f}, 0.5f, 0.5f,
-         10.5f, 4.2f, 5, 2, 2.0, 2.0, kDxFilterNearest},
+         10.5f, 4.2f, 5.25f, 2.1f, 2.0, 2.0, kDxFilterNearest},
+        {"fractional source, corner pivot", 1280, 720, {0, 0, 7.5f, 3.5f}, {0, 0, 15, 7}, 1.0f, 0.25f,
+         15, 1.75f, 7.5f, 0.875f, 2.0, 2.0, kDxFilterNearest},
         {"zero width", 1280, 720, {0, 0, 16, 16}, {0, 0, 0, 10}, 0.5f, 0.5f, 0, 5, 8, 8, 0.0, 10.0 / 16,
          kDxFilterNearest},
         {"negative width", 1280, 720, {0, 0, 16, 16}, {0, 0, -10, 10}, 0.5f, 0.5f, -5, 5, 8, 8, -10.0 / 16,

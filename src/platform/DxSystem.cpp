@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -49,7 +50,9 @@ std::u16string DxGetModulePath() {
 uint32_t DxGetProcessId() { return static_cast<uint32_t>(getpid()); }
 
 bool DxWaitForProcessExit(uint32_t pid, int timeoutMs) {
-    if (pid == 0) return true;
+    // Ids from 2^31 on become negative pid_t values, which name process groups (-1: every
+    // process we may signal); like 0 they cannot name the process to wait for.
+    if (pid == 0 || pid > static_cast<uint32_t>(INT32_MAX)) return true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;

@@ -1,6 +1,8 @@
 #include "save/KeyMap.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -55,7 +57,8 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
 std::u16string KeyMapPath() { return g_SaveFolder + kKeyMapFile; }
 
 // The entries of section [PLAYER1], read the way the system's profile reader reads integers:
-// leading blanks, an optional sign, the digits that follow; no digits give 0.
+// leading blanks, an optional sign, the digits that follow; no digits give 0. A number too
+// large for an int saturates, so that it stays out of range instead of wrapping into it.
 std::map<std::string, int> ParseSection(const std::string& text, const std::string& section) {
     std::map<std::string, int> values;
     bool inSection = false;
@@ -80,8 +83,8 @@ std::map<std::string, int> ParseSection(const std::string& text, const std::stri
         std::string key = line.substr(0, eq);
         while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
         for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const long v = std::strtol(line.c_str() + eq + 1, nullptr, 10);
-        if (!values.count(key)) values[key] = static_cast<int>(v);
+        const long long v = std::strtoll(line.c_str() + eq + 1, nullptr, 10);
+        if (!values.count(key)) values[key] = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
     }
     return values;
 }

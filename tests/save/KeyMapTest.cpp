@@ -51,6 +51,21 @@ TEST_F(KeyMapTest, FileValuesInRangeAreTakenOthersKeepDefaults) {
     EXPECT_EQ(g_KeyboardMap[0][8], 1);
 }
 
+TEST_F(KeyMapTest, NumbersTooLargeForAnIntAreOutOfRangeNotWrappedIntoIt) {
+    g_PadCount = 1;
+    // 2^32 + 3 and 2^32 + 17 would wrap to 3 and 17; 2^64 + 1 overflows every integer type.
+    const std::string text =
+        "[PLAYER1]\r\nDECIDE=4294967299\r\nKEY_UP=4294967313\r\nKEY_DOWN=-4294967279\r\n"
+        "KEY_MENU=18446744073709551617\r\nCANCEL=3\r\n";
+    ASSERT_TRUE(DxWriteFileAtomic(g_SaveFolder + u"KeyMap.ini", text.data(), text.size()));
+    ReadKeyMap();
+    EXPECT_EQ(g_PadButtonMap[0][4], 0);
+    EXPECT_EQ(g_KeyboardMap[0][0], 200);
+    EXPECT_EQ(g_KeyboardMap[0][1], 208);
+    EXPECT_EQ(g_KeyboardMap[0][8], 1);
+    EXPECT_EQ(g_PadButtonMap[0][5], 3);
+}
+
 TEST_F(KeyMapTest, PadThatIsNotConnectedLeavesNoPadAndRoundTripsAsMinusOne) {
     g_PadCount = 1;
     const std::string text = "[PLAYER1]\r\nPADNO=3\r\n";

@@ -129,6 +129,14 @@ TEST_F(StartUpTest, CommandLineWaitAndUpdate) {
     }
 }
 
+TEST_F(StartUpTest, PidWaitWaitsOnlyForAProcessThatExists) {
+    // A live process (this one) is waited for until the bound.
+    EXPECT_FALSE(DxWaitForProcessExit(DxGetProcessId(), 50));
+    // Ids that cannot name a process end the wait at once; from 2^31 on they would otherwise
+    // be read as process groups (4294967295: every process we may signal).
+    for (uint32_t pid : {0u, 2147483648u, 4294967295u}) EXPECT_TRUE(DxWaitForProcessExit(pid, 50)) << pid;
+}
+
 TEST_F(StartUpTest, UpdateHandsOverBeforeAnyWindow) {
     MakeGameFolder();
     EXPECT_EQ(RunApplication({"-update"}, eDxBackend::Headless), 0);

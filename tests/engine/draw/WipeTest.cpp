@@ -106,9 +106,12 @@ TEST_F(WipeTest, LeftSideRepeatsEvery51FramesAndNeverReachesItsStop) {
             const float x = k <= 50 ? -1280.0f + 20.0f * k : 20.0f;
             EXPECT_EQ(cmds[0].destination.x, x) << cycle << " " << k;
             EXPECT_TRUE(Same(cmds[0].source, {0, 0, 400, 300}));
-            EXPECT_EQ(cmds[1].destination.x, x - 1280.0f);
+            EXPECT_TRUE(Same(cmds[1].destination, {x - 1280.0f, 0, 1920, 1080}));
             EXPECT_TRUE(Same(cmds[1].source, {0, 0, 100, 300}));
-            EXPECT_EQ(Alpha(cmds[0]), 255);
+            EXPECT_TRUE(Same(cmds[0].destination, {x, 0, 1920, 1080}));
+            EXPECT_EQ(cmds[0].colour, 0xFFFFFFFFu);
+            EXPECT_EQ(cmds[1].colour, 0xFFFFFFFFu);
+            EXPECT_EQ(cmds[0].depth, kWipeDepth);
         }
     }
 }
@@ -124,6 +127,11 @@ TEST_F(WipeTest, CheckGrowsEveryFrameWithItsCounterStuckAtOne) {
         EXPECT_TRUE(Same(cmds[0].destination, {0, 0, 16.0f * n, 12.0f * n}));
         if (n >= 40) {
             EXPECT_TRUE(Same(cmds[1].destination, {0, 0, (n - 40) * 36.0f, 720}));
+            EXPECT_TRUE(Same(cmds[1].source, {0, 0, 50, 50}));
+        }
+        for (const auto& c : cmds) {
+            EXPECT_EQ(c.colour, 0xFFFFFFFFu);
+            EXPECT_EQ(c.depth, kWipeDepth);
         }
     }
 }
@@ -145,6 +153,11 @@ TEST_F(WipeTest, FeedsFadeTheirAreaThenTheCover) {
             ASSERT_EQ(cmds.size(), cover > 0 ? 2u : 1u) << n;
             EXPECT_EQ(Alpha(cmds[0]), feed);
             EXPECT_TRUE(Same(cmds[0].source, c.area));
+            for (const auto& cmd : cmds) {
+                EXPECT_TRUE(Same(cmd.destination, {0, 0, 1920, 1080}));
+                EXPECT_EQ(cmd.colour & 0xFFFFFFu, 0xFFFFFFu);
+                EXPECT_EQ(cmd.depth, kWipeDepth);
+            }
             if (cover > 0) {
                 EXPECT_EQ(Alpha(cmds[1]), cover);
                 EXPECT_TRUE(Same(cmds[1].source, c.cover));
@@ -189,6 +202,9 @@ TEST_F(WipeTest, CloseInCoversTheScreenFromFrame39) {
     EXPECT_EQ(first[0].angle, 1638u);
     EXPECT_EQ(first[0].pivotX, 0.0f);
     EXPECT_FLOAT_EQ(first[1].destination.x, 1920.0f - 16.0f - 1.6f);
+    EXPECT_FLOAT_EQ(first[2].destination.y, 16.0f + 32.0f - 1.6f);  // the next row
+    EXPECT_TRUE(Same(first[0].source, {401, 301, 19, 19}));
+    EXPECT_EQ(first[0].colour, 0xFFFFFFFFu);
     EXPECT_EQ(first[0].depth, kWipeDepthCloseIn);
     for (int n = 2; n < 39; ++n) Frame();
     const auto covered = Frame();

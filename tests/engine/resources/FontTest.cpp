@@ -202,6 +202,46 @@ TEST_F(FontTest, FixedPitchAndProportionalAdvances) {
     }
 }
 
+// Each layout moves the pen its own way for the control characters and for a glyph
+// without image; the next 'A' (x offset 1, so both draws put it one pixel right of the
+// pen) and the measures show where each left it. Size 24, spacing 2.
+TEST_F(FontTest, ControlCharactersAndImagelessGlyphsMoveEachLayoutByItsOwnSizes) {
+    CFontSprite2D* font = LoadTestFont();
+    ASSERT_NE(font, nullptr);
+    font->SetLetterSpacing(2);
+    struct stCase {
+        const char16_t* text;
+        float drawX, drawY;        // DrawString, and MeasureStringEx's end
+        float widthX, widthY;      // DrawStringWidth
+        float measureX, measureY;  // MeasureString's end
+    };
+    const stCase cases[] = {
+        {u"\n", 100, 74, 100, 74, 100, 76},    {u"\r", 100, 74, 100, 74, 100, 76},
+        {u"\t", 196, 50, 204, 50, 204, 50},    {u"\b", 76, 50, 74, 50, 74, 50},
+        {u" ", 112, 50, 113, 50, 113, 50},     {u"\u3000", 112, 50, 124, 50, 126, 50},
+        {u"\r\n", 100, 98, 100, 98, 100, 102},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(c.text[0]));
+        const std::u16string withA = std::u16string(c.text) + u"A";
+        auto drawn = Queued([&] { font->DrawString(withA.c_str(), 100, 50, 1, kWhite); });
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].destination.x, c.drawX + 1);
+        EXPECT_EQ(drawn[0].destination.y, c.drawY);
+        drawn = Queued([&] { font->DrawStringWidth(withA.c_str(), 100, 50, 1, kWhite); });
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].destination.x, c.widthX + 1);
+        EXPECT_EQ(drawn[0].destination.y, c.widthY);
+        float end[2];
+        font->MeasureStringEx(end, c.text, 100, 50);
+        EXPECT_EQ(end[0], c.drawX);
+        EXPECT_EQ(end[1], c.drawY);
+        font->MeasureString(end, c.text, 100, 50);
+        EXPECT_EQ(end[0], c.measureX);
+        EXPECT_EQ(end[1], c.measureY);
+    }
+}
+
 TEST_F(FontTest, OddSizeSpaceIsHalfAPixelApartBetweenDrawAndMeasure) {
     CFontSprite2D* font = LoadTestFont(25);
     ASSERT_NE(font, nullptr);

@@ -118,6 +118,10 @@ void Item::Release() {
             m_sound = nullptr;
             break;
         case KindLoader:
+            // A loader released before it finished (a list cleared too early) must not go on
+            // to run steps that refer to the list or to what it loads.
+            if (auto loader = m_loader.lock())
+                if (loader->GetState() == -1) loader->Fail();
             m_loader.reset();
             m_loaderOutcome.reset();
             break;

@@ -33,6 +33,8 @@ public:
     virtual void Update() = 0;
     // -1 while steps remain, 1 finished with success, 0 failed.
     virtual int32_t GetState() = 0;
+    // Ends the loader with a failure; its remaining steps never run.
+    virtual void Fail() = 0;
 
     const std::shared_ptr<stLoaderOutcome>& Outcome() const { return m_outcome; }
 
@@ -104,7 +106,7 @@ public:
 
     // Ends the loader early with a failure, from outside its steps (a step returns Fail:
     // ending the loader from inside one would destroy the step while it runs).
-    void Fail() { Finish(false, false); }
+    void Fail() override { Finish(false, false); }
 
 private:
     void Finish(bool success, bool runCallback) {

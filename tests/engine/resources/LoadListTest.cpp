@@ -178,6 +178,21 @@ TEST_F(LoadListTest, IsLoadedStopsAtFirstUnfinishedAndClearReportsButReleases) {
     EXPECT_EQ(list.Size(), 0u);
 }
 
+TEST_F(LoadListTest, ClearingAnUnfinishedLoaderStopsItsRemainingSteps) {
+    auto loader = AsyncLoader<stNoData>::CreateAsyncLoader(1);
+    int runs = 0;
+    loader->AddStep([&](int32_t, stNoData&) { return ++runs < 2 ? eAsyncLoadReturnCode::Retry : eAsyncLoadReturnCode::Continue; });
+    AsyncLoadResourceList list;
+    list.Add(AsyncLoadResourceList::Item::InitLoader(loader, nullptr, nullptr));
+    UpdateTaskList();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(list.Clear());
+    UpdateTaskList();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(loader->GetState(), 0);
+    EXPECT_TRUE(g_TaskList.empty());
+}
+
 // A silent player that counts its releases.
 class FakeSound : public SoundPlayer::CInvalidPlayer {
 public:

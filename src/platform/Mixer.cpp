@@ -75,7 +75,6 @@ struct cEngine {
     std::unordered_map<int, std::unique_ptr<cVoice>> voices;
     std::vector<int> order;  // creation order, so mixing order does not depend on hashing
     std::vector<stPendingOp> pending;
-    std::vector<stPendingOp> committed;
     uint64_t blocks = 0;
     std::vector<float> voiceOut;
 };
@@ -323,8 +322,6 @@ int DestroyVoice(int voice) {
     auto forVoice = [voice](const stPendingOp& op) { return op.voice == voice; };
     auto& pending = g_engine->pending;
     pending.erase(std::remove_if(pending.begin(), pending.end(), forVoice), pending.end());
-    auto& committed = g_engine->committed;
-    committed.erase(std::remove_if(committed.begin(), committed.end(), forVoice), committed.end());
     return 0;
 }
 
@@ -443,7 +440,10 @@ int CommitChanges(uint32_t operationSet) {
     auto split = std::stable_partition(pending.begin(), pending.end(), [operationSet](const stPendingOp& op) {
         return op.set != operationSet;
     });
-    std::move(split, pending.end(), std::back_inserter(g_engine->committed));
+    // Applied here, under the lock that Mix holds, so the whole set lands between two blocks.
+    // Holding it back for the next block instead would let it undo calls made after the
+    // commit (a committed stop would silence a sound started again right after it).
+    for (auto it = split; it != pending.end(); ++it) ApplyOp(*it);
     pending.erase(split, pending.end());
     return 0;
 }
@@ -454,8 +454,6 @@ void Mix(float* out, uint32_t frames) {
     if (!g_engine) return;
     cEngine& e = *g_engine;
     ++e.blocks;
-    for (const auto& op : e.committed) ApplyOp(op);
-    e.committed.clear();
     for (int id : e.order) {
         cVoice& v = *e.voices.at(id);
         if (v.effect) {

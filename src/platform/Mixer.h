@@ -12,8 +12,9 @@
 // the whole engine is gone only makes calls fail.
 //
 // Operations that take an operation set id (start, stop, volume, effect parameters) are
-// applied at once with id 0; with another id they wait until Commit(id) and then all take
-// effect together at the start of the next Mix block.
+// applied at once with id 0; with another id they wait until Commit(id), which applies them
+// all at once, in the order they were made: they take effect together from the next Mix
+// block, and calls made after the commit come after them.
 //
 // Threads: every call may come from any thread. Buffer-start callbacks and effect
 // processing run inside Mix, with the engine locked: a callback must not call back into

@@ -336,15 +336,35 @@ TEST_F(MixerTest, OperationSetsWaitForTheirCommitAndLandInOneBlock) {
     ASSERT_EQ(Mixer::CommitChanges(7), 0);
     float volume = 0.0f;
     Mixer::GetVolume(a, &volume);
-    EXPECT_EQ(volume, 1.0f);  // not before the next block
-    const auto out = MixFrames(3);
-    Mixer::GetVolume(a, &volume);
     EXPECT_EQ(volume, 0.5f);
+    const auto out = MixFrames(3);
     EXPECT_FLOAT_EQ(out[0], 0.5f / 32768.0f);  // a alone, from its first frame, at 0.5
     EXPECT_FLOAT_EQ(out[2], 1.0f / 32768.0f);
     ASSERT_EQ(Mixer::CommitChanges(8), 0);
     // b starts at its first frame; a is at its fourth.
     EXPECT_EQ(Left16(MixFrames(1)), (std::vector<int>{static_cast<int>(std::lround(4 * 0.5 + 1))}));
+}
+
+TEST_F(MixerTest, CallsAfterACommitComeAfterTheCommittedSet) {
+    const auto bytes = Pcm16(Ramp(100, 1));
+    const int voice = MonoVoice16();
+    auto effect = std::make_shared<cRecordingEffect>();
+    ASSERT_EQ(Mixer::SetEffect(voice, effect), 0);
+    ASSERT_EQ(Mixer::SubmitBuffer(voice, Whole(bytes)), 0);
+    ASSERT_EQ(Mixer::Start(voice, 0, 0), 0);
+    EXPECT_EQ(Left16(MixFrames(2)), (std::vector<int>{1, 2}));
+    // A committed stop, volume and parameter block, then the same calls made at once:
+    // the later calls win, as they were made last.
+    const float quarter = 0.25f, one = 1.0f;
+    ASSERT_EQ(Mixer::Stop(voice, 0, 4), 0);
+    ASSERT_EQ(Mixer::SetVolume(voice, 3.0f, 4), 0);
+    ASSERT_EQ(Mixer::SetEffectParameters(voice, &quarter, sizeof quarter, 4), 0);
+    ASSERT_EQ(Mixer::CommitChanges(4), 0);
+    ASSERT_EQ(Mixer::Start(voice, 0, 0), 0);
+    ASSERT_EQ(Mixer::SetVolume(voice, 2.0f, 0), 0);
+    ASSERT_EQ(Mixer::SetEffectParameters(voice, &one, sizeof one, 0), 0);
+    EXPECT_EQ(Left16(MixFrames(2)), (std::vector<int>{6, 8}));
+    EXPECT_EQ(effect->received, (std::vector<float>{0.25f, 1.0f}));
 }
 
 TEST_F(MixerTest, EffectSeesEveryParameterBlockInOrderAtTheOutputRate) {

@@ -108,6 +108,20 @@ TEST_F(FadeEffectTest, FadeGainOnlyChangesWhileStopped) {
     player->Release();
 }
 
+TEST_F(FadeEffectTest, AFadeInRisesFromSilenceToTheVolumeField) {
+    // The ramp ends at the converted volume, which the voice applies once more.
+    auto* player = dynamic_cast<SoundPlayer::CSoundPlayerBase*>(Make(ConstantWav(96000, 16384)));
+    player->SetVolume(0.5f);
+    player->FadeInLoop(0.01f);  // 480 frames
+    const auto out = Pull(600);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 0.0625f * (1.0f / 480.0f * 0.0625f));
+    EXPECT_FLOAT_EQ(out[2 * 479], 0.5f * 0.0625f * 0.0625f);
+    EXPECT_FLOAT_EQ(out[2 * 599], 0.5f * 0.0625f * 0.0625f);
+    EXPECT_EQ(player->GetFadeGainField(), 0.0f);
+    EXPECT_EQ(player->GetPlayState(), 1);
+    player->Release();
+}
+
 TEST_F(FadeEffectTest, FadesJoinTheOperationSet) {
     auto* a = Make(ConstantWav(96000, 16384));
     auto* b = Make(ConstantWav(96000, 16384));

@@ -127,6 +127,24 @@ TEST_F(PlayerTest, StaticLoopRepeatsForEver) {
     player->Release();
 }
 
+TEST_F(PlayerTest, ALoopRangeInsideTheSoundRepeatsOnlyThatRange) {
+    // Frames 1000..1499 repeat after the intro, for both kinds of player; the range ends
+    // inside the first stream buffer and the sound goes on far past it.
+    const int frames = 40000;
+    for (bool streaming : {false, true}) {
+        auto* player = Make(NumberedWav(frames), u"a.wav", nullptr, streaming);
+        ASSERT_FALSE(player->IsInvalid());
+        auto* stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(player);
+        std::vector<SoundPlayer::CStreamPlayer*> streams;
+        if (stream) streams.push_back(stream);
+        player->SetLoopRange(1000, 500);
+        player->Loop();
+        const auto out = Left16(Pull(1500 + 3 * 500 + 7, 1024, streams));
+        EXPECT_EQ(out, ExpectedLoop(1500, 1000, out.size())) << (streaming ? "stream" : "static");
+        player->Release();
+    }
+}
+
 TEST_F(PlayerTest, VolumeFollowsTheCurve) {
     struct stCase {
         float given, voice;

@@ -127,6 +127,25 @@ TEST_F(SoundEngineTest, TwoSoundsStartedInOneOperationSetStartInTheSameBlock) {
     b->Release();
 }
 
+TEST_F(SoundEngineTest, ASoundPlayedRightAfterACommittedStopPlays) {
+    auto* a = Make(NumberedWav(2000));
+    auto* b = Make(NumberedWav(2000));
+    a->Play();
+    b->Play();
+    Pull(10);
+    BeginSoundOperationSet();
+    a->Stop();
+    b->Stop();
+    CommitSoundOperationSet();
+    // Before the mixer has run again: the later call is the one that holds.
+    a->Play();
+    EXPECT_EQ(Left16(Pull(3)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a->GetPlayState(), 1);
+    EXPECT_EQ(b->GetPlayState(), 0);
+    a->Release();
+    b->Release();
+}
+
 TEST_F(SoundEngineTest, GroupVolumeReachesItsCurrentMembersOnly) {
     g_SeGroup = CreatePlayerGroupe();
     auto* before = Make(ConstantWav(64, 16384), u"se.wav", g_SeGroup);

@@ -117,9 +117,10 @@ bool DecompressZstdParallel(const uint8_t* src, uint32_t srcSize, uint8_t* dst, 
             job.errors.Set("Too small input buffer");
             break;
         }
+        // A header that is not a pair header gives a frame of 0 bytes, whose size zstd cannot tell.
         const uint32_t frameSize = PairFrameSize(src + in);
         const uint64_t frameStart = in + kZstdPairHeaderSize;
-        if (frameSize == 0 || frameStart + frameSize > srcSize) {
+        if (frameStart + frameSize > srcSize) {
             job.errors.Set("Too small input buffer");
             break;
         }

@@ -113,6 +113,50 @@ TEST_F(ZstdTest, SizeLayoutChecks) {
     EXPECT_EQ(error, "Too small input buffer");
 }
 
+TEST_F(ZstdTest, EachPairDecodesOneFrameAndNoMore) {
+    // Offset of the size field of pair index in a ".zst" image.
+    const auto sizeField = [](const Bytes& zst, int index) {
+        size_t pos = 0;
+        for (int i = 0; i < index; ++i) {
+            uint32_t size;
+            std::memcpy(&size, zst.data() + pos + 8, 4);
+            pos += 12 + size;
+        }
+        return pos + 8;
+    };
+    const auto resizeFrame = [&](Bytes& zst, int index, int delta) {
+        const size_t field = sizeField(zst, index);
+        uint32_t size;
+        std::memcpy(&size, zst.data() + field, 4);
+        const size_t frameEnd = field + 4 + size;
+        if (delta > 0) {
+            zst.insert(zst.begin() + frameEnd, static_cast<size_t>(delta), 0xAB);
+        } else {
+            zst.erase(zst.begin() + frameEnd + delta, zst.begin() + frameEnd);
+        }
+        size += delta;
+        std::memcpy(zst.data() + field, &size, 4);
+    };
+    const Bytes source = Pattern(3000, 4);
+    MountGameFolder();
+
+    // Bytes a pair holds after its frame are left alone.
+    Bytes trailing = Zst(source, 1000);
+    resizeFrame(trailing, 1, 3);
+    ASSERT_EQ(GetZstdDecompressedSize(trailing.data(), trailing.size()), 3000u);
+    Bytes out(3000);
+    std::string error;
+    EXPECT_TRUE(DecompressZstdParallel(trailing.data(), trailing.size(), out.data(), out.size(), nullptr, &error)) << error;
+    EXPECT_EQ(out, source);
+
+    // A frame that ends before its last block did not complete.
+    Bytes cut = Zst(source, 3000);
+    resizeFrame(cut, 0, -5);
+    ASSERT_EQ(GetZstdDecompressedSize(cut.data(), cut.size()), 3000u);
+    EXPECT_FALSE(DecompressZstdParallel(cut.data(), cut.size(), out.data(), out.size(), nullptr, &error));
+    EXPECT_EQ(error, "Invalid Frame data");
+}
+
 TEST_F(ZstdTest, AFailureInTheThirdOfFiveFramesWaitsForTheSubmittedTasks) {
     const size_t frame = 10000;
     const Bytes source = Pattern(5 * frame, 9);

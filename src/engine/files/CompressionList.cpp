@@ -22,8 +22,7 @@ bool ToUint32(const msgpack::object& o, uint32_t& out) {
 }
 
 // Names are code page 932. A name with a NUL byte could never be asked for.
-bool NameToWide(const msgpack::object& o, std::u16string& out) {
-    const std::string_view bytes(o.via.str.ptr, o.via.str.size);
+bool NameToWide(std::string_view bytes, std::u16string& out) {
     if (bytes.find('\0') != std::string_view::npos) return false;
     out = ConvertToWString(CHARCODE_SHIFTJIS, bytes);
     return !out.empty() || bytes.empty();
@@ -47,9 +46,11 @@ std::vector<uint8_t> ReadWhole(Velmora::File::IReadFile& file) {
 CompressionMap ParseCompressionList(const uint8_t* data, size_t size) {
     CompressionMap map;
     if (!data || size == 0) return map;
-    // Every element costs at least one byte, so no count can exceed the input.
+    // Every element costs at least one byte, so no count or length can exceed the input.
+    // Members past the third may be of any kind and are ignored, so only the nesting is
+    // capped further.
     const size_t items = size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu;
-    const msgpack::unpack_limit limit(items, 0, 4096, 4096, 0, 3);
+    const msgpack::unpack_limit limit(items, items, items, items, items, kMaxCompressionListDepth);
     msgpack::object_handle handle;
     try {
         handle = msgpack::unpack(reinterpret_cast<const char*>(data), size, nullptr, nullptr, limit);
@@ -64,21 +65,23 @@ CompressionMap ParseCompressionList(const uint8_t* data, size_t size) {
     }
     for (uint32_t i = 0; i < root.via.array.size; ++i) {
         const msgpack::object& element = root.via.array.ptr[i];
-        if (element.type != msgpack::type::ARRAY || element.via.array.size == 0 ||
-            (element.via.array.ptr[0].type != msgpack::type::STR && element.via.array.ptr[0].type != msgpack::type::BIN)) {
+        // An empty element is an entry with an empty name; it is kept like any other.
+        if (element.type != msgpack::type::ARRAY ||
+            (element.via.array.size > 0 && element.via.array.ptr[0].type != msgpack::type::STR &&
+             element.via.array.ptr[0].type != msgpack::type::BIN)) {
             LogWarning("compression.dat: element %u is damaged; the list ends there", i);
             break;
         }
         const msgpack::object* m = element.via.array.ptr;
         CompressionEntry entry;
-        entry.name.assign(m[0].via.str.ptr, m[0].via.str.size);
+        if (element.via.array.size > 0) entry.name.assign(m[0].via.str.ptr, m[0].via.str.size);
         if ((element.via.array.size > 1 && !ToUint32(m[1], entry.uncompressedSize)) ||
             (element.via.array.size > 2 && !ToUint32(m[2], entry.compressedSize))) {
             LogWarning("compression.dat: element %u has a bad size; the list ends there", i);
             break;
         }
         std::u16string wide;
-        if (!NameToWide(m[0], wide) || wide.size() > kMaxCompressionNameUnits) {
+        if (!NameToWide(entry.name, wide) || wide.size() > kMaxCompressionNameUnits) {
             LogWarning("compression.dat: name of element %u cannot be used; skipped", i);
             continue;
         }

@@ -28,6 +28,8 @@ using CompressionMap = std::unordered_map<std::u16string, CompressionEntry>;
 constexpr size_t kMaxCompressionNameUnits = 513;
 // A list larger than this is not read.
 constexpr int64_t kMaxCompressionListBytes = 16 * 1024 * 1024;
+// Deepest nesting of arrays and maps taken (the list and its elements use two levels).
+constexpr size_t kMaxCompressionListDepth = 32;
 
 CompressionMap ParseCompressionList(const uint8_t* data, size_t size);
 

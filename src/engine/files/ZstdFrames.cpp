@@ -2,6 +2,7 @@
 
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -49,8 +50,15 @@ void DecompressFrame(const uint8_t* frame, size_t frameSize, uint8_t* out, size_
     ZSTD_DCtx* context = WorkerContext();
     if (!context) job.errors.Set("Failed to allocate ZSTD_DStream");
     if (!job.errors.HasError()) {
+        // Decoding stops at the end of the first frame: bytes the pair holds after it are
+        // not a second frame.
+        const size_t firstFrame = ZSTD_findFrameCompressedSize(frame, frameSize);
+        if (!ZSTD_isError(firstFrame)) frameSize = firstFrame;
         const size_t r = ZSTD_decompressDCtx(context, out, outSize, frame, frameSize);
-        if (ZSTD_isError(r)) {
+        if (ZSTD_isError(r) && ZSTD_getErrorCode(r) == ZSTD_error_srcSize_wrong) {
+            // The frame ends before its last block: it did not complete.
+            job.errors.Set("Invalid Frame data");
+        } else if (ZSTD_isError(r)) {
             job.errors.Set(ZSTD_getErrorName(r));
         } else if (r != outSize) {
             job.errors.Set("Invalid Frame data");
@@ -117,9 +125,10 @@ bool DecompressZstdParallel(const uint8_t* src, uint32_t srcSize, uint8_t* dst, 
             job.errors.Set("Too small input buffer");
             break;
         }
+        // A header that is not a pair header gives a frame of 0 bytes, whose size zstd cannot tell.
         const uint32_t frameSize = PairFrameSize(src + in);
         const uint64_t frameStart = in + kZstdPairHeaderSize;
-        if (frameSize == 0 || frameStart + frameSize > srcSize) {
+        if (frameStart + frameSize > srcSize) {
             job.errors.Set("Too small input buffer");
             break;
         }

@@ -113,6 +113,50 @@ TEST_F(ZstdTest, SizeLayoutChecks) {
     EXPECT_EQ(error, "Too small input buffer");
 }
 
+TEST_F(ZstdTest, EachPairDecodesOneFrameAndNoMore) {
+    // Offset of the size field of pair index in a ".zst" image.
+    const auto sizeField = [](const Bytes& zst, int index) {
+        size_t pos = 0;
+        for (int i = 0; i < index; ++i) {
+            uint32_t size;
+            std::memcpy(&size, zst.data() + pos + 8, 4);
+            pos += 12 + size;
+        }
+        return pos + 8;
+    };
+    const auto resizeFrame = [&](Bytes& zst, int index, int delta) {
+        const size_t field = sizeField(zst, index);
+        uint32_t size;
+        std::memcpy(&size, zst.data() + field, 4);
+        const size_t frameEnd = field + 4 + size;
+        if (delta > 0) {
+            zst.insert(zst.begin() + frameEnd, static_cast<size_t>(delta), 0xAB);
+        } else {
+            zst.erase(zst.begin() + frameEnd + delta, zst.begin() + frameEnd);
+        }
+        size += delta;
+        std::memcpy(zst.data() + field, &size, 4);
+    };
+    const Bytes source = Pattern(3000, 4);
+    MountGameFolder();
+
+    // Bytes a pair holds after its frame are left alone.
+    Bytes trailing = Zst(source, 1000);
+    resizeFrame(trailing, 1, 3);
+    ASSERT_EQ(GetZstdDecompressedSize(trailing.data(), trailing.size()), 3000u);
+    Bytes out(3000);
+    std::string error;
+    EXPECT_TRUE(DecompressZstdParallel(trailing.data(), trailing.size(), out.data(), out.size(), nullptr, &error)) << error;
+    EXPECT_EQ(out, source);
+
+    // A frame that ends before its last block did not complete.
+    Bytes cut = Zst(source, 3000);
+    resizeFrame(cut, 0, -5);
+    ASSERT_EQ(GetZstdDecompressedSize(cut.data(), cut.size()), 3000u);
+    EXPECT_FALSE(DecompressZstdParallel(cut.data(), cut.size(), out.data(), out.size(), nullptr, &error));
+    EXPECT_EQ(error, "Invalid Frame data");
+}
+
 TEST_F(ZstdTest, AFailureInTheThirdOfFiveFramesWaitsForTheSubmittedTasks) {
     const size_t frame = 10000;
     const Bytes source = Pattern(5 * frame, 9);
@@ -137,7 +181,8 @@ TEST_F(ZstdTest, AFailureInTheThirdOfFiveFramesWaitsForTheSubmittedTasks) {
     Bytes out(source.size(), 0);
     std::string error;
     EXPECT_FALSE(DecompressZstdParallel(zst.data(), zst.size(), out.data(), out.size(), &pool, &error));
-    EXPECT_EQ(error, "Too small input buffer");
+    // Without its pair header the frame has no bytes, so zstd cannot tell its size.
+    EXPECT_EQ(error, "Could not get decompressed size");
     EXPECT_TRUE(blockerDone);
 }
 
@@ -191,6 +236,24 @@ TEST_F(ZstdTest, CompressionListParsing) {
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map.at(u"x").uncompressedSize, 0u);
     EXPECT_EQ(map.at(u"y").compressedSize, 2u);
+
+    // An empty element is an entry of its own and does not end the list; members past the
+    // third are ignored whatever they hold. [[], ["a",1,2,{"k":[[1]]}], ["b",3,4,ext], ["c",5,6,"long"]]
+    Bytes ignored = {0x94, 0x90, 0x94, 0xA1, 'a', 1, 2, 0x81, 0xA1, 'k', 0x91, 0x91, 0x01,
+                     0x94, 0xA1, 'b', 3, 4, 0xD4, 0x01, 0x00, 0x94, 0xA1, 'c', 5, 6, 0xDA, 0x13, 0x88};
+    ignored.insert(ignored.end(), 5000, 'x');
+    map = ParseCompressionList(ignored.data(), ignored.size());
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(map.at(u"").uncompressedSize, 0u);
+    EXPECT_EQ(map.at(u"a").compressedSize, 2u);
+    EXPECT_EQ(map.at(u"b").uncompressedSize, 3u);
+    EXPECT_EQ(map.at(u"c").compressedSize, 6u);
+
+    // A name too long to be asked for is skipped alone.
+    const Bytes longName = datagen::WriteCompressionList({{"a", 1, 1}, {std::string(5000, 'n'), 2, 2}, {"b", 3, 3}});
+    map = ParseCompressionList(longName.data(), longName.size());
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_TRUE(map.count(u"a") && map.count(u"b"));
 
     // A damaged element ends the list; earlier entries stay. [["x",1,2], ["y",-1,2], ["z",1,2]]
     const Bytes negative = {0x93, 0x93, 0xA1, 'x', 1, 2, 0x93, 0xA1, 'y', 0xFF, 2, 0x93, 0xA1, 'z', 1, 2};

@@ -4,10 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "datagen/writers/PackWriter.h"
+#include "engine/files/OpenFile.h"
+#include "platform/DxFile.h"
+#include "platform/DxFilePath.h"
 
 namespace filesbench {
 
@@ -33,6 +39,20 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std:
     }
     benchmark::Shutdown();
     return 0;
+}
+
+// Writes the entries as data.bin in a temporary game folder named folderName and mounts it
+// as the data archive (slot 15), with that folder as the current one. Returns the folder.
+inline std::filesystem::path MountBenchArchive(const char* folderName, const std::vector<datagen::stPackInput>& entries) {
+    const auto dir = std::filesystem::temp_directory_path() / folderName;
+    std::filesystem::create_directories(dir);
+    datagen::Bytes archive;
+    datagen::WritePackArchive(entries, archive);
+    datagen::WriteFileBytes((dir / "data.bin").string(), archive);
+    DxSetCurrentDir(DxPathFromUtf8(dir.string()).c_str());
+    SetMountSlot(15, u"data", u"data.bin");
+    MountFileSystem();
+    return dir;
 }
 
 }  // namespace filesbench

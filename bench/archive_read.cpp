@@ -19,17 +19,10 @@ constexpr size_t kLeading = 1000;  // bytes of another entry before ours
 
 const std::filesystem::path& GameFolder() {
     static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / "bench_archive_read";
-        std::filesystem::create_directories(dir);
         std::vector<datagen::stPackInput> entries = {{"FIRST", datagen::Bytes(kLeading, 1)},
                                                      {"BIG.BIN", datagen::Bytes(kEntrySize)}};
         for (size_t i = 0; i < kEntrySize; ++i) entries[1].data[i] = static_cast<uint8_t>(i * 31);
-        datagen::Bytes archive;
-        datagen::WritePackArchive(entries, archive);
-        datagen::WriteFileBytes((dir / "data.bin").string(), archive);
-        DxSetCurrentDir(DxPathFromUtf8(dir.string()).c_str());
-        SetMountSlot(15, u"data", u"data.bin");
-        MountFileSystem();
+        const auto dir = filesbench::MountBenchArchive("bench_archive_read", entries);
         return dir;
     }();
     return folder;

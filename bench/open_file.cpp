@@ -20,17 +20,10 @@ std::u16string NameOf(int i) { return DxPathFromUtf8("img/chara/sprite_" + std::
 
 const CMoraArchiveFileList& List() {
     static const bool mounted = [] {
-        auto dir = std::filesystem::temp_directory_path() / "bench_open_file";
-        std::filesystem::create_directories(dir);
         std::vector<datagen::stPackInput> entries;
         for (int i = 0; i < kEntries; ++i)
             entries.push_back({datagen::PackEntryName("img/chara/sprite_" + std::to_string(i) + ".png"), datagen::Bytes(16, 1)});
-        datagen::Bytes archive;
-        datagen::WritePackArchive(entries, archive);
-        datagen::WriteFileBytes((dir / "data.bin").string(), archive);
-        DxSetCurrentDir(DxPathFromUtf8(dir.string()).c_str());
-        SetMountSlot(15, u"data", u"data.bin");
-        MountFileSystem();
+        filesbench::MountBenchArchive("bench_open_file", entries);
         return true;
     }();
     (void)mounted;

@@ -6,7 +6,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/FrameFlags.h"
 #include "engine/draw/ImageGroup.h"
-#include "engine/draw/Random.h"
+#include "engine/math/Random.h"
 #include "engine/draw/Screen.h"
 #include "engine/draw/SceneDraw.h"
 #include "engine/draw/Wipe.h"

@@ -1,4 +1,4 @@
-#include "engine/draw/Angle.h"
+#include "engine/math/Angle.h"
 #include "engine/input/Input.h"
 #include "platform/DxInput.h"
 

@@ -1,4 +1,4 @@
-#include "engine/draw/Angle.h"
+#include "engine/math/Angle.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/draw/Random.h"
+#include "engine/math/Random.h"
 
 #include "platform/StateReset.h"
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/draw/Random.h"
+#include "engine/math/Random.h"
 #include "support/HeadlessTest.h"
 
 class RandomTest : public HeadlessTest {};

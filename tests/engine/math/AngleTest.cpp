@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/draw/Angle.h"
+#include "engine/math/Angle.h"
 #include "support/HeadlessTest.h"
 
 class AngleTest : public HeadlessTest {};

@@ -1,0 +1,39 @@
+#include "online/Json.h"
+
+namespace Network {
+
+namespace {
+// The deepest nesting of arrays and objects outside strings.
+bool NestingWithin(const std::string& bytes, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool ParseJson(const std::string& bytes, picojson::value& out) {
+    if (bytes.empty() || !NestingWithin(bytes, kMaxJsonDepth)) return false;
+    picojson::value value;
+    std::string error;
+    picojson::parse(value, bytes.begin(), bytes.end(), &error);
+    if (!error.empty()) return false;
+    out = std::move(value);
+    return true;
+}
+
+}  // namespace Network

@@ -1,5 +1,7 @@
 #include "online/Json.h"
 
+#include <exception>
+
 namespace Network {
 
 namespace {
@@ -30,7 +32,12 @@ bool ParseJson(const std::string& bytes, picojson::value& out) {
     if (bytes.empty() || !NestingWithin(bytes, kMaxJsonDepth)) return false;
     picojson::value value;
     std::string error;
-    picojson::parse(value, bytes.begin(), bytes.end(), &error);
+    try {
+        picojson::parse(value, bytes.begin(), bytes.end(), &error);
+    } catch (const std::exception&) {
+        // The parser throws for numbers beyond a double ("1e999"): not JSON we can read.
+        return false;
+    }
     if (!error.empty()) return false;
     out = std::move(value);
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/text/CharCode.h"
 #include "online/ScoreClients.h"
+#include "online/Utf8.h"
 #include "platform/DxSystem.h"
 #include "support/OnlineFixture.h"
 
@@ -78,6 +79,8 @@ TEST_F(ScoreClientTest, RepliesEndInTheirResults) {
         {"ranking empty", eKind::GetRanking, {normal, raw("{\"ret\":0,\"my_ranking\":[],\"ranking\":[]}")}, 0, 2},
         {"token status 500", eKind::GetRanking, {stFault{eFault::Status, 500, "{\"ret\":0}"}}, -1000, 1},
         {"request status 500", eKind::ScoreSet, {normal, stFault{eFault::Status, 500, "{\"ret\":0}"}}, -1000, 2},
+        {"number beyond a double", eKind::GetRanking, {normal, raw("{\"ret\":1e999}")}, -2000, 2},
+        {"token number beyond a double", eKind::NameSet, {raw("{\"ret\":0,\"token\":-1e999}")}, -2000, 1},
         {"deep nesting", eKind::GetRanking, {normal, stFault{eFault::RawBody, 200, std::string(100000, '[')}}, -2000, 2},
     };
     for (const auto& c : cases) {
@@ -235,6 +238,26 @@ TEST_F(ScoreClientTest, PercentEncodingKeepsOnlyUnreservedBytes) {
     EXPECT_EQ(PercentEncodeUtf8(u"AZaz09-._~"), "AZaz09-._~");
     EXPECT_EQ(PercentEncodeUtf8(u"/?#+ \x7f"), "%2F%3F%23%2B%20%7F");
     EXPECT_EQ(PercentEncodeUtf8(u"\u00e9"), "%C3%A9");
+    // A pair becomes one four-byte character; a lone surrogate the replacement character.
+    EXPECT_EQ(PercentEncodeUtf8(u"\U0001F600"), "%F0%9F%98%80");
+    EXPECT_EQ(PercentEncodeUtf8(std::u16string(1, char16_t(0xD800))), "%EF%BF%BD");
+}
+
+TEST_F(ScoreClientTest, ReplyTextDecodesWithReplacements) {
+    struct stCase {
+        std::string utf8;
+        std::u16string wide;
+    };
+    const stCase cases[] = {
+        {"abc", u"abc"},
+        {"\xE3\x83\x86\xF0\x9F\x98\x80", u"\u30C6\U0001F600"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xE3\x83", u"\uFFFD\uFFFD"},          // cut short
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.wide) << c.utf8;
+    EXPECT_EQ(ToUtf8(u"\u30C6\U0001F600"), "\xE3\x83\x86\xF0\x9F\x98\x80");
 }
 
 }  // namespace

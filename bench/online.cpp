@@ -15,7 +15,7 @@
 #include "fakescore/FakeScoreServer.h"
 #include "online/Http.h"
 #include "online/ScoreClients.h"
-#include "online/Utf8.h"
+#include "platform/Utf8Codec.h"
 #include "platform/Log.h"
 
 namespace {
@@ -105,7 +105,7 @@ BENCHMARK(BM_TwoPlainCurlGets)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The breakdown: the same two requests through HttpGet on the calling thread (no worker,
 // no JSON reading), to tell the HTTP layer's share from the worker's.
 void BM_HttpGetPairOnCallerThread(benchmark::State& state) {
-    const std::u16string base = Network::FromUtf8(Server().BaseUrl());
+    const std::u16string base = DecodeUtf8(Server().BaseUrl());
     for (auto _ : state) {
         std::u16string token;
         Network::GetOnetimeToken(base, token);

@@ -3,7 +3,7 @@
 #include <limits>
 #include <system_error>
 
-#include "online/Utf8.h"
+#include "platform/Utf8Codec.h"
 #include "online/Http.h"
 #include "online/ScoreServerAddress.h"
 #include "platform/Log.h"
@@ -40,7 +40,7 @@ const picojson::value& Member(const picojson::object& object, const char* name) 
 
 std::u16string StringOf(const picojson::value& value) {
     if (!value.is<std::string>()) throw ParseFailure{};
-    return FromUtf8(value.get<std::string>());
+    return DecodeUtf8(value.get<std::string>());
 }
 
 // Members other than "ret" keep their low 32 bits.
@@ -60,7 +60,7 @@ std::string BytesToString(const std::vector<uint8_t>& bytes) { return std::strin
 
 std::string PercentEncodeUtf8(const std::u16string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    const std::string bytes = ToUtf8(text);
+    const std::string bytes = EncodeUtf8(text);
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -87,7 +87,7 @@ int ParseTokenReply(const std::string& bytes, std::u16string& token) {
     const auto& object = reply.get<picojson::object>();
     const auto found = object.find("token");
     if (found == object.end() || !found->second.is<std::string>()) return kResultBadMembers;
-    token = FromUtf8(found->second.get<std::string>());
+    token = DecodeUtf8(found->second.get<std::string>());
     return kResultSuccess;
 }
 

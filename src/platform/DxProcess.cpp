@@ -8,26 +8,19 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/Transcode.h"
+#include "platform/DxFilePath.h"
+#include "platform/Utf8Codec.h"
 
 extern char** environ;
 
-namespace {
-std::string ToOsPath(const std::u16string& path) {
-    std::string out = Utf16ToUtf8Bytes(path);
-    for (auto& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-}  // namespace
 
 bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u16string>& arguments) {
-    const std::string path = ToOsPath(absolutePath);
+    const std::string path = DxPathToUtf8(absolutePath);
     if (path.empty() || path[0] != '/') return false;
     std::vector<std::string> texts;
     texts.reserve(arguments.size() + 1);
     texts.push_back(path);
-    for (const auto& argument : arguments) texts.push_back(Utf16ToUtf8Bytes(argument));
+    for (const auto& argument : arguments) texts.push_back(EncodeUtf8(argument));
     std::vector<char*> argv;
     for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
@@ -36,7 +29,7 @@ bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u
 }
 
 eDxReplaceResult DxReplaceFileIfTrusted(const std::u16string& newCopy, const std::u16string& target) {
-    const std::string source = ToOsPath(newCopy);
+    const std::string source = DxPathToUtf8(newCopy);
     struct stat st;
     if (lstat(source.c_str(), &st) != 0) return errno == ENOENT ? eDxReplaceResult::NoNewCopy : eDxReplaceResult::Failed;
     if (!S_ISREG(st.st_mode)) return eDxReplaceResult::Untrusted;
@@ -49,7 +42,7 @@ eDxReplaceResult DxReplaceFileIfTrusted(const std::u16string& newCopy, const std
     if (trusted) fsync(fd);
     close(fd);
     if (!trusted) return eDxReplaceResult::Untrusted;
-    return std::rename(source.c_str(), ToOsPath(target).c_str()) == 0 ? eDxReplaceResult::Replaced
+    return std::rename(source.c_str(), DxPathToUtf8(target).c_str()) == 0 ? eDxReplaceResult::Replaced
                                                                        : eDxReplaceResult::Failed;
 }
 

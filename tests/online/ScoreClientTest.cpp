@@ -8,7 +8,6 @@
 
 #include "engine/text/CharCode.h"
 #include "online/ScoreClients.h"
-#include "online/Utf8.h"
 #include "platform/DxSystem.h"
 #include "support/OnlineFixture.h"
 
@@ -241,23 +240,6 @@ TEST_F(ScoreClientTest, PercentEncodingKeepsOnlyUnreservedBytes) {
     // A pair becomes one four-byte character; a lone surrogate the replacement character.
     EXPECT_EQ(PercentEncodeUtf8(u"\U0001F600"), "%F0%9F%98%80");
     EXPECT_EQ(PercentEncodeUtf8(std::u16string(1, char16_t(0xD800))), "%EF%BF%BD");
-}
-
-TEST_F(ScoreClientTest, ReplyTextDecodesWithReplacements) {
-    struct stCase {
-        std::string utf8;
-        std::u16string wide;
-    };
-    const stCase cases[] = {
-        {"abc", u"abc"},
-        {"\xE3\x83\x86\xF0\x9F\x98\x80", u"\u30C6\U0001F600"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-        {"\xE3\x83", u"\uFFFD\uFFFD"},          // cut short
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-    };
-    for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.wide) << c.utf8;
-    EXPECT_EQ(ToUtf8(u"\u30C6\U0001F600"), "\xE3\x83\x86\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-#include "online/Utf8.h"
+#include "platform/Utf8Codec.h"
 
 #include <cstdint>
-
-namespace Network {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
@@ -36,7 +34,7 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 }
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text) {
+std::string EncodeUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,7 +50,7 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view text) {
+std::u16string DecodeUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -95,4 +93,3 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
-}  // namespace Network

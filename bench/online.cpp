@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,6 +115,12 @@ void BM_HttpGetPairOnCallerThread(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HttpGetPairOnCallerThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The other share: starting and ending one worker the way every request does, with no work.
+void BM_EmptyWorker(benchmark::State& state) {
+    for (auto _ : state) std::async(std::launch::async, [] {}).get();
+}
+BENCHMARK(BM_EmptyWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

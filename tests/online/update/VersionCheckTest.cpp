@@ -115,24 +115,21 @@ TEST_F(StartUpSceneTest, NewerVersionStartsTheUpdaterSixtyFramesAfterTheCheck) {
     EXPECT_TRUE(fs::is_regular_file(m_folder / "save" / "KeyMap.ini"));
 }
 
-TEST_F(StartUpSceneTest, NoNewerVersionOrAFailedCheckGivesTheTitle) {
-    InstallStub();
-    Write("Version.dat", "41");
-    struct stCase {
-        const char* name;
-        std::string versionText;
-        std::vector<stFault> faults;
-        bool unusedPort;
-    };
-    const stCase cases[] = {
-        {"same version", "41\n", {}, false},
-        {"negative", "-1\n", {}, false},
-        {"space after", "42 \n", {}, false},
-        {"status 500", "42\n", {stFault(eFault::Status, 500, "42\n")}, false},
-        {"cut reply", "42\n", {stFault(eFault::ShortBody, 200, "42")}, false},
-        {"unused port", "42\n", {}, true},
-    };
-    for (const auto& c : cases) {
+struct stTitleCase {
+    const char* name;
+    std::string versionText;
+    std::vector<stFault> faults;
+    bool unusedPort;
+};
+
+class TitleCaseTest : public StartUpSceneTest {
+protected:
+    void SetUp() override {
+        StartUpSceneTest::SetUp();
+        InstallStub();
+        Write("Version.dat", "41");
+    }
+    void Prepare(const stTitleCase& c) {
         ResetAllState();
         DxOverrideModulePath(Utf8ToUtf16((m_folder / "game").string()));
         m_server.SetVersionText(c.versionText);
@@ -140,12 +137,51 @@ TEST_F(StartUpSceneTest, NoNewerVersionOrAFailedCheckGivesTheTitle) {
         const std::string url = c.unusedPort ? "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/version"
                                              : m_server.VersionUrl();
         Write("UpdateURL.dat", url);
+    }
+    // The whole program, headless: the title comes and the game goes on.
+    void RunWholeProgram(const stTitleCase& c) {
+        Prepare(c);
         RunGame(5, true);
         EXPECT_EQ(g_SceneId, eSceneId::Title) << c.name;
         EXPECT_EQ(g_QuitRequested, 0) << c.name;
     }
-    EXPECT_EQ(m_server.Count("/version"), 5);
-    EXPECT_TRUE(StubRecord(std::chrono::milliseconds(200)).empty());
+    void ExpectNoUpdaterStarted() { EXPECT_TRUE(StubRecord(std::chrono::milliseconds(200)).empty()); }
+};
+
+TEST_F(TitleCaseTest, SameOrUnreadableVersionGivesTheTitle) {
+    RunWholeProgram({"same version", "41\n", {}, false});
+    RunWholeProgram({"negative", "-1\n", {}, false});
+    EXPECT_EQ(m_server.Count("/version"), 2);
+    ExpectNoUpdaterStarted();
+}
+
+TEST_F(TitleCaseTest, FailedFetchGivesTheTitle) {
+    RunWholeProgram({"status 500", "42\n", {stFault(eFault::Status, 500, "42\n")}, false});
+    RunWholeProgram({"unused port", "42\n", {}, true});
+    EXPECT_EQ(m_server.Count("/version"), 1);
+    ExpectNoUpdaterStarted();
+}
+
+TEST_F(TitleCaseTest, UnreadableRepliesGiveTheTitleFromTheScene) {
+    // The scene alone (the whole program is shown above): replies that must not read.
+    const stTitleCase cases[] = {
+        {"space after", "42 \n", {}, false},
+        {"letter before", "x42\n", {}, false},
+        {"cut reply", "42\n", {stFault(eFault::ShortBody, 200, "42")}, false},
+        {"beyond 64 bits", "18446744073709551616\n", {}, false},
+    };
+    for (const auto& c : cases) {
+        Prepare(c);
+        SetStartUpSceneWaitsForCheck(true);
+        ReadLocalVersionPath();
+        ReadUpdateUrl();
+        g_SceneId = eSceneId::StartUp;
+        UpdateStartUpScene();
+        EXPECT_EQ(g_SceneId, eSceneId::Title) << c.name;
+        EXPECT_EQ(g_UpdaterScene.state, eUpdaterState::Leave) << c.name;
+        EXPECT_EQ(g_RemoteVersion, 0u) << c.name;
+    }
+    EXPECT_EQ(m_server.Count("/version"), 4);
 }
 
 TEST_F(StartUpSceneTest, WithoutAnAddressTheTitleComesAtOnceWithoutARequest) {

@@ -18,7 +18,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
-#include "online/update/StartUpScene.h"
+#include "objects/RegisterStageObjects.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
 #include "platform/DxCore.h"
@@ -32,6 +32,7 @@
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/StageServices.h"
 
 std::vector<std::string> g_CommandLine;
@@ -172,6 +173,7 @@ bool InitApplication() {
     MountFileSystem();
     InitDrawQueue();
     SetScreenTransitionHook(&DrawScreenTransition);
+    InstallStageCallouts();
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();
@@ -212,6 +214,7 @@ void SetupGameResources() {
             LogError("cannot load the font %s", Utf16ToUtf8(fonts[i]).c_str());
     }
 
+    RegisterStageObjects();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

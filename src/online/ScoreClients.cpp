@@ -56,6 +56,16 @@ const picojson::array& ArrayOf(const picojson::value& value) {
 
 std::string BytesToString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The endpoint's pattern with %1% := the token and %2% := the value (in this order), each
+// percent-encoded, so that neither can add or change a query member.
+std::u16string EndpointUrl(const std::u16string& base, const std::u16string& pattern, const std::u16string& token,
+                           const std::u16string& value) {
+    const size_t first = pattern.find(u"%1%");
+    const size_t second = pattern.find(u"%2%", first + 3);
+    return base + pattern.substr(0, first) + Ascii(PercentEncodeUtf8(token)) +
+           pattern.substr(first + 3, second - first - 3) + Ascii(PercentEncodeUtf8(value)) + pattern.substr(second + 3);
+}
+
 }  // namespace
 
 std::string PercentEncodeUtf8(const std::u16string& text) {
@@ -186,8 +196,7 @@ int IAsyncJsonClient::Request() {
 ClientNameSet::~ClientNameSet() { WaitForRequest(); }
 
 std::u16string ClientNameSet::MakeUrl(const std::u16string& token) {
-    return m_BaseUrl + u"name_init.php?token=" + Ascii(PercentEncodeUtf8(token)) + u"&name=" +
-           Ascii(PercentEncodeUtf8(m_Input.m_Name));
+    return EndpointUrl(m_BaseUrl, u"name_init.php?token=%1%&name=%2%", token, m_Input.m_Name);
 }
 
 int ClientNameSet::ParseResponse(const picojson::object& object) {
@@ -198,8 +207,7 @@ int ClientNameSet::ParseResponse(const picojson::object& object) {
 ClientScoreSet::~ClientScoreSet() { WaitForRequest(); }
 
 std::u16string ClientScoreSet::MakeUrl(const std::u16string& token) {
-    return m_BaseUrl + u"score_set.php?token=" + Ascii(PercentEncodeUtf8(token)) + u"&UUID=" +
-           Ascii(PercentEncodeUtf8(m_Input.m_Uuid));
+    return EndpointUrl(m_BaseUrl, u"score_set.php?token=%1%&UUID=%2%", token, m_Input.m_Uuid);
 }
 
 int ClientScoreSet::ParseResponse(const picojson::object& /*object*/) { return kResultSuccess; }
@@ -221,8 +229,7 @@ std::string ClientScoreSet::GetPostBody() {
 ClientGetRanking::~ClientGetRanking() { WaitForRequest(); }
 
 std::u16string ClientGetRanking::MakeUrl(const std::u16string& token) {
-    return m_BaseUrl + u"ranking_get.php?token=" + Ascii(PercentEncodeUtf8(token)) + u"&UUID=" +
-           Ascii(PercentEncodeUtf8(m_Input.m_Uuid));
+    return EndpointUrl(m_BaseUrl, u"ranking_get.php?token=%1%&UUID=%2%", token, m_Input.m_Uuid);
 }
 
 int ClientGetRanking::ParseResponse(const picojson::object& object) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/sound/ISound.h"
+#include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/SoundHandles.h"
 #include "platform/StateReset.h"
 #include "stage/StageFixture.h"
@@ -9,28 +9,11 @@
 namespace {
 
 // Counts plays; owned by the test, never released through the handle.
-class CountingSound : public SoundPlayer::ISoundPlayer {
+class CountingSound : public SoundPlayer::CInvalidPlayer {
 public:
-    int plays = 0;
-    void Release() override {}
-    bool IsInvalid() override { return false; }
+    CountingSound() : CInvalidPlayer(nullptr) {}
     void Play() override { ++plays; }
-    void Loop() override {}
-    void Stop() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void FadeInLoop(float) override {}
-    void FadeInPlay(float) override {}
-    void FadeOut(float) override {}
-    void Fade(float, float, float) override {}
-    void SetVolume(float) override {}
-    void SetFadeGain(float) override {}
-    int GetLoadState() override { return 1; }
-    int GetPlayState() override { return 0; }
-    void SetLoopRange(unsigned int, unsigned int) override {}
-    void SetLoopRangeSeconds(double, double) override {}
-    ISoundPlayer* Clone() override { return nullptr; }
-    double GetLength() override { return 0.0; }
+    int plays = 0;
 };
 
 using RingsTest = StageTest;

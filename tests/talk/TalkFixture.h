@@ -1,0 +1,140 @@
+#pragma once
+// Shared pieces of the talk drawing tests: the game's message settings, a font layer with
+// fixed metrics that records what it draws, and an image layer that records its calls.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/HeadlessTest.h"
+#include "talk/TalkDraw.h"
+
+namespace talktest {
+
+// The values the talk manager gives the game.
+inline stMessageSetting GameSetting() {
+    stMessageSetting s;
+    s.textSize = 36;
+    s.rubySize = 12;
+    s.lineSpacing = 10;
+    s.charWait = 1;
+    s.pauseWait = 12;
+    s.autoWait = 120;
+    s.tagCallback = OnMessageTag;
+    s.iconCallback = GameIconCallback;
+    return s;
+}
+
+struct stGlyphCall {
+    std::string text;
+    float x, y;
+    int32_t layer;
+    uint32_t colour;
+    uint16_t size;
+    int16_t style;
+    uint32_t fontColour;
+};
+
+// Fonts of sizes 36 and 12 (style 0, packed or not); a glyph advances by the size, half
+// of it for ASCII.
+class FakeFontLayer : public IFontPhysicalLayer {
+public:
+    FakeFontLayer() { SelectFont(36, 0); }
+    void BeginDraw() override {}
+    void EndDraw() override {}
+    void Flush() override {}
+    void DrawGlyph(const char* text, float x, float y, int32_t layer, uint32_t colour) override {
+        glyphs.push_back({text, x, y, layer, colour, m_size, m_style, m_colour});
+    }
+    bool MeasureGlyph(const char* text, int32_t* advance, int32_t* height) override {
+        const bool ascii = static_cast<unsigned char>(text[0]) < 0x80;
+        *advance = ascii ? m_size / 2 : m_size;
+        if (height) *height = m_size;
+        return true;
+    }
+    bool SelectFont(uint16_t size, int16_t style) override {
+        if ((size != 36 && size != 12) || (uint16_t(style) & 0x7FFF) != 0) return false;
+        m_size = size;
+        m_style = style;
+        return true;
+    }
+    bool SetColor(uint32_t colour) override {
+        m_colour = colour;
+        return true;
+    }
+    uint16_t GetSize() override { return m_size; }
+    int16_t GetStyle() override { return m_style; }
+    uint32_t GetColor() override { return m_colour; }
+
+    std::vector<stGlyphCall> glyphs;
+
+private:
+    uint16_t m_size = 0;
+    int16_t m_style = 0;
+    uint32_t m_colour = 0xFFFFFFFF;
+};
+
+struct stImageCall {
+    ImageGroup* image;
+    CADVRect destination;
+    int32_t layer;
+    CADVRect source;
+    uint32_t colour;
+    double angle;
+};
+
+class RecordingDrawLayer : public IDrawPhysicalLayer {
+public:
+    ImageGroup* CreateScreen(int32_t, int32_t) override { return nullptr; }
+    ImageGroup* LoadImage(const char16_t*) override { return nullptr; }
+    void FreeImage(ImageGroup*) override {}
+    void Draw(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour, bool) override {
+        calls.push_back({image, *d, layer, *s, colour, 0.0});
+    }
+    void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* s, uint32_t colour,
+                bool flip) override {
+        const CADVRect d{x, y, s->w, s->h};
+        Draw(image, &d, layer, s, colour, flip);
+    }
+    void DrawRotated(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour,
+                     double angle, bool) override {
+        calls.push_back({image, *d, layer, *s, colour, angle});
+    }
+    void DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* s, uint32_t colour,
+                       double angle, bool flip) override {
+        const CADVRect d{x, y, s->w, s->h};
+        DrawRotated(image, &d, layer, s, colour, angle, flip);
+    }
+
+    std::vector<stImageCall> calls;
+};
+
+// A container over the two recorders.
+class TalkTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        font = std::make_shared<FakeFontLayer>();
+        draw = std::make_shared<RecordingDrawLayer>();
+        container = std::make_shared<DrawFunctionLayer>(draw, font);
+        setting = GameSetting();
+    }
+
+    // Parses and lays out a message at (0, 0).
+    std::shared_ptr<SentStringDrawObject> Message(const char* text, int32_t minimum = 0,
+                                                  const CADVRect* wrap = nullptr) {
+        return CreateSentStringObject(setting, *container, {0, 0}, text, minimum, wrap);
+    }
+
+    std::shared_ptr<FakeFontLayer> font;
+    std::shared_ptr<RecordingDrawLayer> draw;
+    std::shared_ptr<DrawFunctionLayer> container;
+    stMessageSetting setting;
+};
+
+// Steps an object until it has applied frame t; its current values are then those of t.
+inline void StepTo(IDrawObject& object, uint32_t t) {
+    while (object.frameCount <= t) object.Step(false);
+}
+
+}  // namespace talktest

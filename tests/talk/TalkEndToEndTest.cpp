@@ -12,6 +12,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
+#include "platform/DxGraphics.h"
 #include "support/GoldenFrame.h"
 
 namespace {
@@ -92,6 +93,15 @@ TEST_F(TalkEndToEndTest, EachFrameQueuesExactlyTheRevealedGlyphs) {
     EXPECT_EQ(message->GetMessageWait(), 0);
     EXPECT_EQ(font->GetSize(), 36);
     EXPECT_EQ(font->GetColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(TalkEndToEndTest, FontSheetsAreSharedWithTheGameFontTable) {
+    const int images = DxGetImageCount();
+    Velmora::InitFontTable();
+    ASSERT_TRUE(Velmora::LoadFontSprite(u"font_talk.mfw", Velmora::g_FontSprites[2]));
+    EXPECT_EQ(DxGetImageCount(), images);
+    Velmora::g_FontSprites.clear();
+    EXPECT_EQ(DxGetImageCount(), images);
 }
 
 TEST_F(TalkEndToEndTest, TypedMessageWithRubyMatchesTheGoldenFrame) {

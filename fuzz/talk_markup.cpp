@@ -6,42 +6,10 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "talk/FakeFontLayer.h"
 #include "talk/TalkDraw.h"
 
 namespace {
-
-// Fixed metrics for sizes 36 and 12 (packed or not); draws nothing.
-class FuzzFontLayer : public IFontPhysicalLayer {
-public:
-    void BeginDraw() override {}
-    void EndDraw() override {}
-    void Flush() override {}
-    void DrawGlyph(const char*, float, float, int32_t, uint32_t) override {}
-    bool MeasureGlyph(const char* text, int32_t* advance, int32_t* height) override {
-        const bool ascii = static_cast<unsigned char>(text[0]) < 0x80;
-        if (advance) *advance = ascii ? m_size / 2 : m_size;
-        if (height) *height = m_size;
-        return true;
-    }
-    bool SelectFont(uint16_t size, int16_t style) override {
-        if ((size != 36 && size != 12) || (uint16_t(style) & 0x7FFF) != 0) return false;
-        m_size = size;
-        m_style = style;
-        return true;
-    }
-    bool SetColor(uint32_t colour) override {
-        m_colour = colour;
-        return true;
-    }
-    uint16_t GetSize() override { return m_size; }
-    int16_t GetStyle() override { return m_style; }
-    uint32_t GetColor() override { return m_colour; }
-
-private:
-    uint16_t m_size = 36;
-    int16_t m_style = 0;
-    uint32_t m_colour = 0xFFFFFFFF;
-};
 
 class NullDrawLayer : public IDrawPhysicalLayer {
 public:
@@ -69,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setting.sentenceEndSpace = 4;
     setting.tagCallback = OnMessageTag;
     setting.iconCallback = GameIconCallback;
-    DrawFunctionLayer container(std::make_shared<NullDrawLayer>(), std::make_shared<FuzzFontLayer>());
+    DrawFunctionLayer container(std::make_shared<NullDrawLayer>(), std::make_shared<talktest::FakeFontLayer>());
 
     // The structures on their own, measured and built twice (icons measure what their
     // first build gave them).

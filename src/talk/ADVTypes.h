@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <limits>
 
-// {x, y, w, h} in float pixels of the 1280x720 logical screen.
-struct CADVRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-};
+#include "engine/draw/DrawRect.h"
+
+// {x, y, w, h} in float pixels of the 1280x720 logical screen: the draw queue's own rectangle.
+using CADVRect = stDrawRect;
 
 struct CADVPoint {
     float x = 0.0f;

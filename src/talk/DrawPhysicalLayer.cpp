@@ -13,12 +13,10 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-stDrawRect ToDrawRect(const CADVRect& r) { return {r.x, r.y, r.w, r.h}; }
-
 void Queue(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source, uint32_t colour,
            uint32_t angle, bool flip) {
     if (!image || !destination || !source) return;
-    EnqueueDrawCommand(image, ToDrawRect(*source), ToDrawRect(*destination), TalkLayerDepth(layer), angle, 0.5f, 0.5f,
+    EnqueueDrawCommand(image, *source, *destination, TalkLayerDepth(layer), angle, 0.5f, 0.5f,
                        colour, flip ? 1 : 0);
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// A talk font layer with fixed metrics, for tests and the markup fuzz target: fonts of
+// sizes 36 and 12 (style 0, packed or not); a glyph advances by the size, half of it for
+// ASCII. It records what it is asked to draw.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "talk/PhysicalLayer.h"
+
+namespace talktest {
+
+struct stGlyphCall {
+    std::string text;
+    float x, y;
+    int32_t layer;
+    uint32_t colour;
+    uint16_t size;
+    int16_t style;
+    uint32_t fontColour;
+};
+
+class FakeFontLayer : public IFontPhysicalLayer {
+public:
+    FakeFontLayer() { SelectFont(36, 0); }
+    void BeginDraw() override {}
+    void EndDraw() override {}
+    void Flush() override {}
+    void DrawGlyph(const char* text, float x, float y, int32_t layer, uint32_t colour) override {
+        glyphs.push_back({text, x, y, layer, colour, m_size, m_style, m_colour});
+    }
+    bool MeasureGlyph(const char* text, int32_t* advance, int32_t* height) override {
+        const bool ascii = static_cast<unsigned char>(text[0]) < 0x80;
+        if (advance) *advance = ascii ? m_size / 2 : m_size;
+        if (height) *height = m_size;
+        return true;
+    }
+    bool SelectFont(uint16_t size, int16_t style) override {
+        if ((size != 36 && size != 12) || (uint16_t(style) & 0x7FFF) != 0) return false;
+        m_size = size;
+        m_style = style;
+        return true;
+    }
+    bool SetColor(uint32_t colour) override {
+        m_colour = colour;
+        return true;
+    }
+    uint16_t GetSize() override { return m_size; }
+    int16_t GetStyle() override { return m_style; }
+    uint32_t GetColor() override { return m_colour; }
+
+    std::vector<stGlyphCall> glyphs;
+
+private:
+    uint16_t m_size = 0;
+    int16_t m_style = 0;
+    uint32_t m_colour = 0xFFFFFFFF;
+};
+
+}  // namespace talktest

@@ -1,5 +1,6 @@
 #include "talk/DrawObject.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -100,22 +101,30 @@ namespace {
 
 // Appends the entries of one of a DrawEffect's lists to an object's timeline. A timeline
 // that is that very list already holds them (appending a list to itself would also walk
-// it while it grows).
-void AddToTimeline(DrawEffectListPtr& timeline, const DrawEffectListPtr& added) {
+// it while it grows), and so does one extended earlier in the same call.
+void AddToTimeline(DrawEffectListPtr& timeline, const DrawEffectListPtr& added,
+                   IDrawObject::ExtendedTimelines& extended) {
     if (!timeline) {
         timeline = added;
         return;
     }
     if (!added || added == timeline) return;
+    if (std::find(extended.begin(), extended.end(), timeline.get()) != extended.end()) return;
+    extended.push_back(timeline.get());
     for (const auto& entry : added->entries) timeline->Append(entry);
 }
 
 }  // namespace
 
 void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
+    ExtendedTimelines extended;
+    AddEffects(effect, extended);
+}
+
+void IDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
     final = 0;
-    AddToTimeline(oneShotTimeline, effect.oneShotEffects);
-    AddToTimeline(persistentTimeline, effect.persistentEffects);
+    AddToTimeline(oneShotTimeline, effect.oneShotEffects, extended);
+    AddToTimeline(persistentTimeline, effect.persistentEffects, extended);
     finalFrame = 0;
     if (oneShotTimeline) {
         oneShotTimeline->SortByEndFrame();
@@ -229,8 +238,8 @@ void CompositeDrawObject::SetDrawEffect(const DrawEffect& effect) {
     for (const auto& child : children) child->SetDrawEffect(effect);
 }
 
-void CompositeDrawObject::AddDrawEffect(const DrawEffect& effect) {
-    for (const auto& child : children) child->AddDrawEffect(effect);
+void CompositeDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
+    for (const auto& child : children) child->AddEffects(effect, extended);
 }
 
 void CompositeDrawObject::SetColorValue(uint32_t colour) {

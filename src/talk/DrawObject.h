@@ -76,6 +76,12 @@ public:
     uint32_t baseColor = 0xFFFFFFFF;
     double baseAngle = 0.0;
 
+    // Timelines already extended during one AddDrawEffect call.
+    using ExtendedTimelines = std::vector<const DrawEffectList*>;
+    // AddDrawEffect's work. Children of a composite often share one timeline (an effect set
+    // on the composite); each shared timeline is extended once, not once per child.
+    virtual void AddEffects(const DrawEffect& effect, ExtendedTimelines& extended);
+
 protected:
     // The base step: final on skip or at finalFrame, effects, counter, life count.
     void StepSelf(bool skip);
@@ -141,7 +147,7 @@ public:
               uint32_t colour, double angle) override;
     void ClearEffect() override;
     void SetDrawEffect(const DrawEffect& effect) override;
-    void AddDrawEffect(const DrawEffect& effect) override;
+    void AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) override;
     void SetColorValue(uint32_t colour) override;
     // Moves every child by the difference, keeping the layout.
     void SetPosition(const CADVPoint& position) override;

@@ -89,6 +89,25 @@ TEST_F(DrawObjectTest, EffectsOnAStringCountFromItsAgeAndOnAMultiObjectFromTheir
     EXPECT_EQ(multi->GetCount(), 0);  // a multi object steps its children, not itself
 }
 
+TEST_F(DrawObjectTest, AddingToAStringWhoseChildrenShareATimelineAddsOnce) {
+    auto message = Message("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86");
+    DrawEffect set;
+    set.move(0, 10, 10, 0, 0);
+    message->SetDrawEffect(set);
+    DrawEffect added;
+    added.move(0, 0, 0, 5, 0);
+    message->AddDrawEffect(added);
+    EXPECT_EQ(set.oneShotEffects->entries.size(), 2u);
+    message->Step(false);
+    for (const auto& c : message->children) EXPECT_EQ(c->currentRect.y - c->baseRect.y, 5.0f);
+
+    // Children with timelines of their own (the typewriter's) each get the entries.
+    auto typed = Message("\xE3\x81\x82\xE3\x81\x84");
+    typed->AddDrawEffect(added);
+    for (size_t i = 1; i + 1 < typed->children.size(); ++i)
+        EXPECT_EQ(typed->children[i]->oneShotTimeline->entries.size(), 3u);
+}
+
 TEST_F(DrawObjectTest, SetPositionMovesEveryChildAndKeepsTheLayout) {
     auto message = Message("a\xE3\x81\x82<rubi:x>\xE6\xBC\xA2</rubi>");
     std::vector<CADVRect> before;

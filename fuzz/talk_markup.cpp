@@ -6,23 +6,8 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "talk/FakeFontLayer.h"
+#include "talk/FakeLayers.h"
 #include "talk/TalkDraw.h"
-
-namespace {
-
-class NullDrawLayer : public IDrawPhysicalLayer {
-public:
-    ImageGroup* CreateScreen(int32_t, int32_t) override { return nullptr; }
-    ImageGroup* LoadImage(const char16_t*) override { return nullptr; }
-    void FreeImage(ImageGroup*) override {}
-    void Draw(ImageGroup*, const CADVRect*, int32_t, const CADVRect*, uint32_t, bool) override {}
-    void DrawAt(ImageGroup*, float, float, int32_t, const CADVRect*, uint32_t, bool) override {}
-    void DrawRotated(ImageGroup*, const CADVRect*, int32_t, const CADVRect*, uint32_t, double, bool) override {}
-    void DrawRotatedAt(ImageGroup*, float, float, int32_t, const CADVRect*, uint32_t, double, bool) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetLogLevel(eLogLevel::Error);
@@ -37,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setting.sentenceEndSpace = 4;
     setting.tagCallback = OnMessageTag;
     setting.iconCallback = GameIconCallback;
-    DrawFunctionLayer container(std::make_shared<NullDrawLayer>(), std::make_shared<talktest::FakeFontLayer>());
+    DrawFunctionLayer container(std::make_shared<talktest::RecordingDrawLayer>(), std::make_shared<talktest::FakeFontLayer>());
 
     // The structures on their own, measured and built twice (icons measure what their
     // first build gave them).

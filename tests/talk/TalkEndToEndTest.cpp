@@ -106,13 +106,7 @@ TEST_F(TalkEndToEndTest, FontSheetsAreSharedWithTheGameFontTable) {
 
 TEST_F(TalkEndToEndTest, TypedMessageWithRubyMatchesTheGoldenFrame) {
     const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/talk/golden/typed_message.png";
-    g_LogicalWidth = 320;
-    g_LogicalHeight = 80;
-    g_ScreenConfig.windowWidth = 320;
-    g_ScreenConfig.windowHeight = 80;
-    UpdateScreenScale();
-    DxSetScreenMode(320, 80, 32, 60);
-    InitDrawQueue();
+    UseHeadlessScreen(320, 80, 320, 80);
 
     auto message = CreateSentStringObject(setting, *container, {12, 14}, kMessage, 0, nullptr);
     container->Add(1, message);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/HeadlessTest.h"
-#include "talk/FakeFontLayer.h"
+#include "talk/FakeLayers.h"
 #include "talk/TalkDraw.h"
 
 namespace talktest {
@@ -25,41 +25,6 @@ inline stMessageSetting GameSetting() {
     s.iconCallback = GameIconCallback;
     return s;
 }
-
-struct stImageCall {
-    ImageGroup* image;
-    CADVRect destination;
-    int32_t layer;
-    CADVRect source;
-    uint32_t colour;
-    double angle;
-};
-
-class RecordingDrawLayer : public IDrawPhysicalLayer {
-public:
-    ImageGroup* CreateScreen(int32_t, int32_t) override { return nullptr; }
-    ImageGroup* LoadImage(const char16_t*) override { return nullptr; }
-    void FreeImage(ImageGroup*) override {}
-    void Draw(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour, bool) override {
-        calls.push_back({image, *d, layer, *s, colour, 0.0});
-    }
-    void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* s, uint32_t colour,
-                bool flip) override {
-        const CADVRect d{x, y, s->w, s->h};
-        Draw(image, &d, layer, s, colour, flip);
-    }
-    void DrawRotated(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour,
-                     double angle, bool) override {
-        calls.push_back({image, *d, layer, *s, colour, angle});
-    }
-    void DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* s, uint32_t colour,
-                       double angle, bool flip) override {
-        const CADVRect d{x, y, s->w, s->h};
-        DrawRotated(image, &d, layer, s, colour, angle, flip);
-    }
-
-    std::vector<stImageCall> calls;
-};
 
 // A container over the two recorders.
 class TalkTest : public HeadlessTest {

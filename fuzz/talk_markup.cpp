@@ -13,16 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetLogLevel(eLogLevel::Error);
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    stMessageSetting setting;
-    setting.textSize = 36;
-    setting.rubySize = 12;
-    setting.lineSpacing = 10;
-    setting.charWait = 1;
-    setting.pauseWait = 12;
+    stMessageSetting setting = talktest::GameSetting();
     setting.sentenceEndSpace = 4;
-    setting.tagCallback = OnMessageTag;
-    setting.iconCallback = GameIconCallback;
-    DrawFunctionLayer container(std::make_shared<talktest::RecordingDrawLayer>(), std::make_shared<talktest::FakeFontLayer>());
+    DrawFunctionLayer container(std::make_shared<talktest::RecordingDrawLayer>(),
+                                std::make_shared<talktest::FakeFontLayer>());
 
     // The structures on their own, measured and built twice (icons measure what their
     // first build gave them).

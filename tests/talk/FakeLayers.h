@@ -1,14 +1,31 @@
 #pragma once
-// Stand-ins for the physical layers, for tests and the markup fuzz target: a font layer
-// with fixed metrics (sizes 36 and 12, style 0, packed or not; a glyph advances by the
-// size, half of it for ASCII) and an image layer; both record what they are asked to draw.
+// For tests and the markup fuzz target: the game's message settings and stand-ins for the
+// physical layers, a font layer with fixed metrics (sizes 36 and 12, style 0, packed or
+// not; a glyph advances by the size, half of it for ASCII) and an image layer. Both
+// record what they are asked to draw.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "talk/MessageSetting.h"
+#include "talk/MessageTags.h"
 #include "talk/PhysicalLayer.h"
 
 namespace talktest {
+
+// The values the talk manager gives the game.
+inline stMessageSetting GameSetting() {
+    stMessageSetting s;
+    s.textSize = 36;
+    s.rubySize = 12;
+    s.lineSpacing = 10;
+    s.charWait = 1;
+    s.pauseWait = 12;
+    s.autoWait = 120;
+    s.tagCallback = OnMessageTag;
+    s.iconCallback = GameIconCallback;
+    return s;
+}
 
 struct stGlyphCall {
     std::string text;

@@ -12,20 +12,6 @@
 
 namespace talktest {
 
-// The values the talk manager gives the game.
-inline stMessageSetting GameSetting() {
-    stMessageSetting s;
-    s.textSize = 36;
-    s.rubySize = 12;
-    s.lineSpacing = 10;
-    s.charWait = 1;
-    s.pauseWait = 12;
-    s.autoWait = 120;
-    s.tagCallback = OnMessageTag;
-    s.iconCallback = GameIconCallback;
-    return s;
-}
-
 // A container over the two recorders.
 class TalkTest : public HeadlessTest {
 protected:

@@ -6,7 +6,7 @@
 // music and quits on the menu button; the hub draws an empty frame.
 #include "engine/resources/AsyncLoadResourceList.h"
 
-extern Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+extern Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList;
 
 void LoadSystemResources();
 // Shutdown: releases the sound handles that LoadSystemResources created.

@@ -4,6 +4,11 @@
 
 namespace {
 
+// Bytes 0x80..0xFF that are not UTF-8 travel as these unpaired low surrogates.
+constexpr uint32_t kEscapeBase = 0xDC00;
+constexpr uint32_t kEscapeFirst = kEscapeBase + 0x80;
+constexpr uint32_t kEscapeLast = kEscapeBase + 0xFF;
+
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -44,6 +49,9 @@ std::string DxPathToUtf8(const char16_t* path) {
         } else if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
+        } else if (cp >= kEscapeFirst && cp <= kEscapeLast) {
+            out.push_back(static_cast<char>(cp - kEscapeBase));
+            continue;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
@@ -74,7 +82,7 @@ std::u16string DxPathFromUtf8(const std::string& path) {
         }
         if (ok && extra > 0) ok = cp >= kMin[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (!ok) {
-            out.push_back(0xFFFD);
+            out.push_back(static_cast<char16_t>(kEscapeBase + c));
             ++i;
             continue;
         }

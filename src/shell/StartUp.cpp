@@ -20,6 +20,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
+#include "objects/RegisterStageObjects.h"
 #include "online/OnlineServices.h"
 #include "platform/DxAudio.h"
 #include "platform/DxCore.h"
@@ -33,6 +34,7 @@
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/StageServices.h"
 
 std::vector<std::string> g_CommandLine;
@@ -173,6 +175,7 @@ bool InitApplication() {
     MountFileSystem();
     InitDrawQueue();
     SetScreenTransitionHook(&DrawScreenTransition);
+    InstallStageCallouts();
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();
@@ -238,6 +241,7 @@ void SetupGameResources() {
             LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
     }
 
+    RegisterStageObjects();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

@@ -6,12 +6,15 @@
 #include "platform/StateReset.h"
 #include "platform/Utf8Codec.h"
 #include "platform/internal/Backend.h"
+#include "platform/internal/QuitSignals.h"
 #include "platform/internal/TypedChars.h"
 
 namespace {
 eDxBackend g_selectedBackend = eDxBackend::Headless;
 stDxSettings g_settings;
-std::unique_ptr<dx::IBackend> g_backend;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+std::unique_ptr<dx::IBackend>& g_backend = *new std::unique_ptr<dx::IBackend>;
 void (*g_typedCharsFlushHook)() = nullptr;
 
 void ResetDxCore() {
@@ -42,7 +45,10 @@ int DxInitLibrary() {
     if (g_backend) return 0;
     auto backend = g_selectedBackend == eDxBackend::Sdl ? dx::CreateSdlBackend() : dx::CreateHeadlessBackend();
     dx::ResetRenderState();
+    // Before SDL starts, so that SDL leaves our handlers in place.
+    dx::HoldQuitSignals();
     if (!backend || !backend->Init(g_settings)) {
+        dx::ReleaseQuitSignals();
         LogError("the drawing layer could not start");
         return -1;
     }
@@ -56,6 +62,7 @@ int DxShutdownLibrary() {
     dx::DeleteAllImages();
     g_backend->Shutdown();
     g_backend.reset();
+    dx::ReleaseQuitSignals();
     return 0;
 }
 
@@ -157,7 +164,8 @@ int DxWaitMilliseconds(int milliseconds) {
 
 int DxPumpMessages() {
     if (!g_backend) return -1;
-    return g_backend->PumpMessages();
+    const int closed = g_backend->PumpMessages();
+    return closed != 0 || dx::QuitSignalled() ? -1 : 0;
 }
 
 int DxFlushTypedChars() {

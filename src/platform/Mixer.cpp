@@ -80,7 +80,8 @@ struct cEngine {
 };
 
 std::mutex g_mutex;
-std::unique_ptr<cEngine> g_engine;
+// Never destroyed: the audio thread may still be mixing while exit() runs.
+std::unique_ptr<cEngine>& g_engine = *new std::unique_ptr<cEngine>;
 // Never reset: handles stay unique for the whole process (see the header).
 int g_nextVoiceId = 1;
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameState.h"
 #include "engine/draw/FrameFlags.h"
 #include "platform/DxCore.h"
+#include "platform/DxExit.h"
 #include "shell/FramePacing.h"
 #include "engine/input/Input.h"
 #include "engine/resources/AsyncLoader.h"
@@ -55,6 +56,12 @@ void RunGameLoop(SceneDispatchFn dispatch) {
 namespace {
 // Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
 void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
+
+void WritePlayerFiles() {
+    WriteGlobalSave();
+    WriteSaveData();
+    WriteKeyMap();
+}
 }  // namespace
 
 int GameMain() {
@@ -68,13 +75,21 @@ int GameMain() {
         LogError("the game cannot run without its window and renderer (see the reason above)");
         return 1;
     }
+    if (!CheckStartUpFiles()) {
+        StopVersionCheck();
+        return 1;
+    }
     DxEnableDepthTest(0);
     DxEnableDepthWrite(0);
     // Every load from here on completes inside its call.
     DxSetAsyncLoading(0);
     SetupGameResources();
     g_FramePacingOn = 1;
+    // From here the player's files are loaded: a library that ends the process (Xlib on a
+    // lost display) must not lose them.
+    DxSetExitHook(&WritePlayerFiles);
     RunGameLoop();
+    DxSetExitHook(nullptr);
 
     ShutdownStep("WriteGlobalSave");
     WriteGlobalSave();

@@ -18,6 +18,8 @@ struct stHeadlessState {
     std::vector<int> sleeps;
     bool windowClosed = false;
     int pumpsBeforeClose = -1;  // -1: never closes by itself
+    int pumpsBeforeAction = -1;
+    void (*pumpAction)() = nullptr;
     bool failNextInit = false;
     std::vector<stDxDrawCall> calls;
     bool rasterize = true;
@@ -48,6 +50,11 @@ public:
     void ApplyVSync(bool) override {}
 
     int PumpMessages() override {
+        if (g_headless.pumpsBeforeAction == 0 && g_headless.pumpAction) {
+            g_headless.pumpsBeforeAction = -1;
+            g_headless.pumpAction();
+        }
+        if (g_headless.pumpsBeforeAction > 0) --g_headless.pumpsBeforeAction;
         if (g_headless.pumpsBeforeClose == 0) g_headless.windowClosed = true;
         if (g_headless.pumpsBeforeClose > 0) --g_headless.pumpsBeforeClose;
         return g_headless.windowClosed ? -1 : 0;
@@ -151,6 +158,10 @@ void DxHeadlessCloseWindow() { g_headless.windowClosed = true; }
 
 void DxHeadlessCloseWindowAfter(int pumps) { g_headless.pumpsBeforeClose = pumps; }
 
+void DxHeadlessRunAtPump(int pumps, void (*action)()) {
+    g_headless.pumpsBeforeAction = pumps;
+    g_headless.pumpAction = action;
+}
 void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
 void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/internal/Backend.h"
 #include "platform/internal/SdlEventListeners.h"
+#include "platform/internal/SdlVideo.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ public:
     ~SdlBackend() override { Shutdown(); }
 
     bool Init(const stDxSettings& settings) override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            LogError("SDL video could not start: %s", SDL_GetError());
-            return false;
-        }
+        if (!dx::StartSdlVideo()) return false;
         m_videoStarted = true;
         m_width = settings.screenWidth;
         m_height = settings.screenHeight;
@@ -53,7 +51,7 @@ public:
         if (m_window) SDL_DestroyWindow(m_window);
         m_renderer = nullptr;
         m_window = nullptr;
-        if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (m_videoStarted) dx::StopSdlVideo();
         m_videoStarted = false;
     }
 

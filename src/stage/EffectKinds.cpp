@@ -115,6 +115,19 @@ void FadeFrom(cEffectObject& e, int t, int start, int step) {
     e.alpha = t == 1 ? start : e.alpha + step;
 }
 
+// Sparks that replace the creation's speed by a random one on their first frame and fade
+// from `start` by `step` a frame; a colour range, when given, is drawn after the speed.
+void Launch(cEffectObject& e, int t, int minSpeed, int maxSpeed, int start, int step, int colourLow = -1,
+            int colourHigh = 0) {
+    if (t == 1) {
+        e.speed = ToFloat(RandRange(minSpeed, maxSpeed));
+        if (colourLow >= 0) RandomColour(e, colourLow, colourHigh);
+        e.alpha = start;
+    } else {
+        e.alpha += step;
+    }
+}
+
 // Debris pieces (kinds 72, 77, 89, 91): a random size, spin step and colour on the first
 // frame, then moving and spinning.
 void Debris(cEffectObject& e, int t, const stLook& look, int minSize, int maxSize, int minStep, int maxStep,
@@ -338,12 +351,7 @@ void Step(cEffectObject& e, int t) {
         case 23: {
             // 21: a 4t-long line cut from the last 15t pixels of the streak; 23: 2t from 5t.
             const bool longLine = e.kind == 21;
-            if (t == 1) {
-                e.speed = ToFloat(RandRange(3, 18));
-                e.alpha = 200;
-            } else {
-                e.alpha -= 9;
-            }
+            Launch(e, t, 3, 18, 200, -9);
             Move(e);
             const float cut = ToFloat((longLine ? 15 : 5) * t);
             const float length = ToFloat((longLine ? 4 : 2) * t);
@@ -375,13 +383,7 @@ void Step(cEffectObject& e, int t) {
                        kBluishWhite);
             return EndAt(e, t, 20);
         case 27:
-            if (t == 1) {
-                e.speed = ToFloat(RandRange(14, 22));
-                RandomColour(e, 20, 210);
-                e.alpha = 180;
-            } else {
-                e.alpha -= 6;
-            }
+            Launch(e, t, 14, 22, 180, -6, 20, 210);
             Move(e);
             DrawAt(Look(884, 0, 68, 30, kObjectDepth), e.x - 2.0f * ToFloat(t), e.y, 4.0f * ToFloat(t), 30.0f,
                    AngleOf(e), e.alpha, RecordRgb(e));
@@ -427,13 +429,7 @@ void Step(cEffectObject& e, int t) {
                  250 - 10 * t);
             return EndAt(e, t, 19);
         case 33:
-            if (t == 1) {
-                e.speed = ToFloat(RandRange(6, 15));
-                RandomColour(e, 20, 210);
-                e.alpha = 230;
-            } else {
-                e.alpha -= 7;
-            }
+            Launch(e, t, 6, 15, 230, -7, 20, 210);
             Move(e);
             DrawSquare(e, Look(952, 0, 29, 29, kObjectDepth), 29.0f, AngleOf(e), e.alpha, RecordRgb(e));
             return EndAt(e, t, 30);

@@ -1,8 +1,9 @@
-// Default collision of stage objects against solid objects, platforms and solid map chips,
-// and the surface crawler.
+// Default collision of stage objects against solid objects, platforms, solid map chips and
+// the map edges, and the surface crawler.
 #include <algorithm>
 
 #include "engine/math/Convert.h"
+#include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyObjectBase.h"
 #include "stage/ObjectMath.h"
@@ -344,4 +345,45 @@ void cEnemyObjectBase::MoveByDirection() {
     hitRight = x + radius;
     hitTop = y - radius;
     hitBottom = y + radius;
+}
+
+void cEnemyObjectBase::BounceOnWall() {
+    const float mapW = static_cast<float>(g_Camera.mapWidth);
+    const float mapH = static_cast<float>(g_Camera.mapHeight);
+    if (prevX < 20.0f) {
+        if (reverseAtWalls) {
+            x += 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            x += 8.0f;
+            speed = -speed;
+        }
+    } else if (prevX + 20.0f > mapW - 200.0f) {
+        if (reverseAtWalls) {
+            x -= 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            x -= 8.0f;
+            speed = -speed;
+        }
+    } else if (prevY < 20.0f) {
+        if (reverseAtWalls) {
+            y += 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            y += 8.0f;
+            headBump = true;
+            speed = -speed;
+        }
+    } else if (prevY + 20.0f > mapH) {
+        if (reverseAtWalls) {
+            y -= 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            y -= 8.0f;
+            headBump = true;
+            speed = -speed;
+        }
+    }
+    UpdateHitBox();
 }

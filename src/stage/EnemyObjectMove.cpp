@@ -10,19 +10,11 @@
 #include "stage/Player.h"
 
 namespace {
-constexpr int kHalfTurn = 0x8000;
-constexpr float kHalfTurnF = 32768.0f;
 // The play view that knock-back may move an object inside (the HUD panel excluded).
 constexpr float kKnockViewWidth = 1070.0f;
 constexpr float kKnockViewHeight = 720.0f;
 constexpr float kKnockDecay = 0.95f;
 constexpr float kKnockRest = 0.01f;
-
-// Half a turn: the integer angle and the float heading together.
-void TurnHalf(cEnemyObjectBase& e) {
-    e.angle += kHalfTurn;
-    e.heading += kHalfTurnF;
-}
 
 void StepAlongAngle(cEnemyObjectBase& e) {
     e.x += CosAngle(e.angle) * e.speed;
@@ -212,47 +204,6 @@ void cEnemyObjectBase::Approach(float targetX, float targetY, float v) {
     if (std::fabs(sx) <= std::fabs(prevX - targetX)) x += sx;
     const float sy = SinAngle(angle) * v;
     if (std::fabs(sy) <= std::fabs(prevY - targetY)) y += sy;
-}
-
-void cEnemyObjectBase::BounceOnWall() {
-    const float mapW = static_cast<float>(g_Camera.mapWidth);
-    const float mapH = static_cast<float>(g_Camera.mapHeight);
-    if (prevX < 20.0f) {
-        if (reverseAtWalls) {
-            x += 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            x += 8.0f;
-            speed = -speed;
-        }
-    } else if (prevX + 20.0f > mapW - 200.0f) {
-        if (reverseAtWalls) {
-            x -= 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            x -= 8.0f;
-            speed = -speed;
-        }
-    } else if (prevY < 20.0f) {
-        if (reverseAtWalls) {
-            y += 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            y += 8.0f;
-            headBump = true;
-            speed = -speed;
-        }
-    } else if (prevY + 20.0f > mapH) {
-        if (reverseAtWalls) {
-            y -= 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            y -= 8.0f;
-            headBump = true;
-            speed = -speed;
-        }
-    }
-    UpdateHitBox();
 }
 
 void cEnemyObjectBase::LandOn(float limitY) {

@@ -70,6 +70,30 @@ protected:
         return datagen::Bytes(p, p + buffer.size());
     }
 
+    using Packer = msgpack::packer<msgpack::sbuffer>;
+
+    static void PackEmptyString(Packer& pk) {
+        pk.pack_str(0);
+        pk.pack_str_body("", 0);
+    }
+
+    // A stage of one 0 x 1 main map holding the one object chip packObject writes.
+    template <class F>
+    static datagen::Bytes OneObjectStage(F&& packObject) {
+        return Pack([&](Packer& pk) {
+            pk.pack_array(1);
+            pk.pack_array(1);
+            pk.pack_array(9);
+            PackEmptyString(pk);
+            for (int v : {0, 0, 1, 0}) pk.pack_int(v);
+            pk.pack_array(0);
+            pk.pack_int(0);
+            PackEmptyString(pk);
+            pk.pack_array(1);
+            packObject(pk);
+        });
+    }
+
     static bool Parse(const datagen::Bytes& bytes, CStageModel& out, std::string* error = nullptr) {
         return ParseStageFile(bytes.data(), bytes.size(), out, error);
     }

@@ -18,23 +18,10 @@
 
 namespace {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
-
 // Every element of an object chip lands in its own field, and placement hands the factory
 // the values in its argument order.
 TEST_F(StageFileTest, ObjectChipElementsMapToFieldsAndFactoryValues) {
-    const auto bytes = Pack([](Packer& pk) {
-        pk.pack_array(1);
-        pk.pack_array(1);
-        pk.pack_array(9);
-        pk.pack_str(0);
-        pk.pack_str_body("", 0);
-        for (int v : {0, 0, 1, 0}) pk.pack_int(v);
-        pk.pack_array(0);
-        pk.pack_int(0);
-        pk.pack_str(0);
-        pk.pack_str_body("", 0);
-        pk.pack_array(1);
+    const auto bytes = OneObjectStage([](Packer& pk) {
         pk.pack_array(18);
         for (int v : {7, 8, 9, 42, 10, 11, 12, 13, 14}) pk.pack_int(v);
         pk.pack_float(1.5f);
@@ -87,8 +74,7 @@ TEST_F(StageFileTest, ShortRecordsKeepDefaultsAndExtraElementsAreSkipped) {
         pk.pack_array(3);  // a chip with extra elements
         pk.pack_int(7);
         pk.pack_nil();
-        pk.pack_str(0);
-        pk.pack_str_body("", 0);
+        PackEmptyString(pk);
         pk.pack_int(5);
         pk.pack_bin(2);
         pk.pack_bin_body("B\0", 2);
@@ -117,18 +103,7 @@ TEST_F(StageFileTest, ShortRecordsKeepDefaultsAndExtraElementsAreSkipped) {
 
     // A four-element object chip: column 0, row 0, every factory value 0.
     CStageModel four;
-    ASSERT_TRUE(Parse(Pack([](Packer& pk) {
-                          pk.pack_array(1);
-                          pk.pack_array(1);
-                          pk.pack_array(9);
-                          pk.pack_str(0);
-                          pk.pack_str_body("", 0);
-                          for (int v : {0, 0, 1, 0}) pk.pack_int(v);
-                          pk.pack_array(0);
-                          pk.pack_int(0);
-                          pk.pack_str(0);
-                          pk.pack_str_body("", 0);
-                          pk.pack_array(1);
+    ASSERT_TRUE(Parse(OneObjectStage([](Packer& pk) {
                           pk.pack_array(4);
                           for (int v : {0, 0, 0, 42}) pk.pack_int(v);
                       }),
@@ -152,20 +127,6 @@ TEST_F(StageFileTest, MalformedFilesAreRejected) {
             element(pk);
         });
     };
-    auto objectWith = [&](auto lastElements) {
-        return mapWith([&](Packer& pk) {
-            pk.pack_array(9);
-            pk.pack_str(0);
-            pk.pack_str_body("", 0);
-            for (int v : {0, 0, 1, 0}) pk.pack_int(v);
-            pk.pack_array(0);
-            pk.pack_int(0);
-            pk.pack_str(0);
-            pk.pack_str_body("", 0);
-            pk.pack_array(1);
-            lastElements(pk);
-        });
-    };
     const datagen::Bytes demo = datagen::WriteStageFile(OneMap(2, 2, {1, 2, 3, 4}));
     struct stCase {
         const char* name;
@@ -175,53 +136,46 @@ TEST_F(StageFileTest, MalformedFilesAreRejected) {
         {"not an array", Pack([](Packer& pk) { pk.pack_int(1); })},
         {"map list of the wrong type", Pack([](Packer& pk) {
              pk.pack_array(1);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
          })},
         {"int given as a string", mapWith([](Packer& pk) {
              pk.pack_array(2);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
+             PackEmptyString(pk);
          })},
         {"int beyond int32", mapWith([](Packer& pk) {
              pk.pack_array(2);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
              pk.pack_uint64(uint64_t{1} << 31);
          })},
         {"truncated", datagen::Bytes(demo.begin(), demo.end() - 3)},
         {"array32 count 2^31", {0x91, 0xDD, 0x80, 0x00, 0x00, 0x00}},
         {"negative width", mapWith([](Packer& pk) {
              pk.pack_array(13);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
              for (int v : {0, 0, 1, 0}) pk.pack_int(v);
              pk.pack_array(0);
              pk.pack_int(0);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
              pk.pack_array(0);
              for (int v : {0, 0, 0, -1}) pk.pack_int(v);
          })},
         {"height above 65535", mapWith([](Packer& pk) {
              pk.pack_array(4);
-             pk.pack_str(0);
-             pk.pack_str_body("", 0);
+             PackEmptyString(pk);
              for (int v : {0, 0, 65536}) pk.pack_int(v);
          })},
-        {"NaN float", objectWith([](Packer& pk) {
+        {"NaN float", OneObjectStage([](Packer& pk) {
              pk.pack_array(10);
              for (int v : {0, 0, 0, 42, 0, 0, 0, 0, 0}) pk.pack_int(v);
              pk.pack_double(std::numeric_limits<double>::quiet_NaN());
          })},
-        {"float overflowing 32 bits", objectWith([](Packer& pk) {
+        {"float overflowing 32 bits", OneObjectStage([](Packer& pk) {
              pk.pack_array(10);
              for (int v : {0, 0, 0, 42, 0, 0, 0, 0, 0}) pk.pack_int(v);
              pk.pack_double(1e300);
          })},
-        {"column whose pixels leave int32", objectWith([](Packer& pk) {
+        {"column whose pixels leave int32", OneObjectStage([](Packer& pk) {
              pk.pack_array(17);
              for (int v : {0, 0, 0, 42, 0, 0, 0, 0, 0}) pk.pack_int(v);
              for (int i = 0; i < 4; ++i) pk.pack_float(0.0f);

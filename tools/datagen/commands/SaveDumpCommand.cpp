@@ -101,14 +101,6 @@ int RunSaveDump(const std::vector<std::string>& args) {
     const stKind kinds[] = {{"save.dat", &ApplySaveDataBytes, &DumpSaveData},
                             {"globalsave.dat", &ApplyGlobalSaveBytes, &DumpGlobalSave},
                             {"resultsave2.dat", &ApplyResultSaveBytes, &DumpResultSave}};
-    const stKind* kind = nullptr;
-    for (const auto& k : kinds)
-        if (base == k.name) kind = &k;
-    if (!kind) {
-        std::fprintf(stderr, "datagen savedump: %s: the name says neither save.dat, globalsave.dat nor resultsave2.dat\n",
-                     path.c_str());
-        return 2;
-    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "datagen savedump: cannot open %s\n", path.c_str());
@@ -120,15 +112,23 @@ int RunSaveDump(const std::vector<std::string>& args) {
         bytes.append(chunk, static_cast<size_t>(in.gcount()));
         if (bytes.size() > kMaxSaveFileBytes) break;
     }
-    std::string reason;
-    if (!kind->apply(bytes, reason)) {
-        std::printf("%s: the game ignores this file: %s\n", path.c_str(), reason.c_str());
-        return 1;
+    // The name says which file it is; another name is tried as each of the three.
+    std::string reasons;
+    bool named = false;
+    for (const auto& k : kinds) named = named || base == k.name;
+    for (const auto& k : kinds) {
+        if (named && base != k.name) continue;
+        std::string reason;
+        if (k.apply(bytes, reason)) {
+            std::printf("%s: %zu bytes, read as %s (members the file lacks show the start values)\n", path.c_str(),
+                        bytes.size(), k.name);
+            k.dump();
+            return 0;
+        }
+        reasons += std::string("  as ") + k.name + ": " + reason + "\n";
     }
-    std::printf("%s: %zu bytes, read as the game reads it (members the file lacks show the start values)\n",
-                path.c_str(), bytes.size());
-    kind->dump();
-    return 0;
+    std::printf("%s: the game ignores this file:\n%s", path.c_str(), reasons.c_str());
+    return 1;
 }
 
 }  // namespace

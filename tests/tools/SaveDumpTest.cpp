@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/ResultRanking.h"
@@ -14,17 +16,14 @@ namespace {
 
 class SaveDumpTest : public SaveFileTest {
 protected:
-    // Runs datagen savedump; its standard output and exit status.
+    // Runs datagen savedump; its output and exit status.
     std::string Dump(const char* name, int& status) {
+        const std::filesystem::path output = TempDir() / "dump.txt";
         const std::string command = std::string(GAME_BINARY_DIR) + "/tools/datagen/datagen savedump " +
-                                    (TempDir() / "save" / name).string() + " 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-        status = pclose(pipe);
-        return out;
+                                    (TempDir() / "save" / name).string() + " > " + output.string() + " 2>&1";
+        status = std::system(command.c_str());
+        std::ifstream in(output);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
 

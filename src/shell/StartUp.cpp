@@ -34,6 +34,7 @@
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/StageServices.h"
 
 std::vector<std::string> g_CommandLine;
@@ -174,6 +175,7 @@ bool InitApplication() {
     MountFileSystem();
     InitDrawQueue();
     SetScreenTransitionHook(&DrawScreenTransition);
+    InstallStageCallouts();
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();

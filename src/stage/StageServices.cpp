@@ -18,13 +18,7 @@ REGISTER_STATE_RESET(ResetStageServices);
 
 void InitStageList() {}
 void LoadStageList() {}
-void CreateEffectRings() {}
-void CreatePlayerBulletRing() {}
-void CreateEnemyBulletRing() {}
-void CreateJemRing() {}
 void ResetPlayerForRun() {}
-void DeleteMapObjects() {}
-void DeleteEffectRing() {}
 
 void UpdateStageScene() { DrawSceneFrame(0xFF000000u, [] {}); }
 

@@ -4,14 +4,16 @@
 
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
+#include "engine/math/Convert.h"
 #include "platform/DxLocalTime.h"
 #include "platform/StateReset.h"
 #include "save/GlobalSaveFile.h"
-#include "save/HubLink.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveCodec.h"
 #include "save/SaveFolderFile.h"
+#include "stage/Player.h"
 
 int g_GlobalPlaySeconds = 0;
 
@@ -63,6 +65,11 @@ const std::vector<Field>& SaveDataFields() {
 #undef SAVE_FIELD
 
 int CursorSlot() { return g_Title.slotCursor; }
+
+void SetHubWorldAndStage(int world, int stage) {
+    g_StageSelect.world = world;
+    g_StageSelect.stage = stage;
+}
 }  // namespace
 
 std::string PackSaveData() { return PackSaveRecord(g_SaveData, SaveDataFields()); }
@@ -83,7 +90,8 @@ bool ApplySaveDataBytes(const std::string& bytes, std::string& reason) {
 void ResetSaveSlotDefaults(int slot) {
     if (!IsSaveSlot(slot)) return;
     g_SaveData.SetSlotDefaults(slot);
-    SetHubEntry(100.0f, 300.0f);
+    g_StageSelect.mapX = 100.0f;
+    g_StageSelect.mapY = 300.0f;
 }
 
 void ClearSaveSlot(int slot) {
@@ -128,7 +136,7 @@ void LoadSaveData() {
     }
     if (IsSaveSlot(cursor) && g_SaveData.m_Used[cursor] == 0) ResetSaveSlotDefaults(cursor);
     SetHubWorldAndStage(1, 1);
-    if (IsSaveSlot(cursor)) SetPlayerPosition(g_SaveData.m_MapX[cursor], g_SaveData.m_MapY[cursor]);
+    if (IsSaveSlot(cursor)) g_Player.SetPosition(FloatToInt(g_SaveData.m_MapX[cursor]), FloatToInt(g_SaveData.m_MapY[cursor]));
 }
 
 void WriteSaveData() {
@@ -138,7 +146,8 @@ void WriteSaveData() {
         g_SaveData.m_Flags[cursor][eSaveFlag::Year] = date.year;
         g_SaveData.m_Flags[cursor][eSaveFlag::Month] = date.month;
         g_SaveData.m_Flags[cursor][eSaveFlag::Day] = date.day;
-        GetPlayerPosition(g_SaveData.m_MapX[cursor], g_SaveData.m_MapY[cursor]);
+        g_SaveData.m_MapX[cursor] = g_Player.posX;
+        g_SaveData.m_MapY[cursor] = g_Player.posY;
     }
     WriteSaveFolderFile(kSaveDataFile, PackSaveData());
     WriteGlobalSave();

@@ -11,7 +11,8 @@
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "save/GlobalSaveFile.h"
-#include "save/HubLink.h"
+#include "engine/core/StageSelect.h"
+#include "stage/Player.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
 #include "support/SaveFixture.h"
@@ -76,7 +77,8 @@ TEST_F(SaveDataFileTest, DefaultSlotsPackToTheKnownBytes) {
 TEST_F(SaveDataFileTest, WriteStampsTheCursorSlotsDateAndPosition) {
     DxOverrideLocalDate(2026, 3, 15);
     g_Title.slotCursor = 0;
-    SetPlayerPosition(640.0f, 360.5f);
+    g_Player.posX = 640.0f;
+    g_Player.posY = 360.5f;
     WriteSaveData();
     const std::string bytes = ReadSaved("save.dat");
     ASSERT_EQ(bytes.size(), 7184u);
@@ -205,6 +207,8 @@ TEST_F(SaveDataFileTest, ReaderAppliesWholeFilesOrNothing) {
 
         if (!c.applied) {
             EXPECT_TRUE(SameBytes(g_SaveData, before));
+            EXPECT_EQ(g_StageSelect.world, 0);
+            EXPECT_EQ(g_StageSelect.stage, 0);
             WriteSaveData();
             EXPECT_TRUE(SavedExists("save.dat.bak"));
             EXPECT_EQ(ReadSaved("save.dat.bak"), c.file(gameBytes));
@@ -218,10 +222,11 @@ TEST_F(SaveDataFileTest, ReaderAppliesWholeFilesOrNothing) {
         expected = g_SaveData;
         LoadSaveData();
         EXPECT_TRUE(SameBytes(g_SaveData, expected));
-        float x = 0, y = 0;
-        GetPlayerPosition(x, y);
-        EXPECT_EQ(x, g_SaveData.m_MapX[1]);
-        EXPECT_EQ(y, g_SaveData.m_MapY[1]);
+        EXPECT_EQ(g_StageSelect.world, 1);
+        EXPECT_EQ(g_StageSelect.stage, 1);
+        // The player is placed at whole pixels.
+        EXPECT_EQ(g_Player.posX, static_cast<float>(static_cast<int>(g_SaveData.m_MapX[1])));
+        EXPECT_EQ(g_Player.posY, static_cast<float>(static_cast<int>(g_SaveData.m_MapY[1])));
         if (std::string(c.name) == "24 members") {
             EXPECT_EQ(g_SaveData.m_MapY[1], 5.0f);
         }
@@ -241,6 +246,10 @@ TEST_F(SaveDataFileTest, MissingFileDefaultsOnlyTheCursorSlot) {
     g_SaveData.m_MapX[2] = 42.0f;
     g_Title.slotCursor = 2;
     LoadSaveData();
+    EXPECT_EQ(g_StageSelect.world, 0);
+    EXPECT_EQ(g_StageSelect.stage, 0);
+    EXPECT_EQ(g_StageSelect.mapX, 100.0f);
+    EXPECT_EQ(g_StageSelect.mapY, 300.0f);
     EXPECT_EQ(g_SaveData.m_Lives[0], 55);
     EXPECT_EQ(g_SaveData.m_Used[2], 0);
     EXPECT_EQ(g_SaveData.m_Gems[2][1], 0);
@@ -271,7 +280,8 @@ TEST_F(SaveDataFileTest, ACursorOnAButtonNamesNoSlot) {
     for (int cursor : {3, 4, -1}) {
         g_Title.slotCursor = cursor;
         const cSaveData before = g_SaveData;
-        SetPlayerPosition(1.0f, 2.0f);
+        g_Player.posX = 1.0f;
+        g_Player.posY = 2.0f;
         WriteSaveData();
         ResetSaveSlotDefaults(cursor);
         g_SceneId = eSceneId::Stage;
@@ -289,14 +299,18 @@ TEST_F(SaveDataFileTest, ACursorOnAButtonNamesNoSlot) {
     const cSaveData before = g_SaveData;
     LoadSaveData();
     EXPECT_TRUE(SameBytes(g_SaveData, before));
+    EXPECT_EQ(g_StageSelect.mapX, 200.0f);
 }
 
 TEST_F(SaveDataFileTest, ClearingTheCursorSlotStampsItAndOpensStyleZero) {
     FillEveryMember(g_SaveData);
     DxOverrideLocalDate(2027, 12, 31);
     g_Title.slotCursor = 1;
-    SetPlayerPosition(300.0f, 400.0f);
+    g_Player.posX = 300.0f;
+    g_Player.posY = 400.0f;
     ClearSaveSlot(1);
+    EXPECT_EQ(g_StageSelect.mapX, 100.0f);
+    EXPECT_EQ(g_StageSelect.mapY, 300.0f);
     EXPECT_EQ(g_SaveData.m_Flags[1][0], 2027);
     EXPECT_EQ(g_SaveData.m_Flags[1][1], 12);
     EXPECT_EQ(g_SaveData.m_Flags[1][2], 31);
@@ -313,7 +327,8 @@ TEST_F(SaveDataFileTest, CopyKeepsTheTargetsHubPosition) {
     FillEveryMember(g_SaveData);
     g_SaveData.m_StickStyle[0] = 4;
     g_Title.slotCursor = 2;
-    SetPlayerPosition(11.0f, 22.0f);
+    g_Player.posX = 11.0f;
+    g_Player.posY = 22.0f;
     const cSaveData before = g_SaveData;
     CopySaveSlot(0, 1);
     EXPECT_EQ(g_SaveData.m_MapX[1], before.m_MapX[1]);

@@ -5,7 +5,8 @@
 #include "engine/core/SaveData.h"
 #include "engine/core/Title.h"
 #include "save/GlobalSaveFile.h"
-#include "save/HubLink.h"
+#include "engine/core/StageSelect.h"
+#include "stage/Player.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
 
@@ -26,16 +27,15 @@ void SetKillTestRecords(int which) {
         for (int& cell : row) cell = b ? 300 : 1;
     g_ResultRanking.m_Count = b ? 70000 : 2;
     g_ResultRanking.m_PlayerId = b ? std::string(3000, 'B') : std::string("A");
-    SetPlayerPosition(b ? 512.5f : 64.0f, b ? 256.0f : 32.0f);
+    g_Player.posX = b ? 512.5f : 64.0f;
+    g_Player.posY = b ? 256.0f : 32.0f;
 }
 
 stKillTestFiles KillTestFiles(int which) {
     SetKillTestRecords(which);
     // The stamp WriteSaveData makes, without writing.
-    float x = 0, y = 0;
-    GetPlayerPosition(x, y);
-    g_SaveData.m_MapX[0] = x;
-    g_SaveData.m_MapY[0] = y;
+    g_SaveData.m_MapX[0] = g_Player.posX;
+    g_SaveData.m_MapY[0] = g_Player.posY;
     g_SaveData.m_Flags[0][0] = 2026;
     g_SaveData.m_Flags[0][1] = 3;
     g_SaveData.m_Flags[0][2] = 15;

@@ -37,7 +37,7 @@ bool ApplyGlobalSaveBytes(const std::string& bytes, std::string& reason) {
     }
     // Members the file lacks take the built-in settings, not what memory holds.
     stGlobalSave fresh;
-    if (!ReadSaveRecord(parse.body.get(), fresh, GlobalSaveFields(), reason)) return false;
+    if (!ReadSaveRecord(parse.body, fresh, GlobalSaveFields(), reason)) return false;
     g_GlobalSave = fresh;
     return true;
 }

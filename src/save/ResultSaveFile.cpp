@@ -54,7 +54,7 @@ bool ApplyResultSaveBytes(const std::string& bytes, std::string& reason) {
         return false;
     }
     stResultRanking fresh = FreshResultRanking();
-    if (!ReadSaveRecord(parse.body.get(), fresh, ResultSaveFields(), reason)) return false;
+    if (!ReadSaveRecord(parse.body, fresh, ResultSaveFields(), reason)) return false;
     g_ResultRanking = fresh;
     return true;
 }

@@ -8,6 +8,8 @@ namespace {
 constexpr size_t kMaxArrayItems = 1000;
 constexpr size_t kMaxStringBytes = 4096;
 constexpr size_t kMaxDepth = 5;
+// The decoded "save.dat" takes about 150 KiB of msgpack objects.
+constexpr size_t kParseZoneBytes = 256 * 1024;
 
 size_t ElementSize(eSaveFieldKind kind) { return kind == eSaveFieldKind::Float ? sizeof(float) : sizeof(int32_t); }
 
@@ -117,9 +119,27 @@ bool ReadLevel(const msgpack::object& o, eSaveFieldKind kind, int rank, const in
         reason = "an array of " + std::to_string(o.via.array.size) + " where " + std::to_string(dims[0]) + " fit";
         return false;
     }
+    const msgpack::object* items = o.via.array.ptr;
+    const uint32_t count = o.via.array.size;
+    if (rank == 1) {
+        // The innermost rows hold nearly every cell of a file: one tight loop per kind.
+        bool ok = true;
+        if (kind == eSaveFieldKind::Int) {
+            int32_t* cells = reinterpret_cast<int32_t*>(data);
+            for (uint32_t i = 0; i < count && ok; ++i) ok = ReadInt(items[i], cells[i]);
+        } else if (kind == eSaveFieldKind::Uint) {
+            uint32_t* cells = reinterpret_cast<uint32_t*>(data);
+            for (uint32_t i = 0; i < count && ok; ++i) ok = ReadUint(items[i], cells[i]);
+        } else {
+            float* cells = reinterpret_cast<float*>(data);
+            for (uint32_t i = 0; i < count && ok; ++i) ok = ReadFloat(items[i], cells[i]);
+        }
+        if (!ok) reason = std::string("not ") + KindName(kind);
+        return ok;
+    }
     const size_t stride = CellCount(rank - 1, dims + 1) * ElementSize(kind);
-    for (uint32_t i = 0; i < o.via.array.size; ++i)
-        if (!ReadLevel(o.via.array.ptr[i], kind, rank - 1, dims + 1, data + i * stride, reason)) return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!ReadLevel(items[i], kind, rank - 1, dims + 1, data + i * stride, reason)) return false;
     return true;
 }
 }  // namespace
@@ -152,11 +172,15 @@ stSaveParse ParseSaveFile(const std::string& bytes) {
         parse.reason = "larger than " + std::to_string(kMaxSaveFileBytes) + " bytes";
         return parse;
     }
+    // One zone for every read, kept between reads: its first chunk holds the largest file the
+    // game writes, so reading allocates nothing. A zone freed after each read returns its
+    // memory to the system every time, which costs more than the whole decode.
+    static msgpack::zone zone(kParseZoneBytes);
+    zone.clear();
     const msgpack::unpack_limit limit(kMaxArrayItems, 0, kMaxStringBytes, 0, 0, kMaxDepth);
     try {
         size_t offset = 0;
-        const msgpack::object_handle version = msgpack::unpack(bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
-        const msgpack::object& v = version.get();
+        const msgpack::object v = msgpack::unpack(zone, bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
         if (v.type != msgpack::type::POSITIVE_INTEGER || v.via.u64 != kSaveFileVersion) {
             parse.otherVersion = v.type == msgpack::type::POSITIVE_INTEGER || v.type == msgpack::type::NEGATIVE_INTEGER;
             parse.reason = parse.otherVersion ? "version " + std::to_string(v.type == msgpack::type::POSITIVE_INTEGER
@@ -166,12 +190,12 @@ stSaveParse ParseSaveFile(const std::string& bytes) {
                                               : "the first object is not a version number";
             return parse;
         }
-        parse.body = msgpack::unpack(bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
+        parse.body = msgpack::unpack(zone, bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
     } catch (const std::exception& e) {
         parse.reason = std::string("not msgpack within the limits (") + e.what() + ")";
         return parse;
     }
-    if (parse.body.get().type != msgpack::type::ARRAY) parse.reason = "the second object is not an array";
+    if (parse.body.type != msgpack::type::ARRAY) parse.reason = "the second object is not an array";
     return parse;
 }
 

@@ -55,11 +55,13 @@ private:
 struct stSaveParse {
     bool otherVersion = false;
     std::string reason;
-    msgpack::object_handle body;  // the member array when reason is empty
+    // The member array when reason is empty; valid until the next ParseSaveFile.
+    msgpack::object body;
 };
 
 // Splits a file into its version and its member array, within the unpack limits the
-// formats need (arrays of 1000, no maps, strings of 4 KiB, no bin or ext, depth 5).
+// formats need (arrays of 1000, no maps, strings of 4 KiB, no bin or ext, depth 5). Main
+// thread only: the objects live in one zone that every call reuses.
 stSaveParse ParseSaveFile(const std::string& bytes);
 
 namespace save_codec_detail {

@@ -82,7 +82,7 @@ bool ApplySaveDataBytes(const std::string& bytes, std::string& reason) {
     }
     // Missing members keep what the tables hold.
     cSaveData copy = g_SaveData;
-    if (!ReadSaveRecord(parse.body.get(), copy, SaveDataFields(), reason)) return false;
+    if (!ReadSaveRecord(parse.body, copy, SaveDataFields(), reason)) return false;
     g_SaveData = copy;
     return true;
 }

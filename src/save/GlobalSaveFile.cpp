@@ -30,27 +30,15 @@ const std::vector<Field>& GlobalSaveFields() {
 std::string PackGlobalSave() { return PackSaveRecord(g_GlobalSave, GlobalSaveFields()); }
 
 bool ApplyGlobalSaveBytes(const std::string& bytes, std::string& reason) {
-    stSaveParse parse = ParseSaveFile(bytes);
-    if (!parse.reason.empty()) {
-        reason = parse.reason;
-        return false;
-    }
     // Members the file lacks take the built-in settings, not what memory holds.
     stGlobalSave fresh;
-    if (!ReadSaveRecord(parse.body, fresh, GlobalSaveFields(), reason)) return false;
+    if (!DecodeSaveRecord(bytes, fresh, GlobalSaveFields(), reason)) return false;
     g_GlobalSave = fresh;
     return true;
 }
 
 bool LoadGlobalSave() {
-    std::string bytes;
-    const eSaveFileRead read = ReadSaveFolderFile(kGlobalSaveFile, bytes);
-    if (read == eSaveFileRead::Missing) return false;
-    std::string reason = "cannot be read whole";
-    if (read == eSaveFileRead::Unreadable || !ApplyGlobalSaveBytes(bytes, reason)) {
-        RejectSaveFolderFile(kGlobalSaveFile, reason);
-        return false;
-    }
+    if (LoadSaveFolderFile(kGlobalSaveFile, &ApplyGlobalSaveBytes) != eSaveFileLoad::Applied) return false;
     const int lastSlot = g_GlobalSave.m_SlotTable[0][0];
     if (lastSlot >= 0 && lastSlot <= 2) g_Title.slotCursor = lastSlot;
     return true;

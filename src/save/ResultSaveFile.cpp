@@ -48,28 +48,13 @@ bool Ahead(uint32_t scoreA, int levelA, uint32_t scoreB, int levelB) {
 std::string PackResultSave() { return PackSaveRecord(g_ResultRanking, ResultSaveFields()); }
 
 bool ApplyResultSaveBytes(const std::string& bytes, std::string& reason) {
-    stSaveParse parse = ParseSaveFile(bytes);
-    if (!parse.reason.empty()) {
-        reason = parse.reason;
-        return false;
-    }
     stResultRanking fresh = FreshResultRanking();
-    if (!ReadSaveRecord(parse.body, fresh, ResultSaveFields(), reason)) return false;
+    if (!DecodeSaveRecord(bytes, fresh, ResultSaveFields(), reason)) return false;
     g_ResultRanking = fresh;
     return true;
 }
 
-bool LoadResultSave() {
-    std::string bytes;
-    const eSaveFileRead read = ReadSaveFolderFile(kResultSaveFile, bytes);
-    if (read == eSaveFileRead::Missing) return false;
-    std::string reason = "cannot be read whole";
-    if (read == eSaveFileRead::Unreadable || !ApplyResultSaveBytes(bytes, reason)) {
-        RejectSaveFolderFile(kResultSaveFile, reason);
-        return false;
-    }
-    return true;
-}
+bool LoadResultSave() { return LoadSaveFolderFile(kResultSaveFile, &ApplyResultSaveBytes) == eSaveFileLoad::Applied; }
 
 void WriteResultSave() { WriteSaveFolderFile(kResultSaveFile, PackResultSave()); }
 

@@ -95,3 +95,16 @@ bool ReadSaveRecord(const msgpack::object& body, Record& into, const std::vector
     }
     return true;
 }
+
+// A whole file onto `into` (a copy the caller commits only on success): false with the reason
+// when it is of another version, damaged, or a member does not fit.
+template <typename Record>
+bool DecodeSaveRecord(const std::string& bytes, Record& into, const std::vector<stSaveField<Record>>& fields,
+                      std::string& reason) {
+    const stSaveParse parse = ParseSaveFile(bytes);
+    if (!parse.reason.empty()) {
+        reason = parse.reason;
+        return false;
+    }
+    return ReadSaveRecord(parse.body, into, fields, reason);
+}

@@ -75,14 +75,9 @@ void SetHubWorldAndStage(int world, int stage) {
 std::string PackSaveData() { return PackSaveRecord(g_SaveData, SaveDataFields()); }
 
 bool ApplySaveDataBytes(const std::string& bytes, std::string& reason) {
-    stSaveParse parse = ParseSaveFile(bytes);
-    if (!parse.reason.empty()) {
-        reason = parse.reason;
-        return false;
-    }
     // Missing members keep what the tables hold.
     cSaveData copy = g_SaveData;
-    if (!ReadSaveRecord(parse.body, copy, SaveDataFields(), reason)) return false;
+    if (!DecodeSaveRecord(bytes, copy, SaveDataFields(), reason)) return false;
     g_SaveData = copy;
     return true;
 }
@@ -123,17 +118,9 @@ void CopySaveSlot(int from, int to) {
 void LoadSaveData() {
     SetHubWorldAndStage(0, 0);
     const int cursor = CursorSlot();
-    std::string bytes;
-    const eSaveFileRead read = ReadSaveFolderFile(kSaveDataFile, bytes);
-    if (read == eSaveFileRead::Missing) {
-        ResetSaveSlotDefaults(cursor);
-        return;
-    }
-    std::string reason = "cannot be read whole";
-    if (read == eSaveFileRead::Unreadable || !ApplySaveDataBytes(bytes, reason)) {
-        RejectSaveFolderFile(kSaveDataFile, reason);
-        return;
-    }
+    const eSaveFileLoad load = LoadSaveFolderFile(kSaveDataFile, &ApplySaveDataBytes);
+    if (load == eSaveFileLoad::Missing) ResetSaveSlotDefaults(cursor);
+    if (load != eSaveFileLoad::Applied) return;
     if (IsSaveSlot(cursor) && g_SaveData.m_Used[cursor] == 0) ResetSaveSlotDefaults(cursor);
     SetHubWorldAndStage(1, 1);
     if (IsSaveSlot(cursor)) g_Player.SetPosition(FloatToInt(g_SaveData.m_MapX[cursor]), FloatToInt(g_SaveData.m_MapY[cursor]));

@@ -19,15 +19,18 @@ REGISTER_STATE_RESET(ResetSaveFolderFiles);
 std::string NameUtf8(const char16_t* name) { return Utf16ToUtf8(name); }
 }  // namespace
 
-eSaveFileRead ReadSaveFolderFile(const char16_t* name, std::string& bytes) {
+eSaveFileLoad LoadSaveFolderFile(const char16_t* name, bool (*apply)(const std::string& bytes, std::string& reason)) {
     const std::u16string path = g_SaveFolder + name;
-    if (DxReadWholeFile(path, bytes, kMaxSaveFileBytes)) return eSaveFileRead::Read;
-    return DxFileExists(path) ? eSaveFileRead::Unreadable : eSaveFileRead::Missing;
-}
-
-void RejectSaveFolderFile(const char16_t* name, const std::string& reason) {
+    std::string bytes;
+    std::string reason = "cannot be read whole";
+    if (!DxReadWholeFile(path, bytes, kMaxSaveFileBytes)) {
+        if (!DxFileExists(path)) return eSaveFileLoad::Missing;
+    } else if (apply(bytes, reason)) {
+        return eSaveFileLoad::Applied;
+    }
     LogError("%s is not applied: %s", NameUtf8(name).c_str(), reason.c_str());
     g_keepAside.insert(name);
+    return eSaveFileLoad::Rejected;
 }
 
 bool WriteSaveFolderFile(const char16_t* name, const std::string& bytes) {

@@ -32,7 +32,8 @@ void FillRecords() {
                 g_SaveData.m_StageStarts[s][w][t] = 300 + w;
             }
     }
-    for (int i = 0; i < kRankingEntries; ++i) g_ResultRanking.m_Score[i] = 9000000u - static_cast<uint32_t>(i);
+    for (int i = 0; i < kRankingEntries; ++i)
+        g_ResultRanking.m_Score[i] = 9000000u - static_cast<uint32_t>(i);
     g_ResultRanking.m_PlayerId = std::string(36, 'f');
 }
 
@@ -52,7 +53,8 @@ void BM_PackAndDecodeThreeFiles(benchmark::State& state) {
         if (!ok) state.SkipWithError(reason.c_str());
         benchmark::DoNotOptimize(ok);
     }
-    ReportFrameFraction(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ReportFrameFraction(state,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     ResetAllState();
 }
 BENCHMARK(BM_PackAndDecodeThreeFiles)->Unit(benchmark::kMicrosecond);
@@ -64,7 +66,8 @@ void BM_WriteSaveDataToDisk(benchmark::State& state) {
     g_SaveFolder = Utf8ToUtf16(dir.string() + "/");
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) WriteSaveData();
-    ReportFrameFraction(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ReportFrameFraction(state,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     std::filesystem::remove_all(dir);
     ResetAllState();
 }

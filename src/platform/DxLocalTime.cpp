@@ -7,7 +7,9 @@
 namespace {
 stDxDate g_dateOverride;
 
-void ResetLocalDateOverride() { g_dateOverride = stDxDate{}; }
+void ResetLocalDateOverride() {
+    g_dateOverride = stDxDate{};
+}
 REGISTER_STATE_RESET(ResetLocalDateOverride);
 }  // namespace
 

@@ -8,13 +8,17 @@ namespace {
 const char16_t kResultSaveFile[] = u"resultsave2.dat";
 
 using Field = stSaveField<stResultRanking>;
-#define RANKING_FIELD(kind, rank, member) \
-    Field { eSaveFieldKind::kind, rank, {kRankingEntries, 0, 0}, [](stResultRanking& r) -> void* { return &r.member; } }
+#define RANKING_FIELD(kind, rank, member)                         \
+    Field {                                                       \
+        eSaveFieldKind::kind, rank, {kRankingEntries, 0, 0},      \
+            [](stResultRanking& r) -> void* { return &r.member; } \
+    }
 
 const std::vector<Field>& ResultSaveFields() {
     static const std::vector<Field> fields = {
-        RANKING_FIELD(Int, 0, m_Count),      RANKING_FIELD(Int, 1, m_Level),      RANKING_FIELD(Int, 1, m_MaxRank),
-        RANKING_FIELD(Uint, 1, m_Score),     RANKING_FIELD(Int, 1, m_MaxTension), RANKING_FIELD(Int, 1, m_StickStyle),
+        RANKING_FIELD(Int, 0, m_Count),      RANKING_FIELD(Int, 1, m_Level),
+        RANKING_FIELD(Int, 1, m_MaxRank),    RANKING_FIELD(Uint, 1, m_Score),
+        RANKING_FIELD(Int, 1, m_MaxTension), RANKING_FIELD(Int, 1, m_StickStyle),
         RANKING_FIELD(Int, 1, m_Reserved),   RANKING_FIELD(String, 0, m_PlayerId),
     };
     return fields;
@@ -45,7 +49,9 @@ bool Ahead(uint32_t scoreA, int levelA, uint32_t scoreB, int levelB) {
 }
 }  // namespace
 
-std::string PackResultSave() { return PackSaveRecord(g_ResultRanking, ResultSaveFields()); }
+std::string PackResultSave() {
+    return PackSaveRecord(g_ResultRanking, ResultSaveFields());
+}
 
 bool ApplyResultSaveBytes(const std::string& bytes, std::string& reason) {
     stResultRanking fresh = FreshResultRanking();
@@ -54,9 +60,13 @@ bool ApplyResultSaveBytes(const std::string& bytes, std::string& reason) {
     return true;
 }
 
-bool LoadResultSave() { return LoadSaveFolderFile(kResultSaveFile, &ApplyResultSaveBytes) == eSaveFileLoad::Applied; }
+bool LoadResultSave() {
+    return LoadSaveFolderFile(kResultSaveFile, &ApplyResultSaveBytes) == eSaveFileLoad::Applied;
+}
 
-void WriteResultSave() { WriteSaveFolderFile(kResultSaveFile, PackResultSave()); }
+void WriteResultSave() {
+    WriteSaveFolderFile(kResultSaveFile, PackResultSave());
+}
 
 void SortLocalRanking() {
     stResultRanking& r = g_ResultRanking;

@@ -11,7 +11,9 @@ constexpr size_t kMaxDepth = 5;
 // The decoded "save.dat" takes about 150 KiB of msgpack objects.
 constexpr size_t kParseZoneBytes = 256 * 1024;
 
-size_t ElementSize(eSaveFieldKind kind) { return kind == eSaveFieldKind::Float ? sizeof(float) : sizeof(int32_t); }
+size_t ElementSize(eSaveFieldKind kind) {
+    return kind == eSaveFieldKind::Float ? sizeof(float) : sizeof(int32_t);
+}
 
 bool ReadInt(const msgpack::object& o, int32_t& out) {
     if (o.type == msgpack::type::POSITIVE_INTEGER && o.via.u64 <= static_cast<uint64_t>(INT32_MAX)) {
@@ -50,20 +52,28 @@ bool ReadFloat(const msgpack::object& o, float& out) {
 
 bool ReadScalar(const msgpack::object& o, eSaveFieldKind kind, void* at) {
     switch (kind) {
-        case eSaveFieldKind::Int: return ReadInt(o, *static_cast<int32_t*>(at));
-        case eSaveFieldKind::Uint: return ReadUint(o, *static_cast<uint32_t*>(at));
-        case eSaveFieldKind::Float: return ReadFloat(o, *static_cast<float*>(at));
-        case eSaveFieldKind::String: break;
+        case eSaveFieldKind::Int:
+            return ReadInt(o, *static_cast<int32_t*>(at));
+        case eSaveFieldKind::Uint:
+            return ReadUint(o, *static_cast<uint32_t*>(at));
+        case eSaveFieldKind::Float:
+            return ReadFloat(o, *static_cast<float*>(at));
+        case eSaveFieldKind::String:
+            break;
     }
     return false;
 }
 
 const char* KindName(eSaveFieldKind kind) {
     switch (kind) {
-        case eSaveFieldKind::Int: return "an int32";
-        case eSaveFieldKind::Uint: return "a uint32";
-        case eSaveFieldKind::Float: return "a finite float";
-        case eSaveFieldKind::String: return "a string";
+        case eSaveFieldKind::Int:
+            return "an int32";
+        case eSaveFieldKind::Uint:
+            return "a uint32";
+        case eSaveFieldKind::Float:
+            return "a finite float";
+        case eSaveFieldKind::String:
+            return "a string";
     }
     return "?";
 }
@@ -74,7 +84,8 @@ size_t CellCount(int rank, const int* dims) {
     return n;
 }
 
-void PackLevel(cSavePacker& packer, eSaveFieldKind kind, int rank, const int* dims, const unsigned char* data) {
+void PackLevel(cSavePacker& packer, eSaveFieldKind kind, int rank, const int* dims,
+               const unsigned char* data) {
     if (rank == 0) {
         switch (kind) {
             case eSaveFieldKind::Int: {
@@ -95,7 +106,8 @@ void PackLevel(cSavePacker& packer, eSaveFieldKind kind, int rank, const int* di
                 packer.Float(v);
                 break;
             }
-            case eSaveFieldKind::String: break;
+            case eSaveFieldKind::String:
+                break;
         }
         return;
     }
@@ -116,7 +128,8 @@ bool ReadLevel(const msgpack::object& o, eSaveFieldKind kind, int rank, const in
         return false;
     }
     if (o.via.array.size > static_cast<uint32_t>(dims[0])) {
-        reason = "an array of " + std::to_string(o.via.array.size) + " where " + std::to_string(dims[0]) + " fit";
+        reason =
+            "an array of " + std::to_string(o.via.array.size) + " where " + std::to_string(dims[0]) + " fit";
         return false;
     }
     const msgpack::object* items = o.via.array.ptr;
@@ -146,16 +159,25 @@ bool ReadLevel(const msgpack::object& o, eSaveFieldKind kind, int rank, const in
 
 cSavePacker::cSavePacker() : m_packer(m_buffer) {}
 
-void cSavePacker::Version() { m_packer.pack_uint32(kSaveFileVersion); }
-void cSavePacker::Array(uint32_t count) { m_packer.pack_array(count); }
-void cSavePacker::Int(int32_t value) { m_packer.pack_int32(value); }
-void cSavePacker::Uint(uint32_t value) { m_packer.pack_uint32(value); }
+void cSavePacker::Version() {
+    m_packer.pack_uint32(kSaveFileVersion);
+}
+void cSavePacker::Array(uint32_t count) {
+    m_packer.pack_array(count);
+}
+void cSavePacker::Int(int32_t value) {
+    m_packer.pack_int32(value);
+}
+void cSavePacker::Uint(uint32_t value) {
+    m_packer.pack_uint32(value);
+}
 
 void cSavePacker::Float(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24),
+                           static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                           static_cast<char>(bits)};
     m_buffer.write(bytes, sizeof bytes);
 }
 
@@ -164,7 +186,9 @@ void cSavePacker::String(const std::string& bytes) {
     m_packer.pack_str_body(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-std::string cSavePacker::Bytes() const { return std::string(m_buffer.data(), m_buffer.size()); }
+std::string cSavePacker::Bytes() const {
+    return std::string(m_buffer.data(), m_buffer.size());
+}
 
 stSaveParse ParseSaveFile(const std::string& bytes) {
     stSaveParse parse;
@@ -180,12 +204,15 @@ stSaveParse ParseSaveFile(const std::string& bytes) {
     const msgpack::unpack_limit limit(kMaxArrayItems, 0, kMaxStringBytes, 0, 0, kMaxDepth);
     try {
         size_t offset = 0;
-        const msgpack::object v = msgpack::unpack(zone, bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
+        const msgpack::object v =
+            msgpack::unpack(zone, bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);
         if (v.type != msgpack::type::POSITIVE_INTEGER || v.via.u64 != kSaveFileVersion) {
-            parse.otherVersion = v.type == msgpack::type::POSITIVE_INTEGER || v.type == msgpack::type::NEGATIVE_INTEGER;
-            parse.reason = parse.otherVersion ? "version " + std::to_string(v.type == msgpack::type::POSITIVE_INTEGER
-                                                                                ? static_cast<long long>(v.via.u64)
-                                                                                : v.via.i64) +
+            parse.otherVersion =
+                v.type == msgpack::type::POSITIVE_INTEGER || v.type == msgpack::type::NEGATIVE_INTEGER;
+            parse.reason = parse.otherVersion ? "version " +
+                                                    std::to_string(v.type == msgpack::type::POSITIVE_INTEGER
+                                                                       ? static_cast<long long>(v.via.u64)
+                                                                       : v.via.i64) +
                                                     ", not " + std::to_string(kSaveFileVersion)
                                               : "the first object is not a version number";
             return parse;

@@ -10,9 +10,8 @@
 // shorter than its field (the rest keeps its value) but not longer; an integer must fit the
 // field (int32, or uint32 for scores); a float also takes an integer; members past the
 // field list and bytes after the array are ignored.
-#include <msgpack.hpp>
-
 #include <cstdint>
+#include <msgpack.hpp>
 #include <string>
 #include <vector>
 
@@ -77,7 +76,8 @@ std::string PackSaveRecord(const Record& record, const std::vector<stSaveField<R
     packer.Version();
     packer.Array(static_cast<uint32_t>(fields.size()));
     Record& mutableRecord = const_cast<Record&>(record);
-    for (const auto& f : fields) save_codec_detail::PackField(packer, f.kind, f.rank, f.dims, f.locate(mutableRecord));
+    for (const auto& f : fields)
+        save_codec_detail::PackField(packer, f.kind, f.rank, f.dims, f.locate(mutableRecord));
     return packer.Bytes();
 }
 
@@ -88,7 +88,8 @@ bool ReadSaveRecord(const msgpack::object& body, Record& into, const std::vector
     const uint32_t count = body.via.array.size;
     for (uint32_t i = 0; i < count && i < fields.size(); ++i) {
         const auto& f = fields[i];
-        if (!save_codec_detail::ReadField(body.via.array.ptr[i], f.kind, f.rank, f.dims, f.locate(into), reason)) {
+        if (!save_codec_detail::ReadField(body.via.array.ptr[i], f.kind, f.rank, f.dims, f.locate(into),
+                                          reason)) {
             reason = "member " + std::to_string(i + 1) + ": " + reason;
             return false;
         }

@@ -21,14 +21,21 @@ namespace {
 const char16_t kSaveDataFile[] = u"save.dat";
 constexpr int kFramesPerSecond = 60;
 
-void ResetPlayTimeCount() { g_GlobalPlaySeconds = 0; }
+void ResetPlayTimeCount() {
+    g_GlobalPlaySeconds = 0;
+}
 REGISTER_STATE_RESET(ResetPlayTimeCount);
 
 using Field = stSaveField<cSaveData>;
-#define SAVE_FIELD(kind, member, ...) \
-    Field { eSaveFieldKind::kind, ShapeRank({__VA_ARGS__}), {__VA_ARGS__}, [](cSaveData& d) -> void* { return &d.member; } }
+#define SAVE_FIELD(kind, member, ...)                                  \
+    Field {                                                            \
+        eSaveFieldKind::kind, ShapeRank({__VA_ARGS__}), {__VA_ARGS__}, \
+            [](cSaveData& d) -> void* { return &d.member; }            \
+    }
 
-constexpr int ShapeRank(std::initializer_list<int> dims) { return static_cast<int>(dims.size()); }
+constexpr int ShapeRank(std::initializer_list<int> dims) {
+    return static_cast<int>(dims.size());
+}
 
 // File member order (1..25).
 const std::vector<Field>& SaveDataFields() {
@@ -64,7 +71,9 @@ const std::vector<Field>& SaveDataFields() {
 }
 #undef SAVE_FIELD
 
-int CursorSlot() { return g_Title.slotCursor; }
+int CursorSlot() {
+    return g_Title.slotCursor;
+}
 
 void SetHubWorldAndStage(int world, int stage) {
     g_StageSelect.world = world;
@@ -72,7 +81,9 @@ void SetHubWorldAndStage(int world, int stage) {
 }
 }  // namespace
 
-std::string PackSaveData() { return PackSaveRecord(g_SaveData, SaveDataFields()); }
+std::string PackSaveData() {
+    return PackSaveRecord(g_SaveData, SaveDataFields());
+}
 
 bool ApplySaveDataBytes(const std::string& bytes, std::string& reason) {
     // Missing members keep what the tables hold.
@@ -123,7 +134,8 @@ void LoadSaveData() {
     if (load != eSaveFileLoad::Applied) return;
     if (IsSaveSlot(cursor) && g_SaveData.m_Used[cursor] == 0) ResetSaveSlotDefaults(cursor);
     SetHubWorldAndStage(1, 1);
-    if (IsSaveSlot(cursor)) g_Player.SetPosition(FloatToInt(g_SaveData.m_MapX[cursor]), FloatToInt(g_SaveData.m_MapY[cursor]));
+    if (IsSaveSlot(cursor))
+        g_Player.SetPosition(FloatToInt(g_SaveData.m_MapX[cursor]), FloatToInt(g_SaveData.m_MapY[cursor]));
 }
 
 void WriteSaveData() {

@@ -13,13 +13,18 @@ namespace {
 // Files of this run that were found but not applied, still to be kept aside.
 std::set<std::u16string> g_keepAside;
 
-void ResetSaveFolderFiles() { g_keepAside.clear(); }
+void ResetSaveFolderFiles() {
+    g_keepAside.clear();
+}
 REGISTER_STATE_RESET(ResetSaveFolderFiles);
 
-std::string NameUtf8(const char16_t* name) { return Utf16ToUtf8(name); }
+std::string NameUtf8(const char16_t* name) {
+    return Utf16ToUtf8(name);
+}
 }  // namespace
 
-eSaveFileLoad LoadSaveFolderFile(const char16_t* name, bool (*apply)(const std::string& bytes, std::string& reason)) {
+eSaveFileLoad LoadSaveFolderFile(const char16_t* name,
+                                 bool (*apply)(const std::string& bytes, std::string& reason)) {
     const std::u16string path = g_SaveFolder + name;
     std::string bytes;
     std::string reason = "cannot be read whole";
@@ -37,9 +42,11 @@ bool WriteSaveFolderFile(const char16_t* name, const std::string& bytes) {
     const std::u16string path = g_SaveFolder + name;
     if (g_keepAside.erase(name) != 0 && DxFileExists(path)) {
         if (DxRenameFile(path, path + u".bak"))
-            LogWarning("%s was not applied; it is kept as %s.bak", NameUtf8(name).c_str(), NameUtf8(name).c_str());
+            LogWarning("%s was not applied; it is kept as %s.bak", NameUtf8(name).c_str(),
+                       NameUtf8(name).c_str());
         else
-            LogError("%s was not applied and cannot be kept as %s.bak", NameUtf8(name).c_str(), NameUtf8(name).c_str());
+            LogError("%s was not applied and cannot be kept as %s.bak", NameUtf8(name).c_str(),
+                     NameUtf8(name).c_str());
     }
     if (DxWriteFileAtomic(path, bytes.data(), bytes.size())) return true;
     LogError("cannot write %s: the data stay in memory only", Utf16ToUtf8(path).c_str());

@@ -35,7 +35,9 @@ void SetEntries(const std::vector<stEntry>& entries) {
     }
 }
 
-std::vector<int> MaxRanks() { return std::vector<int>(g_ResultRanking.m_MaxRank, g_ResultRanking.m_MaxRank + 20); }
+std::vector<int> MaxRanks() {
+    return std::vector<int>(g_ResultRanking.m_MaxRank, g_ResultRanking.m_MaxRank + 20);
+}
 
 TEST_F(RankingAndSettingsTest, SortAndInsertFollowScoreThenLevel) {
     struct stCase {
@@ -73,7 +75,8 @@ TEST_F(RankingAndSettingsTest, SortAndInsertFollowScoreThenLevel) {
         if (!c.maxRanksAfter.empty()) {
             EXPECT_EQ(MaxRanks(), c.maxRanksAfter);
         }
-        for (int i = 0; i < static_cast<int>(c.entries.size()); ++i) EXPECT_EQ(g_ResultRanking.m_Reserved[i], 900 + i);
+        for (int i = 0; i < static_cast<int>(c.entries.size()); ++i)
+            EXPECT_EQ(g_ResultRanking.m_Reserved[i], 900 + i);
         if (c.place == 20) continue;
         const stResultRanking before = g_ResultRanking;
         const int place = InsertLocalRanking(c.insert.score, 7, c.insert.level, 35, 2);

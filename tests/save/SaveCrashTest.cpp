@@ -36,7 +36,7 @@ TEST_F(SaveCrashTest, KilledWriterLeavesWholeFiles) {
         ASSERT_GT(pid, 0);
         // The first round waits for the first complete set; later rounds start over whole files.
         for (int wait = 0; wait < 2000 && !(SavedExists("save.dat") && SavedExists("globalsave.dat") &&
-                                             SavedExists("resultsave2.dat"));
+                                            SavedExists("resultsave2.dat"));
              ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));

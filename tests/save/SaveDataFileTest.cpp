@@ -6,22 +6,24 @@
 
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
 #include "platform/DxLocalTime.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "save/GlobalSaveFile.h"
-#include "engine/core/StageSelect.h"
-#include "stage/Player.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
+#include "stage/Player.h"
 #include "support/SaveFixture.h"
 
 using datagen::stMsgNode;
 
 namespace {
 
-bool Contains(const std::string& bytes, const std::string& hexNeedle) { return Hex(bytes).find(hexNeedle) != std::string::npos; }
+bool Contains(const std::string& bytes, const std::string& hexNeedle) {
+    return Hex(bytes).find(hexNeedle) != std::string::npos;
+}
 
 // Every cell of every saved member differs from its default and from its neighbours.
 void FillEveryMember(cSaveData& d) {
@@ -66,9 +68,9 @@ TEST_F(SaveDataFileTest, DefaultSlotsPackToTheKnownBytes) {
     const std::string bytes = PackSaveData();
     EXPECT_EQ(bytes.size(), 7182u);
     EXPECT_EQ(Hex(bytes.substr(0, 12)), "CE 01 33 A2 B2 DC 00 19 93 00 00 00");
-    EXPECT_TRUE(Contains(bytes, "CA 40 E0 00 00"));    // move speed 7.0 as a float
-    EXPECT_TRUE(Contains(bytes, "CD 02 BC"));          // rotation speed 700
-    EXPECT_TRUE(Contains(bytes, "CE 00 0F 42 3F"));    // reserved per-stage word 999999
+    EXPECT_TRUE(Contains(bytes, "CA 40 E0 00 00"));     // move speed 7.0 as a float
+    EXPECT_TRUE(Contains(bytes, "CD 02 BC"));           // rotation speed 700
+    EXPECT_TRUE(Contains(bytes, "CE 00 0F 42 3F"));     // reserved per-stage word 999999
     EXPECT_TRUE(Contains(bytes, "93 CA 40 40 00 00"));  // move range 3.0 as a float
     g_SaveData.m_Reserved[1] = -200;
     EXPECT_TRUE(Contains(PackSaveData(), "93 00 D1 FF 38 00"));
@@ -84,7 +86,8 @@ TEST_F(SaveDataFileTest, WriteStampsTheCursorSlotsDateAndPosition) {
     ASSERT_EQ(bytes.size(), 7184u);
     EXPECT_EQ(bytes, PackSaveData());
     const stMsgNode flags = Body(bytes).items[8].items[0];
-    EXPECT_EQ(Hex(EncodeMsg(stMsgNode::List({flags.items[0], flags.items[1], flags.items[2]}))), "93 CD 07 EA 03 0F");
+    EXPECT_EQ(Hex(EncodeMsg(stMsgNode::List({flags.items[0], flags.items[1], flags.items[2]}))),
+              "93 CD 07 EA 03 0F");
     EXPECT_EQ(g_SaveData.m_MapX[0], 640.0f);
     EXPECT_EQ(g_SaveData.m_MapY[0], 360.5f);
     // The other two files are written with it.
@@ -119,70 +122,77 @@ stMsgNode Edited(const std::string& gameBytes, const std::function<void(stMsgNod
 
 TEST_F(SaveDataFileTest, ReaderAppliesWholeFilesOrNothing) {
     const std::vector<stReaderCase> cases = {
-        {"another version", [](const std::string& b) { return datagen::SaveFileBytes(20161203, Body(b)); }, false},
+        {"another version", [](const std::string& b) { return datagen::SaveFileBytes(20161203, Body(b)); },
+         false},
         {"24 members",
          [](const std::string& b) {
-             return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) { body.items.resize(24); }));
+             return datagen::SaveFileBytes(20161202,
+                                           Edited(b, [](stMsgNode& body) { body.items.resize(24); }));
          },
          true},
         {"26 members",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items.push_back(stMsgNode::String("later"));
-             }));
+                                               body.items.push_back(stMsgNode::String("later"));
+                                           }));
          },
          true},
         {"an integer in a float member",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[18].items[1] = stMsgNode::Integer(7);
-             }));
+                                               body.items[18].items[1] = stMsgNode::Integer(7);
+                                           }));
          },
          true},
-        {"not msgpack", [](const std::string&) { return std::string("\xCE\x01\x33\xA2\xB2\xC1\xC1", 7); }, false},
+        {"not msgpack", [](const std::string&) { return std::string("\xCE\x01\x33\xA2\xB2\xC1\xC1", 7); },
+         false},
         {"cut file", [](const std::string& b) { return b.substr(0, b.size() - 100); }, false},
         {"body not an array",
          [](const std::string&) { return datagen::SaveFileBytes(20161202, stMsgNode::Integer(25)); }, false},
         {"string in an int member",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[13].items[2] = stMsgNode::String("10");
-             }));
+                                               body.items[13].items[2] = stMsgNode::String("10");
+                                           }));
          },
          false},
         {"member one entry too long",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[8].items[1].items.push_back(stMsgNode::Integer(0));
-             }));
+                                               body.items[8].items[1].items.push_back(stMsgNode::Integer(0));
+                                           }));
          },
          false},
         {"integer outside int32",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[13].items[0] = stMsgNode::Integer(2147483648LL);
-             }));
+                                               body.items[13].items[0] = stMsgNode::Integer(2147483648LL);
+                                           }));
          },
          false},
         {"score outside uint32",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[7].items[0].items[1].items[1] = stMsgNode::Integer(4294967296LL);
-             }));
+                                               body.items[7].items[0].items[1].items[1] =
+                                                   stMsgNode::Integer(4294967296LL);
+                                           }));
          },
          false},
         {"negative score",
          [](const std::string& b) {
              return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[7].items[0].items[1].items[1] = stMsgNode::Integer(-1);
-             }));
+                                               body.items[7].items[0].items[1].items[1] =
+                                                   stMsgNode::Integer(-1);
+                                           }));
          },
          false},
         {"damage after good members",
          [](const std::string& b) {
-             return datagen::SaveFileBytes(20161202, Edited(b, [](stMsgNode& body) {
-                 body.items[24] = stMsgNode::List({stMsgNode::Float(1.0f), stMsgNode{}, stMsgNode::Float(2.0f)});
-             }));
+             return datagen::SaveFileBytes(
+                 20161202, Edited(b, [](stMsgNode& body) {
+                     body.items[24] =
+                         stMsgNode::List({stMsgNode::Float(1.0f), stMsgNode{}, stMsgNode::Float(2.0f)});
+                 }));
          },
          false},
     };
@@ -351,7 +361,8 @@ TEST_F(SaveDataFileTest, StageEntriesAreCheckedAndScoresUnsigned) {
     EXPECT_EQ(g_SaveData.m_StageStarts[2][19][9], 5);
 
     int logged = 0;
-    const LogSink previous = SetLogSink([&logged](eLogLevel level, const std::string&) { logged += level == eLogLevel::Error; });
+    const LogSink previous =
+        SetLogSink([&logged](eLogLevel level, const std::string&) { logged += level == eLogLevel::Error; });
     const cSaveData before = g_SaveData;
     struct stIndex {
         int slot, world, stage;
@@ -379,8 +390,8 @@ TEST_F(SaveDataFileTest, PlayTimeCountsOnlyInTheHubAndStages) {
     struct stCase {
         int scene, slotSeconds;
     };
-    for (const stCase c : {stCase{eSceneId::Title, 0}, stCase{eSceneId::StageSelect, 2}, stCase{eSceneId::Stage, 2},
-                           stCase{eSceneId::StartUp, 0}}) {
+    for (const stCase c : {stCase{eSceneId::Title, 0}, stCase{eSceneId::StageSelect, 2},
+                           stCase{eSceneId::Stage, 2}, stCase{eSceneId::StartUp, 0}}) {
         ResetAllState();
         g_Title.slotCursor = 1;
         g_SceneId = c.scene;
@@ -406,7 +417,8 @@ TEST_F(SaveDataFileTest, AFailedWriteStillWritesTheOtherFiles) {
     // A folder where "save.dat" should be: its rename fails.
     std::filesystem::create_directories(TempDir() / "save" / "save.dat" / "x");
     int errors = 0;
-    const LogSink previous = SetLogSink([&errors](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
+    const LogSink previous =
+        SetLogSink([&errors](eLogLevel level, const std::string&) { errors += level == eLogLevel::Error; });
     WriteSaveData();
     SetLogSink(previous);
     EXPECT_EQ(errors, 1);

@@ -19,7 +19,9 @@ std::string SaveFileTest::ReadSaved(const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool SaveFileTest::SavedExists(const char* name) { return std::filesystem::exists(TempDir() / "save" / name); }
+bool SaveFileTest::SavedExists(const char* name) {
+    return std::filesystem::exists(TempDir() / "save" / name);
+}
 
 void SaveFileTest::PutSaved(const char* name, const std::string& bytes) {
     std::ofstream(TempDir() / "save" / name, std::ios::binary) << bytes;

@@ -3,12 +3,12 @@
 #include "engine/core/GlobalSave.h"
 #include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
 #include "save/GlobalSaveFile.h"
-#include "engine/core/StageSelect.h"
-#include "stage/Player.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
+#include "stage/Player.h"
 
 void SetKillTestRecords(int which) {
     g_SaveData = cSaveData();
@@ -20,7 +20,8 @@ void SetKillTestRecords(int which) {
     for (int s = 0; s < kSaveSlotCount; ++s) {
         g_SaveData.m_Lives[s] = b ? 9999 : 10;
         for (int w = 0; w < kSaveWorldCount; ++w)
-            for (int t = 0; t < kSaveStageCount; ++t) g_SaveData.m_StageBestScore[s][w][t] = b ? 100000u + t : 0u;
+            for (int t = 0; t < kSaveStageCount; ++t)
+                g_SaveData.m_StageBestScore[s][w][t] = b ? 100000u + t : 0u;
     }
     g_GlobalSave.m_SeVolume = b ? 100 : 0;
     for (auto& row : g_GlobalSave.m_SlotTable)

@@ -5,7 +5,9 @@
 stResultRanking g_ResultRanking;
 
 namespace {
-void ResetResultRanking() { g_ResultRanking = stResultRanking{}; }
+void ResetResultRanking() {
+    g_ResultRanking = stResultRanking{};
+}
 REGISTER_STATE_RESET(ResetResultRanking);
 }  // namespace
 

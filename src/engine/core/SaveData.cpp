@@ -31,7 +31,8 @@ bool StageEntryCell(int slot, int world, int stage, int& row, int& column) {
 void LogDroppedWrite(int slot, int world, int stage) {
     if (g_stageEntryWriteLogged) return;
     g_stageEntryWriteLogged = true;
-    LogError("save data: slot %d world %d stage %d names no stage entry; the write is dropped", slot, world, stage);
+    LogError("save data: slot %d world %d stage %d names no stage entry; the write is dropped", slot, world,
+             stage);
 }
 
 template <typename Table, typename T>

@@ -74,7 +74,9 @@ extern cSaveData g_SaveData;
 // The slot in play, 0..2; set when the player chooses a slot.
 extern int g_CurrentSlot;
 
-inline bool IsSaveSlot(int slot) { return slot >= 0 && slot < kSaveSlotCount; }
+inline bool IsSaveSlot(int slot) {
+    return slot >= 0 && slot < kSaveSlotCount;
+}
 
 // The per-stage tables, read and written only through these. Worlds count from 1 and stage
 // panels 1..10; the tables keep their stored [20][10] shape and entry world * 10 + stage of a

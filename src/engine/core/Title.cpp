@@ -5,6 +5,8 @@
 stTitle g_Title;
 
 namespace {
-void ResetTitleRecord() { g_Title = stTitle{}; }
+void ResetTitleRecord() {
+    g_Title = stTitle{};
+}
 REGISTER_STATE_RESET(ResetTitleRecord);
 }  // namespace

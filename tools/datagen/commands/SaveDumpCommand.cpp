@@ -30,7 +30,8 @@ void PrintStageTable(const char* name, const T (&table)[kSaveWorldCount][kSaveSt
     for (int w = 0; w < kSaveWorldCount; ++w)
         for (int t = 0; t < kSaveStageCount; ++t)
             if (table[w][t] != fill) {
-                if (shown++ == 0) std::printf("  %s (entries other than %lld):\n", name, static_cast<long long>(fill));
+                if (shown++ == 0)
+                    std::printf("  %s (entries other than %lld):\n", name, static_cast<long long>(fill));
                 std::printf("    [%d][%d] %lld\n", w, t, static_cast<long long>(table[w][t]));
             }
     if (shown == 0) std::printf("  %s: all %lld\n", name, static_cast<long long>(fill));
@@ -44,8 +45,9 @@ void DumpSaveData() {
                     d.m_BestLevel[s], d.m_PlaySeconds[s], d.m_HighestWorld[s], d.m_Lives[s]);
         std::printf("  last write %04d-%02d-%02d, hub position %g, %g\n", d.m_Flags[s][0], d.m_Flags[s][1],
                     d.m_Flags[s][2], d.m_MapX[s], d.m_MapY[s]);
-        std::printf("  max HP %d (bought %d), rotation speed %d (range %d), move speed %g (range %g)\n", d.m_MaxHp[s],
-                    d.m_MaxHpBought[s], d.m_RotationSpeed[s], d.m_RotationRange[s], d.m_MoveSpeed[s], d.m_MoveRange[s]);
+        std::printf("  max HP %d (bought %d), rotation speed %d (range %d), move speed %g (range %g)\n",
+                    d.m_MaxHp[s], d.m_MaxHpBought[s], d.m_RotationSpeed[s], d.m_RotationRange[s],
+                    d.m_MoveSpeed[s], d.m_MoveRange[s]);
         std::printf("  max tension %d (bought %d), reserved %d\n", d.m_MaxTension[s], d.m_MaxTensionBought[s],
                     d.m_Reserved[s]);
         PrintInts("gems", d.m_Gems[s], kSaveGemKinds);
@@ -63,8 +65,8 @@ void DumpSaveData() {
 void DumpGlobalSave() {
     const stGlobalSave& g = g_GlobalSave;
     std::printf("volumes: SE %d, BGM %d, voice %d\n", g.m_SeVolume, g.m_BgmVolume, g.m_VoiceVolume);
-    std::printf("screen mode %d, highest world %d, stage starts %d, last slot %d\n", g.m_ScreenMode, g.m_HighestWorld,
-                g.m_StageStartCount, g.m_SlotTable[0][0]);
+    std::printf("screen mode %d, highest world %d, stage starts %d, last slot %d\n", g.m_ScreenMode,
+                g.m_HighestWorld, g.m_StageStartCount, g.m_SlotTable[0][0]);
     std::printf("reserved %d, %d\n", g.m_Reserved0, g.m_Reserved1);
     PrintInts("reserved A", g.m_ReservedA, 30);
     PrintInts("reserved B", g.m_ReservedB, 30);
@@ -80,8 +82,8 @@ void DumpResultSave() {
                 r.m_PlayerId.size());
     std::printf("place       score level maxrank tension style reserved\n");
     for (int i = 0; i < kRankingEntries; ++i)
-        std::printf("%5d %11u %5d %7d %7d %5d %8d\n", i, r.m_Score[i], r.m_Level[i], r.m_MaxRank[i], r.m_MaxTension[i],
-                    r.m_StickStyle[i], r.m_Reserved[i]);
+        std::printf("%5d %11u %5d %7d %7d %5d %8d\n", i, r.m_Score[i], r.m_Level[i], r.m_MaxRank[i],
+                    r.m_MaxTension[i], r.m_StickStyle[i], r.m_Reserved[i]);
 }
 
 struct stKind {
@@ -96,7 +98,8 @@ int RunSaveDump(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& path = args[0];
-    std::string base = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    std::string base =
+        path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".bak") == 0) base.resize(base.size() - 4);
     const stKind kinds[] = {{"save.dat", &ApplySaveDataBytes, &DumpSaveData},
                             {"globalsave.dat", &ApplyGlobalSaveBytes, &DumpGlobalSave},
@@ -120,8 +123,8 @@ int RunSaveDump(const std::vector<std::string>& args) {
         if (named && base != k.name) continue;
         std::string reason;
         if (k.apply(bytes, reason)) {
-            std::printf("%s: %zu bytes, read as %s (members the file lacks show the start values)\n", path.c_str(),
-                        bytes.size(), k.name);
+            std::printf("%s: %zu bytes, read as %s (members the file lacks show the start values)\n",
+                        path.c_str(), bytes.size(), k.name);
             k.dump();
             return 0;
         }
@@ -133,5 +136,5 @@ int RunSaveDump(const std::vector<std::string>& args) {
 
 }  // namespace
 
-DATAGEN_COMMAND(savedump, "savedump", "FILE  (save.dat, globalsave.dat or resultsave2.dat as the game reads it)",
-                RunSaveDump);
+DATAGEN_COMMAND(savedump, "savedump",
+                "FILE  (save.dat, globalsave.dat or resultsave2.dat as the game reads it)", RunSaveDump);

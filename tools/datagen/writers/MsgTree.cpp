@@ -12,26 +12,42 @@ void Put(std::string& out, uint8_t tag, uint64_t value, int bytes) {
 
 void EncodeInt(std::string& out, int64_t v) {
     if (v >= 0) {
-        if (v < 128) out += static_cast<char>(v);
-        else if (v < 0x100) Put(out, 0xCC, v, 1);
-        else if (v < 0x10000) Put(out, 0xCD, v, 2);
-        else if (v < 0x100000000LL) Put(out, 0xCE, v, 4);
-        else Put(out, 0xCF, v, 8);
+        if (v < 128)
+            out += static_cast<char>(v);
+        else if (v < 0x100)
+            Put(out, 0xCC, v, 1);
+        else if (v < 0x10000)
+            Put(out, 0xCD, v, 2);
+        else if (v < 0x100000000LL)
+            Put(out, 0xCE, v, 4);
+        else
+            Put(out, 0xCF, v, 8);
     } else {
-        if (v >= -32) out += static_cast<char>(v);
-        else if (v >= -128) Put(out, 0xD0, static_cast<uint64_t>(v), 1);
-        else if (v >= -32768) Put(out, 0xD1, static_cast<uint64_t>(v), 2);
-        else if (v >= INT32_MIN) Put(out, 0xD2, static_cast<uint64_t>(v), 4);
-        else Put(out, 0xD3, static_cast<uint64_t>(v), 8);
+        if (v >= -32)
+            out += static_cast<char>(v);
+        else if (v >= -128)
+            Put(out, 0xD0, static_cast<uint64_t>(v), 1);
+        else if (v >= -32768)
+            Put(out, 0xD1, static_cast<uint64_t>(v), 2);
+        else if (v >= INT32_MIN)
+            Put(out, 0xD2, static_cast<uint64_t>(v), 4);
+        else
+            Put(out, 0xD3, static_cast<uint64_t>(v), 8);
     }
 }
 
 void Encode(std::string& out, const stMsgNode& n) {
     using K = stMsgNode::eKind;
     switch (n.kind) {
-        case K::Nil: out += static_cast<char>(0xC0); break;
-        case K::Bool: out += static_cast<char>(n.i ? 0xC3 : 0xC2); break;
-        case K::Int: EncodeInt(out, n.i); break;
+        case K::Nil:
+            out += static_cast<char>(0xC0);
+            break;
+        case K::Bool:
+            out += static_cast<char>(n.i ? 0xC3 : 0xC2);
+            break;
+        case K::Int:
+            EncodeInt(out, n.i);
+            break;
         case K::Float32: {
             const float f = static_cast<float>(n.f);
             uint32_t bits;
@@ -47,18 +63,25 @@ void Encode(std::string& out, const stMsgNode& n) {
         }
         case K::Str: {
             const uint64_t len = n.s.size();
-            if (len < 32) out += static_cast<char>(0xA0 | len);
-            else if (len < 0x100) Put(out, 0xD9, len, 1);
-            else if (len < 0x10000) Put(out, 0xDA, len, 2);
-            else Put(out, 0xDB, len, 4);
+            if (len < 32)
+                out += static_cast<char>(0xA0 | len);
+            else if (len < 0x100)
+                Put(out, 0xD9, len, 1);
+            else if (len < 0x10000)
+                Put(out, 0xDA, len, 2);
+            else
+                Put(out, 0xDB, len, 4);
             out += n.s;
             break;
         }
         case K::Array: {
             const uint64_t len = n.items.size();
-            if (len < 16) out += static_cast<char>(0x90 | len);
-            else if (len < 0x10000) Put(out, 0xDC, len, 2);
-            else Put(out, 0xDD, len, 4);
+            if (len < 16)
+                out += static_cast<char>(0x90 | len);
+            else if (len < 0x10000)
+                Put(out, 0xDC, len, 2);
+            else
+                Put(out, 0xDD, len, 4);
             for (const auto& item : n.items) Encode(out, item);
             break;
         }
@@ -92,15 +115,27 @@ struct cReader {
         if ((tag & 0xF0) == 0x90) return Items(n, tag & 0x0F, depth);
         if ((tag & 0xE0) == 0xA0) return Str(n, tag & 0x1F);
         switch (tag) {
-            case 0xC0: n = stMsgNode{}; return true;
-            case 0xC2: case 0xC3: n.kind = K::Bool; n.i = tag == 0xC3; return true;
-            case 0xCC: case 0xCD: case 0xCE: case 0xCF: {
+            case 0xC0:
+                n = stMsgNode{};
+                return true;
+            case 0xC2:
+            case 0xC3:
+                n.kind = K::Bool;
+                n.i = tag == 0xC3;
+                return true;
+            case 0xCC:
+            case 0xCD:
+            case 0xCE:
+            case 0xCF: {
                 const int w = 1 << (tag - 0xCC);
                 if (!sized(w, len)) return false;
                 n = stMsgNode::Integer(static_cast<int64_t>(len));
                 return true;
             }
-            case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
+            case 0xD0:
+            case 0xD1:
+            case 0xD2:
+            case 0xD3: {
                 const int w = 1 << (tag - 0xD0);
                 if (!sized(w, len)) return false;
                 const int shift = 64 - 8 * w;
@@ -122,12 +157,18 @@ struct cReader {
                 n = stMsgNode::Double(d);
                 return true;
             }
-            case 0xD9: return sized(1, len) && Str(n, len);
-            case 0xDA: return sized(2, len) && Str(n, len);
-            case 0xDB: return sized(4, len) && Str(n, len);
-            case 0xDC: return sized(2, len) && Items(n, len, depth);
-            case 0xDD: return sized(4, len) && Items(n, len, depth);
-            default: return false;
+            case 0xD9:
+                return sized(1, len) && Str(n, len);
+            case 0xDA:
+                return sized(2, len) && Str(n, len);
+            case 0xDB:
+                return sized(4, len) && Str(n, len);
+            case 0xDC:
+                return sized(2, len) && Items(n, len, depth);
+            case 0xDD:
+                return sized(4, len) && Items(n, len, depth);
+            default:
+                return false;
         }
     }
     bool Str(stMsgNode& n, uint64_t len) {

@@ -11,9 +11,9 @@ namespace datagen {
 struct stMsgNode {
     enum class eKind { Nil, Bool, Int, Float32, Float64, Str, Array };
     eKind kind = eKind::Nil;
-    int64_t i = 0;       // Bool and Int (values above INT64_MAX are not needed here)
-    double f = 0.0;      // Float32, Float64
-    std::string s;       // Str
+    int64_t i = 0;                 // Bool and Int (values above INT64_MAX are not needed here)
+    double f = 0.0;                // Float32, Float64
+    std::string s;                 // Str
     std::vector<stMsgNode> items;  // Array
 
     static stMsgNode Integer(int64_t v);

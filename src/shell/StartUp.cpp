@@ -19,6 +19,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
+#include "objects/RegisterStageObjects.h"
 #include "online/OnlineServices.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
@@ -216,6 +217,7 @@ void SetupGameResources() {
             LogError("cannot load the font %s", Utf16ToUtf8(fonts[i]).c_str());
     }
 
+    RegisterStageObjects();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

@@ -101,5 +101,8 @@ eDxFileRead DxReadFileStart(const std::u16string& path, std::string& out, size_t
 }
 
 bool DxRenameFile(const std::u16string& from, const std::u16string& to) {
-    return std::rename(DxPathToUtf8(from).c_str(), DxPathToUtf8(to).c_str()) == 0;
+    const std::string target = DxPathToUtf8(to);
+    if (std::rename(DxPathToUtf8(from).c_str(), target.c_str()) != 0) return false;
+    SyncFolder(FolderOf(target));
+    return true;
 }

@@ -16,7 +16,7 @@
 #include "platform/DxCore.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
-#include "platform/Transcode.h"
+#include "platform/TextCodec.h"
 
 namespace {
 std::u16string g_moduleOverride;
@@ -32,7 +32,7 @@ void ResetSystemOverrides() {
 REGISTER_STATE_RESET(ResetSystemOverrides);
 
 std::string ToOsPath(const std::u16string& path) {
-    std::string out = Utf16ToUtf8Bytes(path);
+    std::string out = Utf16ToUtf8(path);
     for (auto& c : out)
         if (c == '\\') c = '/';
     return out;
@@ -44,7 +44,7 @@ std::u16string DxGetModulePath() {
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return std::u16string();
-    return Utf8BytesToUtf16(std::string(buffer.data(), static_cast<size_t>(n)));
+    return Utf8ToUtf16(std::string(buffer.data(), static_cast<size_t>(n)));
 }
 
 uint32_t DxGetProcessId() { return static_cast<uint32_t>(getpid()); }
@@ -118,8 +118,8 @@ bool DxGetDesktopSize(int& width, int& height) {
 
 void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& text) {
     ++g_messageBoxCount;
-    const std::string c = Utf16ToUtf8Bytes(caption);
-    const std::string t = Utf16ToUtf8Bytes(text);
+    const std::string c = Utf16ToUtf8(caption);
+    const std::string t = Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     // Headless runs never open a window, not even a message box; without a display the
     // SDL box fails quietly and stderr has the text.

@@ -11,16 +11,27 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "menus/TitleServices.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "save/KeyMap.h"
 #include "save/SaveFiles.h"
 #include "stage/StageServices.h"
 #include "talk/ADVManager.h"
 #include "shell/StartUp.h"
 
+namespace {
+bool g_titleShown = false;
+
+void ResetGameMain() { g_titleShown = false; }
+REGISTER_STATE_RESET(ResetGameMain);
+}  // namespace
+
 void DispatchScene(int sceneId) {
     switch (sceneId) {
         case eSceneId::Title:
             UpdateTitle();
+            // Scripts that drive the real binary (CI's start-and-stop run) wait for this.
+            if (!g_titleShown) LogInfo("the title shows");
+            g_titleShown = true;
             break;
         case eSceneId::StageSelect:
             UpdateStageSelect();
@@ -64,7 +75,7 @@ int GameMain() {
     }
     if (!InitApplication()) {
         StopVersionCheck();
-        LogError("the game cannot run without its window and renderer (see the reason above)");
+        LogError("the game cannot run without its window and renderer: %s", DxInitFailureReason().c_str());
         return 1;
     }
     DxEnableDepthTest(0);

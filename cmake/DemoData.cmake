@@ -1,7 +1,7 @@
 # The demo data set, generated from data-src/ by datagen next to the game binary:
 #   <build>/data/    the folder layout the game mounts by default
 #   <build>/packed/  the packed layout (data.bin, data2.bin, data_ps4/)
-file(GLOB demo_data_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data-src/*)
+file(GLOB_RECURSE demo_data_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data-src/*)
 set(demo_data_stamp ${PROJECT_BINARY_DIR}/demo_data.stamp)
 add_custom_command(
   OUTPUT ${demo_data_stamp}

@@ -5,7 +5,11 @@
 #include "engine/core/GameState.h"
 #include "engine/draw/SceneDraw.h"
 #include "engine/input/Input.h"
+#include "engine/draw/ImageGroup.h"
 #include "engine/resources/FontSprite.h"
+#include "engine/resources/ImageGroupLoad.h"
+#include "engine/sound/SoundEngine.h"
+#include "engine/sound/SoundHandles.h"
 #include "platform/StateReset.h"
 #include "stage/StageServices.h"
 
@@ -15,7 +19,13 @@ namespace {
 constexpr int kTitleMusic = 9;
 constexpr int kMenuDepth = 33265;
 
-void ResetTitleServices() { g_TitleLoadList.Clear(); }
+// The sounds are created once per run; later calls only queue the images again.
+bool g_soundsLoaded = false;
+
+void ResetTitleServices() {
+    g_TitleLoadList.Clear();
+    g_soundsLoaded = false;
+}
 REGISTER_STATE_RESET(ResetTitleServices);
 
 // Names of the held logical buttons of player 1, so that a player sees the input arrive.
@@ -33,9 +43,20 @@ std::u16string HeldButtonNames() {
 }
 }  // namespace
 
-void LoadSystemResources() {}
+void LoadSystemResources() {
+    LoadImageGroupAsync(g_TitleLoadList, u"img/dot/player.png", GetImageGroup(27), 1);
+    if (!g_soundsLoaded) {
+        for (const auto& e : g_SeHandleTable) *e.handle = CreateSound(nullptr, e.file, g_SeGroup, false);
+        for (const auto& e : g_VoiceHandleTable) *e.handle = CreateSound(nullptr, e.file, g_VoiceGroup, false);
+        g_soundsLoaded = true;
+    }
+    ApplyVolumeSettings();
+}
 
-void ReleaseSystemSoundHandles() {}
+void ReleaseSystemSoundHandles() {
+    ReleaseSoundHandles();
+    g_soundsLoaded = false;
+}
 
 void ResetTitle() { PlayBgm(kTitleMusic); }
 

@@ -8,6 +8,8 @@
 
 extern Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
 
+// Queues the heroine's sprites (group 27) into the title load list and, once per run,
+// creates every sound-effect and voice handle; then applies the volume settings.
 void LoadSystemResources();
 // Shutdown: releases the sound handles that LoadSystemResources created.
 void ReleaseSystemSoundHandles();

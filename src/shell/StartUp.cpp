@@ -18,6 +18,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
+#include "objects/RegisterStageObjects.h"
 #include "online/OnlineServices.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
@@ -30,6 +31,7 @@
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/StageServices.h"
 
 std::vector<std::string> g_CommandLine;
@@ -170,6 +172,7 @@ bool InitApplication() {
     MountFileSystem();
     InitDrawQueue();
     SetScreenTransitionHook(&DrawScreenTransition);
+    InstallStageCallouts();
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();
@@ -210,6 +213,7 @@ void SetupGameResources() {
             LogError("cannot load the font %s", Utf16ToUtf8(fonts[i]).c_str());
     }
 
+    RegisterStageObjects();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

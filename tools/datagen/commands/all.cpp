@@ -128,6 +128,7 @@ int RunAll(const std::vector<std::string>& args) {
     fs::create_directories(packed, ec);
     const bool ok = RunCommand("images", {(src / "images.txt").string(), data.string()}) && MakeFonts(src, data) &&
                     RunCommand("sounds", {(src / "sounds.txt").string(), data.string()}) &&
+                    RunCommand("stages", {(src / "stages").string(), data.string()}) &&
                     MakePacked(src, data, packed);
     return ok ? 0 : 1;
 }

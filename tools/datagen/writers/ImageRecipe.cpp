@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "datagen/writers/RecipeText.h"
 #include "datagen/writers/TextRaster.h"
@@ -48,9 +49,18 @@ uint32_t Lerp(uint32_t a, uint32_t b, int t, int span) {
     return out;
 }
 
+// Row by row with memcpy: the 4096-pixel backgrounds are mostly one colour.
 void FillRect(stRgbaImage& img, int x, int y, int w, int h, uint32_t c) {
-    for (int j = std::max(0, y); j < std::min(img.height, y + h); ++j)
-        for (int i = std::max(0, x); i < std::min(img.width, x + w); ++i) Put(img, i, j, c);
+    const int x0 = std::max(0, x), x1 = std::min(img.width, x + w);
+    const int y0 = std::max(0, y), y1 = std::min(img.height, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint8_t px[4] = {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                           static_cast<uint8_t>(c)};
+    const size_t stride = static_cast<size_t>(img.width) * 4;
+    uint8_t* first = &img.pixels[y0 * stride + static_cast<size_t>(x0) * 4];
+    for (int i = 0; i < x1 - x0; ++i) std::memcpy(first + i * 4, px, 4);
+    for (int j = y0 + 1; j < y1; ++j)
+        std::memcpy(&img.pixels[j * stride + static_cast<size_t>(x0) * 4], first, static_cast<size_t>(x1 - x0) * 4);
 }
 
 void Frame(stRgbaImage& img, int x, int y, int w, int h, uint32_t c) {
@@ -69,7 +79,8 @@ struct stOpShape {
 };
 const stOpShape kShapes[] = {
     {"rect", 4, 1, false},  {"frame", 4, 1, false}, {"hgrad", 4, 2, false}, {"vgrad", 4, 2, false},
-    {"glow", 3, 1, false},  {"cells", 6, 1, false}, {"text", 3, 1, true},
+    {"glow", 3, 1, false},  {"cells", 6, 1, false}, {"text", 3, 1, true},  {"idcells", 8, 1, false},
+    {"tri", 4, 1, false},
 };
 
 const stOpShape* ShapeOf(const std::string& name) {
@@ -157,14 +168,22 @@ bool RenderImageRecipe(const stImageRecipe& recipe, stRgbaImage& out, std::strin
                     const int a = static_cast<int>((col & 0xFF) * (1.0 - d) * (1.0 - d));
                     Put(out, x, y, (col & 0xFFFFFF00u) | static_cast<uint32_t>(a));
                 }
-        } else if (name == "cells") {
+        } else if (name == "tri") {
+            // Solid below the diagonal from the top-left to the bottom-right corner.
+            const int x0 = i(0), y0 = i(1), w = std::max(1, i(2)), h = std::max(1, i(3));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (int64_t{x} * h <= int64_t{y} * w) Put(out, x0 + x, y0 + y, c(5));
+        } else if (name == "cells" || name == "idcells") {
+            const bool numbered = name == "idcells";
             const int x0 = i(0), y0 = i(1), cw = i(2), ch = i(3), cols = i(4), rows = i(5);
-            const uint32_t col = c(7);
+            const int first = numbered ? i(6) : 0, step = numbered ? i(7) : 1;
+            const uint32_t col = c(numbered ? 9 : 7);
             const int labelSize = std::max(8, std::min(cw, ch) / 3);
             for (int r = 0; r < rows; ++r)
                 for (int k = 0; k < cols; ++k) {
                     Frame(out, x0 + k * cw, y0 + r * ch, cw, ch, col);
-                    if (!DrawText(out, x0 + k * cw + 2, y0 + r * ch + 2, labelSize, col, std::to_string(r * cols + k))) {
+                    if (!DrawText(out, x0 + k * cw + 2, y0 + r * ch + 2, labelSize, col, std::to_string(first + (r * cols + k) * step))) {
                         if (error) *error = "cannot draw labels";
                         return false;
                     }

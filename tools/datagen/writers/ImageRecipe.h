@@ -8,6 +8,8 @@
 //   vgrad X Y W H FROM TO                  top-to-bottom colour ramp
 //   glow CX CY R COLOUR                    soft round spot, alpha falling to 0 at R
 //   cells X Y CW CH COLS ROWS COLOUR        framed cells, each labelled with its index
+//   idcells X Y CW CH COLS ROWS FIRST STEP COLOUR   the same, labelled FIRST + index * STEP
+//   tri X Y W H COLOUR                     right triangle filling the bottom-left half
 //   text X Y SIZE COLOUR TEXT...           a label (rest of the line, UTF-8)
 //
 // Operations after an "image" line belong to it; '#' starts a comment. Output is

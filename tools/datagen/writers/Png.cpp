@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace datagen {
 namespace {
@@ -34,22 +35,30 @@ bool EncodePng(const stRgbaImage& image, Bytes& out, std::string* error) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
     const png_int_32 stride = image.width * 4;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride, nullptr)) {
-        SetError(error, png.message);
+    // One pass for the usual case: a guess that fits flat and small pictures; the encoder
+    // reports the size it needs when the guess is short, and a second pass uses that.
+    png_alloc_size_t size = image.pixels.size() / 4 + 65536;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+        png_alloc_size_t written = size;
+        if (png_image_write_to_memory(&png, buffer.get(), &written, 0, image.pixels.data(), stride, nullptr)) {
+            out.assign(buffer.get(), buffer.get() + written);
+            return true;
+        }
+        if (written <= size) break;
+        size = written;
         png_image_free(&png);
-        return false;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(image.width);
+        png.height = static_cast<png_uint_32>(image.height);
+        png.format = PNG_FORMAT_RGBA;
     }
-    out.resize(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), stride, nullptr)) {
-        SetError(error, png.message);
-        png_image_free(&png);
-        out.clear();
-        return false;
-    }
-    out.resize(size);
-    return true;
+    SetError(error, png.message);
+    png_image_free(&png);
+    out.clear();
+    return false;
 }
 
 bool DecodePng(const uint8_t* data, size_t size, stRgbaImage& out, std::string* error) {

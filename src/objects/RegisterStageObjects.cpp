@@ -1,0 +1,14 @@
+#include "objects/RegisterStageObjects.h"
+
+#include "objects/ScrollMarkers.h"
+#include "stage/CameraRoute.h"
+#include "stage/CharacterManager.h"
+
+namespace {
+template <class T>
+cEnemyObjectBase* Make() {
+    return new T();
+}
+}  // namespace
+
+void RegisterStageObjects() { RegisterObjectKind(kScrollPointKind, &Make<ScrollPoint>); }

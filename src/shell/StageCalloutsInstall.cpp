@@ -1,0 +1,19 @@
+#include "shell/StageCalloutsInstall.h"
+
+#include "menus/TitleServices.h"
+#include "save/SaveFiles.h"
+#include "stage/StageCallouts.h"
+#include "talk/ADVManager.h"
+
+// Entries whose subsystem has not arrived keep their no-op defaults.
+void InstallStageCallouts() {
+    stStageCallouts c = DefaultStageCallouts();
+    c.advCreate = &ADVManager::Create;
+    c.advUpdate = &ADVManager::Update;
+    c.advIsFinished = &ADVManager::IsFinished;
+    c.advReset = &ADVManager::Reset;
+    c.advDraw = &ADVManager::Draw;
+    c.writeSaveData = &WriteSaveData;
+    c.resetTitle = &ResetTitle;
+    g_StageCallouts = c;
+}

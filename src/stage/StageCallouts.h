@@ -1,0 +1,34 @@
+#pragma once
+// What stage play calls in the subsystems above it (talk, menus, save, online). The shell
+// fills the table at start-up; tests fill it with recorders. Every entry starts as a
+// no-op, so a stage runs before (or without) the subsystem that answers.
+#include <cstdint>
+
+struct stStageCallouts {
+    // The talk manager: created on first use, stepped in the Talk state, drawn over the stage.
+    void (*advCreate)();
+    void (*advUpdate)();
+    bool (*advIsFinished)();
+    void (*advReset)();
+    void (*advDraw)();
+    // Writes "save.dat" (and the files written with it).
+    void (*writeSaveData)();
+    // Enters the world-map hub.
+    void (*enterStageSelect)();
+    // Resets the title screen (and starts its music).
+    void (*resetTitle)();
+    // The local ranking: sort, insert a result (place 0..19 or -1), write "resultsave2.dat".
+    void (*sortLocalRanking)();
+    int (*insertLocalRanking)(uint32_t score, int maxRank, int level, int maxTension, int stickStyle);
+    void (*writeResultSave)();
+    // Sets a shop's goods and prices from its purchase counts.
+    void (*updateShopStock)(int shopNumber);
+    // Posts the run's result text.
+    void (*postShareMessage)();
+};
+
+extern stStageCallouts g_StageCallouts;
+
+// The table with every entry a no-op; without a talk manager a talk counts as finished at
+// once, and an insert into the ranking places nothing (-1).
+stStageCallouts DefaultStageCallouts();

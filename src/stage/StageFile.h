@@ -1,0 +1,18 @@
+#pragma once
+// Reading stage files into the stage model (format at the top of StageFile.cpp).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "stage/StageModel.h"
+
+constexpr int64_t kMaxStageFileBytes = int64_t{16} << 20;
+// Widths and heights in chips; a larger map could not be drawn or walked anyway.
+constexpr int kMaxStageMapSide = 65535;
+constexpr uint32_t kMaxStageArrayItems = 1048576;
+constexpr uint32_t kMaxStageStringBytes = 65536;
+constexpr uint32_t kMaxStageDepth = 6;
+
+// Converts one stage file's bytes. On any fault (msgpack, types, limits) returns false with
+// the reason in error and leaves out untouched.
+bool ParseStageFile(const uint8_t* data, size_t size, CStageModel& out, std::string* error);

@@ -51,13 +51,15 @@ void UpdateScrollRoute() {
 }
 
 void AdvanceScrollPoint() {
-    const int next = g_ScrollRoute.pointIndex + 1;
-    const int route = g_ScrollRoute.routeNumber;
+    // The next index is read anew for every object: once a point is reached, a later point
+    // with the index after it is tried in the same call, and a duplicate of the point just
+    // reached no longer matches.
     bool found = false;
     auto& objects = g_CharacterManager.mapObjects;
     for (size_t i = 0; i < objects.size(); ++i) {
         const cEnemyObjectBase& o = *objects[i];
-        if (!IsScrollPoint(o) || !OnRoute(o, route) || o.mode != next) continue;
+        if (!IsScrollPoint(o) || !OnRoute(o, g_ScrollRoute.routeNumber) || o.mode != g_ScrollRoute.pointIndex + 1)
+            continue;
         found = true;
         const float dx = o.x - kHalfScreenWidth - g_Camera.scrollX;
         const float dy = o.y - kHalfScreenHeight - g_Camera.scrollY;

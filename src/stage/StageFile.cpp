@@ -195,29 +195,34 @@ bool ParseStageFile(const uint8_t* data, size_t size, CStageModel& out, std::str
     return true;
 }
 
-bool CStageInfo::Load(const char16_t* name) {
-    const std::string shown = Utf16ToUtf8(name ? name : u"");
-    Velmora::File::SyncReadFile file(name ? name : u"");
-    if (!file.IsReady()) {
-        LogWarning("stage file %s not found", shown.c_str());
-        return false;
-    }
+bool ReadStageFile(Velmora::File::IReadFile& file, CStageModel& out) {
+    const std::string shown = Utf16ToUtf8(file.GetName() ? file.GetName() : u"");
     const int64_t size = file.GetSize();
     if (size <= 0 || size > kMaxStageFileBytes) {
         LogError("stage file %s: size %lld outside 1 byte to 16 MiB", shown.c_str(), static_cast<long long>(size));
         return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    // The rest of a short read would be zeros that happen to parse; the file is refused.
     if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) {
         LogError("stage file %s: short read", shown.c_str());
         return false;
     }
     std::string error;
-    if (!ParseStageFile(bytes.data(), bytes.size(), model, &error)) {
+    if (!ParseStageFile(bytes.data(), bytes.size(), out, &error)) {
         LogError("stage file %s rejected: %s", shown.c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+bool CStageInfo::Load(const char16_t* name) {
+    Velmora::File::SyncReadFile file(name ? name : u"");
+    if (!file.IsReady()) {
+        LogWarning("stage file %s not found", Utf16ToUtf8(name ? name : u"").c_str());
+        return false;
+    }
+    return ReadStageFile(file, model);
 }
 
 const CMapModel* CStageInfo::FindMainMap() const {

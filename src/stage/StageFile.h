@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/files/IReadFile.h"
 #include "stage/StageModel.h"
 
 constexpr int64_t kMaxStageFileBytes = int64_t{16} << 20;
@@ -16,3 +17,6 @@ constexpr uint32_t kMaxStageDepth = 6;
 // Converts one stage file's bytes. On any fault (msgpack, types, limits) returns false with
 // the reason in error and leaves out untouched.
 bool ParseStageFile(const uint8_t* data, size_t size, CStageModel& out, std::string* error);
+// Reads the whole file from an open reader and converts it; a size outside 1 byte … 16 MiB
+// or a short read rejects the file. Faults are logged with the reader's name.
+bool ReadStageFile(Velmora::File::IReadFile& file, CStageModel& out);

@@ -25,6 +25,7 @@ void SdlInputReadKeys(uint8_t keys[256]);
 int SdlInputPadCount();
 bool SdlInputReadPad(int padIndex, stPadSnapshot& pad);
 void SdlInputSetTextInput(bool on);
+bool SdlInputTextInputIsOn();
 
 // Headless source (platform/headless).
 void HeadlessInputReadKeys(uint8_t keys[256]);

@@ -23,7 +23,7 @@
 #include "platform/StateReset.h"
 #include "platform/internal/QuitSignals.h"
 #include "platform/internal/SdlVideo.h"
-#include "platform/Transcode.h"
+#include "platform/TextCodec.h"
 
 namespace {
 std::u16string g_moduleOverride;
@@ -182,8 +182,8 @@ bool DxRunErrorBoxCommand(int argc, char** argv) {
 void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& text) {
     ++g_messageBoxCount;
     g_lastMessageBoxText = text;
-    const std::string c = Utf16ToUtf8Bytes(caption);
-    const std::string t = Utf16ToUtf8Bytes(text);
+    const std::string c = Utf16ToUtf8(caption);
+    const std::string t = Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     // Headless runs never open a window, not even a message box; without a display the
     // SDL box fails quietly and stderr has the text.

@@ -13,6 +13,7 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "menus/TitleServices.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "save/KeyMap.h"
 #include "save/SaveDataFile.h"
 #include "save/GlobalSaveFile.h"
@@ -20,10 +21,20 @@
 #include "talk/ADVManager.h"
 #include "shell/StartUp.h"
 
+namespace {
+bool g_titleShown = false;
+
+void ResetGameMain() { g_titleShown = false; }
+REGISTER_STATE_RESET(ResetGameMain);
+}  // namespace
+
 void DispatchScene(int sceneId) {
     switch (sceneId) {
         case eSceneId::Title:
             UpdateTitle();
+            // Scripts that drive the real binary (CI's start-and-stop run) wait for this.
+            if (!g_titleShown) LogInfo("the title shows");
+            g_titleShown = true;
             break;
         case eSceneId::StageSelect:
             UpdateStageSelect();
@@ -73,7 +84,7 @@ int GameMain() {
     }
     if (!InitApplication()) {
         StopVersionCheck();
-        LogError("the game cannot run without its window and renderer (see the reason above)");
+        LogError("the game cannot run without its window and renderer: %s", DxInitFailureReason().c_str());
         return 1;
     }
     if (!CheckStartUpFiles()) {

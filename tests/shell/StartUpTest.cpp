@@ -184,6 +184,14 @@ TEST_F(StartUpTest, WholeProgramRunsTheStartUpSceneIntoTheTitleAndShutsDownInOrd
         "ReleaseAllImageGroups", "UnmountFileSystem", "DxShutdownLibrary"};
     EXPECT_EQ(m_shutdownSteps, expected);
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+
+    // The player's copy of the log, to send with a bug report: the same lines as stderr.
+    std::ifstream log(folder / "save" / "Log.txt");
+    ASSERT_TRUE(log.is_open());
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[info] the title shows\n"), std::string::npos);
+    EXPECT_NE(text.find("[info] shutdown: WriteKeyMap\n"), std::string::npos);
+    EXPECT_NE(text.find("[info] shutdown: DxShutdownLibrary\n"), std::string::npos);
 }
 
 TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
@@ -228,8 +236,16 @@ TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
 TEST_F(StartUpTest, VideoStartFailureExitsNonZeroWithoutShutdownSteps) {
     MakeGameFolder();
     DxHeadlessFailNextInit();
+    std::vector<std::string> errors;
+    SetLogSink([&](eLogLevel level, const std::string& text) {
+        if (level == eLogLevel::Error) errors.push_back(text);
+    });
     EXPECT_NE(RunApplication({}, eDxBackend::Headless), 0);
     EXPECT_TRUE(m_shutdownSteps.empty());
+    // The game's own words, and the cause as the system below gave it.
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(),
+              "the game cannot run without its window and renderer: the headless back end was told to fail");
     EXPECT_EQ(DxHeadlessPresentCount(), 0);
 }
 

@@ -36,11 +36,13 @@ public:
     bool Init(const stDxSettings& settings) override {
         if (g_headless.failNextInit) {
             g_headless.failNextInit = false;
+            m_failure = "the headless back end was told to fail";
             return false;
         }
         ResizeBackBuffer(settings.screenWidth, settings.screenHeight);
         return true;
     }
+    std::string FailureReason() const override { return m_failure; }
     void Shutdown() override { m_backBuffer.clear(); }
 
     void ApplyTitle(const std::string& utf8) override { g_headless.title = utf8; }
@@ -83,11 +85,17 @@ public:
         ++g_headless.presentCount;
         return 0;
     }
-    void DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
+    int DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
         if (g_headless.rasterize) dx::RasterSprite(Target(), sprite, state);
+        return 0;
     }
-    void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
+    int FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
         if (g_headless.rasterize) dx::RasterBox(Target(), x1, y1, x2, y2, argb, state);
+        return 0;
+    }
+
+    bool ReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba) override {
+        return ReadBackBuffer(width, height, rgba);
     }
 
     bool ReadBackBuffer(int* width, int* height, std::vector<uint8_t>& rgba) const {
@@ -113,6 +121,7 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_backBuffer;
     dx::stImage* m_target = nullptr;
+    std::string m_failure;
 };
 
 HeadlessBackend* ActiveHeadless() {

@@ -203,3 +203,7 @@ void SdlInputSetTextInput(bool on) {
     else
         SDL_StopTextInput();
 }
+
+bool SdlInputTextInputIsOn() {
+    return SdlInputWanted() && SDL_IsTextInputActive();
+}

@@ -11,14 +11,11 @@ cWipeManager g_WipeManager;
 
 namespace {
 
-// Every scene draw runs the wipe through the scene-draw hook; it is installed as soon as
-// the wipe is linked in, and again whenever state is reset.
-void ResetWipeManager() {
-    g_WipeManager = cWipeManager{};
-    SetScreenTransitionHook(&DrawScreenTransition);
-}
+// The scene draw runs the wipe through its hook, which start-up installs. A reset leaves the
+// hook to the scene draw's own reset (none): installing it here as well made the result hang
+// on which of the two resets happened to run last.
+void ResetWipeManager() { g_WipeManager = cWipeManager{}; }
 REGISTER_STATE_RESET(ResetWipeManager);
-const bool s_wipeHookInstalled = (SetScreenTransitionHook(&DrawScreenTransition), true);
 
 // Areas of the wipe sheet.
 constexpr stDrawRect kPlain{0, 0, 50, 50};

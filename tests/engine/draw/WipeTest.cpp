@@ -268,6 +268,7 @@ TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     // on the 1280-wide screen only its last columns show at the right.
     g_WipeManager.WipeSet(cWipeManager::Mode12);
     for (int n = 1; n < 30; ++n) Frame();
+    SetScreenTransitionHook(&DrawScreenTransition);
     ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [] {
         EnqueueSprite(3, {0, 0, 4, 4}, {0, 0, 1280, 720}, 40000, 0xFFFFFFFFu);
     }));

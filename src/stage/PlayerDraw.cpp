@@ -8,6 +8,7 @@
 #include "engine/math/Convert.h"
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 
@@ -43,9 +44,6 @@ struct stAuraPulse {
 };
 stAuraPulse g_AuraPulse;
 
-float F(int v) { return static_cast<float>(v); }
-float Sin(int a) { return g_SinTable[a & 0xFFFF]; }
-float Cos(int a) { return g_SinTable[(a + 0x4000) & 0xFFFF]; }
 uint32_t White(int alpha) {
     const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
     return (a << 24) | 0xFFFFFFu;
@@ -83,10 +81,10 @@ void cPlayer::Draw() {
     }
     const int style = SlotStickStyle();
     const int reach = stickReach;
-    const float l = F(reach);
+    const float l = ToFloat(reach);
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
     const float x = posX - sx, y = posY - sy;
-    const float ux = Cos(stickAngle), uy = Sin(stickAngle);
+    const float ux = CosAngle(stickAngle), uy = SinAngle(stickAngle);
     const stStickLook& look = kStickLooks[style];
     stickDrawWidth = 2 * reach;
     stickDrawHeight = static_cast<int>(look.height);
@@ -109,7 +107,7 @@ void cPlayer::Draw() {
     const stAuraPulse& a = g_AuraPulse;
     const float tension = g_StageStatus.tension;
     if (tension >= g_StageStatus.tensionScale - 5.0f) {
-        Put(kAddEffectGroup, kAura, x - F(a.width) / 2, y - F(a.height) / 2, F(a.width), F(a.height), stickAngle,
+        Put(kAddEffectGroup, kAura, x - ToFloat(a.width) / 2, y - ToFloat(a.height) / 2, ToFloat(a.width), ToFloat(a.height), stickAngle,
             a.alpha);
     }
     if (style == 5 && (weaponMode == 0 || weaponMode == 2) && tension >= 5.0f) {
@@ -119,8 +117,8 @@ void cPlayer::Draw() {
     }
     if (specialActive) {
         const int v = stickAngle - 6000;
-        const float half = F(reach / 2);
-        const float vx = half * Cos(v), vy = half * Sin(v);
+        const float half = ToFloat(reach / 2);
+        const float vx = half * CosAngle(v), vy = half * SinAngle(v);
         Put(kPlayerGroup, kWing, x - 62 - vx, y - 60 - vy, 125, 121, stickAngle, a.alpha);
         Put(kPlayerGroup, kWing, x - 62 + vx, y - 60 + vy, 125, 121, stickAngle + 0x8000, a.alpha);
         const float side = 2 * (l + 20);

@@ -12,6 +12,7 @@
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageGauges.h"
@@ -37,12 +38,8 @@ constexpr int kPanelCustom = 503;
 // Whether a panel touched the stick last frame: the focus sound plays once per touch.
 bool g_PanelTouchedLastFrame = false;
 
-float F(int v) { return static_cast<float>(v); }
-float Sin(int a) { return g_SinTable[a & 0xFFFF]; }
-float Cos(int a) { return g_SinTable[(a + 0x4000) & 0xFFFF]; }
-int Rand() { return static_cast<int>(GenRand() >> 1); }
-int RandomAngle() { return Rand() % 65537; }
-int RandomSpeed(int a, int b) { return a + Rand() % (b - a + 1); }
+int RandomAngle() { return HalfRand() % 65537; }
+int RandomSpeed(int a, int b) { return a + HalfRand() % (b - a + 1); }
 
 float Distance(float ax, float ay, float bx, float by) {
     const float dx = ax - bx;
@@ -53,7 +50,7 @@ float Distance(float ax, float ay, float bx, float by) {
 bool PointExists(const cPlayer& p, int i) { return !(p.stickPointX[i] == kMissing && p.stickPointY[i] == kMissing); }
 
 void Effect(float x, float y, int kind, float speed, int angle) {
-    g_CharacterManager.CreateEffect(x, y, kind, speed, F(angle), 0.0f, 0.0f, 0.0f);
+    g_CharacterManager.CreateEffect(x, y, kind, speed, ToFloat(angle), 0.0f, 0.0f, 0.0f);
 }
 
 // n effects at random angles with speeds a..b (the angle, the last argument, drawn first).
@@ -61,7 +58,7 @@ void RandomEffects(int n, float x, float y, int kind, int a, int b) {
     for (int i = 0; i < n; ++i) {
         const int angle = RandomAngle();
         const int speed = RandomSpeed(a, b);
-        Effect(x, y, kind, F(speed), angle);
+        Effect(x, y, kind, ToFloat(speed), angle);
     }
 }
 
@@ -69,9 +66,9 @@ void RandomEffects(int n, float x, float y, int kind, int a, int b) {
 void StrikeFlash(float x, float y, int halfSide) {
     if (halfSide < 0) halfSide = 0;
     const int span = 2 * halfSide + 1;
-    const int oy = Rand() % span - halfSide;
-    const int ox = Rand() % span - halfSide;
-    Effect(x + F(ox), y + F(oy), 81, 0.0f, 0);
+    const int oy = HalfRand() % span - halfSide;
+    const int ox = HalfRand() % span - halfSide;
+    Effect(x + ToFloat(ox), y + ToFloat(oy), 81, 0.0f, 0);
 }
 
 void Shake(int frames, float strength) {
@@ -92,14 +89,14 @@ bool Overlaps(float l1, float t1, float r1, float b1, float l2, float t2, float 
 bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach) {
     const float dx = px - e.prevX;
     const float dy = py - e.prevY;
-    const float c = Cos(e.angle);
-    const float s = Sin(e.angle);
+    const float c = CosAngle(e.angle);
+    const float s = SinAngle(e.angle);
     const float tx = e.prevX + dx * c + dy * s;
     const float ty = e.prevY - dx * s + dy * c;
-    const float left = e.prevX - F(e.halfWidth);
-    const float top = e.prevY - F(e.halfHeight);
-    const float right = left + 2.0f * F(e.halfWidth);
-    const float bottom = top + 2.0f * F(e.halfHeight);
+    const float left = e.prevX - ToFloat(e.halfWidth);
+    const float top = e.prevY - ToFloat(e.halfHeight);
+    const float right = left + 2.0f * ToFloat(e.halfWidth);
+    const float bottom = top + 2.0f * ToFloat(e.halfHeight);
     if (left <= tx && tx <= right && top <= ty && ty <= bottom) return true;
     const float cx = std::fmin(std::fmax(tx, left), right);
     const float cy = std::fmin(std::fmax(ty, top), bottom);
@@ -108,11 +105,11 @@ bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach
 
 // A stick point against an object by its shape; false for a shape the stick cannot touch.
 bool PointTouchesObject(const cPlayer& p, const cEnemyObjectBase& e, float px, float py) {
-    const float reach = F(e.radius + p.pickupReach);
+    const float reach = ToFloat(e.radius + p.pickupReach);
     if (e.stickHittable || e.damageable) return Distance(px, py, e.prevX, e.prevY) <= reach;
     if (e.hitBoxFixed) return px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom;
     if (e.flagB) return PointSegmentDistance(px, py, e.prevX, e.prevY, e.work7, e.work8) <= reach;
-    if (e.rotatedHitBox) return InsideRotatedBox(e, px, py, F(p.pickupReach));
+    if (e.rotatedHitBox) return InsideRotatedBox(e, px, py, ToFloat(p.pickupReach));
     return false;
 }
 
@@ -136,7 +133,7 @@ void BossHits(cPlayer& p, stContact& c) {
     for (int i = 0; i < kBulletTestPoints; ++i) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
-        if (Distance(px, py, boss->prevX, boss->prevY) > F(boss->radius + p.pickupReach)) continue;
+        if (Distance(px, py, boss->prevX, boss->prevY) > ToFloat(boss->radius + p.pickupReach)) continue;
         const bool canHurtBoss = boss->invulnerableFrames <= 0 && !boss->noDamage;
         if (blade) {
             if (canHurtBoss) {
@@ -174,7 +171,7 @@ void StrikeEffects(const cEnemyObjectBase& e, int shakeFrames, float shakeStreng
 void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
     if (e.shielded) {
         for (int i = 0; i < kObjectTestPoints; ++i) {
-            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) > F(e.radius + p.pickupReach)) continue;
+            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) > ToFloat(e.radius + p.pickupReach)) continue;
             e.Damage(style == 5 ? 5.0f : 4.0f);
             if (e.invulnerableFrames == 0) {
                 e.invulnerableFrames = 2;
@@ -192,7 +189,7 @@ void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
         const bool touch = e.hitBoxFixed ? (px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom)
-                                         : Distance(px, py, e.prevX, e.prevY) <= F(e.radius + p.pickupReach);
+                                         : Distance(px, py, e.prevX, e.prevY) <= ToFloat(e.radius + p.pickupReach);
         if (!touch) continue;
         e.Damage(style == 5 ? 4.0f : 3.0f);
         if (e.invulnerableFrames == 0) {
@@ -216,7 +213,7 @@ void BladeStrike(cEnemyObjectBase& e) {
 void StickAgainstObject(cPlayer& p, cEnemyObjectBase& e, stContact& c) {
     if (p.invincibleTimer > 0) return;
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    const float hw = F(e.halfWidth), hh = F(e.halfHeight);
+    const float hw = ToFloat(e.halfWidth), hh = ToFloat(e.halfHeight);
     if (!(sx <= e.prevX + hw && sx + kViewWidth >= e.prevX - hw && sy <= e.prevY + hh &&
           sy + kViewHeight >= e.prevY - hh)) {
         return;
@@ -252,7 +249,7 @@ void PushOutOfObject(cPlayer& p, const cEnemyObjectBase& e) {
                   e.hitBottom)) {
         return;
     }
-    const float hw = F(p.halfWidth), hh = F(p.halfHeight);
+    const float hw = ToFloat(p.halfWidth), hh = ToFloat(p.halfHeight);
     const bool overlapsX = p.hitBoxLeft < e.hitRight && p.hitBoxRight > e.hitLeft;
     const bool overlapsY = p.hitBoxTop < e.hitBottom && p.hitBoxBottom > e.hitTop;
     if (overlapsX && p.settledY + hh - 8.0f - p.velY <= e.hitTop) {
@@ -325,16 +322,16 @@ void BreakChip(cPlayer& p, cMapHitObjectBase& chip, bool fullDebris) {
     if (!fullDebris) return;
     const int u = Atan2AngleF(p.settledX - chip.x, p.settledY - chip.y);
     for (int i = 0; i < 4; ++i) {
-        const int angle = u - 7000 + Rand() % 14001;
-        Effect(chip.x, chip.y, 24, F(RandomSpeed(5, 13)), angle);
+        const int angle = u - 7000 + HalfRand() % 14001;
+        Effect(chip.x, chip.y, 24, ToFloat(RandomSpeed(5, 13)), angle);
     }
     for (int i = 0; i < 5; ++i) {
-        const int angle = u - 7000 + Rand() % 14001;
-        Effect(chip.x, chip.y, 13, F(RandomSpeed(5, 10)), angle);
+        const int angle = u - 7000 + HalfRand() % 14001;
+        Effect(chip.x, chip.y, 13, ToFloat(RandomSpeed(5, 10)), angle);
     }
     for (int i = 0; i < 6; ++i) {
-        const int angle = u - 12000 + Rand() % 24001;
-        Effect(p.settledX, p.settledY, 77, F(RandomSpeed(8, 15)), angle);
+        const int angle = u - 12000 + HalfRand() % 24001;
+        Effect(p.settledX, p.settledY, 77, ToFloat(RandomSpeed(8, 15)), angle);
     }
 }
 
@@ -374,7 +371,7 @@ void StickAgainstChip(cPlayer& p, cMapHitObjectBase& h, stContact& c) {
             if (p.specialActive && c.hit) BreakChip(p, h, true);
         } else if (h.slope == 0) {
             if (p.invincibleTimer > 0 || c.hit) continue;
-            if (Distance(px, py, h.x, h.y) > F(h.halfSize + p.pickupReach)) continue;
+            if (Distance(px, py, h.x, h.y) > ToFloat(h.halfSize + p.pickupReach)) continue;
             if (p.specialActive) {
                 BreakChip(p, h, true);
                 return;
@@ -393,7 +390,7 @@ void BodyAgainstChip(cPlayer& p, const cMapHitObjectBase& h) {
                   h.hitBottom)) {
         return;
     }
-    const float hw = F(p.halfWidth), hh = F(p.halfHeight);
+    const float hw = ToFloat(p.halfWidth), hh = ToFloat(p.halfHeight);
     if (p.settledX > h.hitLeft && p.settledX < h.hitRight && p.settledY > h.hitTop && p.settledY < h.hitBottom) {
         p.crushed = 1;
     }
@@ -425,8 +422,8 @@ void BodyAgainstChip(cPlayer& p, const cMapHitObjectBase& h) {
 
 bool ChipInView(const cMapHitObjectBase& h) {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    return h.x + F(h.halfWidth) >= sx && h.x - F(h.halfWidth) <= sx + kViewWidth && h.y + F(h.halfHeight) >= sy &&
-           h.y - F(h.halfHeight) <= sy + kViewHeight;
+    return h.x + ToFloat(h.halfWidth) >= sx && h.x - ToFloat(h.halfWidth) <= sx + kViewWidth && h.y + ToFloat(h.halfHeight) >= sy &&
+           h.y - ToFloat(h.halfHeight) <= sy + kViewHeight;
 }
 
 void ChipHits(cPlayer& p, stContact& c) {
@@ -442,7 +439,7 @@ void ChipHits(cPlayer& p, stContact& c) {
 
 bool StandsOnSomething(const cPlayer& p) {
     if (p.velY < 0.0f) return false;
-    const float feet = p.posY + F(p.halfHeight);
+    const float feet = p.posY + ToFloat(p.halfHeight);
     for (const auto& h : g_CharacterManager.tileHitObjects) {
         if (!h || !h->solid || !h->visible || h->slope != 0 || h->broken) continue;
         if (p.hitBoxLeft < h->hitRight && p.hitBoxRight > h->hitLeft && std::fabs(h->hitTop - feet) <= 1.0f) {
@@ -460,7 +457,7 @@ bool StandsOnSomething(const cPlayer& p) {
 
 void ClampToView(cPlayer& p) {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    const float hw = F(p.halfWidth), hh = F(p.halfHeight);
+    const float hw = ToFloat(p.halfWidth), hh = ToFloat(p.halfHeight);
     if (sx >= p.hitBoxLeft && !p.wallSideContact) {
         p.velX = 0.0f;
         p.posX = sx + hw + kClampMargin;
@@ -510,10 +507,10 @@ void cPlayer::BeginHitFrame() {
 void cPlayer::BuildStickHitPoints() {
     halfWidth = baseHalfWidth;
     halfHeight = baseHalfHeight;
-    hitBoxTop = posY - F(halfHeight);
-    hitBoxLeft = posX - F(halfWidth);
-    hitBoxRight = posX + F(halfWidth);
-    hitBoxBottom = posY + F(halfHeight);
+    hitBoxTop = posY - ToFloat(halfHeight);
+    hitBoxLeft = posX - ToFloat(halfWidth);
+    hitBoxRight = posX + ToFloat(halfWidth);
+    hitBoxBottom = posY + ToFloat(halfHeight);
     for (int i = 0; i < kStickPointCount - 1; ++i) stickPointX[i] = stickPointY[i] = kMissing;
 
     const int64_t reach = static_cast<int64_t>(hpReachBonus) + stickReach;
@@ -525,7 +522,7 @@ void cPlayer::BuildStickHitPoints() {
     static const stPoint kShort[] = {{1, -40}, {2, -20}, {3, 0}, {4, 20}, {5, 40}};
     static const stPoint kMiddle[] = {{1, -60}, {2, -20}, {3, 0}, {4, 20}, {5, 60}};
     static const stPoint kLong[] = {{0, -80}, {1, -60}, {2, -20}, {3, 0}, {4, 20}, {5, 60}, {6, 80}};
-    const float ux = Cos(stickAngle), uy = Sin(stickAngle);
+    const float ux = CosAngle(stickAngle), uy = SinAngle(stickAngle);
     auto place = [&](int i, float offset) {
         stickPointX[i] = posX + offset * ux;
         stickPointY[i] = posY + offset * uy;
@@ -572,11 +569,11 @@ void cPlayer::ProcessEnemyBulletContacts() {
     stContact c;
     for (auto& b : g_CharacterManager.enemyBullets) {
         if (!b || !b->active) continue;
-        const float r = F(b->radius);
+        const float r = ToFloat(b->radius);
         if (b->x + r < sx || b->x - r > sx + kViewWidth || b->y + r < sy || b->y - r > sy + kViewHeight) continue;
         for (int i = 0; i < kBulletTestPoints; ++i) {
             const float px = stickPointX[i], py = stickPointY[i];
-            if (Distance(px, py, b->x, b->y) > F(b->radius + pickupReach)) continue;
+            if (Distance(px, py, b->x, b->y) > ToFloat(b->radius + pickupReach)) continue;
             if (specialActive) {
                 b->active = false;
                 Effect(px, py, 9, 0.0f, 0);
@@ -600,7 +597,7 @@ void cPlayer::TouchWorldMapPanels() {
         if (!o || !o->active || touched) continue;
         for (int i = 0; i < kBulletTestPoints && !touched; ++i) {
             if (!PointExists(*this, i)) continue;
-            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) > F(pickupReach + o->radius)) continue;
+            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) > ToFloat(pickupReach + o->radius)) continue;
             switch (o->kind) {
                 case kPanelStage:
                     hub.touchedStagePanel = 1;

@@ -11,6 +11,7 @@
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageGauges.h"
 #include "stage/StageStatus.h"
@@ -35,8 +36,6 @@ constexpr int kDamageShakeFrames = 10;
 constexpr float kDamageShakeStrength = 5.0f;
 constexpr int kMaxLives = 9999;
 
-float Sin(int a) { return g_SinTable[a & 0xFFFF]; }
-float Cos(int a) { return g_SinTable[(a + 0x4000) & 0xFFFF]; }
 
 int DrawIconKind() { return static_cast<int>((GenRand() / 2) % kHpIconKinds); }
 
@@ -145,8 +144,8 @@ void cPlayer::Move() {
     } else {
         f = IsShotMode(weaponMode) || style == 5 ? 1.0f : 0.6f;
     }
-    velX = Cos(inputAngle) * f * s;
-    velY = -Sin(inputAngle) * f * s;
+    velX = CosAngle(inputAngle) * f * s;
+    velY = -SinAngle(inputAngle) * f * s;
 
     const ButtonMask held = g_InputState[0].held;
     const int maxTension = SlotMaxTension();
@@ -158,8 +157,8 @@ void cPlayer::Move() {
         if (chargeCount % 2 == 0) {
             const int a2 = static_cast<int>((GenRand() / 2) % 65537);
             const int a1 = static_cast<int>((GenRand() / 2) % 65537);
-            const float ex = settledX + kChargeSparkDistance * Cos(a1);
-            const float ey = settledY + kChargeSparkDistance * Sin(a2);
+            const float ex = settledX + kChargeSparkDistance * CosAngle(a1);
+            const float ey = settledY + kChargeSparkDistance * SinAngle(a2);
             const int toHer = Atan2AngleF(settledX - ex, settledY - ey);
             g_CharacterManager.CreateEffect(ex, ey, kChargeSparkEffect, kChargeSparkSpeed, static_cast<float>(toHer),
                                             0.0f, 0.0f, 0.0f);

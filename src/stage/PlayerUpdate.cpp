@@ -8,6 +8,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "platform/StateReset.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageGauges.h"
 #include "stage/StageStatus.h"
@@ -47,16 +48,13 @@ const stStickStyle kStyles[kStyleCount] = {
     {9, 10, 10, 0, 10, false, 20, 8, 10},  {11, 10, 10, 0, -1, false, 8, 8, 10},
 };
 
-float Sin(int a) { return g_SinTable[a & 0xFFFF]; }
-float Cos(int a) { return g_SinTable[(a + 0x4000) & 0xFFFF]; }
-float F(int v) { return static_cast<float>(v); }
 
 void Shot(float x, float y, int kind, int angle, float extra) {
-    g_CharacterManager.FirePlayerShot(x, y, kind, kShotSpeed, F(angle), extra);
+    g_CharacterManager.FirePlayerShot(x, y, kind, kShotSpeed, ToFloat(angle), extra);
 }
 
 void Effect(float x, float y, int kind, float speed, int angle) {
-    g_CharacterManager.CreateEffect(x, y, kind, speed, F(angle), 0.0f, 0.0f, 0.0f);
+    g_CharacterManager.CreateEffect(x, y, kind, speed, ToFloat(angle), 0.0f, 0.0f, 0.0f);
 }
 
 void FireVolley(cPlayer& p, const stStickStyle& st, int style) {
@@ -66,10 +64,10 @@ void FireVolley(cPlayer& p, const stStickStyle& st, int style) {
     const int d2 = d1 + 0x8000;
     const float px = p.settledX;
     const float py = p.settledY;
-    const float extra = style == 4 ? F(-p.stickTurnDelta) : 0.0f;
+    const float extra = style == 4 ? ToFloat(-p.stickTurnDelta) : 0.0f;
     // Style 3's tip offset is L - 40 both ways; style 1's is L - 20 across and L - 10 down.
-    const float tipX = F(reach - st.tipOffsetX) * Cos(s);
-    const float tipY = F(reach - (style == 1 ? 10 : st.tipOffsetX)) * Sin(s);
+    const float tipX = ToFloat(reach - st.tipOffsetX) * CosAngle(s);
+    const float tipY = ToFloat(reach - (style == 1 ? 10 : st.tipOffsetX)) * SinAngle(s);
 
     if (g_SeCooldown[kShotSoundLimiter] <= 0) {
         g_SeCooldown[kShotSoundLimiter] += 5;
@@ -79,8 +77,8 @@ void FireVolley(cPlayer& p, const stStickStyle& st, int style) {
     auto& shots = g_CharacterManager;
     for (int side = 0; side < 2; ++side) {
         const int d = side == 0 ? d1 : d2;
-        const float bx = px + 10.0f * Cos(d);
-        const float by = py + 10.0f * Sin(d);
+        const float bx = px + 10.0f * CosAngle(d);
+        const float by = py + 10.0f * SinAngle(d);
         Shot(bx, by, st.shotKind, d, extra);
         if (side == 0 && style == 5) {
             // The first shot turns at a random rate of its own.
@@ -95,10 +93,10 @@ void FireVolley(cPlayer& p, const stStickStyle& st, int style) {
         Shot(bx - tipX, by - tipY, st.shotKind, d - st.tipSpread, extra);
     }
 
-    const float flashX = F(reach - st.flashOffsetX) * Cos(s);
-    const float flashY = F(reach - 10) * Sin(s);
-    const float c1x = px + 20.0f * Cos(d1), c1y = py + 20.0f * Sin(d1);
-    const float c2x = px + 20.0f * Cos(d2), c2y = py + 20.0f * Sin(d2);
+    const float flashX = ToFloat(reach - st.flashOffsetX) * CosAngle(s);
+    const float flashY = ToFloat(reach - 10) * SinAngle(s);
+    const float c1x = px + 20.0f * CosAngle(d1), c1y = py + 20.0f * SinAngle(d1);
+    const float c2x = px + 20.0f * CosAngle(d2), c2y = py + 20.0f * SinAngle(d2);
     Effect(c1x, c1y, kFlashEffect, kFlashSpeed, d1);
     Effect(c2x, c2y, kFlashEffect, kFlashSpeed, d2);
     Effect(c1x + flashX, c1y + flashY, kFlashEffect, kFlashSpeed, d1);
@@ -119,19 +117,19 @@ void FireLaser(cPlayer& p, const stStickStyle& st, int style) {
     if (st.laserKind < 0) return;
     const int s = p.stickAngle;
     const int w = g_LaserWobbleAngle;
-    const float r = F(p.stickReach - 10);
+    const float r = ToFloat(p.stickReach - 10);
     const float px = p.settledX;
     const float py = p.settledY;
-    const float extra = style == 4 ? F(-p.stickTurnDelta) : 0.0f;
-    float fx = px + r * Cos(s);
-    float fy = py + r * Sin(s);
+    const float extra = style == 4 ? ToFloat(-p.stickTurnDelta) : 0.0f;
+    float fx = px + r * CosAngle(s);
+    float fy = py + r * SinAngle(s);
     if (st.laserWobbleFront) {
-        fx += 10.0f * Cos(w);
-        fy += 10.0f * Sin(w);
+        fx += 10.0f * CosAngle(w);
+        fy += 10.0f * SinAngle(w);
     }
     Shot(fx, fy, st.laserKind, s, extra);
     const int back = s + 0x8000;
-    Shot(px + r * Cos(back) + 10.0f * Cos(w + 0x8000), py + r * Sin(back) + 10.0f * Sin(w + 0x8000),
+    Shot(px + r * CosAngle(back) + 10.0f * CosAngle(w + 0x8000), py + r * SinAngle(back) + 10.0f * SinAngle(w + 0x8000),
          st.laserKind, back, extra);
 }
 
@@ -189,10 +187,10 @@ void cPlayer::Update() {
 
     if (crushed) {
         Damage(10);
-        posX += pose % 2 == 0 ? -F(kCrushShove) : F(kCrushShove);
+        posX += pose % 2 == 0 ? -ToFloat(kCrushShove) : ToFloat(kCrushShove);
         velY = 0.0f;
         settledX = posX;
-        hitBoxLeft = posX - F(halfWidth);
-        hitBoxRight = posX + F(halfWidth);
+        hitBoxLeft = posX - ToFloat(halfWidth);
+        hitBoxRight = posX + ToFloat(halfWidth);
     }
 }

@@ -2,6 +2,4 @@
 
 #include "engine/draw/SceneDraw.h"
 
-void ResetPlayerForRun() {}
-
 void UpdateStageScene() { DrawSceneFrame(0xFF000000u, [] {}); }

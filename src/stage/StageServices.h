@@ -6,6 +6,6 @@
 #include "stage/CharacterManager.h"
 #include "stage/StageLoad.h"
 #include "stage/StageMusic.h"
+#include "stage/Player.h"
 
-void ResetPlayerForRun();
 void UpdateStageScene();

@@ -16,7 +16,6 @@
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageGauges.h"
-#include "stage/StagePlayerSteps.h"
 #include "stage/StageStates.h"
 #include "stage/StageStatus.h"
 
@@ -123,7 +122,7 @@ void DrawStageScene() {
     if (g_SecondBoss && g_SecondBoss->active) g_SecondBoss->Draw();
     UpdateAndDrawEffects();
     DrawTensionHud();
-    StagePlayerDraw();
+    g_Player.Draw();
     DrawStateLayers();
     EndSceneDraw();
 }

@@ -19,7 +19,6 @@
 #include "stage/StageCallouts.h"
 #include "stage/StageDraw.h"
 #include "stage/StageLoad.h"
-#include "stage/StagePlayerSteps.h"
 #include "stage/StageMusic.h"
 #include "stage/StageScene.h"
 #include "stage/StageStates.h"

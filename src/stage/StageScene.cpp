@@ -22,7 +22,6 @@
 #include "stage/StageCallouts.h"
 #include "stage/StageDraw.h"
 #include "stage/StageLoad.h"
-#include "stage/StagePlayerSteps.h"
 #include "stage/StageMusic.h"
 #include "stage/StageStates.h"
 #include "stage/StageStatus.h"
@@ -90,23 +89,25 @@ void RunPlayFrame() {
     if (s.hitStop > 0) return;
     UpdateSurvivalWaves();
     CheckLevelEnd();
-    StagePlayerMove();
+    g_Player.Move();
     UpdateMapObjects();
-    StagePlayerUpdate();
+    g_Player.Update();
     UpdateScrollRoute();
     UpdateCameraFollow();
     g_CharacterManager.UpdateMapObjectsAI();
     g_CharacterManager.MovePlayerBullets();
     if (BossActive(g_CurrentBoss)) g_CurrentBoss->Update();
     if (BossActive(g_SecondBoss)) g_SecondBoss->Update();
-    StagePlayerHits();
+    g_Player.BeginHitFrame();
+    g_Player.UpdateHitsAndBounds();
+    g_Player.ProcessEnemyBulletContacts();
     g_CharacterManager.CollideMapObjects();
     g_CharacterManager.CollideEnemyBullets();
     g_CharacterManager.UpdatePlayerBullets();
     g_CharacterManager.CollideJems();
     if (BossActive(g_CurrentBoss)) g_CurrentBoss->Collide();
     if (BossActive(g_SecondBoss)) g_SecondBoss->Collide();
-    if (s.hitStop <= 0) StagePlayerPushHistory();
+    if (s.hitStop <= 0) g_Player.PushHistory();
     g_CharacterManager.StepMapObjects();
     if (BossActive(g_CurrentBoss)) g_CurrentBoss->KnockBack();
     if (BossActive(g_SecondBoss)) g_SecondBoss->KnockBack();

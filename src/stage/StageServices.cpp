@@ -1,3 +1,0 @@
-#include "stage/StageServices.h"
-
-void ResetPlayerForRun() {}

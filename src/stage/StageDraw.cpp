@@ -70,7 +70,7 @@ void CaptionText(int font, const char16_t* text, int x, int y) {
 }
 
 int SlotGems(int kind) { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Gems[g_CurrentSlot][kind] : 0; }
-int SlotLives() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Lives[g_CurrentSlot] : 0; }
+int SlotLives() { return g_SlotPlayerValues.lives; }
 int SlotExtraTension() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_MaxTensionBought[g_CurrentSlot] : 0; }
 
 void BackgroundPiece(float sx, float sy, float w, float h, float dx, float dy) {
@@ -173,7 +173,7 @@ void DrawTensionHud() {
     const float tension = g_StageStatus.tension;
     if (!(tension > 0.0f)) return;
 
-    if (tension >= static_cast<float>(CurrentMaxTension())) {
+    if (tension >= static_cast<float>(SlotMaxTension())) {
         CaptionText(1, u"MAX!!", 706, 17);
     } else {
         char buffer[32];

@@ -10,7 +10,8 @@ void ResetPauseMenu() { g_StageStatus.pauseMenu = stPauseMenu{}; }
 
 void UpdatePauseMenu() {
     auto& s = g_StageStatus;
-    ++s.pauseMenu.frames;
+    // The press that opened the menu is seen again in the same frame; it must not close it.
+    if (++s.pauseMenu.frames <= 1) return;
     if (g_InputState[0].pressed & (Button::MENU | Button::CANCEL)) {
         s.state = StageStateNum::Play;
         s.stateFrames = 0;

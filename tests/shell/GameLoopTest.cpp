@@ -5,6 +5,7 @@
 #include "engine/core/GameState.h"
 #include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
+#include "online/update/VersionCheck.h"
 #include "platform/DxCore.h"
 #include "platform/DxHeadless.h"
 #include "shell/FramePacing.h"
@@ -57,6 +58,8 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         {8, 0, 0},  // no update address was read: straight on to the title, without drawing
         {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
     };
+    // As after a start-up that found no "UpdateURL.dat".
+    g_NoUpdateUrl = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sceneId);
         DxHeadlessClearDrawCalls();

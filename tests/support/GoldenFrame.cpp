@@ -5,8 +5,21 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/Screen.h"
+#include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+
+void UseHeadlessScreen(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight) {
+    g_LogicalWidth = logicalWidth;
+    g_LogicalHeight = logicalHeight;
+    g_ScreenConfig.windowWidth = windowWidth;
+    g_ScreenConfig.windowHeight = windowHeight;
+    UpdateScreenScale();
+    DxSetScreenMode(windowWidth, windowHeight, 32, 60);
+    InitDrawQueue();
+}
 
 bool ReadBackBuffer(datagen::stRgbaImage& frame) {
     return DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels);

@@ -7,6 +7,10 @@
 
 #include "datagen/writers/Png.h"
 
+// A headless screen of the logical size shown in a window of the given size, with the draw
+// queue ready: what a golden frame is drawn on.
+void UseHeadlessScreen(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight);
+
 // Reads the back buffer of the headless target into frame; false when it cannot.
 bool ReadBackBuffer(datagen::stRgbaImage& frame);
 

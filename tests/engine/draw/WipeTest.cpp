@@ -258,13 +258,7 @@ TEST_F(WipeTest, BlankStopsAtOnceResetKeepsTheModeAndMinusOneDelays) {
 
 TEST_F(WipeTest, SceneDrawRunsTheWipeAndAFrameMatchesTheGoldenImage) {
     const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/engine/draw/golden/wipe_frame.png";
-    g_LogicalWidth = 1280;
-    g_LogicalHeight = 720;
-    g_ScreenConfig.windowWidth = 320;
-    g_ScreenConfig.windowHeight = 180;
-    UpdateScreenScale();
-    DxSetScreenMode(320, 180, 32, 60);
-    InitDrawQueue();
+    UseHeadlessScreen(1280, 720, 320, 180);
     std::vector<uint8_t> grey(4 * 4 * 4, 128);
     for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
     g_ImageSlots[3].handles = {DxCreateImageFromPixels(4, 4, grey.data())};

@@ -491,13 +491,7 @@ TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
     ASSERT_TRUE(datagen::WriteGeneratedFont(TempDir().string(), "font.mfw", generated));
     MountGameFolder();
 
-    g_LogicalWidth = 320;
-    g_LogicalHeight = 64;
-    g_ScreenConfig.windowWidth = 320;
-    g_ScreenConfig.windowHeight = 64;
-    UpdateScreenScale();
-    DxSetScreenMode(320, 64, 32, 60);
-    InitDrawQueue();
+    UseHeadlessScreen(320, 64, 320, 64);
     ASSERT_TRUE(LoadFontSprite(u"font.mfw", g_FontSprites[0]));
     CFontSprite2D* font = g_FontSprites[0].get();
     ASSERT_TRUE(DrawSceneFrame(0xFF000000u, [&] {

@@ -1,0 +1,262 @@
+#include "talk/DrawObject.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Windows' strtoul with base detection on a 32-bit unsigned long: a value beyond 32 bits
+// saturates, a minus sign negates modulo 2^32, no digits give 0.
+uint32_t ParseUnsigned32(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    unsigned base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+        base = 16;
+        p += 2;
+    } else if (p[0] == '0') {
+        base = 8;
+    }
+    uint64_t value = 0;
+    bool overflow = false;
+    for (;; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'Z')
+            digit = c - 'A' + 10;
+        else
+            break;
+        if (digit >= base) break;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFu) {
+            overflow = true;
+            value = 0xFFFFFFFFu;
+        }
+    }
+    if (overflow) return 0xFFFFFFFFu;
+    return negative ? uint32_t(0u - uint32_t(value)) : uint32_t(value);
+}
+
+}  // namespace
+
+void IDrawObject::ApplyEffects(uint32_t t) {
+    currentRect = baseRect;
+    currentColor = baseColor;
+    currentAngle = baseAngle;
+    if (oneShotTimeline) {
+        // Held locally: folding releases the timeline while its entries are still walked.
+        const DrawEffectListPtr timeline = oneShotTimeline;
+        for (const auto& entry : timeline->entries) {
+            if (final) {
+                entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
+                baseRect.x = currentRect.x;
+                baseRect.y = currentRect.y;
+                baseColor = currentColor;
+                baseAngle = currentAngle;
+            } else if (t >= entry->startFrame) {
+                if (t < entry->endFrame)
+                    entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
+                else
+                    entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
+            }
+        }
+        if (final) {
+            oneShotTimeline.reset();
+            final = 0;
+        }
+    }
+    if (persistentTimeline)
+        for (const auto& entry : persistentTimeline->entries)
+            if (t >= entry->startFrame)
+                entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
+}
+
+void IDrawObject::ClearEffect() {
+    oneShotTimeline.reset();
+    persistentTimeline.reset();
+    frameCount = 0;
+    final = 0;
+}
+
+void IDrawObject::SetDrawEffect(const DrawEffect& effect) {
+    frameCount = 0;
+    final = 0;
+    oneShotTimeline = effect.oneShotEffects;
+    persistentTimeline = effect.persistentEffects;
+    finalFrame = 0;
+    if (oneShotTimeline) {
+        oneShotTimeline->SortByEndFrame();
+        finalFrame = oneShotTimeline->LatestEnd();
+    }
+}
+
+namespace {
+
+// Appends the entries of one of a DrawEffect's lists to an object's timeline. A timeline
+// that is that very list already holds them (appending a list to itself would also walk
+// it while it grows), and so does one extended earlier in the same call.
+void AddToTimeline(DrawEffectListPtr& timeline, const DrawEffectListPtr& added,
+                   IDrawObject::ExtendedTimelines& extended) {
+    if (!timeline) {
+        timeline = added;
+        return;
+    }
+    if (!added || added == timeline) return;
+    if (std::find(extended.begin(), extended.end(), timeline.get()) != extended.end()) return;
+    extended.push_back(timeline.get());
+    for (const auto& entry : added->entries) timeline->Append(entry);
+}
+
+}  // namespace
+
+void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
+    ExtendedTimelines extended;
+    AddEffects(effect, extended);
+}
+
+void IDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
+    final = 0;
+    AddToTimeline(oneShotTimeline, effect.oneShotEffects, extended);
+    AddToTimeline(persistentTimeline, effect.persistentEffects, extended);
+    finalFrame = 0;
+    if (oneShotTimeline) {
+        oneShotTimeline->SortByEndFrame();
+        finalFrame = oneShotTimeline->LatestEnd();
+    }
+}
+
+void IDrawObject::StepSelf(bool skip) {
+    if (skip || frameCount == finalFrame) final = 1;
+    ApplyEffects(frameCount);
+    ++frameCount;
+    CountLife();
+}
+
+void IDrawObject::CountLife() {
+    if (lifeCount > 0 && --lifeCount == 0) deleted = 1;
+}
+
+void IDrawObject::Step(bool skip) { StepSelf(skip); }
+
+void IDrawObject::SetColorValue(uint32_t colour) { baseColor = colour; }
+
+const CADVRect& IDrawObject::GetPosition() const { return baseRect; }
+
+void IDrawObject::SetPosition(const CADVPoint& position) {
+    baseRect.x = position.x;
+    baseRect.y = position.y;
+}
+
+double IDrawObject::GetAngle() const { return baseAngle; }
+
+void IDrawObject::SetAngle(double angle) { baseAngle = angle; }
+
+void IDrawObject::SetDelete(int32_t n) {
+    if (n > 0)
+        lifeCount = n;
+    else
+        deleted = 1;
+}
+
+void IDrawObject::SetColor(const char* text) { SetColorValue(ParseUnsigned32(text)); }
+
+ImageDrawObject::ImageDrawObject(const CADVPoint& position, ImageGroup* image_, const CADVRect& source,
+                                 uint32_t colour, bool flip_)
+    : image(image_), sourceRect(source), flip(flip_ ? 1 : 0) {
+    baseRect = {position.x, position.y, source.w, source.h};
+    currentRect = baseRect;
+    baseColor = currentColor = colour;
+}
+
+void ImageDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer*, const CADVRect* current, int32_t layer,
+                           uint32_t colour, double angle) {
+    if (loadCallback && !loadCallbackDone) {
+        loadCallbackDone = 1;
+        loadCallback();
+    }
+    if (draw) draw->DrawRotated(image, current, layer, &sourceRect, colour, angle, flip != 0);
+}
+
+void ImageDrawObject::InvokeLoadCallback() {
+    if (!loadCallback) return;
+    loadCallbackDone = 1;
+    loadCallback();
+}
+
+TextDrawObject::TextDrawObject(const CADVPoint& position, const char* text_, int32_t length) {
+    baseRect.x = currentRect.x = position.x;
+    baseRect.y = currentRect.y = position.y;
+    if (text_ && length > 0) text.assign(text_, size_t(length));
+}
+
+void TextDrawObject::Draw(IDrawPhysicalLayer*, IFontPhysicalLayer* font, const CADVRect* current, int32_t layer,
+                          uint32_t colour, double) {
+    if (font) font->DrawGlyph(text.c_str(), current->x, current->y, layer, colour);
+}
+
+TextChangeObject::TextChangeObject(int32_t size, uint16_t style, uint32_t colour)
+    : fontSize(size), fontStyle(style), fontColor(colour) {
+    baseColor = currentColor = colour;
+}
+
+// The colour is the object's current one, so a colour or alpha given to the text it
+// belongs to (or a reveal) reaches the glyphs it colours.
+void TextChangeObject::Draw(IDrawPhysicalLayer*, IFontPhysicalLayer* font, const CADVRect*, int32_t,
+                            uint32_t colour, double) {
+    if (!font) return;
+    font->SetColor(colour);
+    font->SelectFont(uint16_t(fontSize), int16_t(fontStyle));
+}
+
+CompositeDrawObject::CompositeDrawObject(const CADVPoint& position) {
+    baseRect.x = currentRect.x = position.x;
+    baseRect.y = currentRect.y = position.y;
+}
+
+void CompositeDrawObject::ApplyEffects(uint32_t t) {
+    for (const auto& child : children) child->ApplyEffects(t);
+}
+
+void CompositeDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect*, int32_t layer,
+                               uint32_t, double) {
+    for (const auto& child : children)
+        child->Draw(draw, font, &child->currentRect, layer, child->currentColor, child->currentAngle);
+}
+
+void CompositeDrawObject::ClearEffect() {
+    for (const auto& child : children) child->ClearEffect();
+}
+
+void CompositeDrawObject::SetDrawEffect(const DrawEffect& effect) {
+    for (const auto& child : children) child->SetDrawEffect(effect);
+}
+
+void CompositeDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
+    for (const auto& child : children) child->AddEffects(effect, extended);
+}
+
+void CompositeDrawObject::SetColorValue(uint32_t colour) {
+    baseColor = colour;
+    for (const auto& child : children) child->SetColorValue(colour);
+}
+
+void CompositeDrawObject::SetPosition(const CADVPoint& position) {
+    const float dx = position.x - baseRect.x;
+    const float dy = position.y - baseRect.y;
+    IDrawObject::SetPosition(position);
+    for (const auto& child : children) {
+        const CADVRect& at = child->GetPosition();
+        child->SetPosition({at.x + dx, at.y + dy});
+    }
+}
+
+void MultiDrawObject::Step(bool skip) {
+    for (const auto& child : children) child->Step(skip);
+}

@@ -11,7 +11,12 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/sound/SoundHandles.h"
 #include "platform/StateReset.h"
+#include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
+#include "engine/draw/Wipe.h"
+#include "stage/Camera.h"
 #include "stage/StageServices.h"
+#include "stage/StageStatus.h"
 
 // Never destroyed: exit() may come from inside a library at any moment, and the destructor
 // would reach tables of other files that may already be gone.
@@ -21,12 +26,17 @@ namespace {
 constexpr int kTitleMusic = 9;
 constexpr int kMenuDepth = 33265;
 
+constexpr int kSubmenuGroup = 43;
+
 // The sounds are created once per run; later calls only queue the images again.
 bool g_soundsLoaded = false;
+// The stage images are queued once per run, as the hub does.
+bool g_stageImagesQueued = false;
 
 void ResetTitleServices() {
     g_TitleLoadList.Clear();
     g_soundsLoaded = false;
+    g_stageImagesQueued = false;
 }
 REGISTER_STATE_RESET(ResetTitleServices);
 
@@ -65,10 +75,40 @@ void ResetTitle() { PlayBgm(kTitleMusic); }
 void UpdateTitle() {
     DrawSceneFrame(0xFF000000u, [] {
         Velmora::DrawFontText(0, u"ぱるてぃお", 560, 280, kMenuDepth, 0xFFFFFFFFu);
-        Velmora::DrawFontText(1, u"MENU: quit", 560, 340, kMenuDepth, 0xFFA0C0FFu);
+        Velmora::DrawFontText(1, u"DECIDE: demo stage", 560, 340, kMenuDepth, 0xFFA0C0FFu);
+        Velmora::DrawFontText(1, u"MENU: quit", 560, 370, kMenuDepth, 0xFFA0C0FFu);
         Velmora::DrawFontText(1, HeldButtonNames().c_str(), 560, 400, kMenuDepth, 0xFFFFE08Cu);
     });
     if (g_InputState[0].pressed & Button::MENU) g_QuitRequested = 1;
+    if (g_InputState[0].pressed & Button::DECIDE) StartDemoStage();
 }
 
-void UpdateStageSelect() { DrawSceneFrame(0xFF000000u, [] {}); }
+void StartDemoStage() {
+    g_CurrentSlot = 0;
+    g_StageSelect.world = 1;
+    g_StageSelect.stage = 1;
+    g_StageSelect.startLevel = 1;
+    g_StageStatus.level = g_StageSelect.startLevel;
+    if (!g_stageImagesQueued) {
+        LoadStageImages();
+        LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
+        g_stageImagesQueued = true;
+    }
+    g_StageStatus.tries = 0;
+    for (int& gems : g_StageStatus.gemsCollected) gems = 0;
+    g_SceneId = eSceneId::Stage;
+    StartStage();
+}
+
+void EnterStageSelect() {
+    g_Camera.scrollX = 0.0f;
+    g_Camera.scrollY = 0.0f;
+    g_StageStatus.checkpointReached = 0;
+    ResetPlayerForStage();
+    g_StageBackgroundCode = 1;
+}
+
+void UpdateStageSelect() {
+    ResetTitle();
+    g_SceneId = eSceneId::Title;
+}

@@ -3,7 +3,8 @@
 // system resources, and the title's load list.
 //
 // Stand-in: the title draws the game's name and the buttons player 1 holds, plays the title
-// music and quits on the menu button; the hub draws an empty frame.
+// music, starts the demo stage on decide and quits on the menu button; the hub hands over to
+// the title at once.
 #include "engine/resources/AsyncLoadResourceList.h"
 
 extern Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList;
@@ -16,3 +17,8 @@ void ReleaseSystemSoundHandles();
 void ResetTitle();
 void UpdateTitle();
 void UpdateStageSelect();
+// The title's way into stage 1-1 at level 1 in slot 0, as the hub starts a stage.
+void StartDemoStage();
+// Entering the hub: the stage's part of it (view at the origin, no checkpoint, the heroine
+// reset, the background to be loaded anew).
+void EnterStageSelect();

@@ -19,5 +19,6 @@ void InstallStageCallouts() {
     c.insertLocalRanking = &InsertLocalRanking;
     c.writeResultSave = &WriteResultSave;
     c.resetTitle = &ResetTitle;
+    c.enterStageSelect = &EnterStageSelect;
     g_StageCallouts = c;
 }

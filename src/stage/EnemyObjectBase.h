@@ -157,4 +157,7 @@ public:
     int32_t invulnerableFrames = 0;
     int32_t lastDamage = 0;
     int32_t defeatEffectStyle = 0;
+    // The kind the factory was asked for: classes that share a `kind` (the checkpoint and the
+    // treasure chest both say 72) are told apart by it.
+    int32_t factoryKind = 0;
 };

@@ -1,0 +1,77 @@
+// The real frame functions, headless, on the demo data: the title's decide starts the demo
+// stage in scene 5, and the stage's way out leads back to the title.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameState.h"
+#include "engine/core/StageSelect.h"
+#include "engine/files/OpenFile.h"
+#include "engine/input/Input.h"
+#include "objects/RegisterStageObjects.h"
+#include "platform/DxCore.h"
+#include "platform/DxFile.h"
+#include "platform/DxFilePath.h"
+#include "platform/DxHeadless.h"
+#include "shell/GameMain.h"
+#include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/HeadlessTest.h"
+
+namespace {
+
+class DemoStageRouteTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        DxSetScreenMode(64, 36, 32, 60);
+        ASSERT_EQ(DxInitLibrary(), 0);
+        DxHeadlessSetRasterize(false);
+        DxSetAsyncLoading(0);
+        ASSERT_EQ(DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str()), 0);
+        SetMountSlot(15, u"data", u"data.bin");
+        MountFileSystem();
+        RegisterStageObjects();
+        CreateEffectRings();
+        CreateEnemyBulletRing();
+        CreatePlayerBulletRing();
+        CreateJemRing();
+    }
+
+    static void Pass(ButtonMask pressed = 0) {
+        g_InputState[0].pressed = pressed;
+        DispatchScene(g_SceneId);
+        g_InputState[0].pressed = 0;
+    }
+};
+
+TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) {
+    g_SceneId = eSceneId::Title;
+    Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
+    Pass(Button::DECIDE);
+    ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    EXPECT_EQ(g_StageSelect.world, 1);
+    EXPECT_EQ(g_StageSelect.stage, 1);
+    EXPECT_EQ(g_StageStatus.level, 1);
+    EXPECT_EQ(g_StageStatus.state, StageStateNum::Play);
+    EXPECT_EQ(g_Camera.mapWidth, 2040);
+    EXPECT_FALSE(g_CharacterManager.mapObjects.empty());
+    EXPECT_EQ(g_Player.posX, 1020.0f);
+    EXPECT_EQ(g_Player.posY, 1100.0f);
+
+    const int before = DxHeadlessPresentCount();
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Stage);
+    EXPECT_GE(g_StageStatus.playFrames, 1);
+    EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
+
+    // The result screen's way out (a stand-in that leaves at once) returns to the title.
+    g_StageStatus.state = StageStateNum::Result;
+    Pass();
+    Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
+    EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
+}
+
+}  // namespace

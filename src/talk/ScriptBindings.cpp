@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <luabind/dependency_policy.hpp>
 #include <luabind/luabind.hpp>
+#include <luabind/std_shared_ptr_converter.hpp>
 #include <luabind/yield_policy.hpp>
 
 #include <memory>
@@ -123,7 +124,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                       .def("SetAlpha", &SetAlpha)
                       .def("GetColor", &IDrawObject::GetColor)
                       .def("SetColor", &IDrawObject::SetColor),
-                  class_<ImageDrawObject, IDrawObject, std::shared_ptr<IDrawObject>>("ImageDrawObject")
+                  class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
                       .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1)),
                   class_<BasicADVLayer>("ADV")
                       .def("message", &Message2, yield)

@@ -63,8 +63,8 @@ void BudgetHook(lua_State* state, lua_Debug*) {
     ScriptStateData* data = StateData(state);
     data->instructions += kHookInterval;
     if (data->instructions >= kScriptInstructionBudget)
-        luaL_error(state, "the script ran %llu instructions without waiting",
-                   static_cast<unsigned long long>(data->instructions));
+        luaL_error(state, "the script ran %d million instructions without waiting",
+                   static_cast<int>(kScriptInstructionBudget / 1000000));
 }
 
 void ArmBudget(lua_State* state) {

@@ -10,7 +10,7 @@ class ScriptHostTest : public TalkLayerTest {};
 
 TEST_F(ScriptHostTest, BinSiblingIsReadInsteadOfTheLuaFile) {
     ASSERT_TRUE(MakeLayer());
-    WriteScript("talk/script/scenario/talk_02.bin", "g_ADVObject:changeBGM(2)");
+    WriteRaw("talk/script/scenario/talk_02.bin", "g_ADVObject:changeBGM(2)");
     WriteRaw("talk/script/scenario/talk_02.lua", "this is not lua and has no mark");
     layer->SetScriptPath("talk/script/scenario/talk_02.lua");
     Frame();
@@ -137,7 +137,7 @@ TEST_F(ScriptHostTest, BacktraceLineOfAGlobalFunctionInTheLibrary) {
     lua_getglobal(state, "f");
     ASSERT_NE(lua_pcall(state, 0, 0, 0), LUA_OK);
     lua_State* thread = lua_newthread(state);
-    lua_getglobal(thread, "f");
+    ASSERT_EQ(luaL_loadstring(thread, "f()"), LUA_OK);
     ASSERT_EQ(lua_resume(thread, nullptr, 0), LUA_ERRRUN);
     ScriptErrorHandler(thread);
     const std::string out = Stdout();

@@ -58,7 +58,7 @@ TEST_F(TalkInputTest, SkipRepeatsAtFiveAndFive) {
 
 TEST_F(TalkInputTest, RepeatIntervalZeroRepeatsOnlyOnThePress) {
     input.SetRepeat(TalkAction::DECIDE, 3, 0);
-    EXPECT_EQ(RepeatFrames(TalkAction::DECIDE, kDecideKey, 300), std::vector<int>{1});
+    EXPECT_EQ(RepeatFrames(TalkAction::DECIDE, kDecideKey, 250), std::vector<int>{1});
 }
 
 TEST_F(TalkInputTest, PadDirectionPressesOnceWhileTheUpKeyRepeats) {

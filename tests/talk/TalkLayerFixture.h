@@ -146,6 +146,8 @@ protected:
     }
     void TearDown() override {
         layer.reset();
+        // gtest reports into the captured stdout too: show it all when something failed.
+        if (HasFailure()) std::fprintf(stderr, "%s", Stdout().c_str());
         RestoreStdout();
         HeadlessTest::TearDown();
     }

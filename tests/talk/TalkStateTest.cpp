@@ -143,6 +143,7 @@ TEST_F(TalkStateTest, ActionSixBlocksOnlyAfterTheSceneClock) {
     EXPECT_TRUE(layer->inputGate);
     Frame({kI, kSpace});
     EXPECT_EQ(layer->setting.autoMode, 1);
+    Frame();
     Frame({kSpace});
     EXPECT_EQ(layer->setting.autoMode, 0);
 }
@@ -173,7 +174,7 @@ TEST_F(TalkStateTest, ImageCacheLoadsEachNameOnceIncludingFailures) {
 }
 
 TEST_F(TalkStateTest, BacklogOpensAndClosesBackToTheSavedState) {
-    Start("g_ADVObject:wait(1000)");
+    Start("g_ADVObject:messageNoName('あ')");
     for (int frame = 0; frame < 31; ++frame) Frame();
     Frame({kUpKey});
     EXPECT_EQ(layer->state, BasicADVLayer::kBacklog);

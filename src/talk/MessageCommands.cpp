@@ -23,6 +23,7 @@ std::vector<std::string> SplitSpeakers(const char* list) {
 }
 
 bool IsGiven(const luabind::object& value) {
+    if (!value.interpreter()) return false;
     const int type = luabind::type(value);
     return type != LUA_TNIL && type != LUA_TNONE && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(value));
 }

@@ -12,6 +12,8 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(LUA52 REQUIRED IMPORTED_TARGET lua5.2)
 pkg_check_modules(LUABIND REQUIRED IMPORTED_TARGET luabind)
+# The fake score server of the tests and of maintainers (tools/fakescore).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(msgpack-cxx CONFIG QUIET)
 if(NOT TARGET msgpack-cxx)
   add_library(msgpack-cxx INTERFACE IMPORTED)

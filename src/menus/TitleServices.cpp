@@ -13,7 +13,9 @@
 #include "platform/StateReset.h"
 #include "stage/StageServices.h"
 
-Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList = *new Velmora::Resource::AsyncLoadResourceList;
 
 namespace {
 constexpr int kTitleMusic = 9;
@@ -70,5 +72,3 @@ void UpdateTitle() {
 }
 
 void UpdateStageSelect() { DrawSceneFrame(0xFF000000u, [] {}); }
-
-void CountPlayTime() {}

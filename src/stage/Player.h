@@ -15,6 +15,9 @@ public:
     // are marked missing until the next rebuild.
     virtual void SetPosition(const int& x, const int& y);
 
+    // One random voice line of a situation (0..10); nothing while an event voice speaks.
+    void PlayVoice(int situation);
+
     int laserDrainCount = 0;
     uint8_t goalReached = 0;
     float posX = 200.0f, posY = 80.0f;
@@ -60,6 +63,8 @@ public:
     int pickupReach = 11;
     // She stands on a floor this frame (set by her collision step).
     uint8_t onFloor = 0;
+    // Frames the talking face still shows after a voice line.
+    int talkingFaceTimer = 0;
 };
 
 extern cPlayer g_Player;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/GameState.h"
 #include "engine/draw/FrameFlags.h"
 #include "engine/draw/Screen.h"
+#include "online/update/VersionCheck.h"
 #include "platform/DxCore.h"
 #include "platform/DxHeadless.h"
+#include "platform/DxSystem.h"
+#include "engine/text/CharCode.h"
 #include "shell/FramePacing.h"
 #include "shell/GameMain.h"
 #include "support/HeadlessTest.h"
@@ -57,6 +61,8 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         {8, 0, 0},  // no update address was read: straight on to the title, without drawing
         {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
     };
+    // As after a start-up that found no "UpdateURL.dat".
+    g_NoUpdateUrl = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sceneId);
         DxHeadlessClearDrawCalls();
@@ -117,6 +123,10 @@ TEST_F(GameLoopTest, LoopWorkTimeCoversMessagesAndTaskList) {
 TEST_F(GameLoopTest, GameMainRunsTheStartUpSceneFirstOnTheHeadlessBackEnd) {
     DxShutdownLibrary();
     g_FramePacingOn = 0;
+    const std::filesystem::path folder = TempDir() / "game";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data", folder / "data");
+    DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
     // GameMain uses the real dispatch; close the window after the first frames.
     DxHeadlessCloseWindow();
     EXPECT_EQ(GameMain(), 0);

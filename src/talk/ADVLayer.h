@@ -243,6 +243,8 @@ private:
     void EndScenario();
     void DropScenario();
     void ClearSlot(stCharaSlot& slot);
+    void StorePlacedSlot(const stCharaSlot& before, int32_t position, const std::string& name,
+                         std::optional<int32_t> given, int32_t face, bool mirror, bool isActive, bool fresh);
     int32_t CheckedPosition(const std::string& name, std::optional<int32_t> position) const;
     stCharaSlot* SlotAt(int32_t position);
     const stCharaSlot* SlotAt(int32_t position) const;

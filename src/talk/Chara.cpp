@@ -266,21 +266,30 @@ void BasicADVLayer::PlaceChara(const std::vector<std::string>& names, std::optio
             deleteChara(other.c_str());
             rebuild = true;
         }
-        if (!rebuild) continue;
-        const bool heldBefore = copy.used && copy.name == n;
-        stCharaSlot slot;
-        slot.position = p;
-        slot.name = n;
-        slot.face = given ? *given : (heldBefore ? f : 0);
-        slot.mirror = m;
-        slot.active = 1;
-        SetSlot(slot);
-        if (!drawLayer) continue;
-        if (heldBefore && !fresh)
+        if (rebuild) StorePlacedSlot(copy, p, n, given, f, m, true, fresh);
+    }
+}
+
+void BasicADVLayer::StorePlacedSlot(const stCharaSlot& before, int32_t p, const std::string& n,
+                                    std::optional<int32_t> given, int32_t f, bool m, bool isActive, bool fresh) {
+    const bool heldBefore = before.used && before.name == n;
+    stCharaSlot slot;
+    slot.position = p;
+    slot.name = n;
+    slot.face = given ? *given : (heldBefore ? f : 0);
+    slot.mirror = m;
+    slot.active = isActive;
+    SetSlot(slot);
+    if (!drawLayer) return;
+    // The same character staying put only changes its highlight; anything else is rebuilt.
+    if (heldBefore && !fresh) {
+        if (isActive)
             drawLayer->ActivateChara(p);
         else
-            drawLayer->ShowCharaObject(p, true);
+            drawLayer->DeactivateChara(p);
+        return;
     }
+    drawLayer->ShowCharaObject(p, isActive);
 }
 
 void BasicADVLayer::PlaceCharaInactive(const std::string& n, std::optional<int32_t> position,
@@ -304,20 +313,7 @@ void BasicADVLayer::PlaceCharaInactive(const std::string& n, std::optional<int32
         rebuild = fresh = true;
     }
     if (charaSlots[p].used && charaSlots[p].active) rebuild = true;
-    if (!rebuild) return;
-    const bool heldBefore = copy.used && copy.name == n;
-    stCharaSlot slot;
-    slot.position = p;
-    slot.name = n;
-    slot.face = face ? *face : (heldBefore ? f : 0);
-    slot.mirror = m;
-    slot.active = 0;
-    SetSlot(slot);
-    if (!drawLayer) return;
-    if (heldBefore && !fresh)
-        drawLayer->DeactivateChara(p);
-    else
-        drawLayer->ShowCharaObject(p, false);
+    if (rebuild) StorePlacedSlot(copy, p, n, face, f, m, false, fresh);
 }
 
 void BasicADVLayer::active(const char* name, std::optional<int32_t> position, std::optional<int32_t> face) {

@@ -1,0 +1,258 @@
+#pragma once
+// The talk layer: one talk scene's engine. It owns the script host, the scene's draw
+// objects, the message settings, the characters and the backlog, reads the talk actions
+// once a frame and decides when the scenario's coroutine may go on. All waiting happens
+// here; scripts only yield.
+//
+// Script errors (unknown or unplaced characters, bad positions, markup errors) are thrown
+// as ScriptError and reach the script as its bare text.
+#include <boost/circular_buffer.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "talk/ADVDrawLayer.h"
+#include "talk/ADVTypes.h"
+#include "talk/InputFunctionLayer.h"
+#include "talk/MessageSetting.h"
+
+struct ImageGroup;
+struct lua_State;
+class DrawFunctionLayer;
+class IDrawObject;
+class IDrawPhysicalLayer;
+class IFontPhysicalLayer;
+class ImageDrawObject;
+class SentStringDrawObject;
+class StringDrawObject;
+
+namespace luabind {
+namespace adl {
+class object;
+}
+}  // namespace luabind
+
+struct stBacklogEntry {
+    std::string namePlate;
+    std::string name;
+    std::string text;
+    int32_t face = -1;
+    int32_t rightSide = -1;
+    int32_t voice = -1;
+};
+constexpr size_t kBacklogSize = 20;
+
+class ICharaGraphicData {
+public:
+    virtual ~ICharaGraphicData() = default;
+    virtual int32_t GetFaceStart() const = 0;
+    virtual int32_t GetFaceNum() const = 0;
+};
+
+struct stNewFormatCharaGraphicData : ICharaGraphicData {
+    int32_t GetFaceStart() const override { return faceStart; }
+    int32_t GetFaceNum() const override { return faceNum; }
+    ImageGroup* templateImage = nullptr;
+    int32_t width = 0, height = 0, heightSpace = 0, sideFaceNum = 1, centerX = 0, faceNum = 0, faceStart = 0;
+    ImageGroup* faceImage = nullptr;
+    int32_t faceX = 0, faceY = 0, faceWidth = 0, faceHeight = 0;
+};
+
+struct stOldFormatCharaGraphicData : ICharaGraphicData {
+    int32_t GetFaceStart() const override { return faceStart; }
+    int32_t GetFaceNum() const override { return faceNum; }
+    ImageGroup* image = nullptr;
+    int32_t width = 0, height = 0, sideFaceNum = 1, centerX = 0, faceNum = 0, faceStart = 0;
+};
+
+struct stCharaEntry {
+    std::string name;
+    std::string namePlate;
+    std::vector<std::shared_ptr<ICharaGraphicData>> graphics;
+    std::vector<int32_t> formats;
+};
+
+struct stCharaSlot {
+    uint8_t used = 0;
+    int32_t position = 0;
+    std::string name;
+    int32_t face = 0;
+    uint8_t mirror = 0;
+    uint8_t active = 0;
+    std::string previousName;
+    int32_t previousFace = -1;
+};
+
+class ADVLayer {
+public:
+    ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+             std::shared_ptr<InputFunctionLayer> input);
+    virtual void EmptyHook() {}
+    virtual ~ADVLayer();
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
+    virtual void ChangeBGM(int32_t) {}
+    virtual void PlaySE(int32_t) {}
+    // Plays a voice; its length in frames, -1 when it cannot be played.
+    virtual int32_t PlayVoice(const char16_t*, int32_t) { return -1; }
+    virtual void EmptyHookB() {}
+
+    std::shared_ptr<DrawFunctionLayer> drawObjects;
+    std::shared_ptr<InputFunctionLayer> input;
+    stMessageSetting setting;
+    boost::circular_buffer<stBacklogEntry> backlog;
+};
+
+class BasicADVLayer : public ADVLayer {
+public:
+    enum eState : int32_t { kNormal = 0, kScriptAuto = 1, kSelection = 2, kBacklog = 3 };
+    static constexpr int32_t kSceneClockFrames = 30;
+    // Resumes one skip of the whole scenario may make in a frame before it is cut off.
+    static constexpr int32_t kMaxSkipResumes = 10000;
+
+    BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+                  std::shared_ptr<InputFunctionLayer> input);
+    ~BasicADVLayer() override;
+
+    void Update() override;
+    void Draw() override;
+    virtual std::shared_ptr<ADVDrawLayer> GetDrawLayer() = 0;
+    virtual void ClearSelect();
+    virtual bool IsSelecting() const { return cursor != -1; }
+    virtual void MoveSelectCursor(bool forward);
+    virtual void RegisterScript() {}
+    virtual void Reset();
+    virtual void RemoveDrawObjects(int32_t layer);
+    virtual void ClearDrawObjects();
+    virtual std::shared_ptr<IDrawObject> BuildCharaDrawObjects(int32_t position, const CADVPoint& anchor, bool mirror);
+
+    bool Initialize();
+    void SetScriptPath(const char* path);
+    bool IsFinished() const { return finished; }
+
+    // Script host.
+    bool SetupScript();
+    void RunScript(const char* path);
+    void ResumeScript();
+    lua_State* LuaState() const { return luaState; }
+    bool HasScenario() const { return scenarioRef >= 0; }
+
+    // Text objects over this layer's settings and draw objects.
+    std::shared_ptr<SentStringDrawObject> CreateSentStringObject(const CADVPoint& position, const char* text,
+                                                                 int32_t minimum, const CADVRect* wrap);
+    std::shared_ptr<StringDrawObject> CreateStringObject(const char* text, const CADVPoint& position,
+                                                         const CADVRect* wrap, CADVRect* size);
+
+    // Script calls on the layer.
+    void drawBG(int32_t number);
+    void wait(int32_t frames);
+    void waitMust(int32_t frames);
+    void stopFast();
+    std::shared_ptr<IDrawObject> drawImage(int32_t layer, const char* path, const CADVPoint& position,
+                                           const CADVRect& source, bool flip);
+    void setSelectMessage(const luabind::adl::object& choices);
+    int32_t getSelectResult() const;
+    void clearSelectMessage();
+    void changeBGM(int32_t kind);
+    void playSE(int32_t number);
+    ImageGroup* CreateImage(const char* path);
+    void createCache(const char* path);
+    std::shared_ptr<IDrawObject> getCharDrawObjByPos(int32_t position);
+    void setAutoMode(bool on, std::optional<int32_t> charWait = {}, std::optional<int32_t> pauseWait = {},
+                     std::optional<int32_t> autoWait = {});
+    void ReleaseImageCache();
+
+    // Characters.
+    void regChara(const char* name, const char* folder, const char* displayName);
+    void active(const char* name, std::optional<int32_t> position = {}, std::optional<int32_t> face = {});
+    void inactive(const char* name, std::optional<int32_t> position = {}, std::optional<int32_t> face = {});
+    void deleteChara(const char* name);
+    void deleteAllChara();
+    void setMirror(int32_t position, bool mirror);
+    void LoadCharaSetting(const char* name, const char* folder, const char* displayName);
+    void RegisterCharaEntry(const stCharaEntry& entry);
+    const stCharaEntry& FindChara(const std::string& name) const;
+    const stCharaEntry* FindCharaBySlot(int32_t position) const;
+    std::optional<int32_t> FindSlotByName(const std::string& name) const;
+    std::optional<stCharaSlot> GetSlot(int32_t position) const;
+    std::optional<stCharaSlot> GetSlotByName(const std::string& name) const;
+    std::optional<int32_t> GetSlotFace(int32_t position) const;
+    std::optional<int32_t> FindActiveSlot() const;
+    std::optional<stCharaSlot> GetActiveSlot() const;
+    void SetSlot(stCharaSlot slot);
+    bool GetMirror(int32_t position);
+    void PlaceChara(const std::vector<std::string>& names, std::optional<int32_t> position,
+                    const std::vector<std::optional<int32_t>>& faces);
+    void PlaceCharaInactive(const std::string& name, std::optional<int32_t> position, std::optional<int32_t> face,
+                            bool mirrorCheck);
+    std::shared_ptr<ImageDrawObject> AddImageObject(int32_t key, ImageGroup* image, const CADVPoint& position,
+                                                    const CADVRect& source, bool flip);
+
+    // Messages.
+    void message(const char* name, const char* text, std::optional<int32_t> face = {});
+    void messageWithVoice(const char* name, const char* text, int32_t voice, std::optional<int32_t> face = {});
+    void messageMulti(const char* speakers, const char* text, const luabind::adl::object& faces);
+    void messageWithVoiceMulti(const char* speakers, const char* text, int32_t voice,
+                               const luabind::adl::object& faces);
+    void messageNoName(const char* text, std::optional<int32_t> position = {});
+    void ShowCharaMessage(const std::vector<std::string>& names, const char* text, int32_t voice,
+                          const std::vector<std::optional<int32_t>>& faces);
+
+    // State, open to the game layer and to tests.
+    std::unordered_map<std::u16string, ImageGroup*> imageCache;
+    std::shared_ptr<ADVDrawLayer> drawLayer;
+    bool finished = true;
+    bool busy = false;
+    int32_t waitFrames = 0;
+    std::string scriptPath;
+    bool startPending = false;
+    bool resumeWhenIdle = false;
+    bool stopFastHeld = false;
+    bool skipping = false;
+    bool skipAll = false;
+    bool bgmPending = false;
+    int32_t pendingBgm = 0;
+    bool waitMustActive = false;
+    int32_t choiceCount = 0;
+    int32_t cursor = -1;
+    int32_t state = kNormal;
+    int32_t savedState = kNormal;
+    int32_t cursorSe = 0;
+    int32_t decideSe = 0;
+    int32_t framesSinceStart = 0;
+    bool inputGate = false;
+    bool autoOwned = false;
+    bool settingSaved = false;
+    int32_t savedCharWait = 0, savedPauseWait = 0, savedAutoWait = 0;
+    std::vector<stCharaSlot> charaSlots;
+    std::map<std::string, stCharaEntry> charaRegistry;
+    std::unordered_map<int32_t, bool> mirrorTable;
+
+private:
+    void NormalStep(bool& fast, bool& advance);
+    void ScriptAutoStep(bool& advance);
+    void SelectionStep(bool& advance);
+    void BacklogStep();
+    void SceneClock();
+    void SkipRest();
+    void EndScenario();
+    void DropScenario();
+    void ClearSlot(stCharaSlot& slot);
+    void StorePlacedSlot(const stCharaSlot& before, int32_t position, const std::string& name,
+                         std::optional<int32_t> given, int32_t face, bool mirror, bool isActive, bool fresh);
+    int32_t CheckedPosition(const std::string& name, std::optional<int32_t> position) const;
+    stCharaSlot* SlotAt(int32_t position);
+    const stCharaSlot* SlotAt(int32_t position) const;
+    bool Pressed(int action) const;
+    bool Down(int action) const;
+    bool Repeat(int action) const;
+
+    lua_State* luaState = nullptr;
+    int scenarioRef = -1;  // registry reference to the scenario thread, -1 for none
+    lua_State* scenarioThread = nullptr;
+};

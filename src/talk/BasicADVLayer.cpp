@@ -1,0 +1,554 @@
+#include "talk/ADVLayer.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "engine/text/CharCode.h"
+#include "platform/Log.h"
+#include "talk/ADVAllocator.h"
+#include "talk/DrawFunctionLayer.h"
+#include "talk/DrawObject.h"
+#include "talk/MessageObjects.h"
+#include "talk/PhysicalLayer.h"
+#include "talk/ScriptBindings.h"
+#include "talk/ScriptHost.h"
+
+namespace {
+
+constexpr const char* kLibScript = "talk/script/lib.lua";
+constexpr const char* kRegDataScript = "talk/script/regData.lua";
+
+struct ScenarioLoad {
+    const char* path;
+    lua_State* thread = nullptr;
+    int ref = -1;
+    int status = 0;
+};
+
+// Makes the scenario thread (kept by a registry reference) and loads the scenario into it.
+void CreateScenarioThread(lua_State* state, void* context) {
+    auto* load = static_cast<ScenarioLoad*>(context);
+    load->thread = lua_newthread(state);
+    load->ref = luaL_ref(state, LUA_REGISTRYINDEX);
+    load->status = LoadScriptFile(load->thread, load->path);
+}
+
+void RegisterAll(lua_State* state, void* context) { RegisterTalkBindings(state, static_cast<BasicADVLayer*>(context)); }
+
+void CallRegisterScript(lua_State*, void* context) { static_cast<BasicADVLayer*>(context)->RegisterScript(); }
+
+// Loads and runs one library script; false with the message on top.
+bool RunLibraryScript(lua_State* state, const char* name) {
+    const int top = lua_gettop(state);
+    if (LoadScriptFile(state, name) != LUA_OK) return false;
+    if (lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK) return false;
+    lua_settop(state, top);
+    return true;
+}
+
+}  // namespace
+
+ADVLayer::ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+                   std::shared_ptr<InputFunctionLayer> inputLayer)
+    : drawObjects(std::make_shared<DrawFunctionLayer>(std::move(draw), std::move(font))),
+      input(std::move(inputLayer)),
+      backlog(kBacklogSize) {}
+
+ADVLayer::~ADVLayer() = default;
+
+BasicADVLayer::BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+                             std::shared_ptr<InputFunctionLayer> inputLayer)
+    : ADVLayer(std::move(draw), std::move(font), std::move(inputLayer)) {}
+
+BasicADVLayer::~BasicADVLayer() {
+    DropScenario();
+    CloseScriptState(luaState);
+}
+
+bool BasicADVLayer::Initialize() {
+    drawLayer = GetDrawLayer();
+    charaSlots.clear();
+    if (drawLayer) {
+        drawLayer->LoadImages();
+        const int32_t count = drawLayer->GetReservedLayerCount();
+        for (int32_t position = 0; position <= count && position < 64; ++position) {
+            stCharaSlot slot;
+            slot.position = position;
+            charaSlots.push_back(slot);
+        }
+    }
+    return SetupScript();
+}
+
+void BasicADVLayer::SetScriptPath(const char* path) {
+    scriptPath = path ? path : "";
+    startPending = true;
+    finished = false;
+}
+
+// ---- script host ----
+
+namespace {
+
+bool SetupSteps(lua_State* state, BasicADVLayer* layer) {
+    if (!RunScriptProtected(state, RegisterAll, layer)) return false;
+    if (!RunLibraryScript(state, kLibScript)) return false;
+    if (!RunLibraryScript(state, kRegDataScript)) return false;
+    return RunScriptProtected(state, CallRegisterScript, layer);
+}
+
+// The state is left half-built by a panic; setjmp lives in a frame with nothing to destroy.
+bool SetupGuarded(lua_State* state, BasicADVLayer* layer) {
+    std::jmp_buf panic;
+    if (setjmp(panic) != 0) {
+        SetScriptPanicJump(nullptr);
+        return false;
+    }
+    SetScriptPanicJump(&panic);
+    const bool ok = SetupSteps(state, layer);
+    SetScriptPanicJump(nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool BasicADVLayer::SetupScript() {
+    if (luaState) {
+        DropScenario();
+        CloseScriptState(luaState);
+        luaState = nullptr;
+    }
+    luaState = NewScriptState();
+    if (!luaState) return false;
+    if (SetupGuarded(luaState, this)) return true;
+    ReportScriptError(luaState);
+    LogError("talk: the script host could not be set up");
+    CloseScriptState(luaState);
+    luaState = nullptr;
+    return false;
+}
+
+void BasicADVLayer::DropScenario() {
+    if (luaState && scenarioRef >= 0) luaL_unref(luaState, LUA_REGISTRYINDEX, scenarioRef);
+    scenarioRef = -1;
+    scenarioThread = nullptr;
+}
+
+void BasicADVLayer::EndScenario() {
+    DropScenario();
+    finished = true;
+}
+
+void BasicADVLayer::RunScript(const char* path) {
+    if (!luaState) {
+        // Nothing can run: the scene must still end.
+        LogError("talk: the scenario %s cannot start without a script host", path ? path : "");
+        finished = true;
+        return;
+    }
+    DropScenario();
+    ScenarioLoad load{path ? path : ""};
+    const int top = lua_gettop(luaState);
+    if (!RunScriptProtected(luaState, CreateScenarioThread, &load)) {
+        std::printf("%s\n", lua_tostring(luaState, -1) ? lua_tostring(luaState, -1) : "");
+        std::fflush(stdout);
+        lua_settop(luaState, top);
+        if (load.ref >= 0) luaL_unref(luaState, LUA_REGISTRYINDEX, load.ref);
+        finished = true;
+        return;
+    }
+    lua_settop(luaState, top);
+    scenarioRef = load.ref;
+    scenarioThread = load.thread;
+    if (load.status != LUA_OK) {
+        const char* message = lua_tostring(scenarioThread, -1);
+        std::printf("%s\n", message ? message : "");
+        std::fflush(stdout);
+        LogError("talk: the scenario %s could not be loaded", load.path);
+        EndScenario();
+        return;
+    }
+    finished = false;
+    framesSinceStart = 0;
+    inputGate = false;
+}
+
+void BasicADVLayer::ResumeScript() {
+    if (!scenarioThread) return;
+    const int status = ResumeScriptThread(scenarioThread);
+    if (status == LUA_YIELD) {
+        lua_settop(scenarioThread, 0);
+        return;
+    }
+    if (status != LUA_OK) {
+        ReportScriptError(scenarioThread);
+        LogError("talk: the scenario %s ended with an error", scriptPath.c_str());
+    }
+    EndScenario();
+}
+
+// ---- frame ----
+
+bool BasicADVLayer::Pressed(int action) const { return input && input->Test(action, TalkInput::kPressed); }
+bool BasicADVLayer::Down(int action) const { return input && input->Test(action, TalkInput::kDown); }
+bool BasicADVLayer::Repeat(int action) const { return input && input->Test(action, TalkInput::kRepeat); }
+
+void BasicADVLayer::Update() {
+    if (input) input->Update();
+    bool fast = false;
+    if (!finished) {
+        busy = drawLayer && drawLayer->GetMessageWait() != 0;
+        if (waitFrames > 0) {
+            --waitFrames;
+            busy = true;
+        }
+        bool advance = false;
+        if (!busy && resumeWhenIdle) {
+            advance = true;
+            resumeWhenIdle = false;
+            waitMustActive = false;
+        }
+        skipping = false;
+        switch (state) {
+            case kNormal: NormalStep(fast, advance); break;
+            case kScriptAuto: ScriptAutoStep(advance); break;
+            case kSelection: SelectionStep(advance); break;
+            case kBacklog: BacklogStep(); break;
+            default: break;
+        }
+        if (stopFastHeld) {
+            if (!Down(TalkAction::SKIP)) {
+                stopFastHeld = false;
+            } else if (fast || advance) {
+                fast = false;
+                advance = false;
+            }
+        }
+        if (startPending) {
+            if (busy) EmptyHookB();
+            RunScript(scriptPath.c_str());
+            if (drawLayer) drawLayer->ShowWindow();
+            startPending = false;
+            advance = true;
+        }
+        if (waitMustActive) {
+            fast = false;
+            if (advance && scenarioThread) {
+                if (busy) EmptyHookB();
+                ResumeScript();
+            }
+        } else if (fast && waitFrames != 0) {
+            waitFrames = 0;
+            resumeWhenIdle = true;
+        } else if (advance && scenarioThread) {
+            if (busy) EmptyHookB();
+            ResumeScript();
+        }
+    }
+    EmptyHook();
+    drawObjects->UpdateAll(fast);
+}
+
+void BasicADVLayer::Draw() { drawObjects->DrawAll(); }
+
+void BasicADVLayer::SceneClock() {
+    if (inputGate) return;
+    if (framesSinceStart >= kSceneClockFrames)
+        inputGate = true;
+    else
+        ++framesSinceStart;
+}
+
+void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
+    SceneClock();
+    if (Pressed(TalkAction::DECIDE)) {
+        if (busy) {
+            setting.autoMode = 0;
+            autoOwned = false;
+            if (drawLayer) drawLayer->ShowAutoModeIcon(false);
+            fast = true;
+        } else {
+            advance = true;
+        }
+        return;
+    }
+    if (!startPending && inputGate && Pressed(TalkAction::BLOCK)) return;
+    if (Down(TalkAction::SKIP)) {
+        skipping = true;
+        if (busy)
+            fast = true;
+        else if (Repeat(TalkAction::SKIP))
+            advance = true;
+        return;
+    }
+    if (Pressed(TalkAction::SKIP_ALL) && scenarioThread) {
+        SkipRest();
+        return;
+    }
+    if (Pressed(TalkAction::AUTO)) {
+        setting.autoMode = setting.autoMode ? 0 : 1;
+        autoOwned = setting.autoMode != 0;
+        if (drawLayer) drawLayer->ShowAutoModeIcon(autoOwned);
+        return;
+    }
+    if (Pressed(TalkAction::BACKLOG)) {
+        fast = true;
+        savedState = state;
+        state = kBacklog;
+        if (drawLayer) {
+            drawLayer->OpenBacklog();
+            drawLayer->DrawBacklog();
+        }
+        return;
+    }
+    if (setting.autoMode && !busy) advance = true;
+}
+
+void BasicADVLayer::SkipRest() {
+    skipAll = true;
+    bgmPending = false;
+    if (busy) EmptyHookB();
+    int32_t resumes = 0;
+    while (scenarioThread && resumes < kMaxSkipResumes) {
+        ResumeScript();
+        ++resumes;
+    }
+    if (scenarioThread) {
+        std::printf("ERROR: the scenario %s did not end within %d resumes of a skip\n", scriptPath.c_str(),
+                    kMaxSkipResumes);
+        std::fflush(stdout);
+        LogError("talk: the scenario %s did not end within %d resumes of a skip", scriptPath.c_str(),
+                 kMaxSkipResumes);
+        EndScenario();
+    }
+    skipAll = false;
+    if (bgmPending) ChangeBGM(pendingBgm);
+}
+
+void BasicADVLayer::ScriptAutoStep(bool& advance) {
+    SceneClock();
+    if (setting.autoMode && !busy) advance = true;
+}
+
+void BasicADVLayer::SelectionStep(bool& advance) {
+    if (Repeat(TalkAction::UP)) {
+        MoveSelectCursor(false);
+        PlaySE(cursorSe);
+    }
+    if (Repeat(TalkAction::DOWN)) {
+        MoveSelectCursor(true);
+        PlaySE(cursorSe);
+    }
+    // A selection with nothing to choose waits for a decide like a message.
+    if (Pressed(TalkAction::DECIDE) && (IsSelecting() || choiceCount == 0)) {
+        PlaySE(decideSe);
+        advance = true;
+    }
+}
+
+void BasicADVLayer::BacklogStep() {
+    if (!drawLayer) return;
+    if (Repeat(TalkAction::UP)) {
+        drawLayer->ScrollBacklog(false);
+        drawLayer->DrawBacklog();
+    }
+    if (Repeat(TalkAction::DOWN)) {
+        drawLayer->ScrollBacklog(true);
+        drawLayer->DrawBacklog();
+    }
+    if (Pressed(TalkAction::DECIDE) || Pressed(TalkAction::CANCEL)) {
+        drawLayer->CloseBacklog();
+        EmptyHookB();
+        state = savedState;
+    }
+}
+
+void BasicADVLayer::ClearSelect() {
+    cursor = -1;
+    if (drawLayer) drawLayer->ClearSelectMenu();
+}
+
+void BasicADVLayer::MoveSelectCursor(bool forward) {
+    if (choiceCount <= 0 || !drawLayer) return;
+    if (cursor == -1) {
+        cursor = forward ? 0 : choiceCount - 1;
+        drawLayer->HighlightChoice(cursor);
+        return;
+    }
+    const int32_t next = (cursor + (forward ? 1 : -1) + choiceCount) % choiceCount;
+    if (next == cursor) return;
+    drawLayer->UnhighlightChoice(cursor);
+    cursor = next;
+    drawLayer->HighlightChoice(cursor);
+}
+
+void BasicADVLayer::Reset() {
+    if (drawLayer) drawLayer->BuildDrawObjects();
+    waitFrames = 0;
+    finished = true;
+    busy = false;
+    startPending = resumeWhenIdle = stopFastHeld = skipping = false;
+    cursor = -1;
+    state = savedState = kNormal;
+    if (autoOwned) {
+        setting.autoMode = 0;
+        if (drawLayer) drawLayer->ShowAutoModeIcon(false);
+    }
+    if (settingSaved) {
+        setting.charWait = savedCharWait;
+        setting.pauseWait = savedPauseWait;
+        setting.autoWait = savedAutoWait;
+    }
+    autoOwned = settingSaved = false;
+    backlog.clear();
+    for (stCharaSlot& slot : charaSlots) ClearSlot(slot);
+    mirrorTable.clear();
+}
+
+void BasicADVLayer::RemoveDrawObjects(int32_t layer) { drawObjects->Remove(layer); }
+
+void BasicADVLayer::ClearDrawObjects() { drawObjects->Clear(); }
+
+std::shared_ptr<SentStringDrawObject> BasicADVLayer::CreateSentStringObject(const CADVPoint& position, const char* text,
+                                                                            int32_t minimum, const CADVRect* wrap) {
+    return ::CreateSentStringObject(setting, *drawObjects, position, text, minimum, wrap);
+}
+
+std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* text, const CADVPoint& position,
+                                                                    const CADVRect* wrap, CADVRect* size) {
+    return ::CreateStringObject(setting, *drawObjects, text, position, wrap, size);
+}
+
+// ---- script calls on the layer ----
+
+void BasicADVLayer::drawBG(int32_t number) {
+    if (skipAll || !drawLayer) return;
+    drawLayer->DrawBG(static_cast<uint32_t>(number));
+}
+
+void BasicADVLayer::wait(int32_t frames) {
+    if (skipAll) return;
+    waitFrames = frames;
+    resumeWhenIdle = true;
+}
+
+void BasicADVLayer::waitMust(int32_t frames) {
+    if (skipAll) return;
+    waitFrames = frames;
+    resumeWhenIdle = true;
+    waitMustActive = true;
+}
+
+void BasicADVLayer::stopFast() {
+    if (!skipAll) stopFastHeld = true;
+}
+
+std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char* path, const CADVPoint& position,
+                                                      const CADVRect& source, bool flip) {
+    if (skipAll) return ADV_make_shared<NullDrawObject>();
+    ImageGroup* image = CreateImage(path);
+    return AddImageObject(layer, image, position, source, flip);
+}
+
+void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
+    if (skipAll || luabind::type(choices) != LUA_TTABLE) return;
+    std::vector<std::string> list;
+    for (luabind::iterator it(choices), end; it != end; ++it) {
+        luabind::object value = *it;
+        if (luabind::type(value) != LUA_TSTRING) ThrowScriptError("a choice is not a string");
+        list.push_back(luabind::object_cast<std::string>(value));
+    }
+    ClearSelect();
+    state = kSelection;
+    choiceCount = static_cast<int32_t>(list.size());
+    cursor = -1;
+    if (drawLayer) drawLayer->BuildSelectMenu(list);
+}
+
+int32_t BasicADVLayer::getSelectResult() const { return skipAll ? 0 : cursor; }
+
+void BasicADVLayer::clearSelectMessage() {
+    if (skipAll) return;
+    ClearSelect();
+    state = kNormal;
+}
+
+void BasicADVLayer::changeBGM(int32_t kind) {
+    if (skipAll) {
+        pendingBgm = kind;
+        bgmPending = true;
+        return;
+    }
+    ChangeBGM(kind);
+}
+
+void BasicADVLayer::playSE(int32_t number) {
+    if (!skipAll) PlaySE(number);
+}
+
+ImageGroup* BasicADVLayer::CreateImage(const char* path) {
+    if (!IsSafeScriptPath(path, "image")) return nullptr;
+    std::string name = path;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    const std::u16string wide = ToWString(name);
+    auto found = imageCache.find(wide);
+    if (found != imageCache.end()) return found->second;
+    ImageGroup* image = drawObjects->DrawLayer() ? drawObjects->DrawLayer()->LoadImage(wide.c_str()) : nullptr;
+    imageCache.emplace(wide, image);
+    return image;
+}
+
+void BasicADVLayer::createCache(const char* path) { CreateImage(path); }
+
+std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
+    if (skipAll || !drawLayer) return ADV_make_shared<NullDrawObject>();
+    return drawLayer->GetCharaObject(position);
+}
+
+void BasicADVLayer::setAutoMode(bool on, std::optional<int32_t> charWait, std::optional<int32_t> pauseWait,
+                                std::optional<int32_t> autoWait) {
+    if (on) {
+        if (!setting.autoMode) autoOwned = true;
+        savedCharWait = setting.charWait;
+        savedPauseWait = setting.pauseWait;
+        savedAutoWait = setting.autoWait;
+        settingSaved = true;
+        setting.autoMode = 1;
+        if (charWait) setting.charWait = *charWait;
+        if (pauseWait) setting.pauseWait = *pauseWait;
+        if (autoWait) setting.autoWait = *autoWait;
+        if (drawLayer) drawLayer->ShowAutoModeIcon(true);
+        state = kScriptAuto;
+        return;
+    }
+    if (autoOwned) {
+        autoOwned = false;
+        setting.autoMode = 0;
+    }
+    if (settingSaved) {
+        setting.charWait = savedCharWait;
+        setting.pauseWait = savedPauseWait;
+        setting.autoWait = savedAutoWait;
+        settingSaved = false;
+    }
+    if (drawLayer) drawLayer->ShowAutoModeIcon(setting.autoMode != 0);
+    state = kNormal;
+}
+
+void BasicADVLayer::ReleaseImageCache() {
+    for (auto& [name, image] : imageCache)
+        if (image && drawObjects->DrawLayer()) drawObjects->DrawLayer()->FreeImage(image);
+    imageCache.clear();
+}
+
+std::shared_ptr<ImageDrawObject> BasicADVLayer::AddImageObject(int32_t key, ImageGroup* image,
+                                                               const CADVPoint& position, const CADVRect& source,
+                                                               bool flip) {
+    auto object = ADV_make_shared<ImageDrawObject>(position, image, source, 0xFFFFFFFFu, flip);
+    drawObjects->Add(key, object);
+    return object;
+}

@@ -1,0 +1,99 @@
+#include <luabind/luabind.hpp>
+
+#include "engine/text/CharCode.h"
+#include "talk/ADVLayer.h"
+#include "talk/ScriptHost.h"
+
+namespace {
+
+// "A;;B;" names A and B: empty pieces dropped, nothing trimmed.
+std::vector<std::string> SplitSpeakers(const char* list) {
+    std::vector<std::string> names;
+    std::string current;
+    for (const char* p = list ? list : ""; *p; ++p) {
+        if (*p == ';') {
+            if (!current.empty()) names.push_back(current);
+            current.clear();
+        } else {
+            current += *p;
+        }
+    }
+    if (!current.empty()) names.push_back(current);
+    return names;
+}
+
+bool IsGiven(const luabind::object& value) {
+    if (!value.interpreter()) return false;
+    const int type = luabind::type(value);
+    return type != LUA_TNIL && type != LUA_TNONE && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(value));
+}
+
+}  // namespace
+
+void BasicADVLayer::message(const char* name, const char* text, std::optional<int32_t> face) {
+    messageWithVoice(name, text, -1, face);
+}
+
+void BasicADVLayer::messageWithVoice(const char* name, const char* text, int32_t voice, std::optional<int32_t> face) {
+    if (skipAll) return;
+    ShowCharaMessage({name}, text, voice, {face});
+}
+
+void BasicADVLayer::messageMulti(const char* speakers, const char* text, const luabind::adl::object& faces) {
+    messageWithVoiceMulti(speakers, text, -1, faces);
+}
+
+void BasicADVLayer::messageWithVoiceMulti(const char* speakers, const char* text, int32_t voice,
+                                          const luabind::adl::object& faces) {
+    if (skipAll) return;
+    const std::vector<std::string> names = SplitSpeakers(speakers);
+    std::vector<std::optional<int32_t>> faceList(names.size());
+    if (IsGiven(faces)) {
+        if (luabind::type(faces) != LUA_TTABLE) ThrowScriptError("the face list is not a table");
+        for (size_t i = 0; i < names.size(); ++i) {
+            luabind::object entry = faces[static_cast<int>(i + 1)];
+            if (!IsGiven(entry)) continue;
+            if (luabind::type(entry) != LUA_TNUMBER) ThrowScriptError("face %zu of the list is not a number", i + 1);
+            faceList[i] = TruncToInt32(luabind::object_cast<double>(entry));
+        }
+    }
+    ShowCharaMessage(names, text, voice, faceList);
+}
+
+void BasicADVLayer::ShowCharaMessage(const std::vector<std::string>& names, const char* text, int32_t voice,
+                                     const std::vector<std::optional<int32_t>>& faces) {
+    // No speaker at all is the error of an unplaced one, with the empty name.
+    const std::string first = names.empty() ? std::string() : names.front();
+    const std::optional<int32_t> p = FindSlotByName(first);
+    if (names.empty() || !p) ThrowScriptError("キャラが設置されていません: %s", first.c_str());
+    const std::optional<int32_t> given = faces.empty() ? std::nullopt : faces.front();
+    const int32_t face = given ? *given : GetSlotFace(*p).value_or(0);
+    PlaceChara(names, std::nullopt, faces);
+    std::string plate = FindChara(first).namePlate;
+    for (size_t i = 1; i < names.size(); ++i) plate += "<tume>&</tume>" + FindChara(names[i]).namePlate;
+    stBacklogEntry entry;
+    entry.namePlate = plate;
+    entry.name = first;
+    entry.text = text ? text : "";
+    entry.face = face;
+    entry.rightSide = drawLayer && drawLayer->IsRightPosition(*p) ? 1 : 0;
+    entry.voice = voice;
+    backlog.push_front(entry);
+    int32_t wait = 0;
+    if (!skipping && voice >= 0) {
+        const int32_t frames = PlayVoice(ToWString(first).c_str(), voice);
+        const int64_t sum = int64_t(frames) + setting.voiceExtraWait;
+        wait = sum > 0 ? static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX)) : 0;
+    }
+    if (drawLayer) drawLayer->ShowMessage(*p, entry.text.c_str(), face, wait);
+}
+
+void BasicADVLayer::messageNoName(const char* text, std::optional<int32_t> position) {
+    if (skipAll) return;
+    if (const std::optional<stCharaSlot> speaker = GetActiveSlot())
+        PlaceCharaInactive(speaker->name, std::nullopt, std::nullopt, true);
+    stBacklogEntry entry;
+    entry.text = text ? text : "";
+    backlog.push_front(entry);
+    if (drawLayer) drawLayer->ShowMessage(position.value_or(0), entry.text.c_str(), 0, 0);
+}

@@ -1,0 +1,426 @@
+#include "talk/ScriptHost.h"
+
+#include <lua.hpp>
+#include <luabind/exception_handler.hpp>
+#include <luabind/luabind.hpp>
+
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "engine/files/OpenFile.h"
+#include "engine/files/SyncReadFile.h"
+#include "engine/text/CharCode.h"
+#include "platform/Log.h"
+
+namespace {
+
+// Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
+struct ScriptStateData {
+    size_t used = 0;
+    size_t limit = kScriptMemoryCap;
+    uint64_t instructions = 0;
+};
+
+// luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
+// only: the payload follows a 40-byte header. Shifting every block by 8 from the
+// allocator's 16-byte alignment puts the payload on a 16-byte boundary.
+constexpr size_t kAllocShift = 8;
+constexpr int kHookInterval = 100000;
+constexpr size_t kReportMargin = size_t(4) << 20;
+
+void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* data = static_cast<ScriptStateData*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        if (ptr) {
+            std::free(static_cast<char*>(ptr) - kAllocShift);
+            data->used -= old;
+        }
+        return nullptr;
+    }
+    if (nsize > old && (nsize - old > data->limit || data->used + (nsize - old) > data->limit))
+        return nullptr;
+    char* base = static_cast<char*>(std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr,
+                                                 nsize + kAllocShift));
+    if (!base) return nullptr;
+    data->used = data->used - old + nsize;
+    return base + kAllocShift;
+}
+
+ScriptStateData* StateData(lua_State* state) {
+    void* ud = nullptr;
+    lua_getallocf(state, &ud);
+    return static_cast<ScriptStateData*>(ud);
+}
+
+void BudgetHook(lua_State* state, lua_Debug*) {
+    ScriptStateData* data = StateData(state);
+    data->instructions += kHookInterval;
+    if (data->instructions >= kScriptInstructionBudget)
+        luaL_error(state, "the script ran %d million instructions without waiting",
+                   static_cast<int>(kScriptInstructionBudget / 1000000));
+}
+
+void ArmBudget(lua_State* state) {
+    StateData(state)->instructions = 0;
+    lua_sethook(state, BudgetHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+std::jmp_buf* g_PanicJump = nullptr;
+
+int ScriptPanic(lua_State* state) {
+    const char* message = lua_tostring(state, -1);
+    LogError("talk: unprotected script error: %s", message ? message : "(no message)");
+    if (g_PanicJump) std::longjmp(*g_PanicJump, 1);
+    std::abort();
+}
+
+void TranslateScriptError(lua_State* state, const ScriptError& error) {
+    lua_pushlstring(state, error.text.data(), error.text.size());
+}
+
+// The open file of one load, owned by a userdata so that a Lua error between opening and
+// closing still releases it (through __gc).
+struct ChunkSource {
+    std::unique_ptr<Velmora::File::SyncReadFile> file;
+    char buffer[kScriptReadBlock];
+};
+constexpr const char* kChunkSourceMeta = "talk.ChunkSource";
+
+int ChunkSourceGc(lua_State* state) {
+    auto* source = static_cast<ChunkSource*>(lua_touserdata(state, 1));
+    if (source) source->~ChunkSource();
+    return 0;
+}
+
+// Opens the ".bin" sibling or the file itself; no Lua call in here.
+bool OpenChunkSource(ChunkSource& source, const char* name, bool& precompiledName) {
+    try {
+        const std::u16string wide = ToWString(name);
+        if (const char16_t* extension = GetFileExtension(wide.c_str())) {
+            const std::u16string binName = std::u16string(wide.c_str(), extension) + u".bin";
+            source.file = std::make_unique<Velmora::File::SyncReadFile>(binName);
+            if (source.file->IsOpen()) {
+                precompiledName = true;
+                return true;
+            }
+        }
+        source.file = std::make_unique<Velmora::File::SyncReadFile>(wide);
+        if (source.file->IsOpen()) return true;
+    } catch (const std::exception& error) {
+        LogError("talk: opening the script %s failed: %s", name, error.what());
+    }
+    source.file.reset();
+    return false;
+}
+
+bool HasByteOrderMark(ChunkSource& source) {
+    unsigned char mark[3] = {};
+    try {
+        if (source.file->Read(mark, 3) != 3) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF;
+}
+
+int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
+    const int top = lua_gettop(state);
+    if (!IsSafeScriptPath(name, length, "script")) {
+        lua_pushfstring(state, "Error: cannot %s %s: %s", "fopen", name, "Operation not permitted");
+        return kScriptFileError;
+    }
+    lua_pushfstring(state, "@%s", name);
+    auto* source = static_cast<ChunkSource*>(lua_newuserdata(state, sizeof(ChunkSource)));
+    new (source) ChunkSource();
+    luaL_setmetatable(state, kChunkSourceMeta);
+
+    bool precompiledName = false;
+    if (!OpenChunkSource(*source, name, precompiledName)) {
+        lua_settop(state, top);
+        lua_pushfstring(state, "Error: cannot %s %s: %s", "fopen", name, "No such file or directory");
+        return kScriptFileError;
+    }
+    if (!precompiledName && !HasByteOrderMark(*source)) {
+        source->file.reset();
+        lua_settop(state, top);
+        lua_pushfstring(state, "Error: %s is not %s", name, "UTF-8(BOM)");
+        return kScriptFileError;
+    }
+    const int status = lua_load(state, ScriptChunkReader, source, lua_tostring(state, top + 1), "t");
+    source->file.reset();
+    lua_remove(state, top + 2);
+    lua_remove(state, top + 1);
+    return status;
+}
+
+int HostLoadfile(lua_State* state) {
+    size_t length = 0;
+    const char* name = luaL_checklstring(state, 1, &length);
+    lua_settop(state, 1);
+    if (LoadScriptFileChecked(state, name, length) == LUA_OK) return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+int HostDofile(lua_State* state) {
+    size_t length = 0;
+    const char* name = luaL_checklstring(state, 1, &length);
+    lua_settop(state, 1);
+    if (LoadScriptFileChecked(state, name, length) != LUA_OK) return lua_error(state);
+    lua_call(state, 0, LUA_MULTRET);
+    return lua_gettop(state) - 1;
+}
+
+// The base library's load with the mode forced to text; the original is upvalue 1.
+int TextOnlyLoad(lua_State* state) {
+    if (lua_gettop(state) < 3) lua_settop(state, 3);
+    lua_pushliteral(state, "t");
+    lua_replace(state, 3);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+void WrapTextOnly(lua_State* state, const char* name) {
+    lua_getglobal(state, name);
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushcclosure(state, TextOnlyLoad, 1);
+    lua_setglobal(state, name);
+}
+
+void BuildSandbox(lua_State* state, void*) {
+    luaL_requiref(state, "_G", luaopen_base, 1);
+    luaL_requiref(state, "math", luaopen_math, 1);
+    luaL_requiref(state, "table", luaopen_table, 1);
+    lua_pop(state, 3);
+    WrapTextOnly(state, "load");
+    WrapTextOnly(state, "loadstring");
+    lua_register(state, "loadfile", HostLoadfile);
+    lua_register(state, "dofile", HostDofile);
+    luaL_newmetatable(state, kChunkSourceMeta);
+    lua_pushcfunction(state, ChunkSourceGc);
+    lua_setfield(state, -2, "__gc");
+    lua_pop(state, 1);
+    luabind::open(state);
+}
+
+struct ProtectedCall {
+    void (*fn)(lua_State*, void*);
+    void* context;
+    std::string error;
+};
+
+bool CallCatching(lua_State* state, ProtectedCall& call) {
+    try {
+        call.fn(state, call.context);
+        return true;
+    } catch (const ScriptError& error) {
+        call.error = error.text;
+    } catch (const luabind::error& error) {
+        const char* message = lua_tostring(error.state(), -1);
+        call.error = message ? message : "luabind error";
+    } catch (const std::exception& error) {
+        call.error = error.what();
+    } catch (...) {
+        call.error = "unknown exception";
+    }
+    return false;
+}
+
+int ProtectedTrampoline(lua_State* state) {
+    auto* call = static_cast<ProtectedCall*>(lua_touserdata(state, 1));
+    lua_remove(state, 1);
+    if (CallCatching(state, *call)) return lua_gettop(state);
+    lua_pushlstring(state, call->error.data(), call->error.size());
+    return lua_error(state);
+}
+
+void AddNumber(luaL_Buffer& buffer, long long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", value);
+    luaL_addstring(&buffer, text);
+}
+
+}  // namespace
+
+void ThrowScriptError(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    throw ScriptError{text};
+}
+
+bool IsSafeScriptPath(const char* path, size_t length, const char* what) {
+    const char* reason = nullptr;
+    if (!path) {
+        reason = "no name";
+    } else if (std::strlen(path) != length) {
+        reason = "a NUL inside";
+    } else if (path[0] == '/' || path[0] == '\\' || (length >= 2 && path[1] == ':')) {
+        reason = "absolute";
+    } else {
+        const char* segment = path;
+        for (const char* p = path;; ++p) {
+            if (*p == '/' || *p == '\\' || *p == '\0') {
+                if (p - segment == 2 && segment[0] == '.' && segment[1] == '.') {
+                    reason = "a \"..\" segment";
+                    break;
+                }
+                if (*p == '\0') break;
+                segment = p + 1;
+            }
+        }
+    }
+    if (!reason) return true;
+    LogWarning("talk: refused the %s path \"%s\" (%s)", what, path ? path : "", reason);
+    return false;
+}
+
+bool IsSafeScriptPath(const char* path, const char* what) {
+    return IsSafeScriptPath(path, path ? std::strlen(path) : 0, what);
+}
+
+lua_State* NewScriptState() {
+    auto* data = new ScriptStateData();
+    lua_State* state = lua_newstate(ScriptAlloc, data);
+    if (!state) {
+        delete data;
+        LogError("talk: the script state could not be created");
+        return nullptr;
+    }
+    lua_atpanic(state, ScriptPanic);
+    luabind::register_exception_handler<ScriptError>(&TranslateScriptError);
+    if (!RunScriptProtected(state, BuildSandbox, nullptr)) {
+        LogError("talk: the script state could not be prepared: %s", lua_tostring(state, -1));
+        CloseScriptState(state);
+        return nullptr;
+    }
+    return state;
+}
+
+void CloseScriptState(lua_State* state) {
+    if (!state) return;
+    ScriptStateData* data = StateData(state);
+    lua_close(state);
+    delete data;
+}
+
+int LoadScriptFile(lua_State* state, const char* name) {
+    return LoadScriptFileChecked(state, name, name ? std::strlen(name) : 0);
+}
+
+const char* ScriptChunkReader(lua_State*, void* data, size_t* size) {
+    auto* source = static_cast<ChunkSource*>(data);
+    *size = 0;
+    if (!source->file) return nullptr;
+    uint32_t got = 0;
+    try {
+        got = source->file->Read(source->buffer, kScriptReadBlock);
+    } catch (const std::exception&) {
+        got = 0;
+    }
+    if (got == 0 || got > kScriptReadBlock) return nullptr;
+    *size = got;
+    return source->buffer;
+}
+
+int ScriptErrorHandler(lua_State* state) {
+    luaL_Buffer buffer;
+    // The buffer lives on the stack above the message: keep the message's index.
+    const int message = lua_gettop(state);
+    luaL_buffinit(state, &buffer);
+    luaL_addstring(&buffer, "ERROR: ");
+    if (message > 0 && lua_type(state, message) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(state, message, &length);
+        luaL_addlstring(&buffer, text, length);
+    } else {
+        luaL_addstring(&buffer, "(error object is a ");
+        luaL_addstring(&buffer, message > 0 ? luaL_typename(state, message) : "no");
+        luaL_addstring(&buffer, " value)");
+    }
+    luaL_addstring(&buffer, "\n\nBacktrace:\n");
+    lua_Debug info;
+    for (int level = 1; lua_getstack(state, level, &info); ++level) {
+        if (!lua_getinfo(state, "nSl", &info)) break;
+        luaL_addstring(&buffer, "#");
+        AddNumber(buffer, level);
+        luaL_addstring(&buffer, " ");
+        if (info.name) {
+            luaL_addstring(&buffer, "<");
+            luaL_addstring(&buffer, info.namewhat);
+            luaL_addstring(&buffer, "> \"");
+            luaL_addstring(&buffer, info.name);
+            luaL_addstring(&buffer, "\"");
+        } else {
+            luaL_addstring(&buffer, "--");
+        }
+        luaL_addstring(&buffer, " (called");
+        if (info.currentline > 0) {
+            luaL_addstring(&buffer, " at line ");
+            AddNumber(buffer, info.currentline);
+        }
+        luaL_addstring(&buffer, " in ");
+        if (info.linedefined > 0) {
+            luaL_addstring(&buffer, "function block between line ");
+            AddNumber(buffer, info.linedefined);
+            luaL_addstring(&buffer, "..");
+            AddNumber(buffer, info.lastlinedefined);
+            luaL_addstring(&buffer, " of ");
+        }
+        luaL_addstring(&buffer, info.short_src);
+        luaL_addstring(&buffer, ")\n");
+    }
+    luaL_pushresult(&buffer);
+    if (message > 0) lua_remove(state, message);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    std::fwrite(text, 1, length, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return 1;
+}
+
+int ReportScriptError(lua_State* state) {
+    // A script that died of the memory cap still holds its memory: the report gets a margin.
+    ScriptStateData* data = StateData(state);
+    data->limit = kScriptMemoryCap + kReportMargin;
+    lua_sethook(state, nullptr, 0, 0);
+    const int result = ScriptErrorHandler(state);
+    data->limit = kScriptMemoryCap;
+    return result;
+}
+
+void SetScriptPanicJump(std::jmp_buf* target) { g_PanicJump = target; }
+
+int ResumeScriptThread(lua_State* thread) {
+    ArmBudget(thread);
+    return lua_resume(thread, nullptr, 0);
+}
+
+bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context) {
+    ProtectedCall call{fn, context, {}};
+    const int top = lua_gettop(state);
+    if (!lua_checkstack(state, 2)) return false;
+    lua_pushcfunction(state, ProtectedTrampoline);
+    lua_pushlightuserdata(state, &call);
+    ArmBudget(state);
+    const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
+    lua_sethook(state, nullptr, 0, 0);
+    (void)top;
+    return status == LUA_OK;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The Lua side of a talk layer: a sandboxed state, the script loader with its file
+// conventions, and the error report.
+//
+// Script files. A name with an extension is first looked up with ".bin" in its place;
+// that sibling, when present, is read in its stead. Every other file must start with the
+// UTF-8 byte-order mark EF BB BF, which is skipped. Every chunk is loaded in text mode:
+// Lua 5.2 does not verify bytecode, so a precompiled ".bin" fails to load with Lua's own
+// binary-chunk message. The chunk name is "@" + the name as given.
+//
+// Sandbox. Only the base library (as "_G"), "math" and "table" are open. "loadfile" and
+// "dofile" go through LoadScriptFile; "load" and "loadstring" accept text only. Each
+// state has a 64 MiB allocation cap, and each resume an instruction budget, both of
+// which turn into script errors. Names that are absolute or hold a ".." segment or a NUL
+// are refused before the file layer.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct lua_State;
+
+// The error every script call raises: luabind pushes the bare text as the Lua error.
+struct ScriptError {
+    std::string text;
+};
+[[noreturn]] void ThrowScriptError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+constexpr size_t kScriptMemoryCap = size_t(64) << 20;
+constexpr uint64_t kScriptInstructionBudget = 100000000;
+constexpr size_t kScriptReadBlock = 4096;
+constexpr int kScriptFileError = 7;
+
+// False, with a warning naming what, for a name that is absolute, holds a ".." segment
+// or (given its full length) an embedded NUL.
+bool IsSafeScriptPath(const char* path, size_t length, const char* what);
+bool IsSafeScriptPath(const char* path, const char* what);
+
+// A new sandboxed state with luabind opened and the script error translator installed;
+// null when it cannot be built.
+lua_State* NewScriptState();
+void CloseScriptState(lua_State* state);
+
+// Loads a script by the conventions above and pushes the chunk (0) or an error message
+// (the Lua status, 7 for a missing file or a missing byte-order mark).
+int LoadScriptFile(lua_State* state, const char* name);
+const char* ScriptChunkReader(lua_State* state, void* data, size_t* size);
+// Replaces the message on top by "ERROR: " + message + a backtrace of state, writes it
+// to stdout and flushes; returns 1.
+int ScriptErrorHandler(lua_State* state);
+
+// ScriptErrorHandler with room beyond the memory cap, for the report of a failed script.
+int ReportScriptError(lua_State* state);
+// Where a Lua panic jumps to (null: it aborts). Set only around the set-up.
+void SetScriptPanicJump(std::jmp_buf* target);
+// Resumes thread with a fresh instruction budget; the Lua status.
+int ResumeScriptThread(lua_State* thread);
+// Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed
+// on failure. fn must leave the stack as it found it or push what it returns.
+bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context);

@@ -2,7 +2,7 @@
 
 #include "stage/StageStatus.h"
 
-// Stand-ins until the game over, clear and result screens arrive: every way out of a stage
+// Stand-ins until the clear and result screens arrive: every way out of a stage
 // leads back to the title.
 
 namespace {
@@ -11,10 +11,8 @@ void LeaveToTitle() {
 }
 }  // namespace
 
-void UpdateOutOfLives() { LeaveToTitle(); }
 void UpdateStageClear() { LeaveToTitle(); }
 void UpdateStageResult() { LeaveToTitle(); }
 
 void DrawStageResult() {}
 void DrawRankTitle() {}
-void DrawGameOver() {}

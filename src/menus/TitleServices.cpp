@@ -18,7 +18,9 @@
 #include "stage/StageServices.h"
 #include "stage/StageStatus.h"
 
-Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList = *new Velmora::Resource::AsyncLoadResourceList;
 
 namespace {
 constexpr int kTitleMusic = 9;

@@ -7,7 +7,7 @@
 // the title at once.
 #include "engine/resources/AsyncLoadResourceList.h"
 
-extern Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+extern Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList;
 
 // Queues the heroine's sprites (group 27) into the title load list and, once per run,
 // creates every sound-effect and voice handle; then applies the volume settings.

@@ -42,7 +42,10 @@ protected:
         g_StageStatus.state = StageStateNum::Play;
         g_StageStatus.preloadDone = 1;
         g_StageStatus.spawnBudget = 100;  // no level end unless a test asks for one
-        g_Player.SetPosition(1000, 1000);
+        // The heroine stands apart from the test's objects and cannot be hurt, so no frame
+        // ends the run.
+        g_Player.SetPosition(300, 300);
+        g_Player.invincibleTimer = 1000000;
     }
 
     void Frame(ButtonMask pressed = 0) {

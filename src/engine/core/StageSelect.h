@@ -19,6 +19,7 @@ struct stStageSelect {
     uint8_t touchedWorldPanel = 0;
     uint8_t touchedShopPanel = 0;
     uint8_t touchedCustomPanel = 0;
+    int shopNumber = 0;  // the shop panel touched last
 };
 
 extern stStageSelect g_StageSelect;

@@ -1,0 +1,84 @@
+// A software-rendered frame of the heroine (stick styles 0 and 4, the aura and the special
+// attack's wings) against a golden image.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datagen/writers/Png.h"
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/draw/Screen.h"
+#include "platform/DxCore.h"
+#include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
+#include "stage/BehaviourFixture.h"
+#include "stage/Player.h"
+#include "stage/StageGauges.h"
+#include "stage/StageStatus.h"
+#include "support/GoldenFrame.h"
+
+namespace {
+const std::string kGolden = std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/heroine_frame.png";
+
+// A sheet whose colour changes across it, so each source rectangle shows its own place.
+datagen::stRgbaImage Sheet(int w, int h) {
+    datagen::stRgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * w + x) * 4];
+            const bool line = x % 16 == 0 || y % 16 == 0;
+            p[0] = static_cast<uint8_t>(64 + x * 191 / w);
+            p[1] = static_cast<uint8_t>(64 + y * 191 / h);
+            p[2] = line ? 255 : 96;
+            p[3] = 255;
+        }
+    return image;
+}
+
+class HeroineGoldenFrameTest : public stagetest::StageArenaTest {};
+
+TEST_F(HeroineGoldenFrameTest, StylesZeroAndFourWithAuraAndWingsMatchTheGoldenFrame) {
+    g_LogicalWidth = 1280;
+    g_LogicalHeight = 720;
+    g_ScreenConfig.windowWidth = 320;
+    g_ScreenConfig.windowHeight = 180;
+    UpdateScreenScale();
+    DxSetScreenMode(320, 180, 32, 60);
+    ASSERT_EQ(DxInitLibrary(), 0);
+    DxHeadlessSetRasterize(true);
+    InitDrawQueue();
+    const auto players = Sheet(512, 512);
+    const auto effects = Sheet(2048, 1024);
+    g_ImageSlots[27].handles = {DxCreateImageFromPixels(players.width, players.height, players.pixels.data())};
+    g_ImageSlots[56].handles = {DxCreateImageFromPixels(effects.width, effects.height, effects.pixels.data())};
+    g_ImageSlots[56].blendId = 2;
+
+    g_StageStatus.tension = 28.0f;
+    const bool drawn = DrawSceneFrame(0xFF101018u, [&] {
+        g_DrawCommands.clear();
+        const struct {
+            int style;
+            float x;
+            int angle;
+            bool special;
+        } poses[] = {{0, 380.0f, 3000, true}, {4, 880.0f, 60000, false}};
+        for (const auto& p : poses) {
+            g_SlotPlayStyle.stickStyle = p.style;
+            g_Player.posX = p.x;
+            g_Player.posY = 360.0f;
+            g_Player.stickAngle = p.angle;
+            g_Player.stickReach = 105;
+            g_Player.weaponMode = 1;
+            g_Player.specialActive = p.special ? 1 : 0;
+            g_Player.specialTimer = p.special ? 20 : 0;
+            g_Player.Draw();
+        }
+    });
+    ASSERT_TRUE(drawn);
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    CheckAgainstGolden(frame, kGolden);
+}
+}  // namespace

@@ -48,9 +48,10 @@ if [ "${SKIP_RELEASE:-0}" != "1" ]; then
 fi
 
 if [ "${SKIP_TSAN:-0}" != "1" ]; then
-  # Only the programs whose tests run threads: the sound workers and the decompression pool.
+  # Only the programs whose tests run threads: the sound workers, the decompression pool and
+  # the score-server clients.
   step "tsan build and threaded tests"
-  tsan_tests=(test_engine_sound test_engine_files)
+  tsan_tests=(test_engine_sound test_engine_files test_online)
   bash scripts/build.sh tsan --target "${tsan_tests[@]}"
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   for name in "${tsan_tests[@]}"; do

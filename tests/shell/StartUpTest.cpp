@@ -37,7 +37,11 @@ class StartUpTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        m_previousSink = SetLogSink([this](eLogLevel, const std::string& text) {
+        m_previousSink = RecordShutdownSteps();
+    }
+    // A state reset puts the log sink back too: a test that resets records again.
+    LogSink RecordShutdownSteps() {
+        return SetLogSink([this](eLogLevel, const std::string& text) {
             const std::string prefix = "shutdown: ";
             if (text.compare(0, prefix.size(), prefix) == 0) m_shutdownSteps.push_back(text.substr(prefix.size()));
         });
@@ -335,6 +339,7 @@ TEST_F(StartUpTest, HangUpAndTerminateEndTheGameThroughItsShutdown) {
     for (const int signal : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(signal);
         ResetAllState();
+        RecordShutdownSteps();
         m_shutdownSteps.clear();
         const fs::path folder = MakeGameFolder();
         fs::remove(folder / "save" / "KeyMap.ini");
@@ -343,6 +348,7 @@ TEST_F(StartUpTest, HangUpAndTerminateEndTheGameThroughItsShutdown) {
         DxHeadlessRunAtPump(2, [] { std::raise(s_signal); });
         EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
         EXPECT_EQ(DxHeadlessPresentCount(), 1);
+        ASSERT_FALSE(m_shutdownSteps.empty());
         EXPECT_EQ(m_shutdownSteps.back(), "DxShutdownLibrary");
         EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
         fs::remove_all(folder);

@@ -1,22 +1,9 @@
 #include "stage/StageStates.h"
 
-#include "engine/input/Input.h"
 #include "stage/StageStatus.h"
 
-// Stand-ins until the pause menu, game over, clear and result screens arrive: a run can be
-// paused and resumed, and every way out of a stage leads back to the title.
-
-void ResetPauseMenu() { g_StageStatus.pauseMenu = stPauseMenu{}; }
-
-void UpdatePauseMenu() {
-    auto& s = g_StageStatus;
-    // The press that opened the menu is seen again in the same frame; it must not close it.
-    if (++s.pauseMenu.frames <= 1) return;
-    if (g_InputState[0].pressed & (Button::MENU | Button::CANCEL)) {
-        s.state = StageStateNum::Play;
-        s.stateFrames = 0;
-    }
-}
+// Stand-ins until the clear and result screens arrive: every way out of a stage
+// leads back to the title.
 
 namespace {
 void LeaveToTitle() {
@@ -24,11 +11,8 @@ void LeaveToTitle() {
 }
 }  // namespace
 
-void UpdateOutOfLives() { LeaveToTitle(); }
 void UpdateStageClear() { LeaveToTitle(); }
 void UpdateStageResult() { LeaveToTitle(); }
 
-void DrawPauseMenu() {}
 void DrawStageResult() {}
 void DrawRankTitle() {}
-void DrawGameOver() {}

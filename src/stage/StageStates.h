@@ -2,9 +2,9 @@
 // The in-stage states besides Play: the pause menu, running out of lives, the stage clear and
 // the result screen, with their drawing layers.
 //
-// Stand-ins: the pause menu returns to Play on the menu or cancel button; OutOfLives,
-// StageClear and Result leave at once through the return-to-title path; the layers draw
-// nothing.
+// Stand-ins: StageClear and Result leave at once through the return-to-title
+// path; their layers draw nothing. The pause menu is
+// PauseMenu.cpp, running out of lives GameOver.cpp.
 
 void ResetPauseMenu();
 void UpdatePauseMenu();

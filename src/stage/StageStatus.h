@@ -29,8 +29,14 @@ constexpr int kHudPopupCount = 10;
 constexpr int kRankTitleLength = 128;
 
 struct stPauseMenu {
-    int cursor = 0;
+    int cursor = 0;  // 0 continue, 1 retry, 2 quit
     int frames = 0;
+    int subMode = 0;     // 0 the menu, 1 the yes/no confirmation
+    int confirmRow = 0;  // 0 yes, 1 no
+    int slideX = -1085;
+    int alpha = 0;
+    int confirmSlideX = -1085;
+    int confirmAlpha = 0;
 };
 
 struct stStageStatus {

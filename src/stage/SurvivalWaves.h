@@ -1,5 +1,10 @@
 #pragma once
-// The survival wave director: spawns the current level's wave around the heroine.
+// The survival wave director: once a play frame it decides, from the level and the director
+// counter of g_StageStatus, which enemies, bosses or treasure chests come, where and with which
+// parameters. Every spawn goes through the object factory, which charges the kind's cost to
+// the spawn budget; the scene ends a wave once the budget is spent and the field is clear.
 //
-// Stand-in: it only counts its frames (the director counter).
+// The director keeps no state of its own: everything it remembers between frames (last spawn
+// point and angle, the sweep angle, the column, the roll, the random pattern) lives in
+// g_StageStatus, so a replay restores it with the stage.
 void UpdateSurvivalWaves();

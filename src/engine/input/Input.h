@@ -23,6 +23,15 @@ constexpr ButtonMask CHANGE = 1u << 9;
 constexpr ButtonMask TURN_L = 1u << 10;
 }  // namespace Button
 
+// A menu moves its cursor on up or down only when no other direction is pressed with it, so
+// a diagonal press moves nothing.
+inline bool UpAlone(ButtonMask pressed) {
+    return (pressed & Button::UP) && !(pressed & (Button::DOWN | Button::LEFT | Button::RIGHT));
+}
+inline bool DownAlone(ButtonMask pressed) {
+    return (pressed & Button::DOWN) && !(pressed & (Button::UP | Button::LEFT | Button::RIGHT));
+}
+
 // Logical button numbers (the column of g_PadButtonMap and g_KeyboardMap).
 namespace ButtonIndex {
 enum : int {

@@ -1,0 +1,101 @@
+// The pause menu: continue, retry and quit, with a yes/no confirmation before retry and quit.
+#include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
+#include "engine/draw/Wipe.h"
+#include "engine/input/Input.h"
+#include "engine/sound/SoundHandles.h"
+#include "stage/StageScene.h"
+#include "stage/StageStates.h"
+#include "stage/StageStatus.h"
+
+namespace {
+
+constexpr int kRowContinue = 0;
+constexpr int kRowRetry = 1;
+constexpr int kRowCount = 3;
+constexpr int kConfirmYes = 0;
+constexpr int kConfirmNo = 1;
+constexpr int kBoardSlideStart = -1085;
+
+int SlotLives() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Lives[g_CurrentSlot] : 0; }
+
+void BackToPlay() {
+    g_StageStatus.stateFrames = 0;
+    g_StageStatus.state = StageStateNum::Play;
+    PlaySe(g_SeMenucancel);
+}
+
+void OpenConfirmation(stPauseMenu& m) {
+    m.subMode = 1;
+    m.frames = 0;
+    PlaySe(g_SeMenudecide);
+    m.confirmSlideX = kBoardSlideStart;
+    m.confirmRow = kConfirmNo;
+}
+
+void UpdateMenu(stPauseMenu& m, ButtonMask pressed) {
+    if (UpAlone(pressed)) {
+        m.cursor = (m.cursor + kRowCount - 1) % kRowCount;
+        PlaySe(g_SeMenufocus);
+    }
+    if (DownAlone(pressed)) {
+        m.cursor = (m.cursor + 1) % kRowCount;
+        PlaySe(g_SeMenufocus);
+    }
+    if (pressed & Button::DECIDE) {
+        // Retry and quit make no sense on the hub's own stage 0; retry also costs a life.
+        const bool stageAllows = g_StageSelect.stage != 0;
+        if (m.cursor == kRowContinue) {
+            BackToPlay();
+        } else if (m.cursor == kRowRetry ? stageAllows && SlotLives() >= 2 : stageAllows) {
+            OpenConfirmation(m);
+        } else {
+            PlaySe(g_SeMenucancel);
+        }
+    }
+    // The press that opened the menu is seen again in its first frame; it must not close it.
+    if ((pressed & (Button::CANCEL | Button::MENU)) && m.frames >= 2) BackToPlay();
+}
+
+void UpdateConfirmation(stPauseMenu& m, ButtonMask pressed) {
+    if (UpAlone(pressed) || DownAlone(pressed)) {
+        m.confirmRow = 1 - m.confirmRow;
+        PlaySe(g_SeMenufocus);
+    }
+    if (pressed & (Button::CANCEL | Button::MENU)) {
+        m.frames = 0;
+        m.subMode = 0;
+        PlaySe(g_SeMenucancel);
+    }
+    // The decide that opened the confirmation must not answer it.
+    if (!(pressed & Button::DECIDE) || m.frames <= 2) return;
+    if (m.confirmRow == kConfirmNo) {
+        BackToPlay();
+    } else if (m.cursor == kRowRetry) {
+        g_StageStatus.level = g_StageSelect.startLevel;
+        StartStage();
+        PlaySe(g_SeMenudecide);
+        // The restarted stage's menu is back on continue, which returns to play.
+        BackToPlay();
+    } else {
+        g_StageStatus.state = StageStateNum::ToStageSelect;
+        g_WipeManager.WipeSet(cWipeManager::Normal);
+        PlaySe(g_SeMenudecide);
+    }
+}
+
+}  // namespace
+
+void ResetPauseMenu() { g_StageStatus.pauseMenu = stPauseMenu{}; }
+
+void UpdatePauseMenu() {
+    stPauseMenu& m = g_StageStatus.pauseMenu;
+    ++m.frames;
+    const ButtonMask pressed = g_InputState[0].pressed;
+    if (m.subMode == 0)
+        UpdateMenu(m, pressed);
+    else
+        UpdateConfirmation(m, pressed);
+}
+
+void DrawPauseMenu() {}

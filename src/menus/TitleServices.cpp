@@ -70,5 +70,3 @@ void UpdateTitle() {
 }
 
 void UpdateStageSelect() { DrawSceneFrame(0xFF000000u, [] {}); }
-
-void CountPlayTime() {}

@@ -1,6 +1,6 @@
 #pragma once
 // What start-up and the frame loop need of the menus: the title and hub scenes, the
-// system resources, the title's load list and the play-time count.
+// system resources, and the title's load list.
 //
 // Stand-in: the title draws the game's name and the buttons player 1 holds, plays the title
 // music and quits on the menu button; the hub draws an empty frame.
@@ -16,5 +16,3 @@ void ReleaseSystemSoundHandles();
 void ResetTitle();
 void UpdateTitle();
 void UpdateStageSelect();
-// Once per loop pass.
-void CountPlayTime();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,16 @@ std::string ToOsPath(const std::u16string& path) {
     for (auto& c : out)
         if (c == '\\') c = '/';
     return out;
+}
+
+bool SyncFolderOf(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
 }
 }  // namespace
 
@@ -149,7 +160,15 @@ bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size
         std::remove(temp.c_str());
         return false;
     }
-    return true;
+    // The rename itself lives in the folder: until the folder is on disk, a power cut may
+    // bring back the old file or none.
+    return SyncFolderOf(target);
+}
+
+bool DxRenameFile(const std::u16string& from, const std::u16string& to) {
+    const std::string target = ToOsPath(to);
+    if (std::rename(ToOsPath(from).c_str(), target.c_str()) != 0) return false;
+    return SyncFolderOf(target);
 }
 
 bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes) {

@@ -37,7 +37,9 @@ void DxOverrideDesktopSize(int width, int height);
 int DxMessageBoxCount();
 
 // Whole-file access for saves and settings. The write goes to a temporary file in the same
-// folder, is flushed to disk and renamed over the old file, so a crash mid-write keeps the
-// previous file whole. Reads are capped at maxBytes (false when the file is larger).
+// folder, is flushed to disk and renamed over the old file, and the folder is flushed, so a
+// crash mid-write keeps the previous file whole. Reads are capped at maxBytes (false when the file is larger).
 bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size);
+// Renames a file over any file of the new name, then syncs the folder.
+bool DxRenameFile(const std::u16string& from, const std::u16string& to);
 bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes);

@@ -7,7 +7,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
-#include "save/SaveFiles.h"
+#include "save/AchievementFile.h"
 #include "shell/GameMain.h"
 #include "shell/PostingLibrary.h"
 #include "shell/StartUp.h"

@@ -1,7 +1,8 @@
 #include "shell/StageCalloutsInstall.h"
 
 #include "menus/TitleServices.h"
-#include "save/SaveFiles.h"
+#include "save/ResultSaveFile.h"
+#include "save/SaveDataFile.h"
 #include "stage/StageCallouts.h"
 #include "talk/ADVManager.h"
 
@@ -14,6 +15,9 @@ void InstallStageCallouts() {
     c.advReset = &ADVManager::Reset;
     c.advDraw = &ADVManager::Draw;
     c.writeSaveData = &WriteSaveData;
+    c.sortLocalRanking = &SortLocalRanking;
+    c.insertLocalRanking = &InsertLocalRanking;
+    c.writeResultSave = &WriteResultSave;
     c.resetTitle = &ResetTitle;
     g_StageCallouts = c;
 }

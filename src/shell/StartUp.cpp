@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/core/GameState.h"
+#include "engine/core/GlobalSave.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/FrameFlags.h"
 #include "engine/draw/ImageGroup.h"
@@ -28,7 +29,10 @@
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "save/KeyMap.h"
-#include "save/SaveFiles.h"
+#include "engine/core/Achievements.h"
+#include "save/GlobalSaveFile.h"
+#include "save/ResultSaveFile.h"
+#include "save/SaveDataFile.h"
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,15 @@
 #include "engine/sound/SoundEngine.h"
 #include "platform/DxAudio.h"
 #include "platform/DxHeadless.h"
+#include "platform/DxLocalTime.h"
+#include "platform/StateReset.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
 #include "shell/AppMain.h"
 #include "shell/CommandLine.h"
 #include "shell/StartUp.h"
 #include "support/HeadlessTest.h"
+#include "save/GlobalSaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +180,45 @@ TEST_F(StartUpTest, WholeProgramRunsTheStartUpSceneIntoTheTitleAndShutsDownInOrd
         "ReleaseAllImageGroups", "UnmountFileSystem", "DxShutdownLibrary"};
     EXPECT_EQ(m_shutdownSteps, expected);
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+}
+
+TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
+    const fs::path folder = MakeGameFolder();
+    const fs::path save = folder / "save";
+    auto run = [&] {
+        // A new process: nothing of the last run stays in memory.
+        ResetAllState();
+        DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
+        DxOverrideLocalDate(2026, 3, 15);
+        DxHeadlessCloseWindowAfter(2);
+        EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
+    };
+    auto bytes = [&](const char* name) {
+        std::ifstream in(save / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    run();
+    EXPECT_EQ(bytes("save.dat").size(), 7184u);
+    EXPECT_EQ(bytes("globalsave.dat").size(), 1111u);
+    EXPECT_EQ(bytes("resultsave2.dat").size(), 146u);
+    EXPECT_TRUE(fs::is_regular_file(save / "KeyMap.ini"));
+    EXPECT_FALSE(fs::exists(save / "Achievement.bin"));
+    const std::string first[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"), bytes("KeyMap.ini")};
+    run();
+    const std::string second[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"), bytes("KeyMap.ini")};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(second[i], first[i]) << i;
+    EXPECT_FALSE(fs::exists(save / "save.dat.bak"));
+
+    // Settings the options would have stored survive a restart.
+    g_GlobalSave.m_BgmVolume = 0;
+    g_GlobalSave.m_SeVolume = 100;
+    WriteGlobalSave();
+    run();
+    EXPECT_EQ(g_GlobalSave.m_BgmVolume, 0);
+    EXPECT_EQ(g_GlobalSave.m_SeVolume, 100);
+    run();
+    EXPECT_EQ(g_GlobalSave.m_BgmVolume, 0);
+    EXPECT_EQ(g_GlobalSave.m_SeVolume, 100);
 }
 
 TEST_F(StartUpTest, VideoStartFailureExitsNonZeroWithoutShutdownSteps) {

@@ -1,0 +1,23 @@
+// "save.dat" from untrusted bytes: a file the reader rejects leaves the slot tables
+// byte-identical; one it applies packs again without trouble.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/core/SaveData.h"
+#include "save/SaveDataFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    g_SaveData = cSaveData();
+    g_SaveData.m_Lives[1] = 4321;
+    static cSaveData before;
+    before = g_SaveData;
+    std::string reason;
+    if (!ApplySaveDataBytes(std::string(reinterpret_cast<const char*>(data), size), reason)) {
+        if (reason.empty() || std::memcmp(&before, &g_SaveData, sizeof before) != 0) __builtin_trap();
+        return 0;
+    }
+    if (PackSaveData().size() < 7182) __builtin_trap();
+    return 0;
+}

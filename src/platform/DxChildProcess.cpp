@@ -1,0 +1,24 @@
+#include "platform/DxChildProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+int DxSpawnProcess(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return static_cast<int>(pid);
+}
+
+bool DxKillProcess(int pid) {
+    if (pid <= 0) return false;
+    if (kill(static_cast<pid_t>(pid), SIGKILL) != 0) return false;
+    int status = 0;
+    return waitpid(static_cast<pid_t>(pid), &status, 0) == pid;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Child processes that a test starts and stops without warning (the crash tests of the
+// save writers).
+#include <string>
+#include <vector>
+
+// Starts path with the arguments; the child's id, or -1 when it could not start.
+int DxSpawnProcess(const std::string& path, const std::vector<std::string>& args);
+// Ends the child at once (SIGKILL) and reaps it. False when it had no such child.
+bool DxKillProcess(int pid);

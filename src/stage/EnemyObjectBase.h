@@ -58,6 +58,12 @@ public:
     virtual void Draw();
     virtual void DrawHpGauge();
 
+    // The spinning stick's first seven trail points come within twice the radius (and the
+    // object is not invulnerable).
+    bool IsNearStickTrail();
+    // A trail point comes within the radius plus the heroine's pick-up reach.
+    bool TouchesStickTrail();
+
     // General fields (work, flag, spareFlag) carry no meaning here; subclasses use them.
     int32_t work0 = 0;
     bool finished = false;  // removed and deleted at the end of the frame
@@ -151,4 +157,7 @@ public:
     int32_t invulnerableFrames = 0;
     int32_t lastDamage = 0;
     int32_t defeatEffectStyle = 0;
+    // The kind the factory was asked for: classes that share a `kind` (the checkpoint and the
+    // treasure chest both say 72) are told apart by it.
+    int32_t factoryKind = 0;
 };

@@ -245,16 +245,22 @@ void DrawTileHitObjects() {
     }
 }
 
+// The pass counts and draws itself; DrawFrame's hit-stop and blinking are not part of it.
+static void CountAndDraw(cEnemyObjectBase& o) {
+    if (o.drawFrames < 10000) ++o.drawFrames;
+    o.Draw();
+}
+
 void DrawMapObjects(bool worldMap) {
     auto& objects = g_CharacterManager.mapObjects;
     for (size_t i = 0; i < objects.size(); ++i) {
         cEnemyObjectBase& o = *objects[i];
         if (worldMap) {
-            if (o.active) o.DrawFrame();
+            if (o.active) CountAndDraw(o);
             continue;
         }
         if (!Aged(o) || o.kind == kScrollPointKind) continue;
-        o.DrawFrame();
+        CountAndDraw(o);
         DrawOffScreenMarker(o);
     }
 }

@@ -117,6 +117,7 @@ cEnemyObjectBase* CharacterManager::CreateMapObject(float x, float y, int kind, 
     if (kind == kInformationKind) LoadEventVoices(mode);
 
     o.serial = serialCounter;
+    o.factoryKind = kind;
     CopyParameters(o, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14);
     o.param0 = o.param1;
     o.alwaysActive = FloatToInt(p13) >= 1;

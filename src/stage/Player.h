@@ -15,6 +15,40 @@ public:
     // are marked missing until the next rebuild.
     virtual void SetPosition(const int& x, const int& y);
 
+    // One random voice line of a situation (0..10); nothing while an event voice speaks.
+    void PlayVoice(int situation);
+
+    // Movement input, the stick's turn, the special charge and the weapon switch; before Update.
+    void Move();
+    // Counters, special attack, volleys and laser, applying the velocity, the stick points.
+    void Update();
+    // After the hit tests: settled position := position, history shifted by one.
+    void PushHistory();
+    // Harm from the stick's contacts, gimmicks and bosses; ignored while she is protected.
+    void Damage(int amount);
+    // One HP back (a LifeUP item).
+    void RecoverHp();
+    // Moving walls: posY := limit + 1 and the box follows. BumpCeiling stops only an upward
+    // velocity, PinBelow any.
+    void BumpCeiling(float limit);
+    void PinBelow(float limit);
+
+    // Per-frame contact flags cleared (and onFloor), push speed restored.
+    void BeginHitFrame();
+    // Body box from the position, the stick's hit points from the reach.
+    void BuildStickHitPoints();
+    // The stage frame's stick tests and view clamp (runs ProcessStickHits).
+    void UpdateHitsAndBounds();
+    // The stick against the fighting boss, the map objects and the map chips; sets onFloor.
+    void ProcessStickHits();
+    // The stick against enemy bullets.
+    void ProcessEnemyBulletContacts();
+    // The hub: the stick against the map panels.
+    void TouchWorldMapPanels();
+
+    // Queues her draw commands (stick, pieces, aura, blade, wings).
+    void Draw();
+
     int laserDrainCount = 0;
     uint8_t goalReached = 0;
     float posX = 200.0f, posY = 80.0f;
@@ -58,8 +92,48 @@ public:
     int halfWidth = 20, halfHeight = 8;
     int baseHalfWidth = 20, baseHalfHeight = 8;
     int pickupReach = 11;
-    // She stands on a floor this frame (set by her collision step).
+    // She stands on a floor this frame: cleared by BeginHitFrame, set only at the end of
+    // ProcessStickHits (after the push-outs her box overlaps the span of a solid visible full
+    // chip or a solid object whose top is within 1 px of her bottom, and velY >= 0). The
+    // objects' collision pass runs after her hit steps, so Collide reads this frame's value.
+    // ResetPlayerForStage and a spring that throws her clear it.
     uint8_t onFloor = 0;
+    // Frames the talking face still shows after a voice line.
+    int talkingFaceTimer = 0;
 };
 
 extern cPlayer g_Player;
+
+// The save slot's values the heroine reads. Stand-in until the save record joins
+// engine/core; the readers below check every value.
+struct stSlotPlayerValues {
+    float moveSpeed = 7.0f;
+    int turnSpeed = 700;
+    int maxHp = 3;
+    int maxHpBought = 0;
+    int lives = 10;
+};
+extern stSlotPlayerValues g_SlotPlayerValues;
+// Move speed (a non-finite value reads as 7.0), turn speed (kept within one turn each
+// way), MAX HP (1..10: the HUD icon table holds ten), stick style (0..5, else 0) and MAX
+// tension (1..10000).
+float SlotMoveSpeed();
+int SlotTurnSpeed();
+int SlotMaxHp();
+int SlotStickStyle();
+int SlotMaxTension();
+
+// Start-up: counters cleared, HP := the slot's MAX HP, ten new HUD icon kinds.
+void ResetPlayerForRun();
+// Stage start and hub entry: her per-stage state cleared, HP refilled, tension 0.
+void ResetPlayerForStage();
+// The slot's lives += n: 0 or less ends the run (OutOfLives), the count stops at 9999.
+void AddLives(int n);
+
+// Distance from P to the segment AB.
+float PointSegmentDistance(float px, float py, float ax, float ay, float bx, float by);
+// The hit burst at a stick point: twelve rays of effects 62 and 57.
+void SpawnRingBurst(float x, float y);
+
+// The phase by which the laser's origin circles; runs on for the whole process.
+extern int g_LaserWobbleAngle;

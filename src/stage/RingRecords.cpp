@@ -22,9 +22,6 @@ void cEffectObject::ClampAlpha() {
     if (alpha < 0) alpha = 0;
 }
 
-// The kinds' own steps come with the effect catalogue; until then a record only counts.
-void cEffectObject::UpdateAndDraw() { ++frame; }
-
 void cPlayerBullet::SetPositionAndBox(const float& newX, const float& newY) {
     prevX = startX = x = newX;
     prevY = startY = y = newY;
@@ -38,8 +35,6 @@ void cPlayerBullet::SetPosition(const float& newX, const float& newY) {
     x = newX;
     y = newY;
 }
-
-void cPlayerBullet::Draw() {}
 
 void cPlayerBullet::Retire() {
     type = 0;

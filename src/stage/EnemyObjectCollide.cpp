@@ -1,0 +1,350 @@
+// Default collision of stage objects against solid objects, platforms and solid map chips,
+// and the surface crawler.
+#include <algorithm>
+
+#include "engine/math/Convert.h"
+#include "stage/CharacterManager.h"
+#include "stage/EnemyObjectBase.h"
+
+namespace {
+constexpr int kHalfTurn = 0x8000;
+constexpr float kHalfTurnF = 32768.0f;
+// Slope chips are 80-pixel chips whose surface runs diagonally across the box.
+constexpr float kSlopeChipSize = 80.0f;
+
+float F(int v) {
+    return static_cast<float>(v);
+}
+
+void TurnHalf(cEnemyObjectBase& e) {
+    e.angle += kHalfTurn;
+    e.heading += kHalfTurnF;
+}
+
+// What an object that meets a wall does: reverse, turn back, or nothing.
+void ReactToWall(cEnemyObjectBase& e) {
+    if (e.reverseAtWalls) {
+        TurnHalf(e);
+    } else if (e.turnAtWalls) {
+        e.speed = -e.speed;
+    }
+}
+
+bool BoxesOverlap(const cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+    return e.hitLeft < o.hitRight && e.hitRight > o.hitLeft && e.hitTop < o.hitBottom &&
+           e.y + F(e.halfHeight) > o.hitTop;
+}
+
+bool OverlapsPreviousCentre(const cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+    return e.hitLeft < o.prevX + F(o.halfWidth) && e.hitRight > o.prevX - F(o.halfWidth);
+}
+
+void CollideWithSolid(cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+    const float hw = F(e.halfWidth);
+    const float hh = F(e.halfHeight);
+    e.touching = true;
+    if (OverlapsPreviousCentre(e, o) && e.y > e.prevY &&
+        o.hitTop >= e.prevY + hh - e.speed - o.speed - 2.0f) {
+        e.knockX = 0.0f;
+        e.knockY = 0.0f;
+        if (e.reverseAtWalls) {
+            TurnHalf(e);
+        } else if (e.turnAtWalls) {
+            e.speed = -e.speed;
+        } else {
+            e.y = o.hitTop - hh - 2.0f;
+            e.HitCeiling();
+        }
+        return;
+    }
+    if (o.hitLeft <= e.prevX && e.prevX <= o.hitRight && e.prevY > e.y && e.hitTop - e.vy >= o.hitBottom) {
+        if (e.reverseAtWalls) {
+            TurnHalf(e);
+        } else if (e.turnAtWalls) {
+            e.speed = -e.speed;
+        } else {
+            e.y = o.hitBottom + hh + 2.0f;
+        }
+        return;
+    }
+    const float ohh = F(o.halfHeight);
+    if (e.y - hh < o.prevY + ohh && e.y + hh > o.prevY - ohh) {
+        e.flagI = true;
+        if (o.prevX > e.hitRight) {
+            e.pushedRight = true;
+            e.x = o.prevX - F(o.halfWidth) - hw;
+            ReactToWall(e);
+        }
+        if (e.hitLeft > o.prevX) {
+            e.pushedLeft = true;
+            e.x = o.prevX + F(o.halfWidth) + hw;
+            ReactToWall(e);
+        }
+    }
+}
+
+void CollideWithPlatform(cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+    const float hh = F(e.halfHeight);
+    if (BoxesOverlap(e, o) && OverlapsPreviousCentre(e, o) && e.vy - o.vy >= 0.0f &&
+        o.hitTop >= e.prevY + hh - e.vy + o.vy - 2.0f) {
+        e.y = o.hitTop - hh;
+        e.HitCeiling();
+    }
+}
+
+bool ChipOverlaps(const cEnemyObjectBase& e, const cMapHitObjectBase& c) {
+    return e.hitLeft < c.hitRight && e.hitRight > c.hitLeft && e.hitTop < c.hitBottom &&
+           e.hitBottom > c.hitTop;
+}
+
+void CollideWithFullChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
+    const float hw = F(e.halfWidth);
+    const float hh = F(e.halfHeight);
+    const float chw = F(c.halfWidth);
+    const float chh = F(c.halfHeight);
+    if (e.hitRight > c.x - chw && e.hitLeft < c.x + chw && e.y >= e.prevY && c.hitTop >= e.y) {
+        if (e.reverseAtWalls) {
+            TurnHalf(e);
+        } else if (e.turnAtWalls && !e.sideStop) {
+            e.speed = -e.speed;
+            e.y = c.hitTop - hh;
+        } else {
+            e.y = c.hitTop - hh;
+            e.HitCeiling();
+        }
+        return;
+    }
+    if (e.hitRight >= c.hitLeft && c.hitRight >= e.hitLeft && e.prevY > e.y && e.prevY - hh >= c.hitBottom) {
+        if (e.reverseAtWalls || e.turnAtWalls) {
+            if (e.reverseAtWalls) {
+                TurnHalf(e);
+            } else {
+                e.speed = -e.speed;
+            }
+            e.y = e.prevY;
+            e.headBump = true;
+            e.hitTop = e.prevY - hh;
+            e.hitBottom = e.prevY + hh;
+        } else {
+            e.LandOn(c.hitBottom + hh + 4.0f);
+        }
+        return;
+    }
+    if (e.y - hh < c.y + chh && e.y + hh > c.y - chh) {
+        e.flagI = true;
+        if (c.hitLeft > e.prevX) {
+            e.pushedRight = true;
+            e.x = c.x - chw - hw;
+            ReactToWall(e);
+        }
+        if (e.prevX > c.hitRight) {
+            e.pushedLeft = true;
+            e.x = c.x + chw + hw;
+            ReactToWall(e);
+        }
+    }
+}
+
+// Slopes 1 and 3: `rise` is how far the surface lies above the chip's bottom edge at the
+// object's leading side.
+void CollideWithFloorSlope(cEnemyObjectBase& e, const cMapHitObjectBase& c, float rise) {
+    const float hh = F(e.halfHeight);
+    if (!(e.hitBottom - c.hitTop > rise)) return;
+    if (e.reverseAtWalls) {
+        TurnHalf(e);
+    } else if (e.turnAtWalls && e.sideStop) {
+        e.y = c.hitBottom - (kSlopeChipSize - rise) - hh;
+        e.HitCeiling();
+    } else if (e.turnAtWalls) {
+        e.speed = -e.speed;
+    } else {
+        // Placed by the rise alone, not on the surface; kept as the objects were tuned.
+        e.y = c.hitBottom - rise;
+        e.HitCeiling();
+    }
+}
+
+void CollideWithChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
+    e.touching = true;
+    switch (c.slope) {
+        case 0:
+            CollideWithFullChip(e, c);
+            break;
+        case 1:
+            CollideWithFloorSlope(e, c, std::max(0.0f, e.hitLeft - c.hitLeft));
+            break;
+        case 3:
+            CollideWithFloorSlope(e, c, std::max(0.0f, c.hitRight - e.hitRight));
+            break;
+        case 7:
+            if (c.hitBottom - e.hitTop > e.hitLeft - c.hitLeft) ReactToWall(e);
+            break;
+        case 9:
+            if (c.hitBottom - e.hitTop > c.hitRight - e.hitRight) ReactToWall(e);
+            break;
+        default:
+            break;
+    }
+}
+}  // namespace
+
+void cEnemyObjectBase::CollideWithObjects() {
+    flagI = false;
+    standing = false;
+    headBump = false;
+    touching = false;
+    if (hp > 0.0f) {
+        auto& objects = g_CharacterManager.mapObjects;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const cEnemyObjectBase& o = *objects[i];
+            if (!o.solid || o.serial == serial) continue;
+            if (BoxesOverlap(*this, o)) CollideWithSolid(*this, o);
+            UpdateHitBox();
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const cEnemyObjectBase& o = *objects[i];
+            if (!o.platform) continue;
+            CollideWithPlatform(*this, o);
+            UpdateHitBox();
+        }
+        auto& chips = g_CharacterManager.tileHitObjects;
+        for (size_t i = 0; i < chips.size(); ++i) {
+            const cMapHitObjectBase& c = *chips[i];
+            if (!c.solid || !ChipOverlaps(*this, c)) continue;
+            CollideWithChip(*this, c);
+            UpdateHitBox();
+        }
+    }
+    if (angle > 0x10000) angle -= 0x10000;
+    if (heading > 65536.0f) heading -= 65536.0f;
+}
+
+namespace {
+struct stCrawlBox {
+    float left, top, right, bottom;
+};
+
+enum class eCrawlHit { None, Contact, Corner };
+
+// Whether a surface with the box (l, t, r, b) stops a crawler moving in `direction`; places
+// the crawler flush against it when it does.
+eCrawlHit CrawlAgainst(cEnemyObjectBase& e, int direction, const stCrawlBox& box, float l, float t, float r,
+                       float b) {
+    const float radius = F(e.radius);
+    const bool down = direction == 0 || direction == 2;
+    if (down || direction == 8) {
+        const float edge = down ? box.bottom : box.top;
+        if (!(t <= edge && edge <= b)) return eCrawlHit::None;
+        if (box.right == l || box.left == r) return eCrawlHit::Corner;
+        if (!(box.left < r && box.right > l)) return eCrawlHit::None;
+        e.y = down ? t - radius : b + radius;
+        return eCrawlHit::Contact;
+    }
+    if (direction == 4 || direction == 6) {
+        const float edge = direction == 4 ? box.left : box.right;
+        if (!(l <= edge && edge <= r)) return eCrawlHit::None;
+        if (box.bottom == t || box.top == b) return eCrawlHit::Corner;
+        if (!(box.top < b && box.bottom > t)) return eCrawlHit::None;
+        e.x = direction == 4 ? r + radius : l - radius;
+        return eCrawlHit::Contact;
+    }
+    return eCrawlHit::None;
+}
+
+stCrawlBox CrawlBox(const cEnemyObjectBase& e) {
+    const float radius = F(e.radius);
+    return {e.x - radius, e.y - radius, e.x + radius, e.y + radius};
+}
+
+int TurnFromSurface(int side, int direction) {
+    switch (direction) {
+        case 4:
+            return side == 0 ? 2 : 8;
+        case 6:
+            return side == 0 ? 8 : 2;
+        case 8:
+            return side == 0 ? 4 : 6;
+        default:
+            return side == 0 ? 6 : 4;  // down or falling
+    }
+}
+
+int TurnRoundCorner(int side, int direction) {
+    switch (direction) {
+        case 2:
+            return side == 0 ? 4 : 6;
+        case 4:
+            return side == 0 ? 8 : 2;
+        case 6:
+            return side == 0 ? 2 : 8;
+        case 8:
+            return side == 0 ? 6 : 4;
+        default:
+            return direction;
+    }
+}
+}  // namespace
+
+void cEnemyObjectBase::MoveByDirection() {
+    constexpr float kCrawlRightLimit = 1800.0f;
+    angle = FloatToInt(heading);
+    const int side = angle;
+    int dir = FloatToInt(direction);
+    switch (dir) {
+        case 4:
+            x -= speed;
+            break;
+        case 6:
+            x += speed;
+            break;
+        case 8:
+            y -= speed;
+            break;
+        default:
+            y += speed;
+            break;
+    }
+    bool contact = false;
+    bool corner = false;
+    auto note = [&](eCrawlHit hit) {
+        if (hit == eCrawlHit::Contact) contact = true;
+        if (hit == eCrawlHit::Corner) corner = true;
+    };
+    auto& chips = g_CharacterManager.tileHitObjects;
+    for (size_t i = 0; i < chips.size(); ++i) {
+        const cMapHitObjectBase& c = *chips[i];
+        if (!(c.solid || c.solidB)) continue;
+        if (side == 0 && !c.visible) continue;
+        note(CrawlAgainst(*this, dir, CrawlBox(*this), c.hitLeft, c.hitTop, c.hitRight, c.hitBottom));
+    }
+    auto& objects = g_CharacterManager.mapObjects;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const cEnemyObjectBase& o = *objects[i];
+        if (!o.solid || !o.active || &o == this) continue;
+        note(CrawlAgainst(*this, dir, CrawlBox(*this), o.hitLeft, o.hitTop, o.hitRight, o.hitBottom));
+    }
+    const float hw = F(halfWidth);
+    if (dir == 4 && x - hw <= 0.0f) {
+        x = hw;
+        contact = true;
+    } else if (dir == 6 && x + hw >= kCrawlRightLimit) {
+        x = kCrawlRightLimit - hw;
+        contact = true;
+    }
+    if (contact) {
+        dir = TurnFromSurface(side, dir);
+        state = 0;
+    } else if (corner) {
+        state = 0;
+    } else if (dir != 0) {
+        dir = TurnRoundCorner(side, dir);
+        state += 1;
+        if (state > 9) dir = 0;
+    }
+    direction = static_cast<float>(dir);
+    const float radius = F(this->radius);
+    hitLeft = x - radius;
+    hitRight = x + radius;
+    hitTop = y - radius;
+    hitBottom = y + radius;
+}

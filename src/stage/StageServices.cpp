@@ -1,7 +1,0 @@
-#include "stage/StageServices.h"
-
-#include "engine/draw/SceneDraw.h"
-
-void ResetPlayerForRun() {}
-
-void UpdateStageScene() { DrawSceneFrame(0xFF000000u, [] {}); }

@@ -1,0 +1,98 @@
+#pragma once
+// A small stage arena for the default behaviours: rings built, the image groups the
+// effects and shots draw from holding a stand-in image (so commands are recorded), a
+// 2040 x 2040 map with the camera at its corner, and sound doubles that count plays.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/sound/ISound.h"
+#include "engine/sound/SoundHandles.h"
+#include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "support/HeadlessTest.h"
+
+namespace stagetest {
+
+// A player that only counts its plays.
+class CountingPlayer : public SoundPlayer::ISoundPlayer {
+public:
+    int plays = 0;
+    void Release() override {}
+    bool IsInvalid() override { return false; }
+    void Play() override { ++plays; }
+    void Loop() override {}
+    void Stop() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void FadeInLoop(float) override {}
+    void FadeInPlay(float) override {}
+    void FadeOut(float) override {}
+    void Fade(float, float, float) override {}
+    void SetVolume(float) override {}
+    void SetFadeGain(float) override {}
+    int GetLoadState() override { return 1; }
+    int GetPlayState() override { return 0; }
+    void SetLoopRange(unsigned int, unsigned int) override {}
+    void SetLoopRangeSeconds(double, double) override {}
+    ISoundPlayer* Clone() override { return nullptr; }
+    double GetLength() override { return 0.0; }
+};
+
+constexpr int kDrawnGroups[] = {10, 21, 28, 34, 36, 40, 52, 55, 56, 58, 60, 65};
+
+class StageArenaTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        g_ImageGroupCount = kImageGroupSlotCount;
+        ResizeImageGroupTable();
+        for (int slot : kDrawnGroups) g_ImageSlots[slot].handles = {1};
+        g_ImageSlots[56].blendId = 2;
+        CreateEffectRings();
+        CreatePlayerBulletRing();
+        CreateEnemyBulletRing();
+        CreateJemRing();
+        g_Camera.mapWidth = 2040;
+        g_Camera.mapHeight = 2040;
+    }
+
+    void TearDown() override {
+        for (SoundPlayer::ISoundPlayer** handle : m_installed) *handle = nullptr;
+        HeadlessTest::TearDown();
+    }
+
+    // Installs a counting player in a sound handle for this test.
+    CountingPlayer& Listen(SoundPlayer::ISoundPlayer*& handle) {
+        m_players.push_back(std::make_unique<CountingPlayer>());
+        handle = m_players.back().get();
+        m_installed.push_back(&handle);
+        return *m_players.back();
+    }
+
+    // A plain base object in the map-object list.
+    cEnemyObjectBase& AddObject(float x, float y) {
+        auto object = std::make_unique<cEnemyObjectBase>();
+        cEnemyObjectBase& o = *object;
+        o.serial = g_CharacterManager.serialCounter++;
+        o.active = true;
+        o.age = 60;
+        o.SetPosition(x, y);
+        g_CharacterManager.mapObjects.push_back(std::move(object));
+        return o;
+    }
+
+    int ActiveEffects(int kind) const {
+        int n = 0;
+        for (const cEffectObject& e : g_CharacterManager.effectsA)
+            if (e.active && e.kind == kind) ++n;
+        return n;
+    }
+
+    std::vector<std::unique_ptr<CountingPlayer>> m_players;
+    std::vector<SoundPlayer::ISoundPlayer**> m_installed;
+};
+
+}  // namespace stagetest

@@ -12,6 +12,7 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "menus/TitleServices.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "save/KeyMap.h"
 #include "save/SaveDataFile.h"
 #include "save/GlobalSaveFile.h"
@@ -54,9 +55,16 @@ void RunGameLoop(SceneDispatchFn dispatch) {
 }
 
 namespace {
+SceneDispatchFn g_gameMainDispatch = DispatchScene;
+
+void ResetGameMainDispatch() { g_gameMainDispatch = DispatchScene; }
+REGISTER_STATE_RESET(ResetGameMainDispatch);
+
 // Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
 void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
 }  // namespace
+
+void SetGameMainDispatch(SceneDispatchFn dispatch) { g_gameMainDispatch = dispatch ? dispatch : DispatchScene; }
 
 int GameMain() {
     const bool carryOn = StartUp();
@@ -75,7 +83,7 @@ int GameMain() {
     DxSetAsyncLoading(0);
     SetupGameResources();
     g_FramePacingOn = 1;
-    RunGameLoop();
+    RunGameLoop(g_gameMainDispatch);
 
     ShutdownStep("WriteGlobalSave");
     WriteGlobalSave();

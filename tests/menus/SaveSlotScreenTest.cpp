@@ -86,11 +86,15 @@ TEST_F(SaveSlotScreenTest, HeldTurnInChooseMovesTheCursorByTheRestingRanges) {
         int expected = -1;
         for (int c = 0; c < 5; ++c)
             if (angle >= SlotWheelPosition(c) && angle < SlotWheelPosition(c) + 4000) expected = c;
-        if (expected >= 0) EXPECT_EQ(cursor, expected) << angle;
+        if (expected >= 0) {
+            EXPECT_EQ(cursor, expected) << angle;
+        }
     }
     // Between ranges the cursor keeps its item: 4000..7999 after slot 2.
     for (const auto& [angle, cursor] : seen)
-        if (angle >= 4000 && angle < 8000) EXPECT_EQ(cursor, 1) << angle;
+        if (angle >= 4000 && angle < 8000) {
+            EXPECT_EQ(cursor, 1) << angle;
+        }
     for (int i = 0; i < 120; ++i) Frame(0, Button::TURN_L);
     EXPECT_LE(g_Title.ringAngle, -12384);
     EXPECT_GT(g_Title.ringAngle, -12384 - 512);
@@ -168,14 +172,16 @@ TEST_F(SaveSlotScreenTest, DeleteRefusesUnusedSlotsAndClearsAUsedOneAfterYes) {
     Frame(Button::DECIDE);
     EXPECT_EQ(g_Title.slotState, eSaveSlotState::Deleted);
     ASSERT_TRUE(SavedExists("save.dat"));
-    g_SaveData.m_Used[1] = 7;
-    LoadSaveData();
+    // What was written: defaults, word 10 set, today's date (the slot is the cursor's).
     EXPECT_EQ(g_SaveData.m_Used[1], 0);
     EXPECT_EQ(g_SaveData.m_PlaySeconds[1], 0);
     EXPECT_EQ(g_SaveData.m_Flags[1][eSaveFlag::StickStyle0], 1);
     EXPECT_EQ(g_SaveData.m_Flags[1][eSaveFlag::Year], 2026);
     EXPECT_EQ(g_SaveData.m_Flags[1][eSaveFlag::Month], 3);
     EXPECT_EQ(g_SaveData.m_Flags[1][eSaveFlag::Day], 15);
+    g_SaveData.m_Used[1] = 7;
+    LoadSaveData();
+    EXPECT_EQ(g_SaveData.m_Used[1], 0);
 }
 
 TEST_F(SaveSlotScreenTest, PlayTimeAndDateDigits) {

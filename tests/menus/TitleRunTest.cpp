@@ -49,6 +49,8 @@ void Press(ButtonMask b) { g_InputState[0].pressed = b; }
 void ScriptedDispatch(int sceneId) {
     auto& log = g_log;
     ++log.pass;
+    // Pictures are checked elsewhere; these passes only need the recorded calls.
+    DxHeadlessSetRasterize(false);
     g_InputState[0].pressed = 0;
     g_InputState[0].held = 0;
     const auto& t = g_Title;

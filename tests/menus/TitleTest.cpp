@@ -58,7 +58,8 @@ TEST_F(TitleTest, UpFromTheFirstEntryShowsTheLastAtOnceAndTurnsTheWholeWay) {
         ++frames;
         EXPECT_EQ(g_Title.ringEntry, 4);
     }
-    EXPECT_EQ(frames, 64);
+    // 63 passes, the press included: the last step lands within 512 of the target and snaps.
+    EXPECT_EQ(frames, 63);
     Frame(Button::DOWN);
     EXPECT_EQ(g_Title.ringEntry, 0);
     EXPECT_EQ(g_Title.targetAngle, -16384);
@@ -140,8 +141,9 @@ TEST_F(TitleTest, RingFrameQueuesThePictureRingAndStick) {
         EXPECT_EQ(c.destination.x, kRows[i].dx) << i;
         EXPECT_EQ(c.angle, kRows[i].angle) << i;
     }
-    // The stick follows the ring's angle as it turns.
+    // The stick follows the ring's angle as it turns (drawn on the pass after the step).
     Frame(0, Button::TURN_R);
+    Frame();
     EXPECT_EQ(g_DrawCommands.back().angle, 512u);
 }
 

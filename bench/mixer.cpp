@@ -1,15 +1,21 @@
-// The mixer's cost per 10 ms block at 48 kHz: 32 looping sound effects (mono and stereo,
-// 44.1 and 48 kHz, so most are resampled) and one looping Ogg music stream, against the
-// block's own duration. The stream's worker decodes in step with the blocks (each block
-// waits for its refill), so its decoding is counted too.
+// The mixer's cost per 10 ms block at 48 kHz: 64 looping sound effects (mono and stereo, at
+// 22.05, 44.1 and 48 kHz) and two looping Ogg music streams at 44.1 kHz, as a fraction of
+// the block's own duration (goal: at most 0.5 %), and as a ratio against the same voices
+// already at 48 kHz in the same run. Static sounds are converted when loaded and the streams'
+// workers convert ahead of the mixer, so Mix itself should cost what it costs at 48 kHz.
+// Only Mix is timed (the audio thread's work); between blocks the streams' workers refill
+// as a device's pace would let them, on their own threads.
 #include "platform/Mixer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "FilesBenchRatio.h"
 #include "datagen/writers/OggWriter.h"
 #include "datagen/writers/WavWriter.h"
 #include "engine/files/MemoryReadFile.h"
@@ -31,51 +37,61 @@ std::vector<uint8_t> Effect(int channels, int rate, int seed) {
     return datagen::MakeWav({channels, rate, 16}, s);
 }
 
-std::vector<uint8_t> Music() {
+std::vector<uint8_t> Music(int rate) {
     std::vector<float> s;
-    for (int i = 0; i < 44100 * 10; ++i) {
+    for (int i = 0; i < rate * 10; ++i) {
         const float v = 0.3f * static_cast<float>(std::sin(i * 0.03) * std::sin(i * 0.0003));
         s.push_back(v);
         s.push_back(-v);
     }
     datagen::Bytes ogg;
-    datagen::MakeOggVorbis(datagen::stOggSpec{}, s, ogg);
+    datagen::stOggSpec spec;
+    spec.sampleRate = rate;
+    datagen::MakeOggVorbis(spec, s, ogg);
     return ogg;
 }
 
-void MixBlocks(benchmark::State& state, bool withStream) {
+constexpr int kStaticVoices = 64;
+constexpr int kStreams = 2;
+
+void MixBlocks(benchmark::State& state, bool mixedRates) {
     ResetAllState();
     InitSound();
     std::vector<SoundPlayer::ISoundPlayer*> players;
+    std::vector<SoundPlayer::CStreamPlayer*> streams;
     std::vector<std::vector<uint8_t>> files;  // the readers do not own their bytes
-    files.reserve(33);
+    files.reserve(kStaticVoices + kStreams);
     auto reader = [&files](std::vector<uint8_t> bytes) {
         files.push_back(std::move(bytes));
         return std::make_shared<Velmora::File::MemoryReadFile>(files.back().data(),
                                                                static_cast<int64_t>(files.back().size()));
     };
-    for (int i = 0; i < 32; ++i) {
-        const int rate = i % 4 == 0 ? 48000 : 44100;
+    const int rates[] = {48000, 44100, 22050, 44100};
+    for (int i = 0; i < kStaticVoices; ++i) {
+        const int rate = mixedRates ? rates[i % 4] : Mixer::kOutputRate;
         auto* p = CreateSoundFromReader(nullptr, u"SE/bench.wav", reader(Effect(1 + i % 2, rate, i)), nullptr,
                                         false);
-        p->SetVolume(0.2f);
+        p->SetVolume(0.1f);
         p->Loop();
         players.push_back(p);
     }
-    SoundPlayer::CStreamPlayer* stream = nullptr;
-    if (withStream) {
-        stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(
-            CreateSoundFromReader(nullptr, u"BGM/bench.ogg", reader(Music()), nullptr, true));
+    for (int i = 0; i < kStreams; ++i) {
+        auto* stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(CreateSoundFromReader(
+            nullptr, u"BGM/bench.ogg", reader(Music(mixedRates ? 44100 : Mixer::kOutputRate)), nullptr, true));
         stream->Loop();
         players.push_back(stream);
+        streams.push_back(stream);
     }
     std::vector<float> out(kBlockFrames * 2);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Mixer::Mix(out.data(), kBlockFrames);
-        if (stream) stream->WaitForRefill();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (auto* stream : streams)
+            if (!stream->WaitForRefill()) state.SkipWithError("a stream's worker did not refill");
         benchmark::DoNotOptimize(out.data());
     }
-    // Time per block over the block's 10 ms: below 1 keeps up with the device.
+    // Time per block over the block's 10 ms: the goal is at most 0.005.
     state.counters["fraction_of_block"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 0.010,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -83,15 +99,19 @@ void MixBlocks(benchmark::State& state, bool withStream) {
     ResetAllState();
 }
 
-void BM_Mix32StaticAndStream(benchmark::State& state) {
+void BM_Mix64StaticAnd2StreamsMixedRates(benchmark::State& state) {
     MixBlocks(state, true);
 }
-void BM_Mix32Static(benchmark::State& state) {
+void BM_Mix64StaticAnd2StreamsAt48k(benchmark::State& state) {
     MixBlocks(state, false);
 }
-BENCHMARK(BM_Mix32StaticAndStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Mix32Static)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Mix64StaticAnd2StreamsMixedRates)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_Mix64StaticAnd2StreamsAt48k)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Below 1 the mixed rates cost more than the same voices at 48 kHz.
+    return filesbench::RunWithRatios(
+        argc, argv, {{"BM_Mix64StaticAnd2StreamsMixedRates/manual_time", "BM_Mix64StaticAnd2StreamsAt48k/manual_time"}});
+}

@@ -16,7 +16,7 @@
 #include "fakescore/FakeScoreServer.h"
 #include "online/Http.h"
 #include "online/ScoreClients.h"
-#include "platform/Utf8Codec.h"
+#include "platform/TextCodec.h"
 #include "platform/Log.h"
 
 namespace {
@@ -106,7 +106,7 @@ BENCHMARK(BM_TwoPlainCurlGets)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The breakdown: the same two requests through HttpGet on the calling thread (no worker,
 // no JSON reading), to tell the HTTP layer's share from the worker's.
 void BM_HttpGetPairOnCallerThread(benchmark::State& state) {
-    const std::u16string base = DecodeUtf8(Server().BaseUrl());
+    const std::u16string base = Utf8ToUtf16(Server().BaseUrl());
     for (auto _ : state) {
         std::u16string token;
         Network::GetOnetimeToken(base, token);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour into build/<flavour>:
-#   release  optimised game, tools and benchmarks
-#   asan     tests (and the benchmarks, built only) with AddressSanitizer and UBSan (what CI runs)
+#   release  optimised game, tools, tests and benchmarks (what players run)
+#   asan     tests with AddressSanitizer and UBSan
+#   tsan     tests with ThreadSanitizer (CI builds and runs only the threaded test programs)
 #   fuzz     libFuzzer targets with clang
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,10 +12,11 @@ jobs="${JOBS:-$(nproc)}"
 
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON) ;;
-  asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=ON) ;;
+  asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE_THREAD=ON -DGAME_BUILD_BENCH=OFF) ;;
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                  -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_BUILD_DATA=OFF) ;;
-  *) echo "usage: scripts/build.sh [release|asan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
+  *) echo "usage: scripts/build.sh [release|asan|tsan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null

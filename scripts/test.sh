@@ -1,17 +1,71 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds with AddressSanitizer and UBSan, runs every test
-# headless, then gives each fuzz target a short run on its corpus.
+# What CI runs (.ci/run), and the README's test command:
+#   1. installs the dependencies;
+#   2. builds with AddressSanitizer and UBSan and runs every test headless;
+#   3. builds the release configuration that players run, starts the real game on the demo
+#      data with the dummy video and audio drivers until it shows the title, stops it with
+#      SIGTERM and expects a clean exit that wrote its settings;
+#   4. runs every benchmark program once, briefly, so none of them rots;
+#   5. builds the threaded test programs with ThreadSanitizer and runs them;
+#   6. gives each fuzz target a short run on its corpus.
+# SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs"
+step() { echo "== $* ($(date +%T))"; }
+
+step "dependencies"
 bash scripts/install-deps.sh
-bash scripts/build.sh asan
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-(cd build/asan && ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300)
+
+step "asan build and tests"
+bash scripts/build.sh asan
+(cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+if [ "${SKIP_RELEASE:-0}" != "1" ]; then
+  step "release build"
+  bench_targets=()
+  for src in bench/*.cpp; do bench_targets+=("bench_$(basename "$src" .cpp)"); done
+  bash scripts/build.sh release --target game demo_data "${bench_targets[@]}"
+
+  step "release game run"
+  bash scripts/smoke-game.sh build/release
+
+  step "benchmarks, once each"
+  for src in bench/*.cpp; do
+    name="bench_$(basename "$src" .cpp)"
+    echo "bench: $name"
+    if ! "build/release/bench/$name" --benchmark_min_time=0.001 > "build/release/$name.log" 2>&1; then
+      tail -n 40 "build/release/$name.log"
+      echo "bench: $name failed" >&2
+      exit 1
+    fi
+  done
+fi
+
+if [ "${SKIP_TSAN:-0}" != "1" ]; then
+  # Only the programs whose tests run threads: the sound workers and the decompression pool.
+  step "tsan build and threaded tests"
+  tsan_tests=(test_engine_sound test_engine_files)
+  bash scripts/build.sh tsan --target "${tsan_tests[@]}"
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  for name in "${tsan_tests[@]}"; do
+    echo "tsan: $name"
+    if ! (cd build/tsan && "tests/$name" --gtest_brief=1 > "$name.log" 2>&1); then
+      tail -n 60 "build/tsan/$name.log"
+      echo "tsan: $name failed; the whole report is in build/tsan/$name.log" >&2
+      exit 1
+    fi
+    tail -n 1 "build/tsan/$name.log"
+  done
+fi
 
 if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+  step "fuzz"
   bash scripts/build.sh fuzz --target fuzz_all
   crashes="build/fuzz/crashes"
   mkdir -p "$crashes"
@@ -34,3 +88,4 @@ if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     fi
   done
 fi
+step "done"

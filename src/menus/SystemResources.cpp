@@ -8,7 +8,9 @@
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
 
-Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList = *new Velmora::Resource::AsyncLoadResourceList;
 uint8_t g_TitleImagesLoaded = 0;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/resources/AsyncLoadResourceList.h"
 
 // The title's images; the title polls it until every item has finished.
-extern Velmora::Resource::AsyncLoadResourceList g_TitleLoadList;
+extern Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList;
 // Set once every item of g_TitleLoadList has finished; LoadSystemResources clears it.
 extern uint8_t g_TitleImagesLoaded;
 

@@ -1,6 +1,6 @@
 #include "online/Http.h"
 
-#include "platform/Utf8Codec.h"
+#include "platform/TextCodec.h"
 #include "platform/DxHttp.h"
 
 namespace {
@@ -17,13 +17,13 @@ std::vector<uint8_t> Perform(const std::u16string& url, bool post, const std::u1
     if (!parts.IsValid()) throw Exception{url, 5};
 
     stDxHttpRequest request;
-    request.url = EncodeUtf8(parts.Rebuild());
+    request.url = Utf16ToUtf8(parts.Rebuild());
     request.post = post;
     request.userAgent = kUserAgent;
     // No cached reply may stand in for the server's answer.
     request.headers = {"Cache-Control: no-cache", "Pragma: no-cache"};
     if (post) {
-        request.headers.push_back("Content-Type: " + EncodeUtf8(contentType));
+        request.headers.push_back("Content-Type: " + Utf16ToUtf8(contentType));
         request.body.assign(body.begin(), body.end());
     }
     request.connectTimeoutMs = connectMs;

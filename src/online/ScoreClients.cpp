@@ -3,7 +3,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/Utf8Codec.h"
+#include "platform/TextCodec.h"
 #include "online/Http.h"
 #include "online/ScoreServerAddress.h"
 #include "platform/Log.h"
@@ -40,7 +40,7 @@ const picojson::value& Member(const picojson::object& object, const char* name) 
 
 std::u16string StringOf(const picojson::value& value) {
     if (!value.is<std::string>()) throw ParseFailure{};
-    return DecodeUtf8(value.get<std::string>());
+    return Utf8ToUtf16(value.get<std::string>());
 }
 
 // Members other than "ret" keep their low 32 bits.
@@ -70,7 +70,7 @@ std::u16string EndpointUrl(const std::u16string& base, const std::u16string& pat
 
 std::string PercentEncodeUtf8(const std::u16string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    const std::string bytes = EncodeUtf8(text);
+    const std::string bytes = Utf16ToUtf8(text);
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -97,7 +97,7 @@ int ParseTokenReply(const std::string& bytes, std::u16string& token) {
     const auto& object = reply.get<picojson::object>();
     const auto found = object.find("token");
     if (found == object.end() || !found->second.is<std::string>()) return kResultBadMembers;
-    token = DecodeUtf8(found->second.get<std::string>());
+    token = Utf8ToUtf16(found->second.get<std::string>());
     return kResultSuccess;
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 eDxAudioOutput g_output = eDxAudioOutput::Auto;
 SDL_AudioDeviceID g_device = 0;
+std::string g_lastError;
 
 void SDLCALL PullMixer(void* /*userdata*/, Uint8* stream, int len) {
     const int frameBytes = static_cast<int>(sizeof(float)) * Mixer::kOutputChannels;
@@ -25,6 +26,7 @@ void SDLCALL PullMixer(void* /*userdata*/, Uint8* stream, int len) {
 void ResetDxAudio() {
     DxAudioClose();
     g_output = eDxAudioOutput::Auto;
+    g_lastError.clear();
 }
 REGISTER_STATE_RESET(ResetDxAudio);
 
@@ -43,7 +45,9 @@ int DxAudioOpen() {
     const bool wanted = g_output == eDxAudioOutput::Device ||
                         (g_output == eDxAudioOutput::Auto && DxGetBackend() == eDxBackend::Sdl);
     if (g_device != 0 || !wanted) return 0;
+    g_lastError.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        g_lastError = SDL_GetError();
         LogWarning("audio: no audio system (%s); sound stays silent", SDL_GetError());
         return -1;
     }
@@ -57,6 +61,7 @@ int DxAudioOpen() {
     // No allowed changes: SDL converts our float stereo to whatever the device takes.
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device == 0) {
+        g_lastError = SDL_GetError();
         LogWarning("audio: cannot open the audio device (%s); sound stays silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
@@ -73,6 +78,8 @@ int DxAudioClose() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
 }
+
+std::string DxAudioLastError() { return g_lastError; }
 
 bool DxAudioIsDeviceOpen() {
     return g_device != 0;

@@ -2,6 +2,8 @@
 // The audio output: an SDL audio device whose callback pulls the mixer (Mixer.h), or no
 // device at all. Without a device nothing pulls Mix but its caller (the tests), and the
 // game runs silently when the machine has no sound device.
+#include <string>
+
 enum class eDxAudioOutput {
     Auto,    // Device with the SDL back end (the game), None with the headless one (tests)
     None,    // nothing is opened; Mix is pulled by hand
@@ -16,3 +18,5 @@ eDxAudioOutput DxAudioGetOutput();
 int DxAudioOpen();
 int DxAudioClose();
 bool DxAudioIsDeviceOpen();
+// Why the last DxAudioOpen failed, in the audio system's words (UTF-8); empty after a success.
+std::string DxAudioLastError();

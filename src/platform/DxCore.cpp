@@ -2,22 +2,29 @@
 
 #include <memory>
 
+#include "platform/DxFilePath.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
-#include "platform/Utf8Codec.h"
+#include "platform/TextCodec.h"
 #include "platform/internal/Backend.h"
+#include "platform/internal/QuitSignals.h"
 #include "platform/internal/TypedChars.h"
 
 namespace {
 eDxBackend g_selectedBackend = eDxBackend::Headless;
 stDxSettings g_settings;
-std::unique_ptr<dx::IBackend> g_backend;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+std::unique_ptr<dx::IBackend>& g_backend = *new std::unique_ptr<dx::IBackend>;
 void (*g_typedCharsFlushHook)() = nullptr;
+std::string g_initFailure;
 
 void ResetDxCore() {
     DxShutdownLibrary();
     g_selectedBackend = eDxBackend::Headless;
     g_settings = stDxSettings{};
+    g_typedCharsFlushHook = nullptr;
+    g_initFailure.clear();
 }
 REGISTER_STATE_RESET(ResetDxCore);
 }  // namespace
@@ -25,7 +32,6 @@ REGISTER_STATE_RESET(ResetDxCore);
 namespace dx {
 IBackend* ActiveBackend() { return g_backend.get(); }
 
-std::string Utf16ToUtf8(const std::u16string& text) { return EncodeUtf8(text); }
 }  // namespace dx
 
 void SetTypedCharsFlushHook(void (*hook)()) { g_typedCharsFlushHook = hook; }
@@ -42,12 +48,18 @@ int DxInitLibrary() {
     if (g_backend) return 0;
     auto backend = g_selectedBackend == eDxBackend::Sdl ? dx::CreateSdlBackend() : dx::CreateHeadlessBackend();
     dx::ResetRenderState();
+    // Before SDL starts, so that SDL leaves our handlers in place.
+    dx::HoldQuitSignals();
     if (!backend || !backend->Init(g_settings)) {
-        LogError("the drawing layer could not start");
+        dx::ReleaseQuitSignals();
+        g_initFailure = backend ? backend->FailureReason() : std::string();
+        if (g_initFailure.empty()) g_initFailure = "no reason given";
+        LogError("the drawing layer could not start: %s", g_initFailure.c_str());
         return -1;
     }
+    g_initFailure.clear();
     g_backend = std::move(backend);
-    g_backend->ApplyTitle(dx::Utf16ToUtf8(g_settings.windowTitle));
+    g_backend->ApplyTitle(Utf16ToUtf8(g_settings.windowTitle));
     return 0;
 }
 
@@ -56,8 +68,11 @@ int DxShutdownLibrary() {
     dx::DeleteAllImages();
     g_backend->Shutdown();
     g_backend.reset();
+    dx::ReleaseQuitSignals();
     return 0;
 }
+
+const std::string& DxInitFailureReason() { return g_initFailure; }
 
 bool DxIsLibraryInitialized() { return g_backend != nullptr; }
 
@@ -65,7 +80,7 @@ const stDxSettings& DxGetSettings() { return g_settings; }
 
 int DxSetWindowTitle(const std::u16string& title) {
     g_settings.windowTitle = title;
-    if (g_backend) g_backend->ApplyTitle(dx::Utf16ToUtf8(title));
+    if (g_backend) g_backend->ApplyTitle(Utf16ToUtf8(title));
     return 0;
 }
 
@@ -131,6 +146,14 @@ int DxSetFullScreenResolutionPolicy(int policy) {
 }
 int DxSetLogFolder(const std::u16string& folder) {
     g_settings.logFolder = folder;
+    if (folder.empty()) return 0;
+    // The player sends this file with a bug report, so it holds what stderr shows.
+    const bool separated = folder.back() == u'/' || folder.back() == u'\\';
+    const std::u16string path = folder + (separated ? u"" : u"/") + u"Log.txt";
+    if (!OpenLogFile(path)) {
+        LogWarning("the log file %s cannot be written; logging to stderr only", DxPathToUtf8(path).c_str());
+        return -1;
+    }
     return 0;
 }
 int DxSetLogFileEnabled(int on) {
@@ -157,7 +180,8 @@ int DxWaitMilliseconds(int milliseconds) {
 
 int DxPumpMessages() {
     if (!g_backend) return -1;
-    return g_backend->PumpMessages();
+    const int closed = g_backend->PumpMessages();
+    return closed != 0 || dx::QuitSignalled() ? -1 : 0;
 }
 
 int DxFlushTypedChars() {

@@ -17,6 +17,8 @@ int DxSelectBackend(eDxBackend backend);
 eDxBackend DxGetBackend();
 
 int DxInitLibrary();
+// Why the last DxInitLibrary failed, in the words of the system below (SDL's error text).
+const std::string& DxInitFailureReason();
 int DxShutdownLibrary();
 bool DxIsLibraryInitialized();
 

@@ -264,8 +264,7 @@ int DxDrawSubImageRotated(float x, float y, int srcX, int srcY, int srcW, int sr
         // So large that it leaves float range: no target could show it.
         if (!std::isfinite(sprite.cornerX[i]) || !std::isfinite(sprite.cornerY[i])) return 0;
     }
-    backend->DrawSprite(sprite, g_state);
-    return 0;
+    return backend->DrawSprite(sprite, g_state);
 }
 
 int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb) {
@@ -280,6 +279,10 @@ int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb) {
     call.y2 = y2;
     call.colour = argb;
     dx::RecordDrawCall(call);
-    backend->FillBox(x1, y1, x2, y2, argb, g_state);
-    return 0;
+    return backend->FillBox(x1, y1, x2, y2, argb, g_state);
+}
+
+bool DxReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba) {
+    auto* backend = dx::ActiveBackend();
+    return backend && backend->ReadPresentedFrame(width, height, rgba);
 }

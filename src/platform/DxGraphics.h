@@ -3,6 +3,7 @@
 // Image handles are ints (>= 0); -1 means none or failure. Every call here belongs to the
 // main thread (the renderer's textures live there); decode elsewhere, create here.
 #include <cstdint>
+#include <vector>
 
 constexpr int kDxBackBuffer = -2;  // DxSelectDrawTarget: the window's back buffer
 
@@ -30,6 +31,9 @@ int DxSelectDrawTarget(int target);
 int DxClearTarget();
 // Shows the back buffer.
 int DxPresent();
+// The last presented frame as the window shows it (RGBA rows, letterbox included), for
+// tests and screenshots; false where the back end cannot read it back.
+bool DxReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba);
 
 int DxSetBlend(int kind, int alpha);
 int DxSetBrightness(int red, int green, int blue);

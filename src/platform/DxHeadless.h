@@ -42,6 +42,10 @@ const std::vector<int>& DxHeadlessSleeps();
 void DxHeadlessCloseWindow();
 // The window closes by itself: the first `pumps` calls of DxPumpMessages report it open.
 void DxHeadlessCloseWindowAfter(int pumps);
+// What the system may do to the game from outside its loop: after `pumps` calls of
+// DxPumpMessages the next one runs action first (exit() as a lost display makes Xlib do, or a
+// signal).
+void DxHeadlessRunAtPump(int pumps, void (*action)());
 // The next DxInitLibrary fails, as when no video device can be opened.
 void DxHeadlessFailNextInit();
 

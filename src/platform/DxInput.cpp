@@ -13,11 +13,15 @@ constexpr double kDefaultDeadZone = 0.35;
 eDxInputBackend s_backend = eDxInputBackend::Auto;
 double s_deadZone[kDxMaxPads];
 std::bitset<256> s_heldUntilReleased;
+// Keys pressed since the last keyboard read. The keyboard is read once a frame, so a tap
+// shorter than a frame would otherwise never be seen.
+std::bitset<256> s_pressedSinceRead;
 
 void ResetDxInput() {
     s_backend = eDxInputBackend::Auto;
     for (auto& zone : s_deadZone) zone = kDefaultDeadZone;
     s_heldUntilReleased.reset();
+    s_pressedSinceRead.reset();
 }
 REGISTER_STATE_RESET(ResetDxInput);
 
@@ -68,10 +72,17 @@ void DxInputKeyReleased(int keyCode) {
     if (keyCode > 0 && keyCode < 256) s_heldUntilReleased.reset(keyCode);
 }
 
+void DxInputKeyPressed(int keyCode) {
+    if (keyCode > 0 && keyCode < 256) s_pressedSinceRead.set(keyCode);
+}
+
 int DxGetKeyboardState(uint8_t state[256]) {
     if (!state) return -1;
     uint8_t raw[256];
     DxInputReadRawKeys(raw);
+    for (int k = 0; k < 256; ++k)
+        if (s_pressedSinceRead[k] && !raw[k]) raw[k] = 0x80;
+    s_pressedSinceRead.reset();
     if (TextEntryIsActive()) {
         for (int k = 0; k < 256; ++k)
             if (raw[k]) s_heldUntilReleased.set(k);

@@ -93,3 +93,6 @@ int DxGetKeyboardState(uint8_t state[256]);
 // (the game's window exists) and the headless state before; tests choose Headless.
 enum class eDxInputBackend { Auto, Headless, Sdl };
 void DxSetInputBackend(eDxInputBackend backend);
+// Queues a text event as a keyboard with an input method would send it, for tests of the SDL
+// path under the dummy video driver; false when SDL's events are not running.
+bool DxSdlPushTextEvent(const char* utf8);

@@ -14,6 +14,9 @@ void DxInputReadRawKeys(uint8_t keys[256]);
 void DxInputHoldKeysUntilReleased();
 // A key-up event: ends the hiding above for that key even when no frame read it as up.
 void DxInputKeyReleased(int keyCode);
+// A key-down event (not a repeat): the next keyboard read sees the key down even when it was
+// released again before that read.
+void DxInputKeyPressed(int keyCode);
 
 // SDL source (platform/sdl).
 bool SdlInputWanted();  // SDL's video runs: the game's window exists
@@ -22,6 +25,7 @@ void SdlInputReadKeys(uint8_t keys[256]);
 int SdlInputPadCount();
 bool SdlInputReadPad(int padIndex, stPadSnapshot& pad);
 void SdlInputSetTextInput(bool on);
+bool SdlInputTextInputIsOn();
 
 // Headless source (platform/headless).
 void HeadlessInputReadKeys(uint8_t keys[256]);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "platform/DxFilePath.h"
-#include "platform/Utf8Codec.h"
+#include "platform/TextCodec.h"
 
 extern char** environ;
 
@@ -20,7 +20,7 @@ bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u
     std::vector<std::string> texts;
     texts.reserve(arguments.size() + 1);
     texts.push_back(path);
-    for (const auto& argument : arguments) texts.push_back(EncodeUtf8(argument));
+    for (const auto& argument : arguments) texts.push_back(Utf16ToUtf8(argument));
     std::vector<char*> argv;
     for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);

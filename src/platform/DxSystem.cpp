@@ -2,52 +2,47 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/DxCore.h"
+#include "platform/DxFilePath.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
-#include "platform/Transcode.h"
+#include "platform/internal/QuitSignals.h"
+#include "platform/internal/SdlVideo.h"
+#include "platform/TextCodec.h"
 
 namespace {
 std::u16string g_moduleOverride;
 int g_desktopOverrideW = 0;
 int g_desktopOverrideH = 0;
 int g_messageBoxCount = 0;
+std::u16string g_lastMessageBoxText;
+void (*g_messageBoxDisplay)(const char* caption, const char* text) = nullptr;
 
 void ResetSystemOverrides() {
     g_moduleOverride.clear();
     g_desktopOverrideW = g_desktopOverrideH = 0;
     g_messageBoxCount = 0;
+    g_lastMessageBoxText.clear();
+    g_messageBoxDisplay = nullptr;
 }
 REGISTER_STATE_RESET(ResetSystemOverrides);
 
-std::string ToOsPath(const std::u16string& path) {
-    std::string out = Utf16ToUtf8Bytes(path);
-    for (auto& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
-bool SyncFolderOf(const std::string& file) {
-    const size_t slash = file.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
+std::string ToOsPath(const std::u16string& path) { return DxPathToUtf8(path); }
 }  // namespace
 
 std::u16string DxGetModulePath() {
@@ -55,7 +50,7 @@ std::u16string DxGetModulePath() {
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return std::u16string();
-    return Utf8BytesToUtf16(std::string(buffer.data(), static_cast<size_t>(n)));
+    return DxPathFromUtf8(std::string(buffer.data(), static_cast<size_t>(n)));
 }
 
 uint32_t DxGetProcessId() { return static_cast<uint32_t>(getpid()); }
@@ -115,27 +110,85 @@ bool DxGetDesktopSize(int& width, int& height) {
         height = 1080;
         return true;
     }
-    const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!dx::StartSdlVideo()) return false;
     SDL_DisplayMode mode;
-    const bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
-    if (ok) {
-        width = mode.w;
-        height = mode.h;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+namespace {
+const char kErrorBoxCommand[] = "--show-error-box";
+constexpr int kExecFailed = 127;
+
+void ShowSdlBox(const char* caption, const char* text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+// SDL shows its box from a child process of its own and waits for it through any signal: a
+// game ended meanwhile left the box behind, and a quit request waited for the player. The
+// box therefore runs in a child of ours that leads a new process group, which a quit signal
+// ends as a whole (SDL's own child included). The SDL box is shown by a fresh copy of the
+// executable (DxRunErrorBoxCommand): a forked copy of a running game would share its
+// display connection and its threads' locks.
+void ShowBoxInOwnProcessGroup(void (*show)(const char*, const char*), const std::string& caption,
+                              const std::string& text) {
+    dx::HoldQuitSignals();
+    if (dx::QuitSignalled()) {
+        dx::ReleaseQuitSignals();
+        return;
     }
-    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+        if (show) {
+            show(caption.c_str(), text.c_str());
+            _exit(0);
+        }
+        const char* argv[] = {"game", kErrorBoxCommand, caption.c_str(), text.c_str(), nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(argv));
+        _exit(kExecFailed);
+    }
+    int status = 0;
+    if (child > 0) {
+        setpgid(child, child);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (dx::QuitSignalled()) {
+                kill(-child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    dx::ReleaseQuitSignals();
+    if (!show && (child < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == kExecFailed))) {
+        ShowSdlBox(caption.c_str(), text.c_str());
+    }
+}
+}  // namespace
+
+bool DxRunErrorBoxCommand(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[1], kErrorBoxCommand) != 0) return false;
+    ShowSdlBox(argv[2], argv[3]);
+    return true;
 }
 
 void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& text) {
     ++g_messageBoxCount;
-    const std::string c = Utf16ToUtf8Bytes(caption);
-    const std::string t = Utf16ToUtf8Bytes(text);
+    g_lastMessageBoxText = text;
+    const std::string c = Utf16ToUtf8(caption);
+    const std::string t = Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     // Headless runs never open a window, not even a message box; without a display the
     // SDL box fails quietly and stderr has the text.
-    if (DxGetBackend() == eDxBackend::Headless) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
+    if (g_messageBoxDisplay || DxGetBackend() != eDxBackend::Headless)
+        ShowBoxInOwnProcessGroup(g_messageBoxDisplay, c, t);
 }
 
 void DxOverrideModulePath(const std::u16string& path) { g_moduleOverride = path; }
@@ -147,46 +200,6 @@ void DxOverrideDesktopSize(int width, int height) {
 
 int DxMessageBoxCount() { return g_messageBoxCount; }
 
-bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size) {
-    const std::string target = ToOsPath(path);
-    const std::string temp = target + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The rename itself lives in the folder: until the folder is on disk, a power cut may
-    // bring back the old file or none.
-    return SyncFolderOf(target);
-}
+std::u16string DxLastMessageBoxText() { return g_lastMessageBoxText; }
 
-bool DxRenameFile(const std::u16string& from, const std::u16string& to) {
-    const std::string target = ToOsPath(to);
-    if (std::rename(ToOsPath(from).c_str(), target.c_str()) != 0) return false;
-    return SyncFolderOf(target);
-}
-
-bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes) {
-    out.clear();
-    FILE* f = std::fopen(ToOsPath(path).c_str(), "rb");
-    if (!f) return false;
-    char buffer[65536];
-    bool ok = true;
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (out.size() + n > maxBytes) {
-            ok = false;
-            break;
-        }
-        out.append(buffer, n);
-    }
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
-}
+void DxOverrideMessageBoxDisplay(void (*show)(const char* caption, const char* text)) { g_messageBoxDisplay = show; }

@@ -24,22 +24,48 @@ void* DxGetSharedLibrarySymbol(void* library, const char* name);
 void DxFreeSharedLibrary(void* library);
 
 // Primary desktop size in pixels; false when it cannot be read. The headless back end reports
-// 1920 x 1080 unless a test overrides it.
+// 1920 x 1080 unless a test overrides it. With the SDL back end this starts the video system
+// that the window then keeps: closing the only display connection in between makes some X
+// servers reset, and the window could then not be opened.
 bool DxGetDesktopSize(int& width, int& height);
 
-// Shows an error box (also written to stderr); works without a window.
+// Shows an error box (also written to stderr); works without a window. The box runs in a
+// process group of its own that is ended when a quit signal arrives, so the box never
+// outlives the game.
 void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& text);
+
+// The box's own process: true when the executable was started only to show one error box
+// (DxShowErrorMessageBox starts it so); the box has then been shown and closed.
+bool DxRunErrorBoxCommand(int argc, char** argv);
 
 // Test hooks: a fixed module path and desktop size instead of the real ones (empty path /
 // zero size: back to the real ones), and the number of message boxes shown so far.
 void DxOverrideModulePath(const std::u16string& path);
 void DxOverrideDesktopSize(int width, int height);
 int DxMessageBoxCount();
+std::u16string DxLastMessageBoxText();
+// What the box's process runs in place of the SDL box (null: the SDL box), with UTF-8 caption
+// and text; with one set, boxes are shown with the headless back end too.
+void DxOverrideMessageBoxDisplay(void (*show)(const char* caption, const char* text));
+// How many times the platform started SDL's video system.
+int DxVideoStartCount();
 
-// Whole-file access for saves and settings. The write goes to a temporary file in the same
-// folder, is flushed to disk and renamed over the old file, and the folder is flushed, so a
-// crash mid-write keeps the previous file whole. Reads are capped at maxBytes (false when the file is larger).
+// Whole-file access for saves and settings (DxWholeFile.cpp).
+//
+// A write goes to a new temporary file in the same folder (created exclusively, so nothing
+// planted at a temporary name is ever followed), is flushed to disk and renamed over the
+// target, and the folder is flushed too: a crash mid-write keeps the previous file whole, and
+// the target itself is never opened for writing (a link there is replaced, not followed).
 bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size);
-// Renames a file over any file of the new name, then syncs the folder.
-bool DxRenameFile(const std::u16string& from, const std::u16string& to);
+// Reads are capped at maxBytes (false when the file is larger).
 bool DxReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes);
+
+enum class eDxFileRead {
+    Read,        // out holds the file's first bytes
+    Missing,     // nothing by that name
+    Unreadable,  // something is there but cannot be read as a file (rights, a folder, a pipe)
+};
+// At most maxBytes from the start of the file; a longer file is cut, not refused.
+eDxFileRead DxReadFileStart(const std::u16string& path, std::string& out, size_t maxBytes);
+// Renames a file in place of another (replacing it); true on success.
+bool DxRenameFile(const std::u16string& from, const std::u16string& to);

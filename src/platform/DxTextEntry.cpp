@@ -8,6 +8,7 @@
 #include "platform/DxInputKeys.h"
 #include "platform/DxTextEntryEvents.h"
 #include "platform/StateReset.h"
+#include "platform/TextCodec.h"
 
 namespace {
 constexpr size_t kMaxEntries = 64;
@@ -31,6 +32,7 @@ int s_activeHandle = -1;
 std::bitset<256> s_heldAtActivation;
 bool s_swallowNextText = false;
 bool s_composing = false;
+bool s_systemTextInput = false;
 
 void ResetDxTextEntry() {
     s_entries.clear();
@@ -39,10 +41,12 @@ void ResetDxTextEntry() {
     s_heldAtActivation.reset();
     s_swallowNextText = false;
     s_composing = false;
+    s_systemTextInput = false;
 }
 REGISTER_STATE_RESET(ResetDxTextEntry);
 
 void SetSystemTextInput(bool on) {
+    s_systemTextInput = on;
     if (DxInputUsesSdl()) SdlInputSetTextInput(on);
 }
 
@@ -67,12 +71,6 @@ void Finish(stTextEntry& entry, int state) {
     ReleaseKeyboard();
 }
 
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 bool IsHalfWidth(char32_t c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
 }
@@ -90,13 +88,7 @@ void Insert(stTextEntry& entry, char32_t c) {
     if (!Accepts(entry, c)) return;
     const size_t units = c > 0xFFFF ? 2 : 1;
     if (entry.text.size() + units > entry.maxUnits) return;
-    if (units == 1) {
-        entry.text.push_back(static_cast<char16_t>(c));
-    } else {
-        const char32_t v = c - 0x10000;
-        entry.text.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        entry.text.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    }
+    AppendUtf16(entry.text, c);
 }
 
 void RemoveLastCharacter(stTextEntry& entry) {
@@ -106,35 +98,11 @@ void RemoveLastCharacter(stTextEntry& entry) {
     t.resize(t.size() - (pair ? 2 : 1));
 }
 
-// Decodes one UTF-8 sequence; returns its length, or 0 (with *out untouched) when the
-// bytes at p do not start a well-formed sequence.
-size_t DecodeUtf8(const unsigned char* p, char32_t* out) {
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) {
-        *out = b0;
-        return 1;
-    }
-    size_t len;
-    char32_t c;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, c = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, c = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the terminating NUL
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    *out = c;
-    return len;
-}
 }  // namespace
+
+bool DxSystemTextInputIsOn() {
+    return DxInputUsesSdl() ? SdlInputTextInputIsOn() : s_systemTextInput;
+}
 
 bool TextEntryIsActive() {
     return ActiveEntry() != nullptr;
@@ -179,16 +147,17 @@ void TextEntryOnText(const char* utf8) {
         s_swallowNextText = false;
         return;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
+    // Bytes that do not form a character are dropped rather than typed as U+FFFD.
+    const std::string_view text(utf8);
+    for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        const size_t len = DecodeUtf8(p, &c);
-        if (len == 0) {
-            ++p;
+        const int length = DecodeUtf8(text.data() + i, text.size() - i, c);
+        if (length == 0) {
+            ++i;
             continue;
         }
         Insert(*entry, c);
-        p += len;
+        i += length;
     }
 }
 

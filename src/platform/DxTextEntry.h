@@ -33,3 +33,6 @@ int DxGetTextEntryText(char16_t (&buffer)[N], int handle) {
 // eDxTextEntryState, or -1 for an unknown handle.
 int DxGetTextEntryState(int handle);
 int DxDeleteTextEntry(int handle);
+// True while the system's text input, and so any input method, is on: only while an entry
+// is active, so that an input method never turns game keys into composition.
+bool DxSystemTextInputIsOn();

@@ -1,25 +1,65 @@
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
+#include "platform/DxFilePath.h"
+#include "platform/StateReset.h"
+
 namespace {
+// A run that logs in a loop must not fill the player's disk.
+constexpr long kMaxLogFileBytes = 1024 * 1024;
+
 std::mutex g_logMutex;
 LogSink g_logSink;
-eLogLevel g_logLevel = eLogLevel::Info;
+std::atomic<eLogLevel> g_logLevel{eLogLevel::Info};
+std::FILE* g_logFile = nullptr;
+long g_logFileBytes = 0;
 const char* const kLevelNames[] = {"info", "warning", "error"};
+
+void CloseLogFileLocked() {
+    if (g_logFile) std::fclose(g_logFile);
+    g_logFile = nullptr;
+    g_logFileBytes = 0;
+}
+
+void WriteToFileLocked(const char* line, int length) {
+    if (!g_logFile || length <= 0) return;
+    if (g_logFileBytes + length > kMaxLogFileBytes) {
+        std::fputs("[warning] the log reached 1 MiB; later lines go to stderr only\n", g_logFile);
+        CloseLogFileLocked();
+        return;
+    }
+    std::fwrite(line, 1, static_cast<size_t>(length), g_logFile);
+    // Flushed at once: the lines a crash leaves behind are the ones a bug report needs.
+    std::fflush(g_logFile);
+    g_logFileBytes += length;
+}
+
+void ResetLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    CloseLogFileLocked();
+    g_logSink = nullptr;
+    g_logLevel = eLogLevel::Info;
+}
+REGISTER_STATE_RESET(ResetLog);
 }  // namespace
 
 void LogMessage(eLogLevel level, const char* format, ...) {
-    if (level < g_logLevel) return;
+    if (level < g_logLevel.load(std::memory_order_relaxed)) return;
     char buffer[2048];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    char line[2100];
+    const int length = std::snprintf(line, sizeof line, "[%s] %s\n", kLevelNames[static_cast<int>(level)], buffer);
     std::lock_guard<std::mutex> lock(g_logMutex);
-    std::fprintf(stderr, "[%s] %s\n", kLevelNames[static_cast<int>(level)], buffer);
+    std::fputs(line, stderr);
+    WriteToFileLocked(line, std::min<int>(length, static_cast<int>(sizeof line) - 1));
     if (g_logSink) g_logSink(level, buffer);
 }
 
@@ -30,3 +70,15 @@ LogSink SetLogSink(LogSink sink) {
 }
 
 void SetLogLevel(eLogLevel level) { g_logLevel = level; }
+
+bool OpenLogFile(const std::u16string& path) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    CloseLogFileLocked();
+    g_logFile = std::fopen(DxPathToUtf8(path).c_str(), "w");
+    return g_logFile != nullptr;
+}
+
+void CloseLogFile() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    CloseLogFileLocked();
+}

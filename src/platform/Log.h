@@ -1,6 +1,6 @@
 #pragma once
-// The program's log: one line per message on stderr (UTF-8), and an optional sink
-// that tests install to see what was reported.
+// The program's log: one line per message on stderr (UTF-8), the same lines in the log
+// file once one is open, and an optional sink that tests install to see what was reported.
 #include <functional>
 #include <string>
 
@@ -18,3 +18,8 @@ using LogSink = std::function<void(eLogLevel, const std::string&)>;
 LogSink SetLogSink(LogSink sink);
 // Messages below this level are dropped (stderr and sink alike); Info by default.
 void SetLogLevel(eLogLevel level);
+
+// Starts the log file at path (truncating it); later lines go there too, up to 1 MiB a run.
+// False, with stderr still logging, when it cannot be created.
+bool OpenLogFile(const std::u16string& path);
+void CloseLogFile();

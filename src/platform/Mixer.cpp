@@ -12,6 +12,7 @@
 
 #include "platform/Log.h"
 #include "platform/StateReset.h"
+#include "platform/internal/PcmSample.h"
 
 namespace Mixer {
 namespace {
@@ -80,7 +81,8 @@ struct cEngine {
 };
 
 std::mutex g_mutex;
-std::unique_ptr<cEngine> g_engine;
+// Never destroyed: the audio thread may still be mixing while exit() runs.
+std::unique_ptr<cEngine>& g_engine = *new std::unique_ptr<cEngine>;
 // Never reset: handles stay unique for the whole process (see the header).
 int g_nextVoiceId = 1;
 
@@ -104,26 +106,6 @@ const float kDownmix[kMaxChannels + 1][kMaxChannels][2] = {
     {{1, 0}, {0, 1}, {kHalf, kHalf}, {0, 0}, {0.5f, 0.5f}, {kHalf, 0}, {0, kHalf}},
     {{1, 0}, {0, 1}, {kHalf, kHalf}, {0, 0}, {kHalf, 0}, {0, kHalf}, {kHalf, 0}, {0, kHalf}},
 };
-
-inline float ReadSample(const uint8_t* p, int bits) {
-    switch (bits) {
-        case 8:
-            return (static_cast<int>(p[0]) - 128) * (1.0f / 128.0f);
-        case 16:
-            return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))) * (1.0f / 32768.0f);
-        case 24: {
-            const int32_t v =
-                static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
-            return v * (1.0f / 8388608.0f);
-        }
-        default: {
-            const int32_t v =
-                static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-            return static_cast<float>(v) * (1.0f / 2147483648.0f);
-        }
-    }
-}
 
 void ConvertFrames(const cVoice& v, const uint8_t* src, uint32_t frames, float* dst) {
     const int channels = v.format.channels;

@@ -117,11 +117,3 @@ std::u16string BytesToUtf16(std::string_view bytes) {
                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     return text;
 }
-
-std::string Utf16ToUtf8Bytes(std::u16string_view text) {
-    return TranscodeBytes(1200, Utf16ToBytes(text), 65001).value_or(std::string());
-}
-
-std::u16string Utf8BytesToUtf16(std::string_view bytes) {
-    return BytesToUtf16(TranscodeBytes(65001, bytes, 1200).value_or(std::string()));
-}

@@ -14,8 +14,3 @@ std::optional<std::string> TranscodeBytes(int fromCodePage, std::string_view byt
 // UTF-16 units as little-endian bytes and back (a trailing odd byte is dropped).
 std::string Utf16ToBytes(std::u16string_view text);
 std::u16string BytesToUtf16(std::string_view bytes);
-
-// UTF-16 <-> UTF-8 for the platform's own edges (paths, window title, logs), with the same
-// replacement of damaged text.
-std::string Utf16ToUtf8Bytes(std::u16string_view text);
-std::u16string Utf8BytesToUtf16(std::string_view bytes);

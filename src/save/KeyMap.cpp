@@ -9,14 +9,25 @@
 
 #include "engine/core/GameState.h"
 #include "engine/input/Input.h"
+#include "engine/text/CharCode.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "talk/ADVManager.h"
 
 namespace {
 
 const char16_t kKeyMapFile[] = u"KeyMap.ini";
+const char16_t kKeyMapBackup[] = u"KeyMap.ini.bak";
+// The bindings sit in the first lines; only that much of a longer file is read.
 constexpr size_t kMaxKeyMapBytes = 64 * 1024;
+
+// The file was there but gave no bindings: the first write moves it aside to ".bak" instead
+// of replacing the player's file with the defaults.
+bool g_keyMapNeedsBackup = false;
+
+void ResetKeyMapFile() { g_keyMapNeedsBackup = false; }
+REGISTER_STATE_RESET(ResetKeyMapFile);
 
 struct stAction {
     const char* padKey;  // null: directions are never bound to pad buttons
@@ -55,6 +66,15 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
 }
 
 std::u16string KeyMapPath() { return g_SaveFolder + kKeyMapFile; }
+
+// Editors save the file with a byte-order mark, or as UTF-16; the profile text is ASCII.
+std::string KeyMapText(const std::string& bytes) {
+    auto startsWith = [&](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
+    if (startsWith("\xEF\xBB\xBF", 3)) return bytes.substr(3);
+    if (startsWith("\xFF\xFE", 2)) return Utf16ToUtf8(ConvertToWString(CHARCODE_UTF16LE, bytes.substr(2)));
+    if (startsWith("\xFE\xFF", 2)) return Utf16ToUtf8(ConvertToWString(CHARCODE_UTF16BE, bytes.substr(2)));
+    return bytes;
+}
 
 // The entries of section [PLAYER1], read the way the system's profile reader reads integers:
 // leading blanks, an optional sign, the digits that follow; no digits give 0. A number too
@@ -139,8 +159,12 @@ void ApplyKeyMapText(const std::string& text) {
 
 bool ReadKeyMap() {
     RestoreDefaultKeyConfig();
-    std::string text;
-    if (!DxReadWholeFile(KeyMapPath(), text, kMaxKeyMapBytes)) text.clear();
+    std::string bytes;
+    const eDxFileRead read = DxReadFileStart(KeyMapPath(), bytes, kMaxKeyMapBytes);
+    const std::string text = read == eDxFileRead::Read ? KeyMapText(bytes) : std::string();
+    g_keyMapNeedsBackup = read == eDxFileRead::Unreadable ||
+                          (read == eDxFileRead::Read && !bytes.empty() && ParseSection(text, "PLAYER1").empty());
+    if (g_keyMapNeedsBackup) LogWarning("KeyMap.ini holds no usable bindings; it is kept as KeyMap.ini.bak");
     ApplyKeyMapText(text);
     return true;
 }
@@ -158,6 +182,13 @@ std::string FormatKeyMap() {
 }
 
 bool WriteKeyMap() {
+    if (g_keyMapNeedsBackup) {
+        if (!DxRenameFile(KeyMapPath(), g_SaveFolder + kKeyMapBackup)) {
+            LogWarning("KeyMap.ini could not be kept as KeyMap.ini.bak; it is left as it is");
+            return false;
+        }
+        g_keyMapNeedsBackup = false;
+    }
     const std::string text = FormatKeyMap();
     if (!DxWriteFileAtomic(KeyMapPath(), text.data(), text.size())) {
         LogWarning("could not write KeyMap.ini in the save folder");

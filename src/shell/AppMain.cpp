@@ -6,6 +6,7 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
+#include "platform/DxSystem.h"
 #include "platform/Log.h"
 #include "save/AchievementFile.h"
 #include "shell/GameMain.h"
@@ -37,6 +38,7 @@ int RunApplication(const std::vector<std::string>& args, eDxBackend backend) {
 }
 
 int AppMain(int argc, char** argv) {
+    if (DxRunErrorBoxCommand(argc, argv)) return 0;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return RunApplication(args, eDxBackend::Sdl);

@@ -3,6 +3,7 @@
 #include "engine/core/GameState.h"
 #include "engine/draw/FrameFlags.h"
 #include "platform/DxCore.h"
+#include "platform/DxExit.h"
 #include "shell/FramePacing.h"
 #include "engine/input/Input.h"
 #include "engine/resources/AsyncLoader.h"
@@ -20,10 +21,20 @@
 #include "talk/ADVManager.h"
 #include "shell/StartUp.h"
 
+namespace {
+bool g_titleShown = false;
+
+void ResetGameMain() { g_titleShown = false; }
+REGISTER_STATE_RESET(ResetGameMain);
+}  // namespace
+
 void DispatchScene(int sceneId) {
     switch (sceneId) {
         case eSceneId::Title:
             UpdateTitle();
+            // Scripts that drive the real binary (CI's start-and-stop run) wait for this.
+            if (!g_titleShown) LogInfo("the title shows");
+            g_titleShown = true;
             break;
         case eSceneId::StageSelect:
             UpdateStageSelect();
@@ -62,6 +73,12 @@ REGISTER_STATE_RESET(ResetGameMainDispatch);
 
 // Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
 void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
+
+void WritePlayerFiles() {
+    WriteGlobalSave();
+    WriteSaveData();
+    WriteKeyMap();
+}
 }  // namespace
 
 void SetGameMainDispatch(SceneDispatchFn dispatch) { g_gameMainDispatch = dispatch ? dispatch : DispatchScene; }
@@ -74,7 +91,11 @@ int GameMain() {
     }
     if (!InitApplication()) {
         StopVersionCheck();
-        LogError("the game cannot run without its window and renderer (see the reason above)");
+        LogError("the game cannot run without its window and renderer: %s", DxInitFailureReason().c_str());
+        return 1;
+    }
+    if (!CheckStartUpFiles()) {
+        StopVersionCheck();
         return 1;
     }
     DxEnableDepthTest(0);
@@ -83,7 +104,11 @@ int GameMain() {
     DxSetAsyncLoading(0);
     SetupGameResources();
     g_FramePacingOn = 1;
+    // From here the player's files are loaded: a library that ends the process (Xlib on a
+    // lost display) must not lose them.
+    DxSetExitHook(&WritePlayerFiles);
     RunGameLoop(g_gameMainDispatch);
+    DxSetExitHook(nullptr);
 
     ShutdownStep("WriteGlobalSave");
     WriteGlobalSave();

@@ -1,6 +1,8 @@
 #include "shell/StartUp.h"
 
 #include <ctime>
+#include <iterator>
+#include <memory>
 
 #include "engine/core/GameState.h"
 #include "engine/core/GlobalSave.h"
@@ -22,6 +24,7 @@
 #include "objects/RegisterStageObjects.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
+#include "platform/DxAudio.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxGraphics.h"
@@ -184,13 +187,39 @@ bool InitApplication() {
     InitGenRand(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) & 0xFFFFFFFFu));
 
     if (!InitSound()) {
-        DxShowErrorMessageBox(u"エラー",
-                              u"DirectXのバージョンが古い可能性があります。\r\n"
+        std::u16string text = u"DirectXのバージョンが古い可能性があります。\r\n"
                               u"DirectXを更新してください。\r\n"
-                              u"ゲームは続行できますが、BGMは鳴りません。");
+                              u"ゲームは続行できますが、BGMは鳴りません。";
+        // The design's words name a library this platform does not have; the audio system's
+        // own reason tells the player what is really wrong.
+        const std::string reason = DxAudioLastError();
+        if (!reason.empty()) text += u"\r\n\r\n(" + Utf8ToUtf16(reason) + u")";
+        DxShowErrorMessageBox(u"エラー", text);
     }
 
     g_AppInitialized = 1;
+    return true;
+}
+
+namespace {
+const char16_t* const kStartUpImages[] = {u"img/system/loading.png", u"img/system/wipe.png", u"img/addeffect.png"};
+const char16_t* const kStartUpFonts[] = {u"font.mfw", u"font_shortm.mfw", u"font_talk.mfw", u"font_rubi.mfw"};
+}  // namespace
+
+bool CheckStartUpFiles() {
+    std::vector<const char16_t*> names(std::begin(kStartUpImages), std::end(kStartUpImages));
+    names.insert(names.end(), std::begin(kStartUpFonts), std::end(kStartUpFonts));
+    for (const char16_t* name : names) {
+        std::unique_ptr<Velmora::File::IReadFile> file(OpenFile(name));
+        if (file) continue;
+        const std::u16string folder = g_BaseDirectory.empty() ? DxGetCurrentDirString() : g_BaseDirectory;
+        LogError("the game's data was not found: %s is in none of data/, data2/, data_ps4/ or their .bin archives in %s",
+                 Utf16ToUtf8(name).c_str(), Utf16ToUtf8(folder).c_str());
+        DxShowErrorMessageBox(u"エラー", u"The game's data was not found in " + folder +
+                                             u"\r\n(looked for data/, data2/, data_ps4/ and data.bin, data2.bin, "
+                                             u"data_ps4.bin; missing: " + name + u").");
+        return false;
+    }
     return true;
 }
 
@@ -212,10 +241,9 @@ void SetupGameResources() {
     LoadImageGroup(u"img/system/wipe.png", GetImageGroup(21), 0, 1);
     LoadImageGroup(u"img/addeffect.png", GetImageGroup(56), 1, 2);
 
-    const char16_t* const fonts[] = {u"font.mfw", u"font_shortm.mfw", u"font_talk.mfw", u"font_rubi.mfw"};
     for (int i = 0; i < 4; ++i) {
-        if (!Velmora::LoadFontSprite(fonts[i], Velmora::g_FontSprites[i]))
-            LogError("cannot load the font %s", Utf16ToUtf8(fonts[i]).c_str());
+        if (!Velmora::LoadFontSprite(kStartUpFonts[i], Velmora::g_FontSprites[i]))
+            LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
     }
 
     RegisterStageObjects();

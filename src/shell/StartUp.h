@@ -12,6 +12,9 @@ bool StartUp();
 // Applies the recorded settings and starts the library and the engine services; false
 // when the library cannot start. Does its work once.
 bool InitApplication();
+// True when the files the first scene needs are found through the mounts; otherwise tells
+// the player which folder was searched (the game cannot run without its data).
+bool CheckStartUpFiles();
 // Loads what every scene shares and selects the first scene.
 void SetupGameResources();
 // Shutdown: releases the shared sounds (players before their groups).

@@ -10,6 +10,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EffectObject.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 
@@ -38,15 +39,6 @@ stLook LookIn(int group, float sx, float sy, float sw, float sh, uint16_t depth 
     return {group, {sx, sy, sw, sh}, depth};
 }
 
-float F(int v) {
-    return static_cast<float>(v);
-}
-float Sin(int a) {
-    return g_SinTable[a & 0xFFFF];
-}
-float Cos(int a) {
-    return g_SinTable[(a + 0x4000) & 0xFFFF];
-}
 int AngleOf(const cEffectObject& e) {
     return FloatToInt(e.angle) & 0xFFFF;
 }
@@ -82,8 +74,8 @@ void EndAt(cEffectObject& e, int t, int life) {
 
 void MoveAt(cEffectObject& e, float v) {
     const int a = AngleOf(e);
-    e.x += Cos(a) * v;
-    e.y += Sin(a) * v;
+    e.x += CosAngle(a) * v;
+    e.y += SinAngle(a) * v;
 }
 void Move(cEffectObject& e) {
     MoveAt(e, e.speed);
@@ -123,13 +115,26 @@ void FadeFrom(cEffectObject& e, int t, int start, int step) {
     e.alpha = t == 1 ? start : e.alpha + step;
 }
 
+// Sparks that replace the creation's speed by a random one on their first frame and fade
+// from `start` by `step` a frame; a colour range, when given, is drawn after the speed.
+void Launch(cEffectObject& e, int t, int minSpeed, int maxSpeed, int start, int step, int colourLow = -1,
+            int colourHigh = 0) {
+    if (t == 1) {
+        e.speed = ToFloat(RandRange(minSpeed, maxSpeed));
+        if (colourLow >= 0) RandomColour(e, colourLow, colourHigh);
+        e.alpha = start;
+    } else {
+        e.alpha += step;
+    }
+}
+
 // Debris pieces (kinds 72, 77, 89, 91): a random size, spin step and colour on the first
 // frame, then moving and spinning.
 void Debris(cEffectObject& e, int t, const stLook& look, int minSize, int maxSize, int minStep, int maxStep,
             int alpha) {
     if (t == 1) {
-        e.param1 = F(RandRange(minSize, maxSize));
-        e.param3 = F(RandRange(minStep, maxStep));
+        e.param1 = ToFloat(RandRange(minSize, maxSize));
+        e.param3 = ToFloat(RandRange(minStep, maxStep));
         RandomColour(e, 128, 255);
     }
     Move(e);
@@ -178,8 +183,8 @@ void LevelCaption(cEffectObject& e, int t) {
     } while (value != 0 && count < 10);
     for (int i = 0; i < count; ++i) {
         const int d = digits[count - 1 - i];
-        DrawScreen(LookIn(40, 996.0f + 85.0f * F(d), row, 85.0f, 106.0f), e.x + 300.0f + 90.0f * F(i), 340.0f,
-                   85.0f, 106.0f, 0, e.alpha);
+        DrawScreen(LookIn(40, 996.0f + 85.0f * ToFloat(d), row, 85.0f, 106.0f),
+                   e.x + 300.0f + 90.0f * ToFloat(i), 340.0f, 85.0f, 106.0f, 0, e.alpha);
     }
 }
 
@@ -191,7 +196,9 @@ void MultiplierTag(cEffectObject& e) {
     const float top = e.y - ScrollY();
     DrawScreen(sign, left, top, 27.0f, 25.0f, 0, 255);
     const int n = std::max(0, FloatToInt(e.speed * 10.0f));
-    auto digit = [](int d) { return LookIn(28, 27.0f + 19.0f * F(d), 22.0f, 19.0f, 25.0f, kOverlayDepth); };
+    auto digit = [](int d) {
+        return LookIn(28, 27.0f + 19.0f * ToFloat(d), 22.0f, 19.0f, 25.0f, kOverlayDepth);
+    };
     float cell = left + 25.0f;
     if (n >= 1000) {
         DrawScreen(digit(n / 1000 % 10), cell, top, 19.0f, 25.0f, 0, 255);
@@ -243,7 +250,7 @@ void Step(cEffectObject& e, int t) {
     const int a = AngleOf(e);
     switch (e.kind) {
         case 1:
-            DrawSquare(e, Look(864, 128, 160, 160), 14.0f * F(t), 0, 100);
+            DrawSquare(e, Look(864, 128, 160, 160), 14.0f * ToFloat(t), 0, 100);
             return EndAt(e, t, 15);
         case 2:
             Move(e);
@@ -261,10 +268,10 @@ void Step(cEffectObject& e, int t) {
             DrawSquare(e, Look(134, 43, 24, 24), 24.0f, 0, 220 - 9 * t);
             return EndAt(e, t, 24);
         case 5:
-            DrawSquare(e, Look(864, 128, 160, 160), 6.0f * F(t), 0, 180);
+            DrawSquare(e, Look(864, 128, 160, 160), 6.0f * ToFloat(t), 0, 180);
             return EndAt(e, t, 15);
         case 6:
-            DrawSquare(e, Look(F(257 + 128 * (t / 4)), 288, 128, 128), 128.0f, 0, 255);
+            DrawSquare(e, Look(ToFloat(257 + 128 * (t / 4)), 288, 128, 128), 128.0f, 0, 255);
             return EndAt(e, t, 24);
         case 8:
             e.angle += 1100.0f;
@@ -273,18 +280,18 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 26);
         case 9:
             e.angle += 600.0f;
-            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 20.0f * F(t), AngleOf(e), 255 - 20 * t);
+            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 20.0f * ToFloat(t), AngleOf(e), 255 - 20 * t);
             return EndAt(e, t, 10);
         case 10:
         case 16:
         case 30:
             if (t == 1) {
                 if (e.kind == 10) {
-                    for (int k = 1; k <= 12; ++k) Child(e, 8, 5.0f, F(5461 * k));
+                    for (int k = 1; k <= 12; ++k) Child(e, 8, 5.0f, ToFloat(5461 * k));
                 } else if (e.kind == 16) {
-                    for (int k = 0; k < 8; ++k) Child(e, 15, 12.0f, F(2 * GameRand()));
+                    for (int k = 0; k < 8; ++k) Child(e, 15, 12.0f, ToFloat(2 * GameRand()));
                 } else {
-                    for (int k = 0; k < 8; ++k) Child(e, 29, 5.0f, F(11192 + 8192 * k));
+                    for (int k = 0; k < 8; ++k) Child(e, 29, 5.0f, ToFloat(11192 + 8192 * k));
                 }
                 Child(e, 9);
             }
@@ -299,11 +306,11 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 86);
         case 12:
             Move(e);
-            DrawSquare(e, Look(110, 43, 24, 24), 24.0f + 2.0f * F(t), AngleOf(e), 220 - 7 * t);
+            DrawSquare(e, Look(110, 43, 24, 24), 24.0f + 2.0f * ToFloat(t), AngleOf(e), 220 - 7 * t);
             return EndAt(e, t, 20);
         case 13:
             Move(e);
-            DrawSquare(e, Look(134, 43, 24, 24), 12.0f + 2.0f * F(t), AngleOf(e), 230 - 5 * t);
+            DrawSquare(e, Look(134, 43, 24, 24), 12.0f + 2.0f * ToFloat(t), AngleOf(e), 230 - 5 * t);
             return EndAt(e, t, 20);
         case 14:
             if (t == 1) {
@@ -317,41 +324,37 @@ void Step(cEffectObject& e, int t) {
         case 15:
             Move(e);
             e.spin += 1900;
-            DrawSquare(e, Look(158, 43, 24, 24), 3.0f + F(t), e.spin, 220 - 10 * t);
+            DrawSquare(e, Look(158, 43, 24, 24), 3.0f + ToFloat(t), e.spin, 220 - 10 * t);
             return EndAt(e, t, 18);
         case 17:
             if (t == 1) RandomColour(e, 80, 250);
             Move(e);
-            e.angle = F(Atan2AngleF(g_Player.settledX - e.x, g_Player.settledY - e.y));
+            e.angle = ToFloat(Atan2AngleF(g_Player.settledX - e.x, g_Player.settledY - e.y));
             DrawCentred(e, Look(409, 250, 65, 12), 130.0f, 12.0f, AngleOf(e), 100 + 11 * t, RecordRgb(e));
             return EndAt(e, t, 12);
         case 18:
-            DrawAt(Look(0, 110, 128, 128, 40267), e.x - 6.0f - 5.0f * F(t), e.y - 6.0f - F(t),
-                   12.0f + 10.0f * F(t), 12.0f + F(t), a, 253 - 12 * t);
+            DrawAt(Look(0, 110, 128, 128, 40267), e.x - 6.0f - 5.0f * ToFloat(t), e.y - 6.0f - ToFloat(t),
+                   12.0f + 10.0f * ToFloat(t), 12.0f + ToFloat(t), a, 253 - 12 * t);
             return EndAt(e, t, 10);
         case 19:
-            e.x += Cos(a + 0x4000) * 6.0f;
-            e.y += Sin(a + 0x4000) * 6.0f;
+            e.x += CosAngle(a + 0x4000) * 6.0f;
+            e.y += SinAngle(a + 0x4000) * 6.0f;
             if (t % 2 == 0) Child(e, 18, 0.0f, e.angle);
             return EndAt(e, t, 6);
         case 20:
             Move(e);
             e.spin += 1200;
-            DrawSquare(e, Look(F(196 + 36 * (t / 9)), 20, 36, 36), 36.0f + F(t), e.spin, 230 - 5 * t);
+            DrawSquare(e, Look(ToFloat(196 + 36 * (t / 9)), 20, 36, 36), 36.0f + ToFloat(t), e.spin,
+                       230 - 5 * t);
             return EndAt(e, t, 45);
         case 21:
         case 23: {
             // 21: a 4t-long line cut from the last 15t pixels of the streak; 23: 2t from 5t.
             const bool longLine = e.kind == 21;
-            if (t == 1) {
-                e.speed = F(RandRange(3, 18));
-                e.alpha = 200;
-            } else {
-                e.alpha -= 9;
-            }
+            Launch(e, t, 3, 18, 200, -9);
             Move(e);
-            const float cut = F((longLine ? 15 : 5) * t);
-            const float length = F((longLine ? 4 : 2) * t);
+            const float cut = ToFloat((longLine ? 15 : 5) * t);
+            const float length = ToFloat((longLine ? 4 : 2) * t);
             DrawAt(Look(607.0f - cut, 1017, cut, 3, kObjectDepth), e.x - length / 2.0f, e.y, length, 3.0f,
                    AngleOf(e), e.alpha);
             return EndAt(e, t, 25);
@@ -359,45 +362,40 @@ void Step(cEffectObject& e, int t) {
         case 22:
             e.angle += 2000.0f;
             e.alpha = t == 1 ? 0 : e.alpha + 15;
-            DrawSquare(e, Look(e.speed != 0.0f ? 720 : 592, 573, 128, 128), 12.0f + 8.0f * F(t), AngleOf(e),
-                       e.alpha);
+            DrawSquare(e, Look(e.speed != 0.0f ? 720 : 592, 573, 128, 128), 12.0f + 8.0f * ToFloat(t),
+                       AngleOf(e), e.alpha);
             return EndAt(e, t, 20);
         case 24:
             if (t == 1) RandomColour(e, 100, 250);
             Move(e);
-            DrawSquare(e, Look(591, 400, 40, 40), 16.0f - F(t), AngleOf(e), 180 - 9 * t, RecordRgb(e));
+            DrawSquare(e, Look(591, 400, 40, 40), 16.0f - ToFloat(t), AngleOf(e), 180 - 9 * t, RecordRgb(e));
             return EndAt(e, t, 20);
         case 25:
             if (t == 1) RandomColour(e, 30, 249);
             Move(e);
-            DrawSquare(e, Look(110, 43, 24, 24), 11.0f + 2.0f * F(t), AngleOf(e), 180 - 3 * t, RecordRgb(e));
+            DrawSquare(e, Look(110, 43, 24, 24), 11.0f + 2.0f * ToFloat(t), AngleOf(e), 180 - 3 * t,
+                       RecordRgb(e));
             return EndAt(e, t, 20);
         case 26:
-            if (t == 1) e.angle = F(2 * GameRand());
+            if (t == 1) e.angle = ToFloat(2 * GameRand());
             Move(e);
-            DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 8.0f * F(t), AngleOf(e), 240 - 14 * t,
+            DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 8.0f * ToFloat(t), AngleOf(e), 240 - 14 * t,
                        kBluishWhite);
             return EndAt(e, t, 20);
         case 27:
-            if (t == 1) {
-                e.speed = F(RandRange(14, 22));
-                RandomColour(e, 20, 210);
-                e.alpha = 180;
-            } else {
-                e.alpha -= 6;
-            }
+            Launch(e, t, 14, 22, 180, -6, 20, 210);
             Move(e);
-            DrawAt(Look(884, 0, 68, 30, kObjectDepth), e.x - 2.0f * F(t), e.y, 4.0f * F(t), 30.0f, AngleOf(e),
-                   e.alpha, RecordRgb(e));
+            DrawAt(Look(884, 0, 68, 30, kObjectDepth), e.x - 2.0f * ToFloat(t), e.y, 4.0f * ToFloat(t), 30.0f,
+                   AngleOf(e), e.alpha, RecordRgb(e));
             return EndAt(e, t, 25);
         case 28:
             // The counter restarts every 240 frames, so the petal chooses anew and fades
             // in again until it has fallen below the view.
             if (t == 1) {
                 RandomColour(e, 60, 250);
-                e.offsetX = F(RandRange(-2, 2)) * 0.1f;
-                e.offsetY = F(RandRange(10, 17)) * 0.1f;
-                e.speed = F(RandRange(18, 58));
+                e.offsetX = ToFloat(RandRange(-2, 2)) * 0.1f;
+                e.offsetY = ToFloat(RandRange(10, 17)) * 0.1f;
+                e.speed = ToFloat(RandRange(18, 58));
             }
             e.x += e.offsetX;
             e.y += e.offsetY;
@@ -418,45 +416,39 @@ void Step(cEffectObject& e, int t) {
                 const float px = g_Player.settledX - 30.0f;
                 const float py = g_Player.settledY + 15.0f;
                 const int r1 = GameRand() % 10;
-                g_CharacterManager.CreateEffect(px + F(r1), py, 66, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+                g_CharacterManager.CreateEffect(px + ToFloat(r1), py, 66, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
                 const int r2 = GameRand() % 10;
-                g_CharacterManager.CreateEffect(px - F(r2), py, 66, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+                g_CharacterManager.CreateEffect(px - ToFloat(r2), py, 66, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
                 const int r3 = GameRand() % 50;
-                g_CharacterManager.CreateEffect(px + F(r3), py, 12, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+                g_CharacterManager.CreateEffect(px + ToFloat(r3), py, 12, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
             }
             return EndAt(e, t, 24);
         case 32:
-            Draw(Look(F(260 + 64 * (t / 5)), 186, 64, 32),
+            Draw(Look(ToFloat(260 + 64 * (t / 5)), 186, 64, 32),
                  {e.x - ScrollX() - 4.0f - 32.0f, e.y - ScrollY() - 16.0f, 64.0f, 32.0f}, a + 0x8000,
                  250 - 10 * t);
             return EndAt(e, t, 19);
         case 33:
-            if (t == 1) {
-                e.speed = F(RandRange(6, 15));
-                RandomColour(e, 20, 210);
-                e.alpha = 230;
-            } else {
-                e.alpha -= 7;
-            }
+            Launch(e, t, 6, 15, 230, -7, 20, 210);
             Move(e);
             DrawSquare(e, Look(952, 0, 29, 29, kObjectDepth), 29.0f, AngleOf(e), e.alpha, RecordRgb(e));
             return EndAt(e, t, 30);
         case 34:
             if (t == 1) {
-                e.param1 = F(RandRange(16, 40));
-                e.param2 = F(RandRange(28, 50));
+                e.param1 = ToFloat(RandRange(16, 40));
+                e.param2 = ToFloat(RandRange(28, 50));
             }
             MoveAt(e, e.speed / 2.0f);
-            DrawCentred(e, Look(F(24 * (e.frame2 / 7)), 683, 24, 39), e.param1, e.param2, 0, 255);
+            DrawCentred(e, Look(ToFloat(24 * (e.frame2 / 7)), 683, 24, 39), e.param1, e.param2, 0, 255);
             return EndAt(e, t, 27);
         case 35:
             e.spin -= 8 * t;
-            DrawSquare(e, Look(128, 130, 132, 132), 6.0f + 2.0f * F(t), e.spin, 230 - 4 * t);
+            DrawSquare(e, Look(128, 130, 132, 132), 6.0f + 2.0f * ToFloat(t), e.spin, 230 - 4 * t);
             return EndAt(e, t, 80);
         case 36:
             MoveAt(e, e.speed / 2.0f);
             e.spin += 1300;
-            DrawCentred(e, Look(F(16 * (t / 5)), 238, 16, 15), 16.0f, 15.0f, e.spin, 230 - 8 * t);
+            DrawCentred(e, Look(ToFloat(16 * (t / 5)), 238, 16, 15), 16.0f, 15.0f, e.spin, 230 - 8 * t);
             return EndAt(e, t, 24);
         case 37:
         case 55: {
@@ -471,7 +463,7 @@ void Step(cEffectObject& e, int t) {
         }
         case 38:
             e.angle += 600.0f;
-            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 4.0f * F(t), AngleOf(e), 255 - 11 * t);
+            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 4.0f * ToFloat(t), AngleOf(e), 255 - 11 * t);
             return EndAt(e, t, 20);
         case 39:
             DrawAt(Look(79, 392, 97, 13), e.x - 50.0f, e.y - 12.0f, 97.0f, 13.0f, a, 240 - 23 * t);
@@ -483,72 +475,72 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 24);
         case 41:
             Move(e);
-            DrawCentred(e, Look(79, 405, 121, 28), 60.0f + 4.0f * F(t), 14.0f, AngleOf(e), 150 - 4 * t);
+            DrawCentred(e, Look(79, 405, 121, 28), 60.0f + 4.0f * ToFloat(t), 14.0f, AngleOf(e), 150 - 4 * t);
             return EndAt(e, t, 36);
         case 42:
             e.angle -= 800.0f;
-            DrawSquare(e, Look(390, 93, 92, 92), 10.0f + 6.0f * F(t), AngleOf(e),
+            DrawSquare(e, Look(390, 93, 92, 92), 10.0f + 6.0f * ToFloat(t), AngleOf(e),
                        t <= 10 ? 15 * t : 300 - 15 * t);
             return EndAt(e, t, 20);
         case 43:
             Move(e);
-            DrawSquare(e, Look(597, 61, 130, 130), 20.0f + 18.0f * F(t), AngleOf(e), 240 - 14 * t);
+            DrawSquare(e, Look(597, 61, 130, 130), 20.0f + 18.0f * ToFloat(t), AngleOf(e), 240 - 14 * t);
             return EndAt(e, t, 20);
         case 44:
-            e.x += Cos(a) * e.speed;
-            DrawAt(Look(597, 61, 130, 65), e.x - 10.0f - 4.0f * F(t), e.y - 10.0f - 23.0f * F(t),
-                   20.0f + 8.0f * F(t), 20.0f + 23.0f * F(t), a, 240 - 14 * t);
+            e.x += CosAngle(a) * e.speed;
+            DrawAt(Look(597, 61, 130, 65), e.x - 10.0f - 4.0f * ToFloat(t), e.y - 10.0f - 23.0f * ToFloat(t),
+                   20.0f + 8.0f * ToFloat(t), 20.0f + 23.0f * ToFloat(t), a, 240 - 14 * t);
             return EndAt(e, t, 20);
         case 45:
             if (t % 2 == 1) {
                 const int speed = RandRange(10, 40);
                 const int oy = RandRange(-20, 20);
                 const int ox = RandRange(-20, 20);
-                g_CharacterManager.CreateEffect(e.x + F(ox), e.y + F(oy), 23, F(speed), 0.0f, 0.0f, 0.0f,
-                                                0.0f);
+                g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 23, ToFloat(speed),
+                                                0.0f, 0.0f, 0.0f, 0.0f);
             } else {
                 const int angle = RandRange(0, 65535);
                 const int oy = RandRange(-20, 20);
                 const int ox = RandRange(-20, 20);
-                g_CharacterManager.CreateEffect(e.x + F(ox), e.y + F(oy), 21, 12.0f, F(angle), 0.0f, 0.0f,
-                                                0.0f);
+                g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 21, 12.0f,
+                                                ToFloat(angle), 0.0f, 0.0f, 0.0f);
             }
             return EndAt(e, t, 40);
         case 46:
             if (t <= 40) e.y -= 3.0f;
             e.alpha = t < 50 ? 255 : e.alpha - 22;
-            DrawCentred(e, LookIn(52, 0, 406, 256, 106), std::min(128.0f + 10.0f * F(t), 256.0f),
-                        std::min(53.0f + 4.0f * F(t), 106.0f), 0, e.alpha, RecordRgb(e));
+            DrawCentred(e, LookIn(52, 0, 406, 256, 106), std::min(128.0f + 10.0f * ToFloat(t), 256.0f),
+                        std::min(53.0f + 4.0f * ToFloat(t), 106.0f), 0, e.alpha, RecordRgb(e));
             return EndAt(e, t, 60);
         case 47:
             Move(e);
             e.spin += 2000;
-            DrawSquare(e, Look(728, 60, 62, 62), 30.0f + 2.0f * F(t), e.spin, 250 - 8 * t);
+            DrawSquare(e, Look(728, 60, 62, 62), 30.0f + 2.0f * ToFloat(t), e.spin, 250 - 8 * t);
             return EndAt(e, t, 30);
         case 48:
             Move(e);
             e.spin -= 1000;
-            DrawSquare(e, Look(789, 60, 72, 72), 60.0f + 2.0f * F(t), e.spin, 250 - 8 * t);
+            DrawSquare(e, Look(789, 60, 72, 72), 60.0f + 2.0f * ToFloat(t), e.spin, 250 - 8 * t);
             return EndAt(e, t, 50);
         case 49:
             Move(e);
-            DrawCentred(e, Look(789, 60, 121, 13), 10.0f + 10.0f * F(t), 1.0f + F(t), AngleOf(e),
+            DrawCentred(e, Look(789, 60, 121, 13), 10.0f + 10.0f * ToFloat(t), 1.0f + ToFloat(t), AngleOf(e),
                         250 - 8 * t);
             return EndAt(e, t, 30);
         case 50:
             if (t % 3 == 0) {
-                Child(e, 47, 8.0f, F(2 * GameRand()));
-                Child(e, 49, 16.0f, F(2 * GameRand()));
+                Child(e, 47, 8.0f, ToFloat(2 * GameRand()));
+                Child(e, 49, 16.0f, ToFloat(2 * GameRand()));
             }
-            if (t % 4 == 0) Child(e, 48, 8.0f, F(2 * GameRand()));
+            if (t % 4 == 0) Child(e, 48, 8.0f, ToFloat(2 * GameRand()));
             return EndAt(e, t, 40);
         case 51:
             Move(e);
-            DrawSquare(e, Look(134, 43, 24, 24), 30.0f - F(t), AngleOf(e), 50 + 10 * t);
+            DrawSquare(e, Look(134, 43, 24, 24), 30.0f - ToFloat(t), AngleOf(e), 50 + 10 * t);
             return EndAt(e, t, 30);
         case 52: {
             FadeFrom(e, t, 235, -20);
-            const float side = F(FloatToInt(e.speed));
+            const float side = ToFloat(FloatToInt(e.speed));
             Draw(LookIn(36, 480, 0, 40, 40, kFrontDepth), {e.x - ScrollX(), e.y - ScrollY(), side, side}, 0,
                  e.alpha, 0x000000, 0.0f, 0.0f);
             return EndAt(e, t, 13);
@@ -556,14 +548,14 @@ void Step(cEffectObject& e, int t) {
         case 53:
             // Freed by the ring's view test once it leaves the area around the view.
             if (t == 1) {
-                e.speed = F(GameRand() % 20 + 8);
-                e.offsetY = F(RandRange(2, 5));
+                e.speed = ToFloat(GameRand() % 20 + 8);
+                e.offsetY = ToFloat(RandRange(2, 5));
                 e.alpha = 180;
             } else if (e.alpha > 10) {
                 e.alpha -= 1;
             }
             e.angle += 700.0f;
-            e.x += Cos(AngleOf(e));
+            e.x += CosAngle(AngleOf(e));
             e.y += e.offsetY;
             DrawAt(Look(224, 98, 32, 32), e.x - 16.0f, e.y - 16.0f, e.speed, e.speed, AngleOf(e), e.alpha,
                    RecordRgb(e));
@@ -573,9 +565,9 @@ void Step(cEffectObject& e, int t) {
                    t <= 50 ? 4 * t : 4 * (100 - t));
             return EndAt(e, t, 100);
         case 56:
-            if (t == 1) e.angle = F(RandRange(0, 65536));
+            if (t == 1) e.angle = ToFloat(RandRange(0, 65536));
             Move(e);
-            DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 18.0f * F(t), AngleOf(e), 240 - 12 * t,
+            DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 18.0f * ToFloat(t), AngleOf(e), 240 - 12 * t,
                        kBluishWhite);
             return EndAt(e, t, 20);
         case 57:
@@ -586,14 +578,14 @@ void Step(cEffectObject& e, int t) {
         case 58:
             Move(e);
             e.spin += 1300;
-            DrawSquare(e, Look(F(1003 + 30 * (t / 5)), 185, 30, 30), 30.0f, e.spin, 230 - 8 * t);
+            DrawSquare(e, Look(ToFloat(1003 + 30 * (t / 5)), 185, 30, 30), 30.0f, e.spin, 230 - 8 * t);
             return EndAt(e, t, 14);
         case 59:
             MoveAt(e, 0.5f);
             e.spin += 1300;
             e.alpha = t == 1 ? 90 : e.alpha + (t <= 15 ? 5 : -5);
-            DrawScreen(Look(F(919 + 80 * (t / 4)), 944, 80, 80, kHudDepth), e.x, e.y, 20.0f, 20.0f, e.spin,
-                       e.alpha);
+            DrawScreen(Look(ToFloat(919 + 80 * (t / 4)), 944, 80, 80, kHudDepth), e.x, e.y, 20.0f, 20.0f,
+                       e.spin, e.alpha);
             return EndAt(e, t, 30);
         case 60:
             if (t == 1) RandomColour(e, 150, 255);
@@ -608,19 +600,20 @@ void Step(cEffectObject& e, int t) {
                                  : tone == 1 ? 0xFFFF82u
                                  : tone == 2 ? 0xFF8282u
                                              : kWhite;
-            DrawScreen(LookIn(55, F(96 + 80 * (t / 6)), 735, 80, 80), e.x, e.y, 80.0f, 80.0f, e.spin,
+            DrawScreen(LookIn(55, ToFloat(96 + 80 * (t / 6)), 735, 80, 80), e.x, e.y, 80.0f, 80.0f, e.spin,
                        245 - 10 * t, rgb);
             return EndAt(e, t, 20);
         }
         case 62:
             Move(e);
             e.spin -= 700;
-            DrawSquare(e, Look(550, 317, 50, 50), 50.0f + 2.0f * F(t), e.spin, 245 - 4 * t);
+            DrawSquare(e, Look(550, 317, 50, 50), 50.0f + 2.0f * ToFloat(t), e.spin, 245 - 4 * t);
             return EndAt(e, t, 60);
         case 63:
             if (t == 1) RandomColour(e, 150, 255);
             e.spin += 1100;
-            DrawSquare(e, Look(632, 405, 48, 48), 4.0f + 4.0f * F(t), e.spin, 245 - 15 * t, RecordRgb(e));
+            DrawSquare(e, Look(632, 405, 48, 48), 4.0f + 4.0f * ToFloat(t), e.spin, 245 - 15 * t,
+                       RecordRgb(e));
             return EndAt(e, t, 5);
         case 64:
             if (t == 1) e.spin = RandRange(0, 65536);
@@ -630,7 +623,7 @@ void Step(cEffectObject& e, int t) {
         case 65:
             FadeFrom(e, t, 250, -4);
             e.spin += 1400;
-            DrawSquare(e, Look(0, 110, 128, 128), 128.0f + 10.0f * F(t), e.spin, e.alpha);
+            DrawSquare(e, Look(0, 110, 128, 128), 128.0f + 10.0f * ToFloat(t), e.spin, e.alpha);
             return EndAt(e, t, 60);
         case 66: {
             int left = e.spin;
@@ -638,7 +631,7 @@ void Step(cEffectObject& e, int t) {
                 e.spin = RandRange(-1999, 0);
                 left = GameRand() % 2000;
             }
-            const float frameX = F(260 + 64 * (t / 5));
+            const float frameX = ToFloat(260 + 64 * (t / 5));
             const float top = e.y - ScrollY() - 16.0f;
             Draw(Look(frameX, 186, 64, 32), {e.x - ScrollX() - 4.0f - 32.0f, top, 64.0f, 32.0f}, left,
                  250 - 10 * t);
@@ -673,22 +666,23 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 60);
         }
         case 69:
-            DrawCentred(e, Look(932, 408, 91, 210), 9.0f + 4.0f * F(t), 21.0f + 8.0f * F(t), a, 240 - 14 * t);
+            DrawCentred(e, Look(932, 408, 91, 210), 9.0f + 4.0f * ToFloat(t), 21.0f + 8.0f * ToFloat(t), a,
+                        240 - 14 * t);
             return EndAt(e, t, 15);
         case 70:
             FadeFrom(e, t, 250, -8);
             e.spin += 1400;
-            DrawSquare(e, Look(500, 815, 202, 202), 30.0f + 20.0f * F(t), e.spin, e.alpha);
+            DrawSquare(e, Look(500, 815, 202, 202), 30.0f + 20.0f * ToFloat(t), e.spin, e.alpha);
             return EndAt(e, t, 30);
         case 71:
             e.angle += 600.0f;
-            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 16.0f * F(t), AngleOf(e), 255 - 14 * t);
+            DrawSquare(e, Look(0, 110, 128, 128), 10.0f + 16.0f * ToFloat(t), AngleOf(e), 255 - 14 * t);
             return EndAt(e, t, 10);
         case 72:
             Debris(e, t, Look(727, 375, 107, 42), 10, 40, 200, 556, 180 - t);
             return EndAt(e, t, 180);
         case 73:
-            if (t == 1) e.param1 = F(RandRange(5, 12));
+            if (t == 1) e.param1 = ToFloat(RandRange(5, 12));
             FadeFrom(e, t, 180, -10);
             e.y += e.speed;
             e.spin -= 400;
@@ -698,7 +692,7 @@ void Step(cEffectObject& e, int t) {
         case 74:
         case 75:
         case 76:
-            if (t == 1) e.param1 = F(RandRange(5, 12));
+            if (t == 1) e.param1 = ToFloat(RandRange(5, 12));
             PulseAlpha(e, t);
             if (e.kind == 74) e.x -= e.speed;
             if (e.kind == 75) e.x += e.speed;
@@ -706,7 +700,7 @@ void Step(cEffectObject& e, int t) {
             e.spin -= 400;
             DrawSquare(e, Look(550, 317, 50, 50), e.param1, e.spin, e.alpha);
             // Compared with >= so an angle of 0, a negative one or a fraction still ends.
-            if (F(t) >= e.angle) End(e);
+            if (ToFloat(t) >= e.angle) End(e);
             return;
         case 77:
             Debris(e, t, Look(834, 374, 95, 43), 10, 40, -556, -223, 120 - 2 * t);
@@ -720,7 +714,7 @@ void Step(cEffectObject& e, int t) {
             MoveAt(e, 6.0f);
             CloudAlpha(e, t);
             const int look = FloatToInt(e.offsetX);
-            const stLook cloud = look == 2 ? Look(0, 628, 102, 54) : Look(F(102 * look), 574, 102, 54);
+            const stLook cloud = look == 2 ? Look(0, 628, 102, 54) : Look(ToFloat(102 * look), 574, 102, 54);
             DrawCentred(e, cloud, 102.0f, 54.0f, FloatToInt(e.angle) == 0x4000 ? 0x8000 : 0, e.alpha);
             return EndAt(e, t, 30);
         }
@@ -742,7 +736,8 @@ void Step(cEffectObject& e, int t) {
                 e.spin -= 500;
             }
             Move(e);
-            DrawSquare(e, Look(1188, 0, 132, 132), 30.0f + 16.0f * F(t), e.spin, 255 - 40 * t, RecordRgb(e));
+            DrawSquare(e, Look(1188, 0, 132, 132), 30.0f + 16.0f * ToFloat(t), e.spin, 255 - 40 * t,
+                       RecordRgb(e));
             return EndAt(e, t, 6);
         case 82:
             if (t == 1) RandomColour(e, 128, 255);
@@ -753,7 +748,7 @@ void Step(cEffectObject& e, int t) {
                 for (int i = 0; i < 2; ++i) {
                     const int angle = RandRange(0, 65536);
                     const int speed = i == 0 ? RandRange(3, 9) : RandRange(4, 12);
-                    Child(e, 83, F(speed), F(angle));
+                    Child(e, 83, ToFloat(speed), ToFloat(angle));
                 }
             }
             return EndAt(e, t, 50);
@@ -761,13 +756,13 @@ void Step(cEffectObject& e, int t) {
         case 90:
             if (t == 1) {
                 if (e.kind == 83) {
-                    e.param1 = F(RandRange(20, 64));
+                    e.param1 = ToFloat(RandRange(20, 64));
                     RandomColour(e, 128, 255);
                 } else {
                     e.red = RandRange(220, 255);
                     e.green = RandRange(220, 255);
                     e.blue = RandRange(80, 130);
-                    e.param1 = F(RandRange(40, 84));
+                    e.param1 = ToFloat(RandRange(40, 84));
                 }
             }
             Shrink(e, t, 3);
@@ -781,11 +776,11 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 30);
         case 85:
             FadeFrom(e, t, 255, -3);
-            DrawSquare(e, Look(1024, 345, 230, 230), e.speed + 2.0f * e.param1 * F(t), 0, e.alpha);
-            if (F(t) >= e.param2) End(e);
+            DrawSquare(e, Look(1024, 345, 230, 230), e.speed + 2.0f * e.param1 * ToFloat(t), 0, e.alpha);
+            if (ToFloat(t) >= e.param2) End(e);
             return;
         case 86:
-            if (t == 1) e.param1 = F(RandRange(7, 16));
+            if (t == 1) e.param1 = ToFloat(RandRange(7, 16));
             FadeFrom(e, t, 200, -15);
             MoveAt(e, e.speed / 10.0f);
             e.spin += 310;
@@ -795,22 +790,22 @@ void Step(cEffectObject& e, int t) {
             return;
         case 87: {
             if (t == 1) {
-                e.param1 = F(RandRange(12, 20));
-                e.speed = F(RandRange(20, 40)) / 10.0f;
+                e.param1 = ToFloat(RandRange(12, 20));
+                e.speed = ToFloat(RandRange(20, 40)) / 10.0f;
             }
             FadeFrom(e, t, 150, -10);
             Move(e);
             Shrink(e, t, 60 - FloatToInt(e.speed));
             const float w = e.param1;
-            DrawCentred(e, Look(564, 0, 30, 24), w, F(FloatToInt(0.8f * w)), AngleOf(e), e.alpha);
+            DrawCentred(e, Look(564, 0, 30, 24), w, ToFloat(FloatToInt(0.8f * w)), AngleOf(e), e.alpha);
             if (e.alpha <= 0) End(e);
             return;
         }
         case 88:
             if (t == 1) {
-                e.param1 = F(RandRange(12, 34));
-                e.angle = F(Atan2AngleF(-300.0f - e.x, -500.0f - e.y));
-                e.speed = F(RandRange(30, 50)) / 10.0f;
+                e.param1 = ToFloat(RandRange(12, 34));
+                e.angle = ToFloat(Atan2AngleF(-300.0f - e.x, -500.0f - e.y));
+                e.speed = ToFloat(RandRange(30, 50)) / 10.0f;
                 e.alpha = 70;
             } else {
                 e.alpha = Clamp255(e.alpha + (t % 120 <= 60 ? 1 : -1));
@@ -837,28 +832,30 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 60);
         case 94:
             if (t == 1) {
-                e.angle += F(RandRange(-5000, 5000));
+                e.angle += ToFloat(RandRange(-5000, 5000));
                 RandomColour(e, 128, 255);
             }
             {
                 const int heading = AngleOf(e);
-                e.x += Cos(heading) * e.speed + g_Player.velX;
-                e.y += Sin(heading) * e.speed + g_Player.velY;
+                e.x += CosAngle(heading) * e.speed + g_Player.velX;
+                e.y += SinAngle(heading) * e.speed + g_Player.velY;
             }
             DrawCentred(e, Look(0, 333, 45, 11), 44.0f, 11.0f, AngleOf(e), 240 - 23 * t, RecordRgb(e));
             return EndAt(e, t, 10);
         case 95:
             e.param1 = t == 1 ? 62.0f : e.param1 - 1.0f;
             Move(e);
-            DrawSquare(e, LookIn(34, F(529 + 63 * (e.frame2 / 18)), F(63 * FloatToInt(e.param2)), 63, 63),
-                       e.param1, AngleOf(e), 255 - 2 * t);
+            DrawSquare(
+                e,
+                LookIn(34, ToFloat(529 + 63 * (e.frame2 / 18)), ToFloat(63 * FloatToInt(e.param2)), 63, 63),
+                e.param1, AngleOf(e), 255 - 2 * t);
             return EndAt(e, t, 50);
         case 96: {
             static const stDrawRect kFlakes[4] = {
                 {382, 548, 36, 36}, {653, 517, 34, 34}, {1045, 556, 46, 46}, {1644, 504, 54, 54}};
             if (t == 1) {
-                e.param3 = F(RandRange(0, 3));
-                e.param1 = F(RandRange(10, 60));
+                e.param3 = ToFloat(RandRange(0, 3));
+                e.param1 = ToFloat(RandRange(10, 60));
             }
             Move(e);
             const int flake = std::clamp(FloatToInt(e.param3), 0, 3);
@@ -869,13 +866,13 @@ void Step(cEffectObject& e, int t) {
             if (e.frame2 > 23) e.frame2 = 2;
             MoveAt(e, e.speed / 2.0f);
             e.spin += 1300;
-            DrawCentred(e, Look(F(16 * (e.frame2 / 5)), 238, 16, 15), 16.0f, 15.0f, e.spin, 230 - t);
+            DrawCentred(e, Look(ToFloat(16 * (e.frame2 / 5)), 238, 16, 15), 16.0f, 15.0f, e.spin, 230 - t);
             return EndAt(e, t, 150);
         case 98: {
             if (t == 1) {
-                e.param3 = F(RandRange(0, 1));
-                e.param1 = F(RandRange(9, 26));
-                e.param2 = F(RandRange(-600, 600));
+                e.param3 = ToFloat(RandRange(0, 1));
+                e.param1 = ToFloat(RandRange(9, 26));
+                e.param2 = ToFloat(RandRange(-600, 600));
                 RandomColour(e, 128, 255);
                 e.alpha = 0;
             } else if (t <= 90 || (t >= 93 && t <= 160)) {
@@ -923,11 +920,11 @@ void Step(cEffectObject& e, int t) {
             if (t == 1) {
                 if (RandRange(0, 1) == 0) {
                     e.x = 0.0f;
-                    e.y = F(RandRange(0, 720));
+                    e.y = ToFloat(RandRange(0, 720));
                     e.angle = 0.0f;
                 } else {
-                    e.angle = F(0x4000);
-                    e.x = F(RandRange(0, 1100));
+                    e.angle = ToFloat(0x4000);
+                    e.x = ToFloat(RandRange(0, 1100));
                     e.y = 150.0f;
                 }
                 e.alpha = 0;
@@ -941,7 +938,7 @@ void Step(cEffectObject& e, int t) {
             return EndAt(e, t, 200);
         case 112:
             if (t == 1) {
-                e.x = ScrollX() + F(RandRange(0, 1100));
+                e.x = ScrollX() + ToFloat(RandRange(0, 1100));
                 e.y = ScrollY() - 50.0f;
                 e.offsetX = RandRangeF(1.0f, 3.0f);
                 e.param2 = RandRangeF(12.0f, 30.0f);
@@ -950,7 +947,7 @@ void Step(cEffectObject& e, int t) {
                 e.alpha -= 1;
             }
             e.angle += 200.0f;
-            e.x += Cos(AngleOf(e));
+            e.x += CosAngle(AngleOf(e));
             e.y += e.offsetX;
             DrawSquare(e, Look(0, 0, 100, 100, kBackDepth), e.param2, AngleOf(e), e.alpha);
             return EndAt(e, t, 500);

@@ -1,20 +1,18 @@
-// Default collision of stage objects against solid objects, platforms and solid map chips,
-// and the surface crawler.
+// Default collision of stage objects against solid objects, platforms, solid map chips and
+// the map edges, and the surface crawler.
 #include <algorithm>
 
 #include "engine/math/Convert.h"
+#include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/ObjectMath.h"
 
 namespace {
 constexpr int kHalfTurn = 0x8000;
 constexpr float kHalfTurnF = 32768.0f;
 // Slope chips are 80-pixel chips whose surface runs diagonally across the box.
 constexpr float kSlopeChipSize = 80.0f;
-
-float F(int v) {
-    return static_cast<float>(v);
-}
 
 void TurnHalf(cEnemyObjectBase& e) {
     e.angle += kHalfTurn;
@@ -32,16 +30,16 @@ void ReactToWall(cEnemyObjectBase& e) {
 
 bool BoxesOverlap(const cEnemyObjectBase& e, const cEnemyObjectBase& o) {
     return e.hitLeft < o.hitRight && e.hitRight > o.hitLeft && e.hitTop < o.hitBottom &&
-           e.y + F(e.halfHeight) > o.hitTop;
+           e.y + ToFloat(e.halfHeight) > o.hitTop;
 }
 
 bool OverlapsPreviousCentre(const cEnemyObjectBase& e, const cEnemyObjectBase& o) {
-    return e.hitLeft < o.prevX + F(o.halfWidth) && e.hitRight > o.prevX - F(o.halfWidth);
+    return e.hitLeft < o.prevX + ToFloat(o.halfWidth) && e.hitRight > o.prevX - ToFloat(o.halfWidth);
 }
 
 void CollideWithSolid(cEnemyObjectBase& e, const cEnemyObjectBase& o) {
-    const float hw = F(e.halfWidth);
-    const float hh = F(e.halfHeight);
+    const float hw = ToFloat(e.halfWidth);
+    const float hh = ToFloat(e.halfHeight);
     e.touching = true;
     if (OverlapsPreviousCentre(e, o) && e.y > e.prevY &&
         o.hitTop >= e.prevY + hh - e.speed - o.speed - 2.0f) {
@@ -67,24 +65,24 @@ void CollideWithSolid(cEnemyObjectBase& e, const cEnemyObjectBase& o) {
         }
         return;
     }
-    const float ohh = F(o.halfHeight);
+    const float ohh = ToFloat(o.halfHeight);
     if (e.y - hh < o.prevY + ohh && e.y + hh > o.prevY - ohh) {
         e.flagI = true;
         if (o.prevX > e.hitRight) {
             e.pushedRight = true;
-            e.x = o.prevX - F(o.halfWidth) - hw;
+            e.x = o.prevX - ToFloat(o.halfWidth) - hw;
             ReactToWall(e);
         }
         if (e.hitLeft > o.prevX) {
             e.pushedLeft = true;
-            e.x = o.prevX + F(o.halfWidth) + hw;
+            e.x = o.prevX + ToFloat(o.halfWidth) + hw;
             ReactToWall(e);
         }
     }
 }
 
 void CollideWithPlatform(cEnemyObjectBase& e, const cEnemyObjectBase& o) {
-    const float hh = F(e.halfHeight);
+    const float hh = ToFloat(e.halfHeight);
     if (BoxesOverlap(e, o) && OverlapsPreviousCentre(e, o) && e.vy - o.vy >= 0.0f &&
         o.hitTop >= e.prevY + hh - e.vy + o.vy - 2.0f) {
         e.y = o.hitTop - hh;
@@ -98,10 +96,10 @@ bool ChipOverlaps(const cEnemyObjectBase& e, const cMapHitObjectBase& c) {
 }
 
 void CollideWithFullChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
-    const float hw = F(e.halfWidth);
-    const float hh = F(e.halfHeight);
-    const float chw = F(c.halfWidth);
-    const float chh = F(c.halfHeight);
+    const float hw = ToFloat(e.halfWidth);
+    const float hh = ToFloat(e.halfHeight);
+    const float chw = ToFloat(c.halfWidth);
+    const float chh = ToFloat(c.halfHeight);
     if (e.hitRight > c.x - chw && e.hitLeft < c.x + chw && e.y >= e.prevY && c.hitTop >= e.y) {
         if (e.reverseAtWalls) {
             TurnHalf(e);
@@ -148,7 +146,7 @@ void CollideWithFullChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
 // Slopes 1 and 3: `rise` is how far the surface lies above the chip's bottom edge at the
 // object's leading side.
 void CollideWithFloorSlope(cEnemyObjectBase& e, const cMapHitObjectBase& c, float rise) {
-    const float hh = F(e.halfHeight);
+    const float hh = ToFloat(e.halfHeight);
     if (!(e.hitBottom - c.hitTop > rise)) return;
     if (e.reverseAtWalls) {
         TurnHalf(e);
@@ -230,7 +228,7 @@ enum class eCrawlHit { None, Contact, Corner };
 // the crawler flush against it when it does.
 eCrawlHit CrawlAgainst(cEnemyObjectBase& e, int direction, const stCrawlBox& box, float l, float t, float r,
                        float b) {
-    const float radius = F(e.radius);
+    const float radius = ToFloat(e.radius);
     const bool down = direction == 0 || direction == 2;
     if (down || direction == 8) {
         const float edge = down ? box.bottom : box.top;
@@ -252,7 +250,7 @@ eCrawlHit CrawlAgainst(cEnemyObjectBase& e, int direction, const stCrawlBox& box
 }
 
 stCrawlBox CrawlBox(const cEnemyObjectBase& e) {
-    const float radius = F(e.radius);
+    const float radius = ToFloat(e.radius);
     return {e.x - radius, e.y - radius, e.x + radius, e.y + radius};
 }
 
@@ -323,7 +321,7 @@ void cEnemyObjectBase::MoveByDirection() {
         if (!o.solid || !o.active || &o == this) continue;
         note(CrawlAgainst(*this, dir, CrawlBox(*this), o.hitLeft, o.hitTop, o.hitRight, o.hitBottom));
     }
-    const float hw = F(halfWidth);
+    const float hw = ToFloat(halfWidth);
     if (dir == 4 && x - hw <= 0.0f) {
         x = hw;
         contact = true;
@@ -342,9 +340,50 @@ void cEnemyObjectBase::MoveByDirection() {
         if (state > 9) dir = 0;
     }
     direction = static_cast<float>(dir);
-    const float radius = F(this->radius);
+    const float radius = ToFloat(this->radius);
     hitLeft = x - radius;
     hitRight = x + radius;
     hitTop = y - radius;
     hitBottom = y + radius;
+}
+
+void cEnemyObjectBase::BounceOnWall() {
+    const float mapW = static_cast<float>(g_Camera.mapWidth);
+    const float mapH = static_cast<float>(g_Camera.mapHeight);
+    if (prevX < 20.0f) {
+        if (reverseAtWalls) {
+            x += 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            x += 8.0f;
+            speed = -speed;
+        }
+    } else if (prevX + 20.0f > mapW - 200.0f) {
+        if (reverseAtWalls) {
+            x -= 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            x -= 8.0f;
+            speed = -speed;
+        }
+    } else if (prevY < 20.0f) {
+        if (reverseAtWalls) {
+            y += 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            y += 8.0f;
+            headBump = true;
+            speed = -speed;
+        }
+    } else if (prevY + 20.0f > mapH) {
+        if (reverseAtWalls) {
+            y -= 8.0f;
+            TurnHalf(*this);
+        } else if (turnAtWalls) {
+            y -= 8.0f;
+            headBump = true;
+            speed = -speed;
+        }
+    }
+    UpdateHitBox();
 }

@@ -10,6 +10,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageGauges.h"
 #include "stage/StageStatus.h"
@@ -20,20 +21,6 @@ constexpr int kHpGaugeGroup = 28;
 constexpr uint16_t kGaugeDepth = 38767;
 constexpr int kDefeatFinalCall = 7;
 
-float F(int v) {
-    return static_cast<float>(v);
-}
-float Sin(int a) {
-    return g_SinTable[a & 0xFFFF];
-}
-float Cos(int a) {
-    return g_SinTable[(a + 0x4000) & 0xFFFF];
-}
-// One "rand" of the object code: a non-negative 31-bit draw.
-int Rand() {
-    return static_cast<int>(GenRand() >> 1);
-}
-
 void Effect(float x, float y, int kind, float speed = 0.0f, float angle = 0.0f, float p1 = 0.0f) {
     g_CharacterManager.CreateEffect(x, y, kind, speed, angle, p1, 0.0f, 0.0f);
 }
@@ -42,29 +29,29 @@ void Effect(float x, float y, int kind, float speed = 0.0f, float angle = 0.0f, 
 // angleBase + rand % angleSpan; the angle is drawn first.
 void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan) {
     for (int i = 0; i < count; ++i) {
-        const int angle = angleBase + Rand() % angleSpan;
-        const int speed = base + Rand() % speedSpan;
-        Effect(x, y, kind, F(speed), F(angle));
+        const int angle = angleBase + HalfRand() % angleSpan;
+        const int speed = base + HalfRand() % speedSpan;
+        Effect(x, y, kind, ToFloat(speed), ToFloat(angle));
     }
 }
 
 bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot) {
-    const float r = F(shot.radius);
+    const float r = ToFloat(shot.radius);
     if (e.hitBoxFixed && !e.rotatedHitBox) {
         return shot.x + r > e.hitLeft && shot.x - r < e.hitRight && shot.y + r > e.hitTop &&
                shot.y - r < e.hitBottom;
     }
     const float dx = shot.x - e.prevX;
     const float dy = shot.y - e.prevY;
-    if (!e.rotatedHitBox) return std::sqrt(dx * dx + dy * dy) <= r + F(e.radius);
-    const float c = Cos(e.angle);
-    const float s = Sin(e.angle);
+    if (!e.rotatedHitBox) return std::sqrt(dx * dx + dy * dy) <= r + ToFloat(e.radius);
+    const float c = CosAngle(e.angle);
+    const float s = SinAngle(e.angle);
     const float tx = e.prevX + dx * c + dy * s;
     const float ty = e.prevY - dx * s + dy * c;
-    const float left = e.prevX - F(e.halfWidth);
-    const float top = e.prevY - F(e.halfHeight);
-    const float right = left + 2.0f * F(e.halfWidth);
-    const float bottom = top + 2.0f * F(e.halfHeight);
+    const float left = e.prevX - ToFloat(e.halfWidth);
+    const float top = e.prevY - ToFloat(e.halfHeight);
+    const float right = left + 2.0f * ToFloat(e.halfWidth);
+    const float bottom = top + 2.0f * ToFloat(e.halfHeight);
     if (left <= tx && tx <= right && top <= ty && ty <= bottom) return true;
     const float cx = std::fmin(std::fmax(tx, left), right);
     const float cy = std::fmin(std::fmax(ty, top), bottom);
@@ -131,7 +118,7 @@ void FinishDefeat(cEnemyObjectBase& e) {
     if (e.strongHit) {
         if (e.maxHp >= 100.0f) g_StageStatus.hitStop += 5;
         if (e.shakeFrames > 0) {
-            g_Camera.shakeAmplitude = F(e.shakeAmplitude);
+            g_Camera.shakeAmplitude = ToFloat(e.shakeAmplitude);
             g_Camera.shakeFrames = e.shakeFrames;
         }
         Sparks(20, e.x, e.y, 33, 8, 8, 0, 65537);
@@ -142,7 +129,7 @@ void FinishDefeat(cEnemyObjectBase& e) {
         if (e.defeatEffectStyle == 0 || e.defeatEffectStyle == 1)
             Effect(e.prevX - 60.0f, e.prevY, 93, g_StageStatus.tension);
         AddTension(stickStyle == 1 ? -0.3f : -0.2f);
-        if (g_StageStatus.tension >= F(CurrentMaxTension()) - 1.0f) {
+        if (g_StageStatus.tension >= ToFloat(CurrentMaxTension()) - 1.0f) {
             e.dropSmallGems *= 2;
             e.dropMiddleGems *= 2;
         }
@@ -172,17 +159,18 @@ void FinishDefeat(cEnemyObjectBase& e) {
     const int gems[3] = {e.dropSmallGems, e.dropMiddleGems, e.dropLargeGems};
     for (int variant = 0; variant < 3; ++variant) {
         for (int i = 0; i < gems[variant]; ++i) {
-            const int heading = Rand() % 65537;
+            const int heading = HalfRand() % 65537;
             const double speed = 6.0 + 3.0 * (GenRand() % 100000001u) / 100000000.0;
-            g_CharacterManager.DropJem(e.prevX, e.prevY, variant, static_cast<float>(speed), F(heading));
+            g_CharacterManager.DropJem(e.prevX, e.prevY, variant, static_cast<float>(speed),
+                                       ToFloat(heading));
         }
     }
     const int drops[3][2] = {{430, e.dropLifeUps}, {431, e.dropTensionUps}, {15, e.dropOneUps}};
     for (const auto& drop : drops) {
         for (int i = 0; i < drop[1]; ++i) {
-            const int heading = Rand() % 65537;
-            g_CharacterManager.CreateMapObject(e.prevX, e.prevY, drop[0], 0, 3.0f, F(heading), 0, 0, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 1.0f);
+            const int heading = HalfRand() % 65537;
+            g_CharacterManager.CreateMapObject(e.prevX, e.prevY, drop[0], 0, 3.0f, ToFloat(heading), 0, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
         }
     }
 }
@@ -233,8 +221,8 @@ void cEnemyObjectBase::HitByPlayerShots() {
             Sparks(sparkCount + 1, sx, sy, 13, 5, 6, hitAngle - 4000, 8001);
         }
         if (knockByShots) {
-            knockX += Cos(hitAngle) * power * 0.1f;
-            knockY += Sin(hitAngle) * power * 0.1f;
+            knockX += CosAngle(hitAngle) * power * 0.1f;
+            knockY += SinAngle(hitAngle) * power * 0.1f;
         }
     }
 }
@@ -270,20 +258,20 @@ void cEnemyObjectBase::Defeat() {
     solid = false;
     if (defeatFrames == 1 && !quietDefeat) {
         for (int i = 0; i < 6; ++i) {
-            const int a = Rand() % 65537;
-            const int s = 5 + Rand() % 5;
-            Effect(x, y, 77, F(s), F(a));
+            const int a = HalfRand() % 65537;
+            const int s = 5 + HalfRand() % 5;
+            Effect(x, y, 77, ToFloat(s), ToFloat(a));
         }
-        Effect(x, y, 64, F(radius / 2), 0.0f, 10.0f);
+        Effect(x, y, 64, ToFloat(radius / 2), 0.0f, 10.0f);
     }
     if (defeatFrames >= kDefeatFinalCall) FinishDefeat(*this);
-    x += Cos(hitAngle) * 8.0f;
-    y += Sin(hitAngle) * 8.0f;
+    x += CosAngle(hitAngle) * 8.0f;
+    y += SinAngle(hitAngle) * 8.0f;
 }
 
 bool cEnemyObjectBase::IsNearStickTrail() {
     if (!g_Player.specialActive) return false;
-    const float reach = 2.0f * F(radius);
+    const float reach = 2.0f * ToFloat(radius);
     for (int i = 0; i < kStickTrailPoints; ++i) {
         const float dx = g_Player.stickPointX[i] - prevX;
         const float dy = g_Player.stickPointY[i] - prevY;
@@ -293,7 +281,7 @@ bool cEnemyObjectBase::IsNearStickTrail() {
 }
 
 bool cEnemyObjectBase::TouchesStickTrail() {
-    const float reach = F(radius) + F(g_Player.pickupReach);
+    const float reach = ToFloat(radius) + ToFloat(g_Player.pickupReach);
     for (int i = 0; i < kStickTrailPoints; ++i) {
         const float dx = g_Player.stickPointX[i] - prevX;
         const float dy = g_Player.stickPointY[i] - prevY;
@@ -318,11 +306,11 @@ void cEnemyObjectBase::DrawHpGauge() {
     float width;
     float left;
     if (maxHp >= 120.0f) {
-        width = F(FloatToInt(hp / maxHp * 120.0f));
-        left = prevX - F(halfWidth);
+        width = ToFloat(FloatToInt(hp / maxHp * 120.0f));
+        left = prevX - ToFloat(halfWidth);
     } else {
         width = hp;
-        left = prevX - F(halfWidth / 2);
+        left = prevX - ToFloat(halfWidth / 2);
     }
     if (width < 0.0f) width = 0.0f;
     const stDrawRect destination{left - g_Camera.scrollX, prevY - 5.0f - g_Camera.scrollY, width, 4.0f};

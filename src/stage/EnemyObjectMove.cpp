@@ -6,33 +6,19 @@
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
 namespace {
-constexpr int kHalfTurn = 0x8000;
-constexpr float kHalfTurnF = 32768.0f;
 // The play view that knock-back may move an object inside (the HUD panel excluded).
 constexpr float kKnockViewWidth = 1070.0f;
 constexpr float kKnockViewHeight = 720.0f;
 constexpr float kKnockDecay = 0.95f;
 constexpr float kKnockRest = 0.01f;
 
-float Sin(int a) {
-    return g_SinTable[a & 0xFFFF];
-}
-float Cos(int a) {
-    return g_SinTable[(a + 0x4000) & 0xFFFF];
-}
-
-// Half a turn: the integer angle and the float heading together.
-void TurnHalf(cEnemyObjectBase& e) {
-    e.angle += kHalfTurn;
-    e.heading += kHalfTurnF;
-}
-
 void StepAlongAngle(cEnemyObjectBase& e) {
-    e.x += Cos(e.angle) * e.speed;
-    e.y += Sin(e.angle) * e.speed;
+    e.x += CosAngle(e.angle) * e.speed;
+    e.y += SinAngle(e.angle) * e.speed;
 }
 }  // namespace
 
@@ -80,69 +66,57 @@ void cEnemyObjectBase::MoveX() {
 
 void cEnemyObjectBase::MoveByAngle() {
     const int a = FloatToInt(heading);
-    x += Cos(a) * speed;
-    y += Sin(a) * speed;
+    x += CosAngle(a) * speed;
+    y += SinAngle(a) * speed;
     UpdateHitBox();
 }
 
-void cEnemyObjectBase::PatrolX(float acceleration) {
+namespace {
+// The patrol's speed states: 0 speeds up toward -limit, 1 toward +limit, 2 cruises at the
+// limit until the wait is over, then heads back. The edge tests of the caller come after the
+// limit test of modes 0 and 1.
+void PatrolStep(cEnemyObjectBase& e, float acceleration, bool pastLowEdge, bool pastHighEdge) {
     const float a = acceleration * 0.1f;
-    const float limit = static_cast<float>(param1);
-    if (mode == 0) {
-        speed -= a;
-        if (speed <= -limit) {
-            speed = -limit;
-            mode = 2;
-            timer = 0;
+    const float limit = ToFloat(e.param1);
+    if (e.mode == 0) {
+        e.speed -= a;
+        if (e.speed <= -limit) {
+            e.speed = -limit;
+            e.mode = 2;
+            e.timer = 0;
         }
-        if (hitLeft < 0.0f) {
-            mode = 1;
-            timer = 0;
+        if (pastLowEdge) {
+            e.mode = 1;
+            e.timer = 0;
         }
-    } else if (mode == 1) {
-        speed += a;
-        if (speed >= limit) {
-            speed = limit;
-            mode = 2;
-            timer = 0;
+    } else if (e.mode == 1) {
+        e.speed += a;
+        if (e.speed >= limit) {
+            e.speed = limit;
+            e.mode = 2;
+            e.timer = 0;
         }
-        if (hitRight > static_cast<float>(g_Camera.mapWidth)) {
-            mode = 0;
-            timer = 0;
+        if (pastHighEdge) {
+            e.mode = 0;
+            e.timer = 0;
         }
-    } else if (mode == 2) {
-        if (timer >= param4) {
-            mode = speed < 0.0f ? 1 : 0;
-            timer = 0;
+    } else if (e.mode == 2) {
+        if (e.timer >= e.param4) {
+            e.mode = e.speed < 0.0f ? 1 : 0;
+            e.timer = 0;
         }
     }
+}
+}  // namespace
+
+void cEnemyObjectBase::PatrolX(float acceleration) {
+    PatrolStep(*this, acceleration, hitLeft<0.0f, hitRight> ToFloat(g_Camera.mapWidth));
     x += speed;
     UpdateHitBox();
 }
 
 void cEnemyObjectBase::PatrolY(float acceleration) {
-    const float a = acceleration * 0.1f;
-    const float limit = static_cast<float>(param1);
-    if (mode == 0) {
-        speed -= a;
-        if (speed <= -limit) {
-            speed = -limit;
-            mode = 2;
-            timer = 0;
-        }
-    } else if (mode == 1) {
-        speed += a;
-        if (speed >= limit) {
-            speed = limit;
-            mode = 2;
-            timer = 0;
-        }
-    } else if (mode == 2) {
-        if (timer >= param4) {
-            mode = speed < 0.0f ? 1 : 0;
-            timer = 0;
-        }
-    }
+    PatrolStep(*this, acceleration, false, false);
     vy = speed;
     y += speed;
     UpdateHitBox();
@@ -173,7 +147,7 @@ void cEnemyObjectBase::FallAndJump(float jumpSpeed) {
 
 void cEnemyObjectBase::SineWave() {
     x += speed;
-    y += std::fabs(speed) * Sin(angle);
+    y += std::fabs(speed) * SinAngle(angle);
     UpdateHitBox();
 }
 
@@ -195,8 +169,8 @@ void cEnemyObjectBase::TurnToPlayer(int step) {
 }
 
 void cEnemyObjectBase::Circle(int step) {
-    x += Cos(angle) * speed;
-    y += Sin(angle) * speed;
+    x += CosAngle(angle) * speed;
+    y += SinAngle(angle) * speed;
     angle += step;
     UpdateHitBox();
 }
@@ -220,57 +194,16 @@ void cEnemyObjectBase::MoveAlongAngle() {
 
 void cEnemyObjectBase::FollowScroll() {
     if (g_Camera.scrollLock) return;
-    x += Cos(g_ScrollRoute.angle) * g_ScrollRoute.speed;
-    y += Sin(g_ScrollRoute.angle) * g_ScrollRoute.speed;
+    x += CosAngle(g_ScrollRoute.angle) * g_ScrollRoute.speed;
+    y += SinAngle(g_ScrollRoute.angle) * g_ScrollRoute.speed;
 }
 
 void cEnemyObjectBase::Approach(float targetX, float targetY, float v) {
     angle = Atan2AngleF(targetX - prevX, targetY - prevY);
-    const float sx = Cos(angle) * v;
+    const float sx = CosAngle(angle) * v;
     if (std::fabs(sx) <= std::fabs(prevX - targetX)) x += sx;
-    const float sy = Sin(angle) * v;
+    const float sy = SinAngle(angle) * v;
     if (std::fabs(sy) <= std::fabs(prevY - targetY)) y += sy;
-}
-
-void cEnemyObjectBase::BounceOnWall() {
-    const float mapW = static_cast<float>(g_Camera.mapWidth);
-    const float mapH = static_cast<float>(g_Camera.mapHeight);
-    if (prevX < 20.0f) {
-        if (reverseAtWalls) {
-            x += 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            x += 8.0f;
-            speed = -speed;
-        }
-    } else if (prevX + 20.0f > mapW - 200.0f) {
-        if (reverseAtWalls) {
-            x -= 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            x -= 8.0f;
-            speed = -speed;
-        }
-    } else if (prevY < 20.0f) {
-        if (reverseAtWalls) {
-            y += 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            y += 8.0f;
-            headBump = true;
-            speed = -speed;
-        }
-    } else if (prevY + 20.0f > mapH) {
-        if (reverseAtWalls) {
-            y -= 8.0f;
-            TurnHalf(*this);
-        } else if (turnAtWalls) {
-            y -= 8.0f;
-            headBump = true;
-            speed = -speed;
-        }
-    }
-    UpdateHitBox();
 }
 
 void cEnemyObjectBase::LandOn(float limitY) {

@@ -7,6 +7,7 @@
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 #include "stage/PlayerBullet.h"
 #include "stage/PlayerShotTrail.h"
 
@@ -14,19 +15,6 @@ namespace {
 constexpr int kAddEffectGroup = 56;
 constexpr uint16_t kShotDepth = 39766;
 constexpr int kTrailEffect = 86;
-
-float F(int v) {
-    return static_cast<float>(v);
-}
-float Sin(int a) {
-    return g_SinTable[a & 0xFFFF];
-}
-float Cos(int a) {
-    return g_SinTable[(a + 0x4000) & 0xFFFF];
-}
-int Rand() {
-    return static_cast<int>(GenRand() >> 1);
-}
 
 void ResetShotTrails() {
     for (auto& trail : g_ShotTrails) trail = stShotTrail{};
@@ -69,7 +57,7 @@ const stBallLook* BallLook(int level, int& trailIndex) {
 }
 
 int NewTrailThreshold() {
-    return 6 + Rand() % 17;
+    return 6 + HalfRand() % 17;
 }
 
 void AdvanceTrail(const cPlayerBullet& shot, stShotTrail& trail) {
@@ -78,9 +66,10 @@ void AdvanceTrail(const cPlayerBullet& shot, stShotTrail& trail) {
     if (trail.counter < trail.threshold) return;
     trail.counter = 0;
     trail.threshold = NewTrailThreshold();
-    const int b = Rand() % 21 - 10;
-    const int a = Rand() % 21 - 10;
-    g_CharacterManager.CreateEffect(shot.x + F(a), shot.y + F(b), kTrailEffect, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    const int b = HalfRand() % 21 - 10;
+    const int a = HalfRand() % 21 - 10;
+    g_CharacterManager.CreateEffect(shot.x + ToFloat(a), shot.y + ToFloat(b), kTrailEffect, 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f);
 }
 
 void DrawBall(cPlayerBullet& shot, const stBallLook& look, stShotTrail& trail) {
@@ -90,14 +79,14 @@ void DrawBall(cPlayerBullet& shot, const stBallLook& look, stShotTrail& trail) {
     shot.animCount += 1;
     if (shot.animCount > look.animWrap) shot.animCount = 0;
     const int f = shot.animCount / look.animDivisor;
-    const float frameX = look.sourceX + 30.0f * F(f);
+    const float frameX = look.sourceX + 30.0f * ToFloat(f);
     Sprite({frameX, look.sourceY, 30.0f, 30.0f}, {shot.x - sx - 15.0f, shot.y - sy - 15.0f, 30.0f, 30.0f},
            shot.spin, 230);
     shot.alpha += 10;
     if (shot.alpha >= 200) shot.alpha = 100;
     Sprite({78.0f, 475.0f, 37.0f, 14.0f},
-           {shot.x - sx - 18.0f - 15.0f * Cos(shot.angle), shot.y - sy - 7.0f - 15.0f * Sin(shot.angle),
-            37.0f, 14.0f},
+           {shot.x - sx - 18.0f - 15.0f * CosAngle(shot.angle),
+            shot.y - sy - 7.0f - 15.0f * SinAngle(shot.angle), 37.0f, 14.0f},
            shot.angle, shot.alpha);
     AdvanceTrail(shot, trail);
 }
@@ -112,7 +101,7 @@ int LaserAlpha(float power) {
 void DrawLaser(cPlayerBullet& shot) {
     const int step = shot.level >= 13 ? shot.level - 13 : shot.level - 1;  // 0, 1, 2
     const bool wide = shot.level >= 13;
-    const float sourceY = 32.0f * F(step);
+    const float sourceY = 32.0f * ToFloat(step);
     const float sourceH = step == 2 ? 33.0f : 31.0f;
     const float height = wide ? (step == 2 ? 48.0f : 45.0f) : sourceH;
     const float lift = step == 2 ? 16.0f : 15.0f;

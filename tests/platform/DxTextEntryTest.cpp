@@ -135,6 +135,28 @@ TEST_F(DxTextEntryTest, OptionFlagsLimitWhatCanBeTyped) {
     EXPECT_EQ(DxGetTextEntryState(lines), DX_TEXT_ENTRY_CONFIRMED);
 }
 
+// An input method would turn game keys into composition: the system's text input is on
+// only while an entry is active, and keys reach the game outside one.
+TEST_F(DxTextEntryTest, SystemTextInputIsOnOnlyWhileAnEntryIsActive) {
+    EXPECT_FALSE(DxSystemTextInputIsOn());
+    HeadlessInputPressKey(DxKey::Z);
+    uint8_t keys[256];
+    DxGetKeyboardState(keys);
+    EXPECT_NE(keys[DxKey::Z], 0);
+    HeadlessInputReleaseKey(DxKey::Z);
+
+    const int e = OpenEntry();
+    EXPECT_TRUE(DxSystemTextInputIsOn());
+    HeadlessInputTypeText("Zx");
+    EXPECT_EQ(Text(e), u"Zx");
+    Tap(DxKey::Return);
+    EXPECT_FALSE(DxSystemTextInputIsOn());
+    HeadlessInputReleaseKey(DxKey::Return);
+    HeadlessInputPressKey(DxKey::X);
+    DxGetKeyboardState(keys);
+    EXPECT_NE(keys[DxKey::X], 0);
+}
+
 TEST_F(DxTextEntryTest, KeyboardReadsAllUpWhileAnEntryIsActive) {
     HeadlessInputPressKey(DxKey::Z);
     EXPECT_TRUE(AnyKeyDown());

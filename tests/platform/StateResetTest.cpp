@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,15 @@ namespace {
 int g_counter = 0;
 void ResetCounter() { g_counter = 0; }
 REGISTER_STATE_RESET(ResetCounter);
+
+// Registered upper library first, as link order may do it.
+std::vector<std::string> g_resetOrder;
+void ResetUpper() { g_resetOrder.push_back("shell"); }
+void ResetMiddle() { g_resetOrder.push_back("engine/sound"); }
+void ResetLower() { g_resetOrder.push_back("platform"); }
+const bool s_upper = RegisterStateReset("ResetUpper", &ResetUpper, "/x/src/shell/A.cpp");
+const bool s_middle = RegisterStateReset("ResetMiddle", &ResetMiddle, "/x/src/engine/sound/B.cpp");
+const bool s_lower = RegisterStateReset("ResetLower", &ResetLower, "/x/src/platform/C.cpp");
 }  // namespace
 
 class StateResetTest : public HeadlessTest {};
@@ -20,6 +31,40 @@ TEST_F(StateResetTest, FixtureStartsEachTestFromResetState) {
     g_counter = 42;
     ResetAllState();
     EXPECT_EQ(g_counter, 0);
+}
+
+TEST_F(StateResetTest, ResetsRunInLayerOrderFromThePlatformUp) {
+    g_resetOrder.clear();
+    ResetAllState();
+    EXPECT_EQ(g_resetOrder, (std::vector<std::string>{"platform", "engine/sound", "shell"}));
+}
+
+// The player's log file: the same lines as stderr, started afresh each run, and capped so
+// that a run logging in a loop cannot fill the disk.
+TEST_F(StateResetTest, LogFileTruncatesAtStartAndStopsAtItsCap) {
+    const auto path = TempDir() / "Log.txt";
+    {
+        std::ofstream old(path);
+        old << "a previous run\n";
+    }
+    ASSERT_TRUE(OpenLogFile(path.u16string()));
+    LogWarning("disk %d is full", 2);
+    SetLogLevel(eLogLevel::Warning);
+    LogInfo("dropped below the level");
+    SetLogLevel(eLogLevel::Info);
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 1100; ++i) LogInfo("%s", line.c_str());
+    LogInfo("after the cap");
+    CloseLogFile();
+
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("[warning] disk 2 is full\n", 0), 0u) << "the file starts afresh";
+    EXPECT_EQ(text.find("dropped below"), std::string::npos);
+    EXPECT_EQ(text.find("after the cap"), std::string::npos);
+    EXPECT_LE(text.size(), 1024u * 1024u + 100u);
+    EXPECT_GT(text.size(), 1000u * 1000u);
+    EXPECT_NE(text.find("the log reached 1 MiB"), std::string::npos);
 }
 
 TEST_F(StateResetTest, LogSinkSeesFormattedMessages) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/GameState.h"
@@ -9,7 +11,24 @@
 #include "save/KeyMap.h"
 #include "support/HeadlessTest.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
 
 class KeyMapTest : public HeadlessTest {
 protected:
@@ -83,6 +102,57 @@ TEST_F(KeyMapTest, PadThatIsNotConnectedLeavesNoPadAndRoundTripsAsMinusOne) {
 TEST_F(KeyMapTest, UnwritableFolderReportsFailure) {
     g_SaveFolder = Utf8ToUtf16(TempDir().string() + "/missing/deeper/");
     EXPECT_FALSE(WriteKeyMap());
+}
+
+// Files the player or an editor left in forms the reader did not expect: the bindings in
+// them survive the read and the write at exit, or the file is kept beside as ".bak".
+TEST_F(KeyMapTest, KeyMapInAnUnexpectedFormKeepsTheBindingsOrABackup) {
+    const std::string bindings = "[PLAYER1]\r\nKEY_UP=17\r\nDECIDE=3\r\n";
+    struct stCase {
+        const char* name;
+        std::string bytes;
+        bool bindingsRead;
+    };
+    const stCase cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + bindings, true},
+        {"UTF-16 with its mark", Utf16Le(bindings), true},
+        {"over 64 KiB, bindings first", bindings + "; " + std::string(70 * 1024, 'x') + "\r\n", true},
+        {"no usable section", "\x01\x02garbage\x00\xFF", false},
+    };
+    const fs::path file = TempDir() / "KeyMap.ini";
+    const fs::path backup = TempDir() / "KeyMap.ini.bak";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(backup);
+        WriteBytes(file, c.bytes);
+        ReadKeyMap();
+        EXPECT_EQ(g_KeyboardMap[0][0], c.bindingsRead ? 17 : 200);
+        EXPECT_EQ(g_PadButtonMap[0][4], c.bindingsRead ? 3 : 0);
+        ASSERT_TRUE(WriteKeyMap());
+        EXPECT_EQ(ReadBytes(file), FormatKeyMap());
+        if (c.bindingsRead) {
+            EXPECT_FALSE(fs::exists(backup));
+        } else {
+            EXPECT_EQ(ReadBytes(backup), c.bytes);
+        }
+        // Only the first write after the read moves the old file aside.
+        ASSERT_TRUE(WriteKeyMap());
+        if (!c.bindingsRead) {
+            EXPECT_EQ(ReadBytes(backup), c.bytes);
+        }
+    }
+}
+
+TEST_F(KeyMapTest, KeyMapThatCannotBeReadIsKeptAsBackup) {
+    const fs::path file = TempDir() / "KeyMap.ini";
+    // A folder where the file should be: it exists, and nothing can read it as a file.
+    fs::create_directory(file);
+    WriteBytes(file / "inside", "x");
+    ReadKeyMap();
+    EXPECT_EQ(g_KeyboardMap[0][0], 200);
+    ASSERT_TRUE(WriteKeyMap());
+    EXPECT_TRUE(fs::is_regular_file(TempDir() / "KeyMap.ini.bak" / "inside"));
+    EXPECT_EQ(ReadBytes(file), FormatKeyMap());
 }
 
 }  // namespace

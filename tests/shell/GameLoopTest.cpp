@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/GameState.h"
@@ -8,6 +9,8 @@
 #include "online/update/VersionCheck.h"
 #include "platform/DxCore.h"
 #include "platform/DxHeadless.h"
+#include "platform/DxSystem.h"
+#include "engine/text/CharCode.h"
 #include "shell/FramePacing.h"
 #include "shell/GameMain.h"
 #include "support/HeadlessTest.h"
@@ -120,6 +123,10 @@ TEST_F(GameLoopTest, LoopWorkTimeCoversMessagesAndTaskList) {
 TEST_F(GameLoopTest, GameMainRunsTheStartUpSceneFirstOnTheHeadlessBackEnd) {
     DxShutdownLibrary();
     g_FramePacingOn = 0;
+    const std::filesystem::path folder = TempDir() / "game";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data", folder / "data");
+    DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
     // GameMain uses the real dispatch; close the window after the first frames.
     DxHeadlessCloseWindow();
     EXPECT_EQ(GameMain(), 0);

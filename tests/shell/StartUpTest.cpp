@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,14 @@
 #include "engine/draw/ScreenModes.h"
 #include "engine/text/CharCode.h"
 #include "engine/sound/SoundEngine.h"
+#include "platform/DxFilePath.h"
 #include "platform/DxAudio.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxLocalTime.h"
 #include "platform/StateReset.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "shell/AppMain.h"
 #include "shell/CommandLine.h"
 #include "shell/StartUp.h"
@@ -180,6 +184,14 @@ TEST_F(StartUpTest, WholeProgramRunsTheStartUpSceneIntoTheTitleAndShutsDownInOrd
         "ReleaseAllImageGroups", "UnmountFileSystem", "DxShutdownLibrary"};
     EXPECT_EQ(m_shutdownSteps, expected);
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+
+    // The player's copy of the log, to send with a bug report: the same lines as stderr.
+    std::ifstream log(folder / "save" / "Log.txt");
+    ASSERT_TRUE(log.is_open());
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[info] the title shows\n"), std::string::npos);
+    EXPECT_NE(text.find("[info] shutdown: WriteKeyMap\n"), std::string::npos);
+    EXPECT_NE(text.find("[info] shutdown: DxShutdownLibrary\n"), std::string::npos);
 }
 
 TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
@@ -224,8 +236,16 @@ TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
 TEST_F(StartUpTest, VideoStartFailureExitsNonZeroWithoutShutdownSteps) {
     MakeGameFolder();
     DxHeadlessFailNextInit();
+    std::vector<std::string> errors;
+    SetLogSink([&](eLogLevel level, const std::string& text) {
+        if (level == eLogLevel::Error) errors.push_back(text);
+    });
     EXPECT_NE(RunApplication({}, eDxBackend::Headless), 0);
     EXPECT_TRUE(m_shutdownSteps.empty());
+    // The game's own words, and the cause as the system below gave it.
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(),
+              "the game cannot run without its window and renderer: the headless back end was told to fail");
     EXPECT_EQ(DxHeadlessPresentCount(), 0);
 }
 
@@ -243,8 +263,90 @@ TEST_F(StartUpTest, MissingSoundDeviceIsShownOnceAndTheGameRunsSilently) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(DxMessageBoxCount(), 1);
+    // The design's words, then the audio system's own reason.
+    const std::u16string text = DxLastMessageBoxText();
+    EXPECT_EQ(text.find(u"DirectX"), 0u);
+    EXPECT_NE(text.find(u"no-such-driver"), std::u16string::npos) << Utf16ToUtf8(text);
     EXPECT_EQ(DxHeadlessPresentCount(), 2);
     EXPECT_FALSE(IsSoundEngineUp());
+}
+
+TEST_F(StartUpTest, MissingDataIsShownNamingTheFolderSearchedAndExitsNonZero) {
+    const fs::path folder = TempDir() / "game";
+    fs::create_directories(folder / "data");  // empty
+    DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
+    DxHeadlessCloseWindowAfter(3);
+    EXPECT_NE(RunApplication({}, eDxBackend::Headless), 0);
+    EXPECT_EQ(DxMessageBoxCount(), 1);
+    EXPECT_NE(DxLastMessageBoxText().find(Utf8ToUtf16(folder.string())), std::u16string::npos)
+        << Utf16ToUtf8(DxLastMessageBoxText());
+    EXPECT_EQ(DxHeadlessPresentCount(), 0);
+    // Nothing was loaded, so nothing is written over the player's files.
+    EXPECT_FALSE(fs::exists(folder / "save" / "KeyMap.ini"));
+}
+
+// An archive unpacked from a legacy code page leaves folder names that are not UTF-8.
+TEST_F(StartUpTest, GameInAFolderWhoseNameIsNotUtf8LoadsAndKeepsItsFiles) {
+    const fs::path folder = TempDir() / "jeu-\xe9t\xe9";
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
+    DxOverrideModulePath(DxPathFromUtf8((folder / "game").string()));
+    std::vector<std::string> errors;
+    auto previous = SetLogSink([&](eLogLevel level, const std::string& text) {
+        if (level == eLogLevel::Error) errors.push_back(text);
+    });
+    DxHeadlessCloseWindowAfter(2);
+    const int result = RunApplication({}, eDxBackend::Headless);
+    SetLogSink(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(DxMessageBoxCount(), 0);
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
+    EXPECT_EQ(DxHeadlessPresentCount(), 1);
+    EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+}
+
+// Xlib calls exit() when the display goes away; the player's files are still written and the
+// destructors of globals (which once released fonts into a freed cache) never run.
+TEST_F(StartUpTest, LibraryCallingExitMidGameStillWritesTheKeyMap) {
+    const fs::path folder = MakeGameFolder();
+    DxHeadlessRunAtPump(3, [] { std::exit(3); });
+    EXPECT_EXIT(RunApplication({}, eDxBackend::Headless), ::testing::ExitedWithCode(3), "writing the player's files");
+    EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+}
+
+// exit() outside the game loop runs the destructors of globals: none may reach another file's
+// globals, which may already be gone (AddressSanitizer reports it).
+TEST_F(StartUpTest, ExitWithFontsAndImagesLoadedLeavesCleanly) {
+    MakeGameFolder();
+    EXPECT_EXIT(
+        {
+            StartUp();
+            InitApplication();
+            SetupGameResources();
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
+}
+
+// Closing the terminal that started the game (SIGHUP) or a polite kill (SIGTERM) ends it the
+// way closing its window does.
+TEST_F(StartUpTest, HangUpAndTerminateEndTheGameThroughItsShutdown) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ResetAllState();
+        m_shutdownSteps.clear();
+        const fs::path folder = MakeGameFolder();
+        fs::remove(folder / "save" / "KeyMap.ini");
+        static int s_signal;
+        s_signal = signal;
+        DxHeadlessRunAtPump(2, [] { std::raise(s_signal); });
+        EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
+        EXPECT_EQ(DxHeadlessPresentCount(), 1);
+        EXPECT_EQ(m_shutdownSteps.back(), "DxShutdownLibrary");
+        EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace

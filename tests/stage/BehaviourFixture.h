@@ -9,6 +9,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/sound/ISound.h"
+#include "engine/sound/InvalidPlayer.h"
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -16,29 +17,13 @@
 
 namespace stagetest {
 
-// A player that only counts its plays.
-class CountingPlayer : public SoundPlayer::ISoundPlayer {
+// A silent player that counts its plays.
+class CountingPlayer : public SoundPlayer::CInvalidPlayer {
 public:
-    int plays = 0;
+    CountingPlayer() : CInvalidPlayer(nullptr) {}
     void Release() override {}
-    bool IsInvalid() override { return false; }
     void Play() override { ++plays; }
-    void Loop() override {}
-    void Stop() override {}
-    void Pause() override {}
-    void Resume() override {}
-    void FadeInLoop(float) override {}
-    void FadeInPlay(float) override {}
-    void FadeOut(float) override {}
-    void Fade(float, float, float) override {}
-    void SetVolume(float) override {}
-    void SetFadeGain(float) override {}
-    int GetLoadState() override { return 1; }
-    int GetPlayState() override { return 0; }
-    void SetLoopRange(unsigned int, unsigned int) override {}
-    void SetLoopRangeSeconds(double, double) override {}
-    ISoundPlayer* Clone() override { return nullptr; }
-    double GetLength() override { return 0.0; }
+    int plays = 0;
 };
 
 constexpr int kDrawnGroups[] = {10, 21, 28, 34, 36, 40, 52, 55, 56, 58, 60, 65};

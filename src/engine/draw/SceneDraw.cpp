@@ -5,10 +5,14 @@
 #include "engine/draw/Screen.h"
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
+#include "platform/StateReset.h"
 
 namespace {
 void (*g_screenTransitionHook)() = nullptr;
-}
+
+void ResetSceneDraw() { g_screenTransitionHook = nullptr; }
+REGISTER_STATE_RESET(ResetSceneDraw);
+}  // namespace
 
 void SetScreenTransitionHook(void (*hook)()) { g_screenTransitionHook = hook; }
 

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/resources/HandleCache.h"
-#include "engine/sound/ISound.h"
 #include "platform/DxAsyncLoad.h"
 #include "platform/Log.h"
 
@@ -18,7 +17,8 @@ Item& Item::operator=(Item&& other) noexcept {
     if (this != &other) {
         m_kind = std::exchange(other.m_kind, KindNone);
         m_handle = std::exchange(other.m_handle, -1);
-        m_sound = std::exchange(other.m_sound, nullptr);
+        m_soundLoadState = std::exchange(other.m_soundLoadState, nullptr);
+        m_releaseSound = std::exchange(other.m_releaseSound, nullptr);
         m_loader = std::move(other.m_loader);
         m_loaderOutcome = std::move(other.m_loaderOutcome);
         m_loaded = std::move(other.m_loaded);
@@ -32,22 +32,13 @@ Item& Item::operator=(Item&& other) noexcept {
 // An item that was never released still owns its sound; the handle reference and the
 // loader are owned elsewhere (the cache and the task list).
 Item::~Item() {
-    if (m_sound) m_sound->Release();
+    if (m_releaseSound) m_releaseSound();
 }
 
 Item Item::InitHandle(int32_t handle, Callback loaded, Callback released) {
     Item item;
     item.m_kind = KindHandle;
     item.m_handle = handle;
-    item.m_loaded = std::move(loaded);
-    item.m_released = std::move(released);
-    return item;
-}
-
-Item Item::InitSound(SoundPlayer::ISound* sound, Callback loaded, Callback released) {
-    Item item;
-    item.m_kind = KindSound;
-    item.m_sound = sound;
     item.m_loaded = std::move(loaded);
     item.m_released = std::move(released);
     return item;
@@ -75,7 +66,7 @@ bool Item::Poll() {
             break;
         }
         case KindSound: {
-            const int s = m_sound ? m_sound->GetLoadState() : 0;
+            const int s = m_soundLoadState ? m_soundLoadState() : 0;
             finished = s != -1;
             success = s == 1;
             break;
@@ -114,8 +105,9 @@ void Item::Release() {
             m_handle = -1;
             break;
         case KindSound:
-            if (m_sound) m_sound->Release();
-            m_sound = nullptr;
+            if (m_releaseSound) m_releaseSound();
+            m_soundLoadState = nullptr;
+            m_releaseSound = nullptr;
             break;
         case KindLoader:
             // A loader released before it finished (a list cleared too early) must not go on

@@ -33,6 +33,7 @@ public:
 
         // The item owns one reference of a cached handle, or the sound object.
         static Item InitHandle(int32_t handle, Callback loaded, Callback released);
+        // Defined by the sound library, which sits above this one.
         static Item InitSound(SoundPlayer::ISound* sound, Callback loaded, Callback released);
         static Item InitLoader(const std::shared_ptr<IAsyncLoader>& loader, Callback loaded, Callback released);
 
@@ -48,7 +49,9 @@ public:
     private:
         int32_t m_kind = KindNone;
         int32_t m_handle = -1;
-        SoundPlayer::ISound* m_sound = nullptr;
+        // The sound kind reaches its sound only through these, set by InitSound.
+        std::function<int()> m_soundLoadState;
+        std::function<void()> m_releaseSound;
         std::weak_ptr<IAsyncLoader> m_loader;
         std::shared_ptr<stLoaderOutcome> m_loaderOutcome;
         Callback m_loaded;

@@ -5,7 +5,9 @@
 namespace Velmora {
 namespace Resource {
 
-std::vector<std::shared_ptr<IAsyncLoader>> g_TaskList;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+std::vector<std::shared_ptr<IAsyncLoader>>& g_TaskList = *new std::vector<std::shared_ptr<IAsyncLoader>>;
 
 namespace {
 void ResetTaskList() { g_TaskList.clear(); }

@@ -42,7 +42,7 @@ protected:
     std::shared_ptr<stLoaderOutcome> m_outcome = std::make_shared<stLoaderOutcome>();
 };
 
-extern std::vector<std::shared_ptr<IAsyncLoader>> g_TaskList;
+extern std::vector<std::shared_ptr<IAsyncLoader>>& g_TaskList;
 
 void AddTask(std::shared_ptr<IAsyncLoader> loader);
 // Once a frame from the main loop: advances every loader and drops the finished ones.

@@ -7,6 +7,7 @@
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
 #include "platform/Log.h"
+#include "platform/TextCodec.h"
 
 namespace Velmora {
 
@@ -21,14 +22,10 @@ stLoadData::~stLoadData() {
 }
 
 uint32_t DecodeFontChar(const char16_t* text, int* units) {
-    const uint32_t first = text[0];
-    if (first >= 0xD800 && first <= 0xDBFF) {
-        const uint32_t second = text[1];
-        if (units) *units = second >= 0xDC00 && second <= 0xDFFF ? 2 : 1;
-        return (first - 0xD800) * 0x400 + (second - 0xDC00) + 0x10000;
-    }
-    if (units) *units = 1;
-    return first;
+    char32_t c = 0;
+    const int length = DecodeUtf16(text, text[0] == 0 ? 1 : 2, c);
+    if (units) *units = length;
+    return c;
 }
 
 std::u16string FontSheetName(const std::u16string& descriptionPath, int index, const char16_t* extension) {

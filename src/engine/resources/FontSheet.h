@@ -26,10 +26,8 @@ struct stLoadData {
     ~stLoadData();
 };
 
-// One character of UTF-16 text: a high surrogate is combined with the unit after it
-// (which is not checked); units is set to 2 only for a high surrogate followed by a low
-// one, else 1. The text must have at least one unit after a high surrogate (its
-// terminating zero will do).
+// One character of NUL-terminated UTF-16 text: a surrogate pair gives its code point
+// (units 2); any other unit, an unpaired surrogate included, gives itself (units 1).
 uint32_t DecodeFontChar(const char16_t* text, int* units);
 
 class CBaseFontSheet {

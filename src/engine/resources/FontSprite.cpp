@@ -5,7 +5,9 @@
 
 namespace Velmora {
 
-std::vector<std::unique_ptr<CFontSprite2D>> g_FontSprites;
+// Never destroyed: exit() may come from inside a library at any moment, and the destructor
+// would reach tables of other files that may already be gone.
+std::vector<std::unique_ptr<CFontSprite2D>>& g_FontSprites = *new std::vector<std::unique_ptr<CFontSprite2D>>;
 
 namespace {
 

@@ -58,7 +58,7 @@ private:
 constexpr int kFontSpriteSlots = 10;
 // Slots 0 "font.mfw", 1 "font_shortm.mfw", 2 "font_talk.mfw", 3 "font_rubi.mfw"; the
 // rest stay empty.
-extern std::vector<std::unique_ptr<CFontSprite2D>> g_FontSprites;
+extern std::vector<std::unique_ptr<CFontSprite2D>>& g_FontSprites;
 
 // Sizes the table to 10 empty slots.
 void InitFontTable();

@@ -24,7 +24,8 @@ using HandleTable = bmi::multi_index_container<
 
 // Plain mutex: loaders and deleters run under it and must not call back into the cache.
 std::mutex g_HandleCacheLock;
-HandleTable g_HandleCache;
+// Never destroyed: fonts and images may still release into it while exit() runs.
+HandleTable& g_HandleCache = *new HandleTable;
 
 void ResetHandleCache() {
     std::lock_guard<std::mutex> lock(g_HandleCacheLock);

@@ -13,13 +13,13 @@ namespace SoundPlayer {
 namespace {
 // A halted voice normally empties at once; this only bounds the wait if it does not.
 constexpr auto kDrainLimit = std::chrono::milliseconds(500);
+}  // namespace
 
 unsigned int ClampToFrames(double frames) {
     if (!(frames > 0.0)) return 0;
     if (frames >= 4294967295.0) return 4294967295u;
     return static_cast<unsigned int>(frames);
 }
-}  // namespace
 
 float SoundVolumeCurve(float x) {
     if (!(x > 0.0f && x < 1.0f)) return x;
@@ -46,14 +46,27 @@ CSoundPlayerBase::~CSoundPlayerBase() {
     DestroyVoice();
 }
 
-void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* failText) {
+void CSoundPlayerBase::CheckFormat(const char* failText) const {
     if (m_format.formatTag != kWaveFormatPcm || m_format.blockAlign == 0 ||
         m_format.blockAlign != static_cast<uint32_t>(m_format.channels) * m_format.bitsPerSample / 8)
         throw std::runtime_error(failText);
+}
+
+Mixer::stPcmFormat CSoundPlayerBase::PcmFormat() const {
     Mixer::stPcmFormat format;
     format.channels = m_format.channels;
     format.sampleRate = static_cast<int>(std::min<uint32_t>(m_format.samplesPerSec, 0x7FFFFFFF));
     format.bitsPerSample = m_format.bitsPerSample;
+    return format;
+}
+
+void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* failText) {
+    CreateVoice(callback, failText, PcmFormat());
+}
+
+void CSoundPlayerBase::CreateVoice(Mixer::IVoiceCallback* callback, const char* failText,
+                                   const Mixer::stPcmFormat& format) {
+    CheckFormat(failText);
     const int voice = Mixer::CreateVoice(format, callback);
     if (voice < 0) throw std::runtime_error(failText);
     DestroyVoice();

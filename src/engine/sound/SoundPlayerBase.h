@@ -13,6 +13,9 @@
 
 namespace SoundPlayer {
 
+// A frame count from a double: negative and NaN give 0, too large gives the largest.
+unsigned int ClampToFrames(double frames);
+
 class CSoundPlayerBase : public ISoundPlayer, public CSound {
 public:
     ~CSoundPlayerBase() override;
@@ -58,8 +61,13 @@ protected:
     // Called before the voice is halted and emptied, so that nothing refills it meanwhile.
     virtual void HaltFeeding() {}
 
-    // Creates the voice for the format with the fade stage installed; raises failText.
+    // Raises failText for a format the mixer cannot play.
+    void CheckFormat(const char* failText) const;
+    Mixer::stPcmFormat PcmFormat() const;
+    // Creates the voice for the format (or the one given) with the fade stage installed;
+    // raises failText.
     void CreateVoice(Mixer::IVoiceCallback* callback, const char* failText);
+    void CreateVoice(Mixer::IVoiceCallback* callback, const char* failText, const Mixer::stPcmFormat& format);
     void DestroyVoice();
 
     std::unique_ptr<CDecoder> m_decoder;

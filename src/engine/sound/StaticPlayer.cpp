@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/RateConvert.h"
 
 namespace SoundPlayer {
 
@@ -21,7 +22,7 @@ CStaticPlayer::CStaticPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> dec
 void CStaticPlayer::Init() {
     uint64_t length = m_decoder->GetLength();
     if (length > kMaxStaticBytes) throw std::runtime_error("サイズが大きすぎます");
-    CreateVoice(nullptr, kCreateFailed);
+    CheckFormat(kCreateFailed);
     // The buffer grows with what the decoder really delivers, so a damaged file that
     // announces far more than it holds costs no more memory than it decodes to, and a
     // short read leaves no stale bytes: the sound is shortened to what came.
@@ -43,19 +44,54 @@ void CStaticPlayer::Init() {
         m_totalFrames = static_cast<unsigned int>(decoded / blockAlign);
         m_length = static_cast<double>(decoded) / m_format.avgBytesPerSec;
     }
-    length = decoded;
+    ConvertToOutputRate();
+    CreateVoice(nullptr, kCreateFailed);
+    length = m_sound->size();
     m_bufferDesc = Mixer::stBuffer{};
     m_bufferDesc.flags = Mixer::kEndOfStream;
     m_bufferDesc.audioBytes = static_cast<uint32_t>(length);
     m_bufferDesc.audioData = m_sound->data();
-    m_bufferDesc.playLength = static_cast<uint32_t>(length / blockAlign);
+    m_bufferDesc.playLength = static_cast<uint32_t>(length / m_format.blockAlign);
     m_bufferDesc.loopBegin = m_loopStart;
     m_bufferDesc.loopLength = m_bufferDesc.playLength - m_loopStart;
     m_decoder.reset();
 }
 
+// Resampling costs far more than mixing: done once here, the mixer only copies this sound.
+void CStaticPlayer::ConvertToOutputRate() {
+    m_sourceRate = static_cast<int>(std::min<uint32_t>(m_format.samplesPerSec, 0x7FFFFFFF));
+    if (m_sourceRate == Mixer::kOutputRate || m_sound->empty()) return;
+    const Mixer::stPcmFormat source = PcmFormat();
+    auto converted = std::make_shared<std::vector<uint8_t>>();
+    if (!Mixer::ConvertToOutputRate(source, m_sound->data(), static_cast<uint32_t>(m_sound->size() / m_format.blockAlign),
+                                    *converted))
+        throw std::runtime_error(kCreateFailed);
+    const Mixer::stPcmFormat output = Mixer::OutputRateFormat(source);
+    m_format.samplesPerSec = Mixer::kOutputRate;
+    m_format.bitsPerSample = static_cast<uint16_t>(output.bitsPerSample);
+    m_format.blockAlign = static_cast<uint16_t>(output.channels * output.bitsPerSample / 8);
+    m_format.avgBytesPerSec = Mixer::kOutputRate * m_format.blockAlign;
+    converted->shrink_to_fit();
+    m_sound = std::move(converted);
+    m_totalFrames = static_cast<unsigned int>(m_sound->size() / m_format.blockAlign);
+    m_loopStart = std::min<unsigned int>(Mixer::FramesAtOutputRate(m_loopStart, m_sourceRate), m_totalFrames);
+    m_loopLength = std::min<unsigned int>(Mixer::FramesAtOutputRate(m_loopLength, m_sourceRate),
+                                          m_totalFrames - m_loopStart);
+}
+
+void CStaticPlayer::SetLoopRange(unsigned int start, unsigned int length) {
+    // The game gives frames of the file; the sound plays at the output rate.
+    CSoundPlayerBase::SetLoopRange(Mixer::FramesAtOutputRate(start, m_sourceRate),
+                                   Mixer::FramesAtOutputRate(length, m_sourceRate));
+}
+
+void CStaticPlayer::SetLoopRangeSeconds(double start, double length) {
+    const double rate = Mixer::kOutputRate;
+    CSoundPlayerBase::SetLoopRange(ClampToFrames(start * rate), ClampToFrames(length * rate));
+}
+
 CStaticPlayer::CStaticPlayer(const CStaticPlayer& source)
-    : CSoundPlayerBase(nullptr, source.m_format), m_sound(source.m_sound) {
+    : CSoundPlayerBase(nullptr, source.m_format), m_sound(source.m_sound), m_sourceRate(source.m_sourceRate) {
     m_bufferDesc = source.m_bufferDesc;
     m_fadeGain = source.m_fadeGain;
     m_volume = source.m_volume;

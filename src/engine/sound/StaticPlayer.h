@@ -17,6 +17,9 @@ public:
     CStaticPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> decoder);
 
     ISoundPlayer* Clone() override;
+    // Frames and seconds of the file, as the game knows it.
+    void SetLoopRange(unsigned int start, unsigned int length) override;
+    void SetLoopRangeSeconds(double start, double length) override;
 
     const std::shared_ptr<std::vector<uint8_t>>& GetSoundData() const { return m_sound; }
 
@@ -27,8 +30,10 @@ private:
     // The copy constructor of Clone: shares the sound, new voice, no group.
     explicit CStaticPlayer(const CStaticPlayer& source);
     void Init();
+    void ConvertToOutputRate();
 
-    std::shared_ptr<std::vector<uint8_t>> m_sound;
+    std::shared_ptr<std::vector<uint8_t>> m_sound;  // at the output rate
+    int m_sourceRate = Mixer::kOutputRate;          // the file's rate
 };
 
 }  // namespace SoundPlayer

@@ -58,7 +58,15 @@ CStreamPlayer::CStreamPlayer(IPlayerGroupe* group, std::unique_ptr<CDecoder> dec
     if (!m_decoder->IsSeekable())
         throw std::runtime_error("CStreamPlayerに渡すデコーダーはシーク可能である必要があります");
     m_blockAlign = m_format.samplesPerSec ? m_format.avgBytesPerSec / m_format.samplesPerSec : 0;
-    CreateVoice(&m_context, "Failed: CStreamPlayerの作成に失敗しました。");
+    const char* const createFailed = "Failed: CStreamPlayerの作成に失敗しました。";
+    CheckFormat(createFailed);
+    if (m_format.samplesPerSec != static_cast<uint32_t>(Mixer::kOutputRate)) {
+        m_converter = std::make_unique<Mixer::cRateConverter>(PcmFormat());
+        if (!m_converter->IsValid()) throw std::runtime_error(createFailed);
+        CreateVoice(&m_context, createFailed, m_converter->OutputFormat());
+    } else {
+        CreateVoice(&m_context, createFailed);
+    }
     // Last, so that a failure above leaves no thread to join.
     m_worker = std::make_unique<cWorker>(*this);
 }
@@ -101,6 +109,16 @@ void CStreamPlayer::SetNextBuffer(bool onlyWhenShort) {
     uint32_t n = DecodeBuffer(buffer, kStreamBufferBytes, endOfStream);
     if (m_blockAlign) n -= n % m_blockAlign;
     if (endOfStream) m_feeding = false;
+    if (m_converter && m_blockAlign) {
+        std::vector<uint8_t>& converted = m_converted[m_nextBuffer];
+        converted.clear();
+        if (!m_converter->Convert(buffer, n / m_blockAlign, endOfStream, converted)) {
+            LogError("Failed: CStreamPlayer::SetNextBufferに失敗しました。");
+            return;
+        }
+        buffer = converted.data();
+        n = static_cast<uint32_t>(converted.size());
+    }
     if (n == 0) return;
     Mixer::stBuffer desc;
     desc.flags = endOfStream ? Mixer::kEndOfStream : 0;
@@ -187,6 +205,7 @@ void CStreamPlayer::OnStopped() {
     m_feeding = false;
     m_decoder->Seek(0);
     m_position = 0;
+    if (m_converter) m_converter->Reset();
 }
 
 void CStreamPlayer::HaltFeeding() {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/sound/SoundPlayerBase.h"
+#include "platform/RateConvert.h"
 
 namespace SoundPlayer {
 
@@ -83,6 +84,10 @@ private:
     void SetNextBuffer(bool onlyWhenShort);
 
     uint8_t m_buffers[2][kStreamBufferBytes];
+    // A stream at another rate is converted here, on the worker, ahead of the mixer; the
+    // voice plays the converted buffers.
+    std::unique_ptr<Mixer::cRateConverter> m_converter;
+    std::vector<uint8_t> m_converted[2];
     int m_nextBuffer = 0;
     uint64_t m_position = 0;
     uint32_t m_blockAlign = 0;

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr int kWidePage = 1200;
-constexpr int kUtf8Page = 65001;
 
 // Values 32765 to 32767 are library-specific codes with no encoding behind them here.
 constexpr int kCodePages[] = {0, 0, 932, 936, 949, 950, 1200, 1201, 32765, 65001, 32766, 32767};
@@ -66,7 +65,3 @@ std::string ConvertToString(std::u16string_view text) {
 }
 
 std::string ToMultiByteString(std::u16string_view text) { return ConvertToString(text); }
-
-std::string Utf16ToUtf8(std::u16string_view text) { return Convert(kWidePage, Utf16ToBytes(text), kUtf8Page); }
-
-std::u16string Utf8ToUtf16(std::string_view text) { return BytesToUtf16(Convert(kUtf8Page, text, kWidePage)); }

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// UTF-8 at the edges (paths handed to the OS, the window title, logs) comes from here.
+#include "platform/TextCodec.h"
+
 // Ids of the character-code table.
 enum eCharCode : int {
     CHARCODE_MULTIBYTE = 0,  // the current multibyte code
@@ -37,7 +40,3 @@ std::u16string ToWString(std::string_view text);
 std::string ConvertToString(std::u16string_view text);
 std::string ToMultiByteString(std::u16string_view text);
 
-// For the edges that speak UTF-8 (file paths handed to the OS, the window title, logs). The
-// whole text is converted, NUL units included.
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);

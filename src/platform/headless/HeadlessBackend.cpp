@@ -18,6 +18,8 @@ struct stHeadlessState {
     std::vector<int> sleeps;
     bool windowClosed = false;
     int pumpsBeforeClose = -1;  // -1: never closes by itself
+    int pumpsBeforeAction = -1;
+    void (*pumpAction)() = nullptr;
     bool failNextInit = false;
     std::vector<stDxDrawCall> calls;
     bool rasterize = true;
@@ -34,11 +36,13 @@ public:
     bool Init(const stDxSettings& settings) override {
         if (g_headless.failNextInit) {
             g_headless.failNextInit = false;
+            m_failure = "the headless back end was told to fail";
             return false;
         }
         ResizeBackBuffer(settings.screenWidth, settings.screenHeight);
         return true;
     }
+    std::string FailureReason() const override { return m_failure; }
     void Shutdown() override { m_backBuffer.clear(); }
 
     void ApplyTitle(const std::string& utf8) override { g_headless.title = utf8; }
@@ -48,6 +52,11 @@ public:
     void ApplyVSync(bool) override {}
 
     int PumpMessages() override {
+        if (g_headless.pumpsBeforeAction == 0 && g_headless.pumpAction) {
+            g_headless.pumpsBeforeAction = -1;
+            g_headless.pumpAction();
+        }
+        if (g_headless.pumpsBeforeAction > 0) --g_headless.pumpsBeforeAction;
         if (g_headless.pumpsBeforeClose == 0) g_headless.windowClosed = true;
         if (g_headless.pumpsBeforeClose > 0) --g_headless.pumpsBeforeClose;
         return g_headless.windowClosed ? -1 : 0;
@@ -76,11 +85,17 @@ public:
         ++g_headless.presentCount;
         return 0;
     }
-    void DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
+    int DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
         if (g_headless.rasterize) dx::RasterSprite(Target(), sprite, state);
+        return 0;
     }
-    void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
+    int FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
         if (g_headless.rasterize) dx::RasterBox(Target(), x1, y1, x2, y2, argb, state);
+        return 0;
+    }
+
+    bool ReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba) override {
+        return ReadBackBuffer(width, height, rgba);
     }
 
     bool ReadBackBuffer(int* width, int* height, std::vector<uint8_t>& rgba) const {
@@ -106,6 +121,7 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_backBuffer;
     dx::stImage* m_target = nullptr;
+    std::string m_failure;
 };
 
 HeadlessBackend* ActiveHeadless() {
@@ -151,6 +167,10 @@ void DxHeadlessCloseWindow() { g_headless.windowClosed = true; }
 
 void DxHeadlessCloseWindowAfter(int pumps) { g_headless.pumpsBeforeClose = pumps; }
 
+void DxHeadlessRunAtPump(int pumps, void (*action)()) {
+    g_headless.pumpsBeforeAction = pumps;
+    g_headless.pumpAction = action;
+}
 void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
 void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }

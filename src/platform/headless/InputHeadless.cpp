@@ -74,6 +74,7 @@ bool HeadlessInputReadPad(int padIndex, stPadSnapshot& pad) {
 
 void HeadlessInputPressKey(int keyCode, bool shift) {
     if (!ValidKey(keyCode)) return;
+    if (!s_keys[keyCode]) DxInputKeyPressed(keyCode);
     s_keys[keyCode] = 0x80;
     TextEntryOnKeyDown(keyCode, shift);
 }

@@ -43,6 +43,8 @@ class IBackend {
 public:
     virtual ~IBackend() = default;
     virtual bool Init(const stDxSettings& settings) = 0;
+    // After a failed Init: the cause as the system reported it.
+    virtual std::string FailureReason() const { return {}; }
     virtual void Shutdown() = 0;
 
     virtual void ApplyTitle(const std::string& utf8) = 0;
@@ -58,8 +60,14 @@ public:
     virtual bool SelectTarget(stImage* target) = 0;
     virtual int Clear(uint8_t red, uint8_t green, uint8_t blue) = 0;
     virtual int Present() = 0;
-    virtual void DrawSprite(const stSpriteDraw& sprite, const stRenderState& state) = 0;
-    virtual void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const stRenderState& state) = 0;
+    // 0, or -1 when the system refused the draw.
+    virtual int DrawSprite(const stSpriteDraw& sprite, const stRenderState& state) = 0;
+    virtual int FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const stRenderState& state) = 0;
+    // The last presented frame as the window shows it (RGBA), where the back end can read it.
+    virtual bool ReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba) {
+        (void)width, (void)height, (void)rgba;
+        return false;
+    }
 };
 
 std::unique_ptr<IBackend> CreateSdlBackend();
@@ -92,7 +100,5 @@ struct stDxDrawCall;
 namespace dx {
 // Adds a call to the headless recorder when the headless back end runs.
 void RecordDrawCall(const stDxDrawCall& call);
-
-std::string Utf16ToUtf8(const std::u16string& text);
 
 }  // namespace dx

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/StateReset.h"
+
 namespace {
 std::vector<SdlEventListener>& Listeners() {
     static std::vector<SdlEventListener> listeners;
     return listeners;
 }
+
+// Each back end adds its listeners again when it starts.
+void ResetSdlEventListeners() { Listeners().clear(); }
+REGISTER_STATE_RESET(ResetSdlEventListeners);
 }  // namespace
 
 void AddSdlEventListener(SdlEventListener listener) {

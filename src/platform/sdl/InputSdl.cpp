@@ -90,6 +90,7 @@ void OnSdlEvent(const void* data) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(data);
     switch (e.type) {
         case SDL_KEYDOWN:
+            if (!e.key.repeat) DxInputKeyPressed(KeyCodeFromSdlScancode(e.key.keysym.scancode));
             TextEntryOnKeyDown(KeyCodeFromSdlScancode(e.key.keysym.scancode),
                                (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
@@ -201,4 +202,8 @@ void SdlInputSetTextInput(bool on) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+bool SdlInputTextInputIsOn() {
+    return SdlInputWanted() && SDL_IsTextInputActive();
 }

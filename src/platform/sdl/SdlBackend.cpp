@@ -1,32 +1,54 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/DxGraphics.h"
 #include "platform/Log.h"
+#include "platform/TextCodec.h"
 #include "platform/internal/Backend.h"
 #include "platform/internal/SdlEventListeners.h"
+#include "platform/internal/SdlVideo.h"
 
 namespace {
+
+// What an image is on the renderer: its texture, and the variants some blend kinds draw
+// from, made the first time they are needed (from the pixels the image keeps).
+struct stSdlImage {
+    SDL_Texture* texture = nullptr;
+    // Colour multiplied by alpha: SDL's multiply weighs the destination by the source alpha
+    // but takes the source colour as it is, so a transparent texel must hold black.
+    SDL_Texture* premultiplied = nullptr;
+    SDL_Texture* inverted = nullptr;  // colour inverted, alpha kept
+};
+
+bool IsMultiplyKind(int kind) {
+    return kind == kDxBlendDestColor || kind == kDxBlendMulAlpha || kind == kDxBlendSrcColor;
+}
 
 class SdlBackend : public dx::IBackend {
 public:
     ~SdlBackend() override { Shutdown(); }
 
     bool Init(const stDxSettings& settings) override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            LogError("SDL video could not start: %s", SDL_GetError());
+        if (!dx::StartSdlVideo()) {
+            m_failure = std::string("SDL video could not start: ") + SDL_GetError();
             return false;
         }
         m_videoStarted = true;
+        // SDL starts text input with the video system, and an input method would then turn
+        // game keys into composition: a text entry turns it on only while it is active.
+        SDL_StopTextInput();
         m_width = settings.screenWidth;
         m_height = settings.screenHeight;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (!settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        m_window = SDL_CreateWindow(dx::Utf16ToUtf8(settings.windowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
+        m_window = SDL_CreateWindow(Utf16ToUtf8(settings.windowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, m_width, m_height, flags);
         if (!m_window) {
-            LogError("the window could not be created: %s", SDL_GetError());
+            m_failure = std::string("the window could not be created: ") + SDL_GetError();
             Shutdown();
             return false;
         }
@@ -38,7 +60,7 @@ public:
             m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         }
         if (!m_renderer) {
-            LogError("no renderer: %s", SDL_GetError());
+            m_failure = std::string("no renderer: ") + SDL_GetError();
             Shutdown();
             return false;
         }
@@ -48,12 +70,14 @@ public:
         return true;
     }
 
+    std::string FailureReason() const override { return m_failure; }
+
     void Shutdown() override {
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
         m_renderer = nullptr;
         m_window = nullptr;
-        if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (m_videoStarted) dx::StopSdlVideo();
         m_videoStarted = false;
     }
 
@@ -100,28 +124,37 @@ public:
             SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, image.alpha ? 0 : 255);
             SDL_RenderClear(m_renderer);
             SDL_SetRenderTarget(m_renderer, previous);
-        } else {
-            SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+        } else if (SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) != 0) {
+            LogError("image of %dx%d could not be filled: %s", image.width, image.height, SDL_GetError());
+            SDL_DestroyTexture(texture);
+            return false;
         }
-        // The texture holds the picture now.
-        image.pixels.clear();
-        image.pixels.shrink_to_fit();
-        image.backendData = texture;
+        // A render image's pixels live on the renderer only; a loaded image keeps its
+        // pixels for the blend variants.
+        if (image.renderTarget) {
+            image.pixels.clear();
+            image.pixels.shrink_to_fit();
+        }
+        image.backendData = new stSdlImage{texture};
         return true;
     }
 
     void DeleteImage(dx::stImage& image) override {
-        auto* texture = static_cast<SDL_Texture*>(image.backendData);
+        auto* sdlImage = static_cast<stSdlImage*>(image.backendData);
         if (m_target == &image) {
             SDL_SetRenderTarget(m_renderer, nullptr);
             m_target = nullptr;
         }
-        if (texture) SDL_DestroyTexture(texture);
+        if (sdlImage) {
+            for (SDL_Texture* texture : {sdlImage->texture, sdlImage->premultiplied, sdlImage->inverted})
+                if (texture) SDL_DestroyTexture(texture);
+            delete sdlImage;
+        }
         image.backendData = nullptr;
     }
 
     bool SelectTarget(dx::stImage* target) override {
-        auto* texture = target ? static_cast<SDL_Texture*>(target->backendData) : nullptr;
+        auto* texture = target ? static_cast<stSdlImage*>(target->backendData)->texture : nullptr;
         if (SDL_SetRenderTarget(m_renderer, texture) != 0) return false;
         m_target = target;
         return true;
@@ -138,19 +171,34 @@ public:
         SDL_Texture* target = SDL_GetRenderTarget(m_renderer);
         if (target) SDL_SetRenderTarget(m_renderer, nullptr);
         SDL_RenderPresent(m_renderer);
+        m_failureReported = false;
         if (target) SDL_SetRenderTarget(m_renderer, target);
         return 0;
     }
 
-    void DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
-        auto* texture = static_cast<SDL_Texture*>(sprite.image->backendData);
-        if (!texture) return;
-        int alpha = state.blendAlpha;
-        SDL_BlendMode mode = BlendMode(state.blendKind, alpha);
-        if (state.blendKind == kDxBlendNone) {
-            alpha = 255;
-            if (!sprite.transparent) mode = SDL_BLENDMODE_NONE;
+    int DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
+        auto* sdlImage = static_cast<stSdlImage*>(sprite.image->backendData);
+        if (!sdlImage) return -1;
+        const int kind = state.blendKind;
+        const bool cutOut = kind == kDxBlendNone && sprite.transparent;
+        int alpha = kind == kDxBlendNone ? 255 : state.blendAlpha;
+        int red = state.red, green = state.green, blue = state.blue;
+        SDL_Texture* texture = sdlImage->texture;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (kind == kDxBlendNone) {
+            mode = cutOut ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        } else if (IsMultiplyKind(kind)) {
+            // dst * (1 - a + colour * a): the premultiplied colour, weighed by the blend
+            // alpha through the vertex colour.
+            texture = Variant(*sprite.image, sdlImage->premultiplied, &Premultiply);
+            red = red * alpha / 255, green = green * alpha / 255, blue = blue * alpha / 255;
+            mode = SDL_BLENDMODE_MUL;
+        } else if (kind == kDxBlendInvSrc) {
+            texture = Variant(*sprite.image, sdlImage->inverted, &Invert);
+        } else {
+            mode = BlendMode(kind, alpha);
         }
+        if (!texture) return -1;
         // Renderers without custom blends (the software one) fall back to alpha blending.
         if (SDL_SetTextureBlendMode(texture, mode) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, state.filter == kDxFilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -158,26 +206,96 @@ public:
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i) {
             vertices[i].position = {sprite.cornerX[i], sprite.cornerY[i]};
-            vertices[i].color = {static_cast<Uint8>(state.red), static_cast<Uint8>(state.green),
-                                 static_cast<Uint8>(state.blue), static_cast<Uint8>(alpha)};
+            vertices[i].color = {static_cast<Uint8>(red), static_cast<Uint8>(green), static_cast<Uint8>(blue),
+                                 static_cast<Uint8>(alpha)};
             vertices[i].tex_coord = {sprite.u[i] * invW, sprite.v[i] * invH};
         }
         static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(m_renderer, texture, vertices, 4, kIndices, 6);
+        if (SDL_RenderGeometry(m_renderer, texture, vertices, 4, kIndices, 6) != 0) {
+            ReportDrawFailure("an image");
+            return -1;
+        }
+        return 0;
     }
 
-    void FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
-        int alpha = state.blendKind == kDxBlendNone ? 255 : state.blendAlpha;
-        SDL_BlendMode mode = state.blendKind == kDxBlendNone ? SDL_BLENDMODE_NONE : BlendMode(state.blendKind, alpha);
+    int FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
+        const int kind = state.blendKind;
+        int alpha = kind == kDxBlendNone ? 255 : state.blendAlpha;
+        int red = static_cast<int>(((argb >> 16) & 0xFF) * state.red / 255);
+        int green = static_cast<int>(((argb >> 8) & 0xFF) * state.green / 255);
+        int blue = static_cast<int>((argb & 0xFF) * state.blue / 255);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (kind == kDxBlendNone) {
+            mode = SDL_BLENDMODE_NONE;
+        } else if (IsMultiplyKind(kind)) {
+            red = red * alpha / 255, green = green * alpha / 255, blue = blue * alpha / 255;
+            mode = SDL_BLENDMODE_MUL;
+        } else if (kind == kDxBlendInvSrc) {
+            red = 255 - red, green = 255 - green, blue = 255 - blue;
+        } else {
+            mode = BlendMode(kind, alpha);
+        }
         if (SDL_SetRenderDrawBlendMode(m_renderer, mode) != 0) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(((argb >> 16) & 0xFF) * state.red / 255),
-                               static_cast<Uint8>(((argb >> 8) & 0xFF) * state.green / 255),
-                               static_cast<Uint8>((argb & 0xFF) * state.blue / 255), static_cast<Uint8>(alpha));
+        SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(red), static_cast<Uint8>(green),
+                               static_cast<Uint8>(blue), static_cast<Uint8>(alpha));
         SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
-        SDL_RenderFillRect(m_renderer, &rect);
+        if (SDL_RenderFillRect(m_renderer, &rect) != 0) {
+            ReportDrawFailure("a box");
+            return -1;
+        }
+        return 0;
+    }
+
+    bool ReadPresentedFrame(int* width, int* height, std::vector<uint8_t>& rgba) override {
+        SDL_Surface* window = m_window ? SDL_GetWindowSurface(m_window) : nullptr;
+        if (!window) return false;
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(window, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!copy) return false;
+        *width = copy->w;
+        *height = copy->h;
+        rgba.resize(static_cast<size_t>(copy->w) * copy->h * 4);
+        for (int y = 0; y < copy->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(copy->pixels) + static_cast<size_t>(y) * copy->pitch;
+            std::copy(row, row + static_cast<size_t>(copy->w) * 4, rgba.begin() + static_cast<size_t>(y) * copy->w * 4);
+        }
+        SDL_FreeSurface(copy);
+        return true;
     }
 
 private:
+    static void Premultiply(uint8_t* p) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+    }
+    static void Invert(uint8_t* p) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(255 - p[c]);
+    }
+
+    // The variant texture of image made by changing each texel with change, made once. A
+    // render image keeps no pixels: its own texture stands in (drawn onto transparent
+    // black, its colour is already close to premultiplied).
+    SDL_Texture* Variant(const dx::stImage& image, SDL_Texture*& variant, void (*change)(uint8_t*)) {
+        if (variant) return variant;
+        auto* sdlImage = static_cast<stSdlImage*>(image.backendData);
+        if (image.pixels.empty()) return sdlImage->texture;
+        std::vector<uint8_t> pixels(image.pixels);
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) change(&pixels[i]);
+        variant = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                    image.height);
+        if (variant && SDL_UpdateTexture(variant, nullptr, pixels.data(), image.width * 4) != 0) {
+            SDL_DestroyTexture(variant);
+            variant = nullptr;
+        }
+        if (!variant) LogError("a blend variant of an image could not be made: %s", SDL_GetError());
+        return variant;
+    }
+
+    // Logged once a frame at most: a renderer that refuses one draw usually refuses them all.
+    void ReportDrawFailure(const char* what) {
+        if (m_failureReported) return;
+        m_failureReported = true;
+        LogError("the renderer refused to draw %s: %s", what, SDL_GetError());
+    }
+
     // SDL's nearest blend for each kind; alpha may be adjusted for kinds that weigh it.
     static SDL_BlendMode BlendMode(int kind, int& alpha) {
         switch (kind) {
@@ -191,10 +309,6 @@ private:
                 return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
                                                   SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
                                                   SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-            case kDxBlendDestColor:
-            case kDxBlendMulAlpha:
-            case kDxBlendSrcColor:
-                return SDL_BLENDMODE_MOD;
             case kDxBlendInvDestColor:
                 return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR,
                                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
@@ -204,6 +318,8 @@ private:
         }
     }
 
+    std::string m_failure;
+    bool m_failureReported = false;
     bool m_videoStarted = false;
     bool m_closed = false;
     int m_width = 0;

@@ -111,6 +111,32 @@ TEST_F(UpdateInputTest, KeyIsPressedAndListedAsNewOnlyInItsFirstFrame) {
     EXPECT_EQ(g_InputState[0].free & Button::DECIDE, Button::DECIDE);
 }
 
+TEST_F(UpdateInputTest, TapBetweenTwoFramesCountsAsPressedForOneFrame) {
+    Start();
+    UpdateInput();
+    // Down and up again before the next frame reads the keyboard.
+    Keys({DxKey::X, DxKey::Z});
+    Keys({}, {DxKey::X, DxKey::Z});
+    UpdateInput();
+    EXPECT_EQ(g_InputState[0].pressed, Button::DECIDE | Button::CANCEL);
+    ASSERT_EQ(g_NewKeyCount, 2);
+    EXPECT_EQ(g_NewKeys[0], DxKey::Z);
+    UpdateInput();
+    EXPECT_EQ(g_InputState[0].pressed, 0u);
+    EXPECT_EQ(g_InputState[0].released, Button::DECIDE | Button::CANCEL);
+    UpdateInput();
+    EXPECT_EQ(g_InputState[0].released, 0u);
+
+    // Released and pressed again between frames: still held, no second press.
+    Keys({DxKey::Z});
+    UpdateInput();
+    Keys({}, {DxKey::Z});
+    Keys({DxKey::Z});
+    UpdateInput();
+    EXPECT_EQ(g_InputState[0].held, Button::DECIDE);
+    EXPECT_EQ(g_InputState[0].pressed, 0u);
+}
+
 TEST_F(UpdateInputTest, KeyboardIsIgnoredForPlayersWithoutTheKeyboardFlag) {
     Start();
     g_KeyboardEnabled[0] = false;

@@ -11,6 +11,7 @@
 #include "engine/sound/SoundTestSupport.h"
 #include "engine/sound/StaticPlayer.h"
 #include "platform/Log.h"
+#include "platform/RateConvert.h"
 
 using namespace soundtest;
 
@@ -102,6 +103,39 @@ TEST_F(PlayerTest, AResampledStreamLoopsWithoutAClick) {
         ASSERT_GT(peak, 0.45f) << start;
     }
     player->Release();
+}
+
+// Static sounds are converted to the output rate once, when loaded: looping, they repeat
+// exactly that conversion, however often they go round.
+TEST_F(PlayerTest, ResampledStaticLoopsRepeatTheirOneOffConversionSampleForSample) {
+    for (int rate : {22050, 44100}) {
+        SCOPED_TRACE(rate);
+        const int frames = rate / 20;
+        std::vector<int32_t> samples;
+        std::vector<uint8_t> pcm;
+        for (int i = 0; i < frames; ++i) {
+            const auto v = static_cast<int16_t>(std::lround(12000.0 * std::sin(i * 0.05) + 3000.0 * std::sin(i * 0.9)));
+            samples.push_back(v);
+            pcm.push_back(static_cast<uint8_t>(v & 0xFF));
+            pcm.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+        std::vector<uint8_t> converted;
+        ASSERT_TRUE(Mixer::ConvertToOutputRate({1, rate, 16}, pcm.data(), static_cast<uint32_t>(frames), converted));
+        const size_t loopFrames = converted.size() / 2;
+        EXPECT_NEAR(static_cast<double>(loopFrames), frames * 48000.0 / rate, 2.0);
+
+        auto* player = Make(datagen::MakeWav({1, rate, 16}, samples));
+        player->Loop();
+        const std::vector<int> left = Left16(Pull(static_cast<uint32_t>(loopFrames * 100), 480));
+        size_t mismatches = 0, firstMismatch = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            const size_t f = i % loopFrames;
+            const int want = static_cast<int16_t>(converted[2 * f] | converted[2 * f + 1] << 8);
+            if (left[i] != want && mismatches++ == 0) firstMismatch = i;
+        }
+        EXPECT_EQ(mismatches, 0u) << "first at output frame " << firstMismatch;
+        player->Release();
+    }
 }
 
 TEST_F(PlayerTest, StaticSoundPlaysOnceAndThenKeepsReportingPlaying) {

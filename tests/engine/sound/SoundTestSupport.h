@@ -2,6 +2,8 @@
 // Shared pieces of the sound tests: an in-memory reader, PCM fixtures built with the
 // datagen writers, and a fixture with a running, device-less engine that the tests pull
 // block by block through Mixer::Mix.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -92,7 +94,8 @@ inline std::vector<float> Pull(uint32_t frames, uint32_t block = 1024,
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = std::min(block, frames - done);
         Mixer::Mix(out.data() + 2 * static_cast<size_t>(done), n);
-        for (auto* s : streams) s->WaitForRefill();
+        for (auto* s : streams)
+            if (!s->WaitForRefill()) ADD_FAILURE() << "a stream's worker did not refill in time";
         done += n;
     }
     return out;

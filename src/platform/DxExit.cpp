@@ -1,0 +1,70 @@
+#include "platform/DxExit.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/Log.h"
+#include "platform/StateReset.h"
+#include "platform/internal/QuitSignals.h"
+
+namespace {
+
+void (*volatile g_exitHook)() = nullptr;
+bool g_exitHandlerRegistered = false;
+
+volatile sig_atomic_t g_quitSignal = 0;
+int g_quitSignalHolders = 0;
+const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previousActions[sizeof kQuitSignals / sizeof kQuitSignals[0]];
+
+void OnExit(int status, void*) {
+    void (*hook)() = g_exitHook;
+    if (!hook) return;
+    g_exitHook = nullptr;
+    LogError("the program is being ended from inside a library (status %d); writing the player's files", status);
+    hook();
+    std::fflush(nullptr);
+    // The destructors of globals would run in no chosen order; nothing is left to do.
+    _exit(status);
+}
+
+void OnQuitSignal(int signal) { g_quitSignal = signal; }
+
+void ResetDxExit() {
+    g_exitHook = nullptr;
+    g_quitSignal = 0;
+}
+REGISTER_STATE_RESET(ResetDxExit);
+
+}  // namespace
+
+void DxSetExitHook(void (*hook)()) {
+    if (hook && !g_exitHandlerRegistered) g_exitHandlerRegistered = on_exit(OnExit, nullptr) == 0;
+    g_exitHook = hook;
+}
+
+namespace dx {
+
+void HoldQuitSignals() {
+    if (g_quitSignalHolders++ > 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait in progress (a message box) returns and sees the request.
+    action.sa_flags = 0;
+    for (size_t i = 0; i < sizeof kQuitSignals / sizeof kQuitSignals[0]; ++i)
+        sigaction(kQuitSignals[i], &action, &g_previousActions[i]);
+}
+
+void ReleaseQuitSignals() {
+    if (g_quitSignalHolders == 0 || --g_quitSignalHolders > 0) return;
+    for (size_t i = 0; i < sizeof kQuitSignals / sizeof kQuitSignals[0]; ++i)
+        sigaction(kQuitSignals[i], &g_previousActions[i], nullptr);
+}
+
+bool QuitSignalled() { return g_quitSignal != 0; }
+
+}  // namespace dx

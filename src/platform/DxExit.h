@@ -1,0 +1,15 @@
+#pragma once
+// How the program ends when something outside the main loop ends it.
+//
+// exit() called from inside a library (Xlib calls it when the display goes away) would run
+// the destructors of globals in an order no one chose, and the player's files would not be
+// written. While an exit hook is set, such an exit runs the hook once (the game writes its
+// files there) and then leaves at once with exit's status.
+//
+// Quit signals (SIGTERM, SIGINT and SIGHUP, which closing the starting terminal sends) do
+// not kill the game while its library runs: they close the window, as its close button
+// does, so the main loop ends and the orderly shutdown runs.
+
+// Null disarms. The game arms it once its files are loaded and disarms it before its own
+// shutdown writes them.
+void DxSetExitHook(void (*hook)());

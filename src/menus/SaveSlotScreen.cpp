@@ -17,7 +17,6 @@
 #include "stage/Camera.h"
 
 namespace {
-constexpr int kWheelStep = 512;
 constexpr int kSaveSetGroup = 64;
 constexpr int kTitleSetGroup = 2;
 constexpr int kSlotDepth = 33767;
@@ -32,8 +31,6 @@ int g_cursorRingAngle = 0;
 void ResetSaveSlotScreen() { g_cursorRingAngle = 0; }
 REGISTER_STATE_RESET(ResetSaveSlotScreen);
 
-uint32_t WithAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
-
 bool SlotUsed(int slot) { return slot >= 0 && slot < kSaveSlotCount && g_SaveData.m_Used[slot] >= 1; }
 
 bool Pressed(ButtonMask b) { return (g_InputState[0].pressed & b) != 0; }
@@ -41,19 +38,6 @@ bool Pressed(ButtonMask b) { return (g_InputState[0].pressed & b) != 0; }
 void MoveCursorTo(int cursor) {
     g_Title.slotCursor = cursor;
     g_Title.targetAngle = SlotWheelPosition(cursor);
-}
-
-// Free turning with the stick buttons within (lower, upper).
-void TurnWheel(int lower, int upper) {
-    auto& t = g_Title;
-    const ButtonMask held = g_InputState[0].held;
-    if (held & Button::TURN_R) {
-        if (t.ringAngle < upper) t.ringAngle += kWheelStep;
-        t.targetAngle = t.ringAngle;
-    } else if (held & Button::TURN_L) {
-        if (t.ringAngle > lower) t.ringAngle -= kWheelStep;
-        t.targetAngle = t.ringAngle;
-    }
 }
 
 // At rest the cursor takes the item whose range
@@ -69,11 +53,7 @@ void CursorFromWheel() {
 
 // The wheel turns to its target, then the cursor follows it.
 void StepWheel() {
-    auto& t = g_Title;
-    if (t.targetAngle < t.ringAngle) t.ringAngle -= kWheelStep;
-    else if (t.targetAngle > t.ringAngle) t.ringAngle += kWheelStep;
-    const int gap = t.targetAngle - t.ringAngle;
-    if (gap >= -kWheelStep && gap <= kWheelStep) t.ringAngle = t.targetAngle;
+    StepRingTowardTarget();
     CursorFromWheel();
 }
 
@@ -93,7 +73,7 @@ void StepChoose() {
         PlaySe(g_SeTitlefocus);
         MoveCursorTo(t.slotCursor <= 0 ? 2 : t.slotCursor - 1);
     }
-    TurnWheel(-12384, 26384);
+    TurnRingFreely(-12384, 26384);
     if (t.slotCursor == kCopyButton && IsRightOnly()) {
         PlaySe(g_SeTitlefocus);
         MoveCursorTo(kDeleteButton);
@@ -137,7 +117,7 @@ void MoveSaveSlotCursor() {
         PlaySe(g_SeTitlefocus);
         MoveCursorTo(t.slotCursor <= 0 ? 2 : t.slotCursor - 1);
     }
-    TurnWheel(-8000, 8000);
+    TurnRingFreely(-8000, 8000);
     CursorFromWheel();
 }
 
@@ -243,7 +223,7 @@ void QueueSlotSprite(float sx, float sy, float w, float h, float dx, float dy, u
 // One 22 x 30 character of the digit row: a digit's own cell, anything else the dash.
 void QueueDigitChar(char c, float x, float y) {
     const int cell = (c >= '0' && c <= '9') ? c - '0' : 13;
-    QueueSlotSprite(22.0f * cell, 228, 22, 30, x, y, WithAlpha(g_Title.slotFade));
+    QueueSlotSprite(22.0f * cell, 228, 22, 30, x, y, WhiteWithAlpha(g_Title.slotFade));
 }
 
 // Two digits of a date field. The value comes from the file, so only its last two digits
@@ -259,7 +239,7 @@ void QueueSlotBar(float sy) {
     const auto& t = g_Title;
     if (t.slotCursor < 0 || t.slotCursor > 2) return;
     QueueSlotSprite(283, sy, 497, 26, static_cast<float>(t.panelOffset[t.slotCursor] + 217),
-                    226.0f + 150.0f * t.slotCursor, WithAlpha(t.blinkAlpha));
+                    226.0f + 150.0f * t.slotCursor, WhiteWithAlpha(t.blinkAlpha));
 }
 }  // namespace
 
@@ -285,7 +265,7 @@ void DrawSaveSlotScreen() {
             t.blinkRising = 1;
         }
     }
-    const uint32_t fade = WithAlpha(t.slotFade);
+    const uint32_t fade = WhiteWithAlpha(t.slotFade);
     QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY, kStickDepth,
                      0xFFFFFFFFu, t.ringAngle);
     for (int i = 0; i < 3; ++i) {
@@ -308,7 +288,7 @@ void DrawSaveSlotScreen() {
         const float markX = t.copySource == t.slotCursor && t.copySource >= 0 && t.copySource <= 2
                                 ? static_cast<float>(t.panelOffset[t.copySource] + 217)
                                 : 697.0f;
-        QueueSlotSprite(283, 589, 497, 26, markX, 186.0f + 150.0f * t.copySource, WithAlpha(140));
+        QueueSlotSprite(283, 589, 497, 26, markX, 186.0f + 150.0f * t.copySource, WhiteWithAlpha(140));
         QueueSlotBar(615);
     }
     static constexpr int kDialogTextY[8] = {-1, -1, 227, 314, -1, -1, 140, 401};

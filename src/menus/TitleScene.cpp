@@ -35,11 +35,14 @@ constexpr int kTitleCharaGroup = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 stTitleRankingHooks g_rankingHooks;
+// The stage images are queued once per run, as the hub's image request is.
+bool g_stageImagesQueued = false;
 
-void ResetTitleHooks() { g_rankingHooks = {}; }
+void ResetTitleHooks() {
+    g_rankingHooks = {};
+    g_stageImagesQueued = false;
+}
 REGISTER_STATE_RESET(ResetTitleHooks);
-
-uint32_t WithAlpha(int alpha) { return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu; }
 
 // Entry whose range the ring rests in; the boundaries sit nearer the later entry than the
 // midpoints do. Outside every range the entry stays.
@@ -64,14 +67,7 @@ void StepRing() {
     }
     if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
     else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
-    const ButtonMask held = g_InputState[0].held;
-    if (held & Button::TURN_R) {
-        if (t.ringAngle < kRingMax) t.ringAngle += kRingStep;
-        t.targetAngle = t.ringAngle;
-    } else if (held & Button::TURN_L) {
-        if (t.ringAngle > kRingMin) t.ringAngle -= kRingStep;
-        t.targetAngle = t.ringAngle;
-    }
+    TurnRingFreely(kRingMin, kRingMax);
     const int gap = t.targetAngle - t.ringAngle;
     if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
     if (t.ringAngle == t.targetAngle) t.ringEntry = EntryAtAngle(t.ringAngle, t.ringEntry);
@@ -101,6 +97,28 @@ void QueueTitlePicture() {
 }  // namespace
 
 void SetTitleRankingHooks(const stTitleRankingHooks& hooks) { g_rankingHooks = hooks; }
+
+void StepRingTowardTarget() {
+    auto& t = g_Title;
+    if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
+    else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
+    const int gap = t.targetAngle - t.ringAngle;
+    if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
+}
+
+void TurnRingFreely(int lower, int upper) {
+    auto& t = g_Title;
+    const ButtonMask held = g_InputState[0].held;
+    if (held & Button::TURN_R) {
+        if (t.ringAngle < upper) t.ringAngle += kRingStep;
+        t.targetAngle = t.ringAngle;
+    } else if (held & Button::TURN_L) {
+        if (t.ringAngle > lower) t.ringAngle -= kRingStep;
+        t.targetAngle = t.ringAngle;
+    }
+}
+
+uint32_t WhiteWithAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
 
 int TitleEntryAngle(int entry) { return -16384 + 8192 * entry; }
 
@@ -202,7 +220,10 @@ void StartGame() {
     g_StageSelect.world = 1;
     g_StageSelect.stage = 1;
     g_StageSelect.startLevel = 1;
-    LoadStageImages();
+    if (!g_stageImagesQueued) {
+        LoadStageImages();
+        g_stageImagesQueued = true;
+    }
     g_StageStatus.tries = 0;
     for (int& g : g_StageStatus.gemsCollected) g = 0;
     g_SceneId = eSceneId::Stage;
@@ -250,10 +271,10 @@ void DrawTitleRing() {
                                            {436, 234, 196, 1016, 261},
                                            {670, 249, 222, 983, 391},
                                            {919, 188, 221, 921, 441}};
-    QueueTitleSprite(kTitleSetGroup, 1280, 0, 331, 603, 920, 59, 33767, WithAlpha(t.menuAlpha));
+    QueueTitleSprite(kTitleSetGroup, 1280, 0, 331, 603, 920, 59, 33767, WhiteWithAlpha(t.menuAlpha));
     if (t.ringEntry >= 0 && t.ringEntry < 5) {
         const auto& l = kLabels[t.ringEntry];
-        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767, WithAlpha(t.labelAlpha));
+        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767, WhiteWithAlpha(t.labelAlpha));
     }
     QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765, kWhite,
                      t.ringAngle);

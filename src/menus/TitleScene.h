@@ -10,6 +10,14 @@ void StartGame();
 void DrawTitle();
 void DrawTitleRing();
 
+// The turning shared by the ring and the slot wheel (g_Title.ringAngle toward targetAngle):
+// 512 a step, landing on the target once within 512 of it.
+void StepRingTowardTarget();
+// Held stick buttons turn it freely within (lower, upper); the target follows.
+void TurnRingFreely(int lower, int upper);
+// Opaque white with the given alpha (0..255).
+uint32_t WhiteWithAlpha(int alpha);
+
 // Ring targets of the five entries, and the queue helpers the title's screens share.
 int TitleEntryAngle(int entry);
 void QueueTitleSprite(int group, float sx, float sy, float w, float h, float dx, float dy, int depth,

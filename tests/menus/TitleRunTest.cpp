@@ -38,6 +38,8 @@ struct stRunLog {
     int returnedToTitlePass = -1;
     int handlesAtStart = 0;
     bool secondHandlesDistinct = false;
+    bool secondLoadKeptHandles = false;
+    size_t loadListSizeAfterSecondLoad = 0;
     int slotChosenPass = -1;
 };
 stRunLog g_log;
@@ -60,6 +62,13 @@ void ScriptedDispatch(int sceneId) {
             for (const auto& e : g_SeHandleTable) log.handlesAtStart += *e.handle != nullptr;
             for (const auto& e : g_VoiceHandleTable) log.handlesAtStart += *e.handle != nullptr;
             log.secondHandlesDistinct = g_SeShot_m2 != g_SeShot_m && g_SeMenuopen2 != g_SeMenuopen;
+            // A second call (the hub's return) creates no sounds and does not grow the list.
+            SoundPlayer::ISoundPlayer* const focus = g_SeTitlefocus;
+            SoundPlayer::ISoundPlayer* const lastVoice = *g_VoiceHandleTable[kVoiceHandleCount - 1].handle;
+            LoadSystemResources();
+            log.secondLoadKeptHandles =
+                g_SeTitlefocus == focus && *g_VoiceHandleTable[kVoiceHandleCount - 1].handle == lastVoice;
+            log.loadListSizeAfterSecondLoad = g_TitleLoadList.Size();
         }
         const bool ready = g_TitleImagesLoaded && t.loadedFrames >= 51 && t.stateFrames >= 2;
         if (t.state == eTitleState::RingMenu && ready) {
@@ -109,6 +118,8 @@ TEST_F(TitleRunTest, SlotTwoPlaysTheDemoStageAndComesBackToTheTitleSaved) {
     const stRunLog log = g_log;
     EXPECT_EQ(log.handlesAtStart, kSeHandleCount + kVoiceHandleCount);
     EXPECT_TRUE(log.secondHandlesDistinct);
+    EXPECT_TRUE(log.secondLoadKeptHandles);
+    EXPECT_EQ(log.loadListSizeAfterSecondLoad, 8u);
     ASSERT_GT(log.slotChosenPass, 0);
     ASSERT_GT(log.stageFirstPass, 0);
     // StartGame runs on the pass where stateFrames reaches 50; scene 5 runs from the next.

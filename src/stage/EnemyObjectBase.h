@@ -161,3 +161,6 @@ public:
     // treasure chest both say 72) are told apart by it.
     int32_t factoryKind = 0;
 };
+
+// True when (px, py) lies in the object's turned hit box, or within reach of its edge.
+bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach);

@@ -44,20 +44,7 @@ bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot) {
     const float dx = shot.x - e.prevX;
     const float dy = shot.y - e.prevY;
     if (!e.rotatedHitBox) return std::sqrt(dx * dx + dy * dy) <= r + ToFloat(e.radius);
-    const float c = CosAngle(e.angle);
-    const float s = SinAngle(e.angle);
-    const float tx = e.prevX + dx * c + dy * s;
-    const float ty = e.prevY - dx * s + dy * c;
-    const float left = e.prevX - ToFloat(e.halfWidth);
-    const float top = e.prevY - ToFloat(e.halfHeight);
-    const float right = left + 2.0f * ToFloat(e.halfWidth);
-    const float bottom = top + 2.0f * ToFloat(e.halfHeight);
-    if (left <= tx && tx <= right && top <= ty && ty <= bottom) return true;
-    const float cx = std::fmin(std::fmax(tx, left), right);
-    const float cy = std::fmin(std::fmax(ty, top), bottom);
-    const float ex = tx - cx;
-    const float ey = ty - cy;
-    return std::sqrt(ex * ex + ey * ey) <= r;
+    return InsideRotatedBox(e, shot.x, shot.y, r);
 }
 
 // Tension gained by an ordinary defeat, by stick style and the object's toughness.
@@ -316,4 +303,23 @@ void cEnemyObjectBase::DrawHpGauge() {
     const stDrawRect destination{left - g_Camera.scrollX, prevY - 5.0f - g_Camera.scrollY, width, 4.0f};
     EnqueueDrawCommand(GetImageGroup(kHpGaugeGroup), source, destination, kGaugeDepth, 0, 0.5f, 0.5f,
                        0xFFFFFFFFu, 0);
+}
+
+bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach) {
+    const float dx = px - e.prevX;
+    const float dy = py - e.prevY;
+    const float c = CosAngle(e.angle);
+    const float s = SinAngle(e.angle);
+    const float tx = e.prevX + dx * c + dy * s;
+    const float ty = e.prevY - dx * s + dy * c;
+    const float left = e.prevX - ToFloat(e.halfWidth);
+    const float top = e.prevY - ToFloat(e.halfHeight);
+    const float right = left + 2.0f * ToFloat(e.halfWidth);
+    const float bottom = top + 2.0f * ToFloat(e.halfHeight);
+    if (left <= tx && tx <= right && top <= ty && ty <= bottom) return true;
+    const float cx = std::fmin(std::fmax(tx, left), right);
+    const float cy = std::fmin(std::fmax(ty, top), bottom);
+    const float ex = tx - cx;
+    const float ey = ty - cy;
+    return std::sqrt(ex * ex + ey * ey) <= reach;
 }

@@ -86,23 +86,6 @@ bool Overlaps(float l1, float t1, float r1, float b1, float l2, float t2, float 
     return l1 < r2 && r1 > l2 && t1 < b2 && b1 > t2;
 }
 
-bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach) {
-    const float dx = px - e.prevX;
-    const float dy = py - e.prevY;
-    const float c = CosAngle(e.angle);
-    const float s = SinAngle(e.angle);
-    const float tx = e.prevX + dx * c + dy * s;
-    const float ty = e.prevY - dx * s + dy * c;
-    const float left = e.prevX - ToFloat(e.halfWidth);
-    const float top = e.prevY - ToFloat(e.halfHeight);
-    const float right = left + 2.0f * ToFloat(e.halfWidth);
-    const float bottom = top + 2.0f * ToFloat(e.halfHeight);
-    if (left <= tx && tx <= right && top <= ty && ty <= bottom) return true;
-    const float cx = std::fmin(std::fmax(tx, left), right);
-    const float cy = std::fmin(std::fmax(ty, top), bottom);
-    return Distance(tx, ty, cx, cy) <= reach;
-}
-
 // A stick point against an object by its shape; false for a shape the stick cannot touch.
 bool PointTouchesObject(const cPlayer& p, const cEnemyObjectBase& e, float px, float py) {
     const float reach = ToFloat(e.radius + p.pickupReach);

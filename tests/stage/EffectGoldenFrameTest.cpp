@@ -19,34 +19,13 @@
 namespace {
 const std::string kGolden = std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/effects_frame.png";
 
-// A sheet whose colour changes across it, so each source rectangle shows its own place.
-datagen::stRgbaImage Sheet(int w, int h) {
-    datagen::stRgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * w + x) * 4];
-            const bool line = x % 32 == 0 || y % 32 == 0;
-            p[0] = static_cast<uint8_t>(64 + x * 191 / w);
-            p[1] = static_cast<uint8_t>(64 + y * 191 / h);
-            p[2] = line ? 255 : 96;
-            p[3] = 255;
-        }
-    return image;
-}
-
 class EffectGoldenFrameTest : public stagetest::StageArenaTest {};
 
 TEST_F(EffectGoldenFrameTest, EffectsShotsAndGaugeMatchTheGoldenFrame) {
-    g_LogicalWidth = 1280;
-    g_LogicalHeight = 720;
-    g_ScreenConfig.windowWidth = 320;
-    g_ScreenConfig.windowHeight = 180;
-    UpdateScreenScale();
-    DxSetScreenMode(320, 180, 32, 60);
+    UseHeadlessScreen(1280, 720, 320, 180);
     ASSERT_EQ(DxInitLibrary(), 0);
     DxHeadlessSetRasterize(true);
-    InitDrawQueue();
-    const auto sheet = Sheet(2048, 1024);
+    const auto sheet = GridSheet(2048, 1024, 32);
     const int handle = DxCreateImageFromPixels(sheet.width, sheet.height, sheet.pixels.data());
     for (int slot : stagetest::kDrawnGroups) g_ImageSlots[slot].handles = {handle};
     g_ImageSlots[56].blendId = 2;

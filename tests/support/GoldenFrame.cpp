@@ -21,6 +21,20 @@ void UseHeadlessScreen(int logicalWidth, int logicalHeight, int windowWidth, int
     InitDrawQueue();
 }
 
+datagen::stRgbaImage GridSheet(int width, int height, int spacing) {
+    datagen::stRgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * width + x) * 4];
+            const bool line = x % spacing == 0 || y % spacing == 0;
+            p[0] = static_cast<uint8_t>(64 + x * 191 / width);
+            p[1] = static_cast<uint8_t>(64 + y * 191 / height);
+            p[2] = line ? 255 : 96;
+            p[3] = 255;
+        }
+    return image;
+}
+
 bool ReadBackBuffer(datagen::stRgbaImage& frame) {
     return DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels);
 }

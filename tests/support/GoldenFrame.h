@@ -11,6 +11,10 @@
 // queue ready: what a golden frame is drawn on.
 void UseHeadlessScreen(int logicalWidth, int logicalHeight, int windowWidth, int windowHeight);
 
+// An opaque sheet whose colour changes across it, with grid lines every `spacing` pixels, so
+// each source rectangle drawn from it shows where it came from.
+datagen::stRgbaImage GridSheet(int width, int height, int spacing);
+
 // Reads the back buffer of the headless target into frame; false when it cannot.
 bool ReadBackBuffer(datagen::stRgbaImage& frame);
 

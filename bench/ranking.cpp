@@ -1,13 +1,12 @@
 // The title's ranking screen on the generated demo data, headless with rasterising off:
-// - BM_RankingFrameLocal: a title frame in the ranking state with five local rows (numbers,
+// - BM_RankingFrame/Local: a title frame in the ranking state with five local rows (numbers,
 //   Japanese rank titles, stick icons) as a fraction of a 16.67 ms frame (goal below 5%).
-// - BM_RankingFrameOnline: the same with five online rows of Japanese names fetched from the
+// - BM_RankingFrame/Online: the same with five online rows of Japanese names fetched from the
 //   local fake score server (goal below 5%).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -15,18 +14,13 @@
 #include "engine/core/ResultRanking.h"
 #include "engine/core/Title.h"
 #include "engine/input/Input.h"
-#include "engine/text/CharCode.h"
 #include "fakescore/FakeScoreServer.h"
 #include "menus/TitleServices.h"
 #include "online/RankingScreen.h"
 #include "platform/DxHeadless.h"
-#include "platform/DxSystem.h"
-#include "platform/Log.h"
-#include "platform/StateReset.h"
-#include "shell/AppMain.h"
 #include "shell/GameMain.h"
 
-namespace fs = std::filesystem;
+#include "DemoGameRun.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -95,49 +89,27 @@ void RunMeasuredRanking(benchmark::State& state) {
         server.AddScore({"u" + std::to_string(i), names[i], 90000000u - 1000u * i, 100 + i, 80, i});
     setenv("GAME_SCORE_SERVER_URL", server.BaseUrl().c_str(), 1);
 
-    const fs::path folder = fs::temp_directory_path() / "bench_ranking_game";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
-    SetLogLevel(eLogLevel::Warning);
-    ResetAllState();
-    DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
-    DxHeadlessUseRealClock(true);
-    SetGameMainDispatch(MeasuringDispatch);
     g_localFrameSeconds = g_onlineFrameSeconds = 0;
-    RunApplication({}, eDxBackend::Headless);
-    fs::remove_all(folder);
+    RunDemoGame("bench_ranking_game", MeasuringDispatch);
     server.Stop();
     unsetenv("GAME_SCORE_SERVER_URL");
     if (g_localFrameSeconds <= 0) state.SkipWithError("the ranking screen never ran");
     else if (g_onlineFrameSeconds <= 0) state.SkipWithError("the online ranking could not be fetched");
 }
 
-void Report(benchmark::State& state, double total) {
+// page: 0 the local rows, 1 the online rows.
+void BM_RankingFrame(benchmark::State& state, int page) {
+    double total = 0;
+    for (auto _ : state) {
+        RunMeasuredRanking(state);
+        const double seconds = page == 0 ? g_localFrameSeconds : g_onlineFrameSeconds;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
     state.counters["frame_fraction_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
 }
-
-void BM_RankingFrameLocal(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        RunMeasuredRanking(state);
-        total += g_localFrameSeconds;
-        state.SetIterationTime(g_localFrameSeconds);
-    }
-    Report(state, total);
-}
-BENCHMARK(BM_RankingFrameLocal)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-
-void BM_RankingFrameOnline(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        RunMeasuredRanking(state);
-        total += g_onlineFrameSeconds;
-        state.SetIterationTime(g_onlineFrameSeconds);
-    }
-    Report(state, total);
-}
-BENCHMARK(BM_RankingFrameOnline)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RankingFrame, Local, 0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RankingFrame, Online, 1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 }  // namespace
 

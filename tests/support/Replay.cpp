@@ -224,7 +224,7 @@ std::string ReplayRun::FinalStateJson() const {
                   static_cast<double>(g_Player.posY));
     out << "{\"state\": " << g_StageStatus.state << ", \"level\": " << g_StageStatus.level
         << ", \"rank\": " << g_StageStatus.rank << ", \"targetScore\": " << g_Score.target
-        << ", \"displayedScore\": " << g_Score.displayed << ", \"lives\": " << g_SlotPlayerValues.lives
+        << ", \"displayedScore\": " << g_Score.displayed << ", \"lives\": " << g_SaveData.m_Lives[CurrentSlotOrFirst()]
         << ", \"hp\": " << g_Player.hp << ", \"position\": " << position << ", \"objects\": {";
     bool first = true;
     for (const auto& [kind, count] : byKind) {

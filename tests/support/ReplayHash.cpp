@@ -11,6 +11,7 @@
 #include "datagen/writers/Bytes.h"
 #include "datagen/writers/StageSource.h"
 #include "datagen/writers/StageWriter.h"
+#include "engine/core/SaveData.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
@@ -80,7 +81,7 @@ void AddPlayer(Hasher& h) {
           p.stickAngle, p.stickTurnDelta, p.weaponMode, p.frameCount, p.animFrame, p.pose, p.chargeCount,
           p.springTimer, p.specialTimer, p.hurt, p.invincibleTimer, p.specialActive, p.crushed, p.hitBoxTop,
           p.hitBoxLeft, p.hitBoxRight, p.hitBoxBottom, p.onFloor, p.laserDrainCount);
-    h.All(g_SlotPlayerValues.lives, g_LaserWobbleAngle);
+    h.All(g_SaveData.m_Lives[CurrentSlotOrFirst()], g_LaserWobbleAngle);
     for (const stShotTrail& t : g_ShotTrails) h.All(t.counter, t.threshold);
 }
 

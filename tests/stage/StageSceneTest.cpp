@@ -192,6 +192,16 @@ TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
     AdvanceWave();
     EXPECT_EQ(g_StageStatus.specialWave, 0);
     EXPECT_EQ(g_StageStatus.specialWaveChance, 0);
+
+    // Every tenth level brings the boss music, the level after it a world theme.
+    for (int level : {20, 30}) {
+        g_StageStatus.level = level - 1;
+        AdvanceWave();
+        EXPECT_EQ(g_BgmKind, 21) << level;
+        AdvanceWave();
+        EXPECT_GE(g_BgmKind, 1) << level + 1;
+        EXPECT_LE(g_BgmKind, 4) << level + 1;
+    }
 }
 
 TEST_F(StageSceneTest, StartStageResetsTheRunAndLeavesPlay) {
@@ -377,6 +387,28 @@ TEST_F(StageSceneTest, GaugeBarWrapsItsBand) {
     }
     EXPECT_TRUE(bar);
     EXPECT_TRUE(rest);
+
+    // Rows by tension (of 30): below half, from half, from 25; the width is its share of 200.
+    struct Case {
+        float tension;
+        float row, width;
+    };
+    for (const Case& c : {Case{6.0f, 612, 40}, Case{14.9f, 612, 99}, Case{15.0f, 622, 100}, Case{25.0f, 632, 166},
+                          Case{29.0f, 632, 193}}) {
+        g_StageStatus.tension = c.tension;
+        g_GaugeScroll = 2;  // steps to 1: no wrap piece
+        g_DrawCommands.clear();
+        DrawTensionHud();
+        int bars = 0;
+        for (const DrawCommand& c2 : g_DrawCommands) {
+            if (c2.group != &g_ImageSlots[40] || c2.source.h != 9) continue;
+            ++bars;
+            EXPECT_EQ(c2.source.y, c.row) << c.tension;
+            EXPECT_EQ(c2.source.w, c.width) << c.tension;
+            EXPECT_EQ(c2.source.x, 268.0f);
+        }
+        EXPECT_EQ(bars, 1) << c.tension;
+    }
 }
 
 // StartStage's draws from the MT19937, in order: new icon kinds for the HP refilled, the

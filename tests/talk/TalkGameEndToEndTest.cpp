@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "engine/core/GameState.h"
+#include "engine/core/SaveData.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
 #include "engine/sound/SoundEngine.h"
+#include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
@@ -73,17 +75,16 @@ protected:
         InstallStageCallouts();
         g_SceneId = eSceneId::Title;
         Pass();
-        Pass({}, Button::DECIDE);
+        g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
+        StartGame();
         ASSERT_EQ(g_SceneId, eSceneId::Stage);
         for (int i = 0; i < 5; ++i) Pass();
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play);
     }
-    static void Pass(std::initializer_list<int> keys = {}, ButtonMask pressed = 0) {
+    static void Pass(std::initializer_list<int> keys = {}) {
         for (uint8_t& key : g_KeyboardState) key = 0;
         for (int key : keys) g_KeyboardState[key] = 1;
-        g_InputState[0].pressed = pressed;
         DispatchScene(g_SceneId);
-        g_InputState[0].pressed = 0;
     }
     static std::set<int> Depths() {
         std::set<int> depths;

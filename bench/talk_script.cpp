@@ -29,6 +29,7 @@
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "talk/ADVLayer.h"
+#include "talk/ADVManager.h"
 #include "talk/ScriptHost.h"
 #include "talk/TalkDraw.h"
 
@@ -139,16 +140,7 @@ stFixture& Fixture() {
         SetDefaultKeyboardTable();
         ApplyTalkKeyBindings(*input);
         f.layer = std::make_unique<BenchADVLayer>(std::make_shared<DrawPhysicalLayer>(), font, input);
-        stMessageSetting& s = f.layer->setting;
-        s.textSize = 36;
-        s.rubySize = 12;
-        s.lineSpacing = 10;
-        s.charWait = 1;
-        s.pauseWait = 12;
-        s.autoWait = 120;
-        s.voiceExtraWait = 15;
-        s.tagCallback = OnMessageTag;
-        s.iconCallback = GameIconCallback;
+        ADVManager::ApplyGameMessageSetting(f.layer->setting);
         if (!f.layer->Initialize()) LogError("talk_script: the talk layer did not set up");
         return f;
     }();

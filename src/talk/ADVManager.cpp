@@ -29,6 +29,22 @@ REGISTER_STATE_RESET(ResetAdvManager);
 
 }  // namespace
 
+void ADVManager::ApplyGameMessageSetting(stMessageSetting& s) {
+    s.textSize = 36;
+    s.textStyle = 0;
+    s.rubySize = 12;
+    s.rubyStyle = 0;
+    s.rubySpacing = 0;
+    s.textSpacing = 0;
+    s.lineSpacing = 10;
+    s.charWait = 1;
+    s.pauseWait = 12;
+    s.autoWait = 120;
+    s.voiceExtraWait = 15;
+    s.tagCallback = OnMessageTag;
+    s.iconCallback = GameIconCallback;
+}
+
 const char* ADVManager::ScenarioPath(uint32_t number) {
     return number < kScenarioCount ? kScenarioPaths[number] : nullptr;
 }
@@ -74,20 +90,7 @@ bool ADVManager::Initialize() {
     inputLayer->SetRepeat(TalkAction::SKIP, kSkipRepeatFrames, kSkipRepeatFrames);
     layer = std::make_unique<sopsopADV>(drawLayer, fontLayer, inputLayer);
     ApplyKeyConfig();
-    stMessageSetting& s = layer->setting;
-    s.textSize = 36;
-    s.textStyle = 0;
-    s.rubySize = 12;
-    s.rubyStyle = 0;
-    s.rubySpacing = 0;
-    s.textSpacing = 0;
-    s.lineSpacing = 10;
-    s.charWait = 1;
-    s.pauseWait = 12;
-    s.autoWait = 120;
-    s.voiceExtraWait = 15;
-    s.tagCallback = OnMessageTag;
-    s.iconCallback = GameIconCallback;
+    ApplyGameMessageSetting(layer->setting);
     return layer->Initialize();
 }
 

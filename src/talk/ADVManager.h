@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+struct stMessageSetting;
 class BasicADVLayer;
 class DrawPhysicalLayer;
 class FontPhysicalLayer;
@@ -39,6 +40,8 @@ public:
     // Rebuilds the talk actions from player 1's key configuration.
     void ApplyKeyConfig();
 
+    // The game's message settings: sizes, spacing, typewriter waits and markup callbacks.
+    static void ApplyGameMessageSetting(stMessageSetting& setting);
     // The scenario file of a number, or null outside the table.
     static const char* ScenarioPath(uint32_t number);
 

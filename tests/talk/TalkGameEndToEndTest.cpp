@@ -133,6 +133,39 @@ TEST_F(TalkGameTest, ManagerIsOneAndStartsOnlyTableNumbers) {
     EXPECT_FALSE(ADVManager::Exists());
 }
 
+TEST_F(TalkGameTest, OtherDemoScenariosRunToTheirEnd) {
+    MountLayout(kBuild);
+    ReadKeyMap();
+    ADVManager* manager = ADVManager::GetInstance();
+    ASSERT_NE(manager->layer, nullptr);
+    const struct {
+        uint32_t number;
+        size_t lines;
+        int32_t mode;  // the draw layer's mode at the end
+    } cases[] = {{10, 3, 0}, {7, 3, 0}, {8, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        manager->StartScenario(c.number);
+        size_t lines = 0;
+        int frame = 0;
+        bool endingSeen = false;
+        while (!manager->IsFinished() && frame < 3000) {
+            ++frame;
+            for (uint8_t& key : g_KeyboardState) key = 0;
+            if (frame % 20 == 0) g_KeyboardState[kDecideKey] = 1;
+            manager->Update();
+            manager->Draw();
+            lines = std::max(lines, manager->layer->backlog.size());
+            endingSeen = endingSeen || static_cast<sopsopADV*>(manager->layer.get())->talkDrawLayer->mode == 1;
+        }
+        EXPECT_TRUE(manager->IsFinished());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(static_cast<sopsopADV*>(manager->layer.get())->talkDrawLayer->mode, c.mode);
+        EXPECT_EQ(endingSeen, c.number == 7);
+        manager->Reset();
+    }
+}
+
 class TalkScenarioTwoTest : public TalkGameTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TalkScenarioTwoTest, PlaysInTheStagesTalkStateAndTheStageGoesOn) {

@@ -325,12 +325,7 @@ void DrawKeyConfig() {
     k.textAlpha = k.mode == eKeyConfigMode::ConfirmDefaults ? 20 : 255;
     QueueConfig({988, 0, 1060, 653}, {128, 60, 1060, 653}, kPanelDepth, kWhite);
 
-    k.pulse += k.pulseRising ? 2 : -2;
-    if (k.pulse >= 31) k.pulseRising = false;
-    if (k.pulse <= 0) {
-        k.pulse = 0;
-        k.pulseRising = true;
-    }
+    StepPulse(k.pulse, k.pulseRising, 2, 31);
     const float pulse = static_cast<float>(k.pulse);
     const int halfPulse = k.pulse / 2;
     const uint32_t pulseAlpha = WhiteWithAlpha(k.pulse);
@@ -360,12 +355,7 @@ void DrawKeyConfig() {
     if (k.mode == eKeyConfigMode::ConfirmDefaults) {
         QueueDialog();
         QueueConfig({1443, 653, 343, 209}, {500, 221, 343, 209}, kOverlayDepth, kWhite);
-        k.dialogPulse += k.dialogPulseRising ? 3 : -3;
-        if (k.dialogPulse >= 69) k.dialogPulseRising = false;
-        if (k.dialogPulse <= 0) {
-            k.dialogPulse = 0;
-            k.dialogPulseRising = true;
-        }
+        StepPulse(k.dialogPulse, k.dialogPulseRising, 3, 69);
         const float width = static_cast<float>(k.dialogPulse);
         QueueConfig({1786, 653, 69, 50}, {static_cast<float>(561 + 210 * k.step - k.dialogPulse / 2), 320, width, 50},
                     kOverlayDepth, kSelectorColour);

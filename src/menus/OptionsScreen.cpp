@@ -173,12 +173,7 @@ void DrawOptions() {
     QueueVolume(s.m_SeVolume, 228, 273, 281);
     QueueVolume(s.m_VoiceVolume, 260, 371, 379);
 
-    o.arrowSize += o.arrowGrowing ? 2 : -2;
-    if (o.arrowSize >= 31) o.arrowGrowing = false;
-    if (o.arrowSize <= 0) {
-        o.arrowSize = 0;
-        o.arrowGrowing = true;
-    }
+    StepPulse(o.arrowSize, o.arrowGrowing, 2, 31);
     const float arrowSourceY = (o.row == 0 || o.row == kBackRow) ? 102.0f : 133.0f;
     const float arrowY = static_cast<float>(192 + 99 * o.row - o.arrowSize / 2);
     QueueConfig({0, arrowSourceY, 57, 31}, {100, arrowY, 57, static_cast<float>(o.arrowSize)}, kOnPanelDepth, kWhite);

@@ -124,6 +124,15 @@ void TurnRingFreely(int lower, int upper) {
     }
 }
 
+void StepPulse(int& value, bool& rising, int step, int top) {
+    value += rising ? step : -step;
+    if (value >= top) rising = false;
+    if (value <= 0) {
+        value = 0;
+        rising = true;
+    }
+}
+
 uint32_t WhiteWithAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
 
 int TitleEntryAngle(int entry) { return -16384 + 8192 * entry; }

@@ -14,6 +14,7 @@
 #include "engine/sound/SoundPlayerBase.h"
 #include "engine/text/CharCode.h"
 #include "menus/OptionsScreen.h"
+#include "menus/TitleFixture.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxLocalTime.h"
 #include "platform/DxSystem.h"
@@ -83,12 +84,6 @@ void LookAndQuit(int sceneId) {
 
 class OptionsRunTest : public HeadlessTest {
 protected:
-    fs::path MakeGameFolder() {
-        const fs::path folder = TempDir() / "game";
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
-        return folder;
-    }
     // A new process each time, on a desktop large enough for every window.
     void Run(const fs::path& folder, SceneDispatchFn dispatch) {
         ResetAllState();
@@ -108,7 +103,7 @@ TEST_F(OptionsRunTest, WindowSizeAndVolumesLastAcrossARestart) {
     } const kCases[] = {{2, 3, 1024, 576, 1}, {3, 4, 960, 540, 1}, {1, 1, 1280, 720, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.code);
-        const fs::path folder = MakeGameFolder();
+        const fs::path folder = menustest::MakeGameFolder(TempDir());
         // Music down, effects up, voice down, then the window size; CANCEL applies and leaves.
         g_optionPresses = {Button::LEFT, Button::DOWN, Button::RIGHT, Button::DOWN, Button::LEFT, Button::DOWN};
         for (int i = 0; i < c.rights; ++i) g_optionPresses.push_back(Button::RIGHT);

@@ -109,7 +109,7 @@ void FinishCapture() {
     k.capturing = false;
     k.menuRow = 2;
     WriteKeyMap();
-    ADVManager::ApplyKeyConfig();
+    ADVManager::GetInstance()->ApplyKeyConfig();
 }
 
 void CancelCapture() {

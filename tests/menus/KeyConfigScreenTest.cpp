@@ -2,6 +2,7 @@
 // reading, checked in "KeyMap.ini" and the input tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Title.h"
@@ -16,6 +17,7 @@
 #include "save/KeyMap.h"
 #include "support/SaveFixture.h"
 #include "talk/ADVManager.h"
+#include "talk/InputFunctionLayer.h"
 
 namespace {
 
@@ -72,7 +74,6 @@ TEST_F(KeyConfigTest, KeyboardCaptureBindsTheTenActionsAndWritesTheFile) {
     const int keys[] = {DxKey::W, DxKey::S, DxKey::A, DxKey::D, DxKey::J,
                         DxKey::K, DxKey::J, DxKey::L, DxKey::U, DxKey::M};
     for (int i = 0; i < 10; ++i) {
-        if (i == 9) ADVManager::Finalize();
         Tap(keys[i]);
         if (i < 9) {
             ASSERT_EQ(g_KeyConfig.step, i + 1) << i;
@@ -80,7 +81,11 @@ TEST_F(KeyConfigTest, KeyboardCaptureBindsTheTenActionsAndWritesTheFile) {
     }
     EXPECT_FALSE(g_KeyConfig.capturing);
     EXPECT_EQ(g_KeyConfig.menuRow, 2);
-    EXPECT_TRUE(ADVManager::Exists());
+    // The talk engine took the new decide key.
+    ASSERT_TRUE(ADVManager::Exists());
+    ASSERT_NE(g_ADVManager->inputLayer, nullptr);
+    const auto& talkDecide = g_ADVManager->inputLayer->Action(TalkAction::DECIDE).keys;
+    EXPECT_NE(std::find(talkDecide.begin(), talkDecide.end(), DxKey::J), talkDecide.end());
     const std::string file = ReadSaved("KeyMap.ini");
     struct {
         const char* key;

@@ -13,6 +13,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/MenuInput.h"
 #include "engine/sound/SoundHandles.h"
+#include "menus/KeyConfigScreen.h"
+#include "menus/OptionsScreen.h"
 #include "menus/SaveSlotScreen.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
@@ -80,8 +82,8 @@ void StepRing() {
     DecideTitleMenu();
 }
 
-// Options and key configuration come later; until then they show the title picture and
-// CANCEL goes back to the ring.
+// Until the online ranking installs its screen, the Ranking state shows the title picture
+// and CANCEL goes back to the ring.
 void StepPlaceholderState() {
     if (g_InputState[0].pressed & Button::CANCEL) {
         PlaySe(g_SeMenucancel);
@@ -119,6 +121,15 @@ void TurnRingFreely(int lower, int upper) {
     } else if (held & Button::TURN_L) {
         if (t.ringAngle > lower) t.ringAngle -= kRingStep;
         t.targetAngle = t.ringAngle;
+    }
+}
+
+void StepPulse(int& value, bool& rising, int step, int top) {
+    value += rising ? step : -step;
+    if (value >= top) rising = false;
+    if (value <= 0) {
+        value = 0;
+        rising = true;
     }
 }
 
@@ -169,8 +180,10 @@ void UpdateTitle() {
             if (t.stateFrames >= kStartGameDelay) StartGame();
             break;
         case eTitleState::Options:
+            UpdateOptions();
+            break;
         case eTitleState::KeyConfig:
-            StepPlaceholderState();
+            UpdateKeyConfig();
             break;
         case eTitleState::Ranking:
             if (g_rankingHooks.update) g_rankingHooks.update();
@@ -203,9 +216,15 @@ void DecideTitleMenu() {
         case 3:
             if (t.stateFrames <= 2) break;
             t.stateFrames = 0;
-            t.state = t.ringEntry == 1 ? eTitleState::Options
-                      : t.ringEntry == 2 ? eTitleState::KeyConfig
-                                         : eTitleState::Ranking;
+            if (t.ringEntry == 1) {
+                OpenOptions();
+                t.state = eTitleState::Options;
+            } else if (t.ringEntry == 2) {
+                t.state = eTitleState::KeyConfig;
+                OpenKeyConfig();
+            } else {
+                t.state = eTitleState::Ranking;
+            }
             PlaySe(g_SeTitledecide);
             break;
         case 4:
@@ -250,6 +269,12 @@ void DrawTitle() {
         switch (t.state) {
             case eTitleState::RingMenu:
                 DrawTitleRing();
+                break;
+            case eTitleState::Options:
+                DrawOptions();
+                break;
+            case eTitleState::KeyConfig:
+                DrawKeyConfig();
                 break;
             case eTitleState::Ranking:
                 if (g_rankingHooks.draw) g_rankingHooks.draw();

@@ -15,6 +15,9 @@ void DrawTitleRing();
 void StepRingTowardTarget();
 // Held stick buttons turn it freely within (lower, upper); the target follows.
 void TurnRingFreely(int lower, int upper);
+// A pulsing size or alpha: value moves by step toward top while rising and back toward 0,
+// turning at top or above and at 0 or below (where it rests on 0).
+void StepPulse(int& value, bool& rising, int step, int top);
 // Opaque white with the given alpha (0..255).
 uint32_t WhiteWithAlpha(int alpha);
 

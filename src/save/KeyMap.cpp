@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "engine/core/GameState.h"
@@ -110,6 +111,11 @@ std::map<std::string, int> ParseSection(const std::string& text, const std::stri
 }
 
 }  // namespace
+
+int ActionToButtonSlot(int action) {
+    if (action < 0 || action >= static_cast<int>(std::size(kActions))) return kLogicalButtons;
+    return kActions[action].slot;
+}
 
 void DetectPads() {
     for (int p = 1; p < kInputPlayers; ++p) {

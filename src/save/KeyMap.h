@@ -5,6 +5,11 @@
 // six actions and the key codes of the ten actions (DirectInput codes), all decimal.
 #include <string>
 
+// The logical button an action of the key configuration (0 to 9 in its order: up, down,
+// left, right, decide, cancel, turn right, turn left, change, menu) binds; 20 (none) for any
+// other number.
+int ActionToButtonSlot(int action);
+
 // Players 2 to 4 get no pad and no keyboard.
 void DetectPads();
 // Player 1: pad 0, keyboard on, the default buttons and keys; players 2 to 4: nothing.

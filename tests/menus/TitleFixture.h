@@ -3,6 +3,7 @@
 // recipes, and player 1's buttons set by hand for each frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -12,6 +13,8 @@
 
 namespace menustest {
 
+// A game folder inside parent whose "data" is the build's generated demo data.
+std::filesystem::path MakeGameFolder(const std::filesystem::path& parent);
 // The title's groups: 0 loading picture, 2 title_set, 3 title_chara, 64 save_set.
 void InstallTitleImages();
 

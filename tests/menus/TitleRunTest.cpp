@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/sound/SoundHandles.h"
 #include "engine/text/CharCode.h"
+#include "menus/TitleFixture.h"
 #include "menus/TitleServices.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxLocalTime.h"
@@ -101,9 +102,7 @@ void ScriptedDispatch(int sceneId) {
 class TitleRunTest : public HeadlessTest {
 protected:
     fs::path MakeGameFolder() {
-        const fs::path folder = TempDir() / "game";
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
+        const fs::path folder = menustest::MakeGameFolder(TempDir());
         DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
         DxOverrideLocalDate(2026, 3, 15);
         return folder;

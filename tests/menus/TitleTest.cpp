@@ -96,7 +96,7 @@ TEST_F(TitleTest, DiagonalMovesNothingAndDecideActsOnTheNewEntry) {
     Frame(Button::DOWN | Button::DECIDE);
     EXPECT_EQ(g_Title.state, eTitleState::Options);
     EXPECT_EQ(g_Title.stateFrames, 0);
-    // The placeholder options go back to the ring on CANCEL.
+    // The options go back to the ring on CANCEL.
     Frame();
     Frame(Button::CANCEL);
     EXPECT_EQ(g_Title.state, eTitleState::RingMenu);

@@ -13,18 +13,12 @@
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "support/CountingPlayer.h"
 #include "support/HeadlessTest.h"
 
 namespace stagetest {
 
-// A silent player that counts its plays.
-class CountingPlayer : public SoundPlayer::CInvalidPlayer {
-public:
-    CountingPlayer() : CInvalidPlayer(nullptr) {}
-    void Release() override {}
-    void Play() override { ++plays; }
-    int plays = 0;
-};
+using ::CountingPlayer;
 
 constexpr int kDrawnGroups[] = {10, 21, 28, 34, 36, 40, 52, 55, 56, 58, 60, 65};
 

@@ -1,5 +1,7 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/EnemyBulletObject.h"
+#include "objects/MapGimmicks.h"
 #include "objects/ScrollMarkers.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -11,4 +13,8 @@ cEnemyObjectBase* Make() {
 }
 }  // namespace
 
-void RegisterStageObjects() { RegisterObjectKind(kScrollPointKind, &Make<ScrollPoint>); }
+void RegisterStageObjects() {
+    RegisterObjectKind(kScrollPointKind, &Make<ScrollPoint>);
+    RegisterGimmickKinds();
+    RegisterEnemyBulletRecords();
+}

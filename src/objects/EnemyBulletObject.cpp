@@ -127,10 +127,9 @@ void EnemyBulletObject::CollideWithObjects() {
         }
     }
     auto& chips = g_CharacterManager.tileHitObjects;
-    for (size_t i = 0; i < chips.size(); ++i) {
-        const cMapHitObjectBase& c = *chips[i];
-        if (!c.solid) continue;
-        if (!(c.hitRight > left && c.hitLeft < right && c.hitBottom > top && c.hitTop < bottom)) continue;
+    auto testChip = [&](const cMapHitObjectBase& c) {
+        if (!c.solid) return;
+        if (!(c.hitRight > left && c.hitLeft < right && c.hitBottom > top && c.hitTop < bottom)) return;
         bool stops = false;
         switch (c.slope) {
             case 0: stops = true; break;
@@ -144,6 +143,13 @@ void EnemyBulletObject::CollideWithObjects() {
             Burst();
             Retire();
         }
+    };
+    // During the bullet pass only the chips near the bullet are visited, still in list order.
+    cChipGrid& grid = g_CharacterManager.chipGrid;
+    if (grid.Built()) {
+        for (uint32_t i : grid.Near(left, top, right, bottom)) testChip(*chips[i]);
+    } else {
+        for (size_t i = 0; i < chips.size(); ++i) testChip(*chips[i]);
     }
 }
 

@@ -87,6 +87,7 @@ void ResetCharacterManager() {
     m.enemyBullets.clear();
     m.playerShots.clear();
     m.gems.clear();
+    m.chipGrid.Clear();
     m.spareCounter = 0;
     m.serialCounter = 0;
     m.ringA = {0, kEffectRingASize};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "stage/ChipGrid.h"
 #include "stage/EffectObject.h"
 #include "stage/EnemyBullet.h"
 #include "stage/EnemyObjectBase.h"
@@ -86,6 +87,8 @@ public:
     std::vector<std::unique_ptr<EnemyBullet>> enemyBullets;
     std::vector<cPlayerBullet> playerShots;
     std::vector<std::unique_ptr<cEnemyObjectBase>> gems;
+    // The chips by cell, built only while CollideEnemyBullets runs (no chip changes then).
+    cChipGrid chipGrid;
 };
 
 extern CharacterManager g_CharacterManager;

@@ -189,9 +189,11 @@ void CharacterManager::StepMapObjects() {
 }
 
 void CharacterManager::CollideEnemyBullets() {
+    chipGrid.Build(tileHitObjects);
     for (size_t i = 0; i < enemyBullets.size(); ++i) {
         if (enemyBullets[i]->active) enemyBullets[i]->Collide();
     }
+    chipGrid.Clear();
 }
 
 void CharacterManager::CollideJems() {

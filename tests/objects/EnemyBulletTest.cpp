@@ -2,7 +2,9 @@
 // the draw table with its pulses, and the heroine's side of a contact.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/math/Random.h"
@@ -162,6 +164,55 @@ TEST_F(EnemyBulletTest, OverlappingTwoChipsBurstsTwice) {
     EXPECT_EQ(ActiveEffects(21), 10);
 }
 
+// The bullet pass looks chips up by cell; what it stops and bursts, and in which order,
+// must be what a walk over the whole list gives.
+TEST_F(EnemyBulletTest, ThePassStopsBulletsAsAWalkOverTheListDoes) {
+    std::mt19937 layout(5);
+    const int ids[] = {1, 1, 60, 188, 228, 248, 268};
+    for (int i = 0; i < 400; ++i) AddChip(static_cast<int>(layout() % 40), static_cast<int>(layout() % 30), ids[layout() % 7]);
+    for (const bool unbounded : {false, true}) {
+        SCOPED_TRACE(unbounded);
+        if (unbounded) {
+            // A chip whose box spans everything stops every bullet, grid or not.
+            cMapHitObjectBase& wide = AddChip(0, 0, 1);
+            wide.hitLeft = wide.hitTop = -INFINITY;
+            wide.hitRight = wide.hitBottom = INFINITY;
+        }
+        auto run = [](bool pass) {
+            ResetEffects();
+            g_CharacterManager.ringA.cursor = 0;
+            g_CharacterManager.ClearEnemyBullets();
+            g_CharacterManager.bulletRing.cursor = 0;
+            std::mt19937 shots(11);
+            InitGenRand(3);
+            for (int i = 0; i < 300; ++i) {
+                EnemyBulletObject& b = Fire(static_cast<float>(shots() % 1700), static_cast<float>(shots() % 1300), 1,
+                                            1 + i % 38, 3, static_cast<float>(shots() % 65536));
+                b.radius = 5 + static_cast<int>(shots() % 50);
+                b.travelledDistance = 60;
+            }
+            if (pass) {
+                g_CharacterManager.CollideEnemyBullets();
+            } else {
+                for (auto& b : g_CharacterManager.enemyBullets)
+                    if (b->active) b->Collide();
+            }
+            std::vector<float> seen;
+            for (auto& b : g_CharacterManager.enemyBullets) seen.push_back(b->active ? b->prevX : -1.0f);
+            for (const cEffectObject& e : g_CharacterManager.effectsA)
+                if (e.active) {
+                    seen.push_back(e.x);
+                    seen.push_back(e.angle);
+                }
+            return seen;
+        };
+        const std::vector<float> walked = run(false);
+        const std::vector<float> looked = run(true);
+        EXPECT_EQ(looked, walked);
+        EXPECT_GT(walked.size(), 600u);  // some bullets burst
+    }
+}
+
 TEST_F(EnemyBulletTest, AFreshRecordKeepsItsOldRadiusUntilItsFirstDraw) {
     EnemyBulletObject& b = Fire(200, 200, 5, 36, 0, 0);
     b.DrawFrame();
@@ -282,6 +333,13 @@ TEST_F(EnemyBulletTest, PulsesBreatheAndPersistAcrossFirings) {
     }
     const std::vector<uint32_t> expected = {36, 60, 84, 108, 132, 156, 180, 204, 228, 230, 206};
     EXPECT_EQ(alphas, expected);
+    // Fired again, the record carries on from where its pulse was.
+    g_CharacterManager.ClearEnemyBullets();
+    g_CharacterManager.bulletRing.cursor = 0;
+    ASSERT_EQ(&Fire(400, 300, 5, 2, 0, 0), &glow);
+    g_DrawCommands.clear();
+    glow.Draw();
+    EXPECT_EQ(g_DrawCommands[0].colour >> 24, 182u);
 
     g_CharacterManager.ClearEnemyBullets();
     EnemyBulletObject& tall = Fire(400, 300, 5, 17, 0, 0);

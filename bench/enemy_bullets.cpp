@@ -31,16 +31,17 @@ void Arena() {
 }
 
 void FillChipsAndObjects(std::mt19937& rng) {
-    // A 2,000-chip field with gaps, slopes among the full chips.
+    // 2,000 chips strewn over a 4,000-pixel map (a fifth of its cells), slopes among the full
+    // chips; the bullets fly over the same map, so about as many start inside a chip.
     const int ids[] = {1, 1, 1, 188, 228, 248, 268};
     for (int i = 0; i < 2000; ++i) {
-        CreateMapHitObject(static_cast<int>(rng() % 60), static_cast<int>(rng() % 45), ids[rng() % 7]);
+        CreateMapHitObject(static_cast<int>(rng() % 100), static_cast<int>(rng() % 100), ids[rng() % 7]);
     }
     for (int i = 0; i < 200; ++i) {
         auto o = std::make_unique<cEnemyObjectBase>();
         o->solid = true;
         o->active = true;
-        o->SetPosition(static_cast<float>(rng() % 2400), static_cast<float>(rng() % 1800));
+        o->SetPosition(static_cast<float>(rng() % 4000), static_cast<float>(rng() % 4000));
         g_CharacterManager.mapObjects.push_back(std::move(o));
     }
 }
@@ -50,7 +51,7 @@ void FireMixed(std::mt19937& rng, bool stopTest) {
     m.ClearEnemyBullets();
     const int modes[] = {1, 7, 12};
     for (int i = 0; i < kEnemyBulletRingSize; ++i) {
-        m.FireEnemyBullet(static_cast<float>(rng() % 2400), static_cast<float>(rng() % 1800), modes[i % 3],
+        m.FireEnemyBullet(static_cast<float>(rng() % 4000), static_cast<float>(rng() % 4000), modes[i % 3],
                           1 + i % 38, 3.0f, static_cast<float>(rng() % 65536), 0.01f, 0.0f);
         EnemyBullet& b = *m.enemyBullets[static_cast<size_t>(i)];
         b.travelledDistance = stopTest ? kEnemyBulletFreeTravel : -1000.0f;
@@ -71,12 +72,14 @@ void BM_EnemyBulletsAgainstChips(benchmark::State& state) {
     Arena();
     std::mt19937 rng(7);
     FillChipsAndObjects(rng);
-    double with = 0, without = 0;
+    double with = 0, without = 0, stopped = 0;
     for (auto _ : state) {
         with += TimeBulletFrame(rng, true);
+        for (const auto& b : g_CharacterManager.enemyBullets) stopped += b->active ? 0 : 1;
         without += TimeBulletFrame(rng, false);
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["stopped_share"] = stopped / n / kEnemyBulletRingSize;
     state.counters["frame_fraction"] = with / n / kFrameSeconds;
     state.counters["without_stop_fraction"] = without / n / kFrameSeconds;
     state.counters["ratio_to_without_stop"] = with / without;

@@ -117,13 +117,19 @@ void EnemyBulletObject::Collide() {
 void EnemyBulletObject::CollideWithObjects() {
     const float r = ToFloat(radius);
     const float left = prevX - r, right = prevX + r, top = prevY - r, bottom = prevY + r;
-    auto& objects = g_CharacterManager.mapObjects;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const cEnemyObjectBase& o = *objects[i];
-        if (!o.solid) continue;
-        if (o.hitRight > left && o.hitLeft < right && o.hitBottom > top && o.hitTop < bottom) {
+    CharacterManager& m = g_CharacterManager;
+    auto testBox = [&](float boxLeft, float boxTop, float boxRight, float boxBottom) {
+        if (boxRight > left && boxLeft < right && boxBottom > top && boxTop < bottom) {
             Burst();
             Retire();
+        }
+    };
+    if (m.bulletPassIndexed) {
+        for (const CharacterManager::stBox& b : m.solidObjectBoxes) testBox(b.left, b.top, b.right, b.bottom);
+    } else {
+        for (size_t i = 0; i < m.mapObjects.size(); ++i) {
+            const cEnemyObjectBase& o = *m.mapObjects[i];
+            if (o.solid) testBox(o.hitLeft, o.hitTop, o.hitRight, o.hitBottom);
         }
     }
     auto& chips = g_CharacterManager.tileHitObjects;
@@ -145,8 +151,8 @@ void EnemyBulletObject::CollideWithObjects() {
         }
     };
     // During the bullet pass only the chips near the bullet are visited, still in list order.
-    cChipGrid& grid = g_CharacterManager.chipGrid;
-    if (grid.Built()) {
+    cChipGrid& grid = m.chipGrid;
+    if (m.bulletPassIndexed && grid.Built()) {
         for (uint32_t i : grid.Near(left, top, right, bottom)) testChip(*chips[i]);
     } else {
         for (size_t i = 0; i < chips.size(); ++i) testChip(*chips[i]);

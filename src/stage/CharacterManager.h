@@ -87,8 +87,14 @@ public:
     std::vector<std::unique_ptr<EnemyBullet>> enemyBullets;
     std::vector<cPlayerBullet> playerShots;
     std::vector<std::unique_ptr<cEnemyObjectBase>> gems;
-    // The chips by cell, built only while CollideEnemyBullets runs (no chip changes then).
+    // Built only while CollideEnemyBullets runs, when no chip or object moves or changes: the
+    // chips by cell, and the boxes of the solid objects in list order.
     cChipGrid chipGrid;
+    struct stBox {
+        float left, top, right, bottom;
+    };
+    std::vector<stBox> solidObjectBoxes;
+    bool bulletPassIndexed = false;
 };
 
 extern CharacterManager g_CharacterManager;

@@ -170,6 +170,10 @@ TEST_F(EnemyBulletTest, ThePassStopsBulletsAsAWalkOverTheListDoes) {
     std::mt19937 layout(5);
     const int ids[] = {1, 1, 60, 188, 228, 248, 268};
     for (int i = 0; i < 400; ++i) AddChip(static_cast<int>(layout() % 40), static_cast<int>(layout() % 30), ids[layout() % 7]);
+    for (int i = 0; i < 30; ++i) {
+        cEnemyObjectBase& o = AddObject(static_cast<float>(layout() % 1700), static_cast<float>(layout() % 1300));
+        o.solid = i % 3 != 0;
+    }
     for (const bool unbounded : {false, true}) {
         SCOPED_TRACE(unbounded);
         if (unbounded) {

@@ -2,19 +2,16 @@
 
 #include "objects/EnemyBulletObject.h"
 #include "objects/MapGimmicks.h"
+#include "objects/ObjectMaker.h"
 #include "objects/ScrollMarkers.h"
+#include "objects/WalkingEnemies.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 
-namespace {
-template <class T>
-cEnemyObjectBase* Make() {
-    return new T();
-}
-}  // namespace
-
+// One call per file of classes; each registers the kinds its classes make.
 void RegisterStageObjects() {
-    RegisterObjectKind(kScrollPointKind, &Make<ScrollPoint>);
+    RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
+    RegisterWalkingEnemies();
     RegisterGimmickKinds();
     RegisterEnemyBulletRecords();
 }

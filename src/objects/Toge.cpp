@@ -5,6 +5,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "objects/GimmickDraw.h"
 #include "objects/MapGimmicks.h"
+#include "objects/SharedBodies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
@@ -130,7 +131,7 @@ Toge_Move::Toge_Move() {
     drawFrames = 0;
 }
 
-void Toge_Move::Update() { MoveByAngle(); }
+void Toge_Move::Update() { PushKedama::Update(*this); }
 
 void Toge_Move::Collide() {
     auto& chips = g_CharacterManager.tileHitObjects;

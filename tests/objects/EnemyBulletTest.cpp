@@ -2,6 +2,7 @@
 // the draw table with its pulses, and the heroine's side of a contact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -10,13 +11,15 @@
 #include "engine/math/Random.h"
 #include "platform/StateReset.h"
 #include "objects/EnemyBulletObject.h"
-#include "objects/GimmickArena.h"
+#include "engine/sound/SoundHandles.h"
+#include "objects/GimmickTestHelpers.h"
+#include "objects/RegisterStageObjects.h"
 #include "stage/Camera.h"
 
 namespace {
-using objecttest::GimmickArena;
+using objecttest::GimmickTest;
 
-class EnemyBulletTest : public GimmickArena {
+class EnemyBulletTest : public GimmickTest {
 protected:
     static EnemyBulletObject& Fire(float x, float y, int mode, int kind, float speed, float angle, float rate = 0.0f,
                                    float life = 0.0f) {
@@ -117,7 +120,7 @@ TEST_F(EnemyBulletTest, FiredInsideABlockItLeavesAndBurstsAtTheNext) {
 
 TEST_F(EnemyBulletTest, AtFortyFiveDegreesTheFirstStopTestIsTheFifthStep) {
     // The bullet sits in a solid object all along; only the stop test notices.
-    cEnemyObjectBase& wall = AddObject(500, 500);
+    cEnemyObjectBase& wall = Add<cEnemyObjectBase>(500, 500);
     wall.solid = true;
     wall.halfWidth = wall.halfHeight = 400;
     wall.UpdateHitBox();
@@ -171,7 +174,7 @@ TEST_F(EnemyBulletTest, ThePassStopsBulletsAsAWalkOverTheListDoes) {
     const int ids[] = {1, 1, 60, 188, 228, 248, 268};
     for (int i = 0; i < 400; ++i) AddChip(static_cast<int>(layout() % 40), static_cast<int>(layout() % 30), ids[layout() % 7]);
     for (int i = 0; i < 30; ++i) {
-        cEnemyObjectBase& o = AddObject(static_cast<float>(layout() % 1700), static_cast<float>(layout() % 1300));
+        cEnemyObjectBase& o = Add<cEnemyObjectBase>(static_cast<float>(layout() % 1700), static_cast<float>(layout() % 1300));
         o.solid = i % 3 != 0;
     }
     for (const bool unbounded : {false, true}) {
@@ -399,6 +402,32 @@ TEST_F(EnemyBulletTest, KindThirtyFiveLeavesATrailEveryThirdFrame) {
         EXPECT_LE(e.angle, 0x1000 + 31768 + 2000);
         EXPECT_EQ(e.speed, 3.0f);
     }
+}
+
+// A firing sheep (variant 2: one shot every 230 frames, aimed at her) in a running stage.
+TEST_F(EnemyBulletTest, ThePlacedSheepsShotsHurtHerStickAndBurstOnAWall) {
+    ASSERT_NE(PlaceReady(29, 400, 400, 2), nullptr);
+    ParkHeroine(700, 400);
+    g_Player.hpReachBonus = 90;  // her stick back, level with the shots
+    const int hp = HeroineHp();
+    RunFrames(229);
+    EXPECT_EQ(ActiveEnemyBullets(), 0);
+    RunFrames(1);
+    EXPECT_EQ(ActiveEnemyBullets(), 1);
+    EXPECT_EQ(Plays(g_SeShot_m), 0);  // kind 34 has no shot sound
+    RunFrames(120);
+    EXPECT_EQ(HeroineHp(), hp - 1);
+    // A wall between them: the next shot bursts on it and she keeps her HP.
+    for (int row = 8; row <= 11; ++row) AddChip(13, row, 1);  // x 520..560, y 320..480
+    RunFrames(109);
+    EXPECT_EQ(ActiveEffects(21), 0);
+    int mostBursts = 0;
+    for (int i = 0; i < 120; ++i) {
+        RunFrames(1);
+        mostBursts = std::max(mostBursts, ActiveEffects(21));
+    }
+    EXPECT_EQ(mostBursts, 10);  // level with the seam of two chips: a burst at each
+    EXPECT_EQ(HeroineHp(), hp - 1);
 }
 
 TEST_F(EnemyBulletTest, TheStickTakesOneHpPerContactAndAWallBurstsTheShot) {

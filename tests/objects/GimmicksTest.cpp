@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "engine/sound/SoundHandles.h"
-#include "objects/GimmickArena.h"
+#include "objects/GimmickTestHelpers.h"
 #include "objects/MapGimmicks.h"
+#include "stage/Camera.h"
 #include "stage/StageStatus.h"
 
 namespace {
-using objecttest::GimmickArena;
-using stagetest::CountingPlayer;
+using objecttest::GimmickTest;
 
-class GimmicksTest : public GimmickArena {
+class GimmicksTest : public GimmickTest {
 protected:
     // Her hit box, as the push-out leaves it.
     static void HeroineBox(float left, float top, float right, float bottom) {
@@ -28,14 +28,6 @@ protected:
         g_Player.hurt = 0;
         g_Player.invincibleTimer = 0;
         g_Player.hp = hp;
-    }
-
-    // One stage frame of the object passes (the heroine stays as she is).
-    static void ObjectFrame() {
-        UpdateMapObjects();
-        g_CharacterManager.UpdateMapObjectsAI();
-        g_CharacterManager.CollideMapObjects();
-        CompactMapObjects();
     }
 
     static int EffectsAt(int kind, float x, float y) {
@@ -78,7 +70,6 @@ TEST_F(GimmicksTest, ConstructorsAndRegistration) {
 }
 
 TEST_F(GimmicksTest, UpSpringThrowsObjectsWithinTwoPixels) {
-    CountingPlayer& bounce = Listen(g_SeBane);
     Bane& spring = dynamic_cast<Bane&>(*PlaceReady(61, 500, 500, 0, 10, 8));  // top 470
     struct stCase {
         float bottomInto;
@@ -88,8 +79,8 @@ TEST_F(GimmicksTest, UpSpringThrowsObjectsWithinTwoPixels) {
                             {2, true, true, false}, {2, false, false, false}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bottomInto << c.spare << c.flagJ);
-        const int effects = ActiveEffects(69), sounds = bounce.plays;
-        cEnemyObjectBase& o = AddObject(510, 470 + c.bottomInto - 30);
+        const int effects = ActiveEffects(69), sounds = Plays(g_SeBane);
+        cEnemyObjectBase& o = Add<cEnemyObjectBase>(510, 470 + c.bottomInto - 30);
         o.spareFlag0 = c.spare;
         o.flagJ = c.flagJ;
         const float y = o.y;
@@ -97,19 +88,18 @@ TEST_F(GimmicksTest, UpSpringThrowsObjectsWithinTwoPixels) {
         EXPECT_EQ(o.vy, c.thrown ? -8.0f : 0.0f);
         EXPECT_EQ(o.y, c.thrown ? y - 2 : y);
         EXPECT_EQ(ActiveEffects(69) - effects, c.thrown ? 1 : 0);
-        EXPECT_EQ(bounce.plays - sounds, c.thrown ? 1 : 0);
+        EXPECT_EQ(Plays(g_SeBane) - sounds, c.thrown ? 1 : 0);
         o.active = false;
     }
     EXPECT_EQ(spring.subKind, 10);
 }
 
 TEST_F(GimmicksTest, UpSpringThrowsTheHeroineOnlyFromExactlyOnItsTop) {
-    CountingPlayer& bounce = Listen(g_SeBane);
     Bane& spring = dynamic_cast<Bane&>(*PlaceReady(61, 500, 500, 0, 10, 8));
     HeroineBox(480, 453, 520, 469);  // 1 px above
     g_Player.onFloor = 1;
     spring.Collide();
-    EXPECT_EQ(bounce.plays, 0);
+    EXPECT_EQ(Plays(g_SeBane), 0);
     EXPECT_EQ(g_Player.velY, 0.0f);
 
     HeroineBox(480, 454, 520, 470);
@@ -121,7 +111,7 @@ TEST_F(GimmicksTest, UpSpringThrowsTheHeroineOnlyFromExactlyOnItsTop) {
     EXPECT_EQ(g_Player.onFloor, 0);
     EXPECT_EQ(g_Player.specialTimer, 0);
     EXPECT_EQ(EffectsAt(69, 500, 472), 2);
-    EXPECT_EQ(bounce.plays, 2);
+    EXPECT_EQ(Plays(g_SeBane), 2);
 
     // During the special attack the second evaluation is skipped.
     g_Player.pose = 2;
@@ -130,7 +120,7 @@ TEST_F(GimmicksTest, UpSpringThrowsTheHeroineOnlyFromExactlyOnItsTop) {
     spring.Collide();
     EXPECT_EQ(g_Player.pose, 6);
     EXPECT_EQ(g_Player.specialTimer, 9);
-    EXPECT_EQ(bounce.plays, 3);
+    EXPECT_EQ(Plays(g_SeBane), 3);
     g_Player.specialActive = 0;
 
     // Look 2 only bounces.
@@ -140,21 +130,20 @@ TEST_F(GimmicksTest, UpSpringThrowsTheHeroineOnlyFromExactlyOnItsTop) {
     spring.Collide();
     EXPECT_EQ(g_Player.velY, 0.0f);
     EXPECT_EQ(ActiveEffects(69), effects);
-    EXPECT_EQ(bounce.plays, 5);
+    EXPECT_EQ(Plays(g_SeBane), 5);
 }
 
 TEST_F(GimmicksTest, SideAndDownSpringsThrowTheHeroineAndObjects) {
-    CountingPlayer& bounce = Listen(g_SeBane);
     Bane& right = dynamic_cast<Bane&>(*PlaceReady(61, 500, 500, 0, 10, 6));  // right face 530
     HeroineBox(530, 490, 570, 506);
     right.Collide();
     EXPECT_EQ(g_Player.springTimer, 10);
     EXPECT_EQ(g_Player.pose, 4);
     EXPECT_EQ(g_Player.velX, 10.0f);
-    EXPECT_EQ(bounce.plays, 2);
+    EXPECT_EQ(Plays(g_SeBane), 2);
     HeroineBox(531, 490, 571, 506);
     g_Player.velX = 0;
-    cEnemyObjectBase& o = AddObject(561, 500);  // left edge 531
+    cEnemyObjectBase& o = Add<cEnemyObjectBase>(561, 500);  // left edge 531
     right.Collide();
     EXPECT_EQ(g_Player.velX, 0.0f);
     EXPECT_EQ(o.speed, 6.0f);
@@ -175,9 +164,9 @@ TEST_F(GimmicksTest, SideAndDownSpringsThrowTheHeroineAndObjects) {
     // Any other facing acts on nothing and draws unrotated.
     Bane& odd = dynamic_cast<Bane&>(*PlaceReady(61, 1200, 500, 0, 10, 5));
     HeroineBox(1180, 454, 1220, 470);
-    const int sounds = bounce.plays;
+    const int sounds = Plays(g_SeBane);
     odd.Collide();
-    EXPECT_EQ(bounce.plays, sounds);
+    EXPECT_EQ(Plays(g_SeBane), sounds);
     g_DrawCommands.clear();
     odd.Draw();
     ASSERT_EQ(g_DrawCommands.size(), 1u);
@@ -228,6 +217,7 @@ TEST_F(GimmicksTest, SpikesHurtByFacingAfterTheRealPushOut) {
             g_CharacterManager.mapObjects.clear();
             cEnemyObjectBase& spike = *PlaceReady(65, 600, 400, c.facing);
             spike.age = 120;  // old enough to push her out
+            spike.active = true;
             Unhurt();
             g_Player.SetPosition(c.startX, c.startY);
             g_Player.posX += c.stepX;
@@ -290,12 +280,11 @@ TEST_F(GimmicksTest, SpikedBallHurtsWithinItsRadiusAndHerReach) {
 }
 
 TEST_F(GimmicksTest, RollingBallBreaksAFullChipWithOneSound) {
-    CountingPlayer& crash = Listen(g_SeBrakeblock);
     AddChip(10, 10, 1);  // 400..440
     cEnemyObjectBase& ball = *PlaceReady(37, 380, 420, 0, 2, 0);
     ball.Update();
     ball.Collide();
-    EXPECT_EQ(crash.plays, 1);
+    EXPECT_EQ(Plays(g_SeBrakeblock), 1);
     EXPECT_TRUE(ball.touching);
     EXPECT_EQ(EffectsAt(33, 420, 420), 20);
     EXPECT_EQ(EffectsAt(24, 420, 420), 40);
@@ -358,31 +347,26 @@ TEST_F(GimmicksTest, RollingBallDrawsFromTwentyLeftOfItsPositionAndSpins) {
     EXPECT_EQ(ball.angle, 0xFFFF + 50000 - 0x10000);
 }
 
-int FramesUntilBlast(float delay) {
-    cEnemyObjectBase* bomb = g_CharacterManager.CreateMapObject(500, 500, 166, 0, 0, delay, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                0, 0, 1.0f);
-    bomb->age = 59;
-    for (int frame = 1; frame < 1000; ++frame) {
-        UpdateMapObjects();
-        g_CharacterManager.UpdateMapObjectsAI();
-        g_CharacterManager.CollideMapObjects();
-        if (bomb->finished) return frame - 1;
-    }
-    return -1;
-}
-
 TEST_F(GimmicksTest, BombFuseBlinkAndBlastTimes) {
-    EXPECT_EQ(FramesUntilBlast(0), 151);
-    CompactMapObjects();
-    EXPECT_EQ(FramesUntilBlast(90), 242);
-    EXPECT_EQ(ActiveEffects(56), 8);
+    // Frames after its first Update until the frame it blows up in.
+    auto framesUntilBlast = [this](float delay) {
+        cEnemyObjectBase* bomb = PlaceReady(166, 500, 500, 0, 0, delay);
+        for (int frame = 1; frame < 1000; ++frame) {
+            RunFrames(1);
+            if (!Alive(bomb)) return frame - 1;
+        }
+        return -1;
+    };
+    EXPECT_EQ(framesUntilBlast(0), 151);
+    EXPECT_EQ(ActiveEffects(56), 4);
+    EXPECT_EQ(framesUntilBlast(90), 242);
 }
 
 TEST_F(GimmicksTest, BombBlastReach) {
     cEnemyObjectBase& bomb = *PlaceReady(166, 500, 500);
-    cEnemyObjectBase& at90 = AddObject(590, 500);
-    cEnemyObjectBase& at91 = AddObject(500, 591);
-    cEnemyObjectBase& unmarked = AddObject(450, 500);
+    cEnemyObjectBase& at90 = Add<cEnemyObjectBase>(590, 500);
+    cEnemyObjectBase& at91 = Add<cEnemyObjectBase>(500, 591);
+    cEnemyObjectBase& unmarked = Add<cEnemyObjectBase>(450, 500);
     unmarked.flagK = false;
     cMapHitObjectBase& near = AddChip(11, 11, 1);  // centre 460, 460
     cMapHitObjectBase& sturdy = AddChip(12, 12, 1);

@@ -1,15 +1,19 @@
-// The real frame functions, headless, on the demo data: the title's decide starts the demo
-// stage in scene 5, and the stage's way out leads back to the title.
+// The real frame functions, headless, on the demo data: the title's start of a game puts the
+// demo stage in scene 5, and the stage's way out leads back to the title through the hub.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameState.h"
+#include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
+#include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "shell/GameMain.h"
 #include "stage/Camera.h"
@@ -45,11 +49,12 @@ protected:
     }
 };
 
-TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) {
+TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     g_SceneId = eSceneId::Title;
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
-    Pass(Button::DECIDE);
+    g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
+    StartGame();
     ASSERT_EQ(g_SceneId, eSceneId::Stage);
     EXPECT_EQ(g_StageSelect.world, 1);
     EXPECT_EQ(g_StageSelect.stage, 1);
@@ -59,6 +64,19 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_FALSE(g_CharacterManager.mapObjects.empty());
     EXPECT_EQ(g_Player.posX, 1020.0f);
     EXPECT_EQ(g_Player.posY, 1100.0f);
+    // Every image of the stage's list is in the demo data, the HUD sheets at their sizes.
+    ASSERT_TRUE(g_StagePreloadList.IsLoaded());
+    for (size_t i = 0; i < g_StagePreloadList.Size(); ++i) EXPECT_TRUE(g_StagePreloadList.At(i).Success()) << i;
+    struct Sheet {
+        int group, width, height;
+    };
+    for (const Sheet& sheet : {Sheet{40, 1854, 1666}, Sheet{42, 1024, 512}}) {
+        ASSERT_EQ(g_ImageSlots[sheet.group].handles.size(), 1u) << sheet.group;
+        int w = 0, h = 0;
+        ASSERT_EQ(DxGetImageSize(g_ImageSlots[sheet.group].handles[0], &w, &h), 0);
+        EXPECT_EQ(w, sheet.width);
+        EXPECT_EQ(h, sheet.height);
+    }
 
     const int before = DxHeadlessPresentCount();
     for (int i = 0; i < 30; ++i) Pass();
@@ -66,10 +84,9 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_GE(g_StageStatus.playFrames, 1);
     EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
 
-    // The result screen's way out (a stand-in that leaves at once) returns to the title.
-    g_StageStatus.state = StageStateNum::Result;
-    Pass();
-    Pass();
+    // The stage's way out to the hub returns to the title (the stand-in hub hands over).
+    g_StageStatus.state = StageStateNum::ToStageSelect;
+    for (int i = 0; i < 3 && g_SceneId != eSceneId::Title; ++i) Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
     EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
 }

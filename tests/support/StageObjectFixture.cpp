@@ -6,6 +6,7 @@
 #include "datagen/writers/Bytes.h"
 #include "datagen/writers/StageWriter.h"
 #include "engine/core/GameState.h"
+#include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
@@ -63,7 +64,7 @@ void StageObjectFixture::SetUp() {
     g_StageSelect.stage = 1;
     g_SceneId = eSceneId::Stage;
     InitGenRand(kSeed);
-    g_SlotPlayStyle.stickStyle = 5;
+    g_SaveData.m_StickStyle[g_CurrentSlot] = 5;
     StartStage();
     ASSERT_EQ(g_Camera.mapWidth, kMapSize);
     ASSERT_EQ(g_Camera.mapHeight, kMapSize);

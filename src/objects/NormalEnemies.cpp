@@ -3,6 +3,7 @@
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
+#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/ObjectMath.h"
@@ -13,17 +14,11 @@ constexpr float kBoxLeft = 50.0f, kBoxRight = 1800.0f, kBoxTop = 50.0f, kBoxBott
 constexpr int kReaimFrames = 60;
 constexpr int kBodyLastFrame = 79;
 
-void SetDefeatValues(cEnemyObjectBase& o, int radius, int half, int kind, float hp, int gems, int score) {
-    o.radius = radius;
-    o.halfWidth = half;
-    o.halfHeight = half;
-    o.kind = kind;
-    o.hp = hp;
-    o.maxHp = hp;
+// Every class of this file turns back at walls.
+void SetFlyingBody(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind, float hp, int gems,
+                   int score) {
+    SetEnemyBody(o, radius, halfWidth, halfHeight, kind, hp, score);
     o.dropSmallGems = gems;
-    o.score = score;
-    o.stickHittable = true;
-    o.damageable = true;
     o.reverseAtWalls = true;
 }
 
@@ -32,12 +27,9 @@ void SetDefeatValues(cEnemyObjectBase& o, int radius, int half, int kind, float 
 void DrawFlyingBody(cEnemyObjectBase& o, int rowBase) {
     const int c = o.drawFrames;
     const uint32_t angle = HeadingSpriteAngle(o);
-    stObjectSprite body;
-    body.source = {ToFloat(1011 + 100 * ((c % 20) / 5)), ToFloat(rowBase + 50 * (c / 20)), 100.0f, 50.0f};
-    body.offsetX = 50.0f;
-    body.offsetY = 25.0f;
-    body.width = 100.0f;
-    body.height = 50.0f;
+    stObjectSprite body = ObjectSprite(
+        {ToFloat(1011 + 100 * ((c % 20) / 5)), ToFloat(rowBase + 50 * (c / 20)), 100.0f, 50.0f}, 50.0f, 25.0f,
+        100.0f, 50.0f);
     body.angle = angle;
     DrawObjectSprite(o, body);
 
@@ -59,7 +51,7 @@ void MoveAndFall(cEnemyObjectBase& o, double gravity) {
 }  // namespace
 
 NormalEnemy::NormalEnemy() {
-    SetDefeatValues(*this, 26, 30, 42, 1.0f, 1, 1000);
+    SetFlyingBody(*this, 26, 30, 30, 42, 1.0f, 1, 1000);
 }
 
 void NormalEnemy::Update() {
@@ -90,12 +82,7 @@ void NormalEnemy::Update() {
 
 void NormalEnemy::Draw() {
     if (speed == 0.0f) {
-        stObjectSprite standing;
-        standing.source = {StandingCellX(mode), 0.0f, 80.0f, 80.0f};
-        standing.offsetX = 30.0f;
-        standing.offsetY = 30.0f;
-        standing.width = 60.0f;
-        standing.height = 60.0f;
+        stObjectSprite standing = ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 30.0f, 30.0f, 60.0f, 60.0f);
         standing.angle = HeadingSpriteAngle(*this);
         DrawObjectSprite(*this, standing);
         return;
@@ -104,7 +91,7 @@ void NormalEnemy::Draw() {
 }
 
 NormalEnemy_Small::NormalEnemy_Small() {
-    SetDefeatValues(*this, 30, 30, 420, 1.0f, 0, 300);
+    SetFlyingBody(*this, 30, 30, 30, 420, 1.0f, 0, 300);
 }
 
 void NormalEnemy_Small::Update() {
@@ -115,18 +102,15 @@ void NormalEnemy_Small::Update() {
 }
 
 void NormalEnemy_Small::Draw() {
-    stObjectSprite sprite;
-    sprite.source = mode == 10 ? stDrawRect{240.0f, 158.0f, 40.0f, 40.0f} : stDrawRect{StandingCellX(mode), 0.0f, 80.0f, 80.0f};
-    sprite.offsetX = 15.0f;
-    sprite.offsetY = 15.0f;
-    sprite.width = 30.0f;
-    sprite.height = 30.0f;
+    const stDrawRect source =
+        mode == 10 ? stDrawRect{240.0f, 158.0f, 40.0f, 40.0f} : stDrawRect{StandingCellX(mode), 0.0f, 80.0f, 80.0f};
+    stObjectSprite sprite = ObjectSprite(source, 15.0f, 15.0f, 30.0f, 30.0f);
     sprite.angle = HeadingSpriteAngle(*this);
     DrawObjectSprite(*this, sprite);
 }
 
 NormalEnemy_Middle::NormalEnemy_Middle() {
-    SetDefeatValues(*this, 75, 75, 62, 70.0f, 5, 6000);
+    SetFlyingBody(*this, 75, 75, 75, 62, 70.0f, 5, 6000);
     shakeFrames = 6;
     shakeAmplitude = 6;
     defeatSoundGroup = 1;
@@ -148,19 +132,13 @@ void NormalEnemy_Middle::Update() {
 
 void NormalEnemy_Middle::Draw() {
     DrawHpGauge();
-    stObjectSprite sprite;
-    sprite.source = {StandingCellX(mode), 0.0f, 80.0f, 80.0f};
-    sprite.offsetX = 80.0f;
-    sprite.offsetY = 80.0f;
-    sprite.width = 160.0f;
-    sprite.height = 160.0f;
+    stObjectSprite sprite = ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 80.0f, 80.0f, 160.0f, 160.0f);
     sprite.angle = HeadingSpriteAngle(*this);
     DrawObjectSprite(*this, sprite);
 }
 
 TargetplayerMoveEnemy::TargetplayerMoveEnemy() {
-    SetDefeatValues(*this, 20, 40, 43, 1.0f, 1, 1200);
-    halfHeight = 10;
+    SetFlyingBody(*this, 20, 40, 10, 43, 1.0f, 1, 1200);
     subKind = 1;
 }
 

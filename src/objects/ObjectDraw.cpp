@@ -7,6 +7,16 @@
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
 
+stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offsetY, float width, float height) {
+    stObjectSprite sprite;
+    sprite.source = source;
+    sprite.offsetX = offsetX;
+    sprite.offsetY = offsetY;
+    sprite.width = width;
+    sprite.height = height;
+    return sprite;
+}
+
 uint32_t HeadingSpriteAngle(const cEnemyObjectBase& o) {
     return static_cast<uint32_t>(FloatToAngle(o.heading));
 }

@@ -6,6 +6,7 @@
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
+#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/Camera.h"
@@ -18,21 +19,10 @@ constexpr int kSheepDefaultShots = 5;
 constexpr float kRunnerGoneX = -1000.0f;
 constexpr uint16_t kRunnerDepth = 32767;
 
-void SetCommonFlags(cEnemyObjectBase& o, int radius, int half, int kind, float hp, int score) {
-    o.radius = radius;
-    o.halfWidth = half;
-    o.halfHeight = half;
-    o.kind = kind;
-    o.hp = hp;
-    o.maxHp = hp;
-    o.score = score;
-    o.stickHittable = true;
-    o.damageable = true;
-}
 }  // namespace
 
 Enemy_Sheep::Enemy_Sheep() {
-    SetCommonFlags(*this, 30, 25, 62, 30.0f, 4000);
+    SetEnemyBody(*this, 30, 25, 25, 62, 30.0f, 4000);
     reverseAtWalls = true;
     dropSmallGems = 3;
     shakeFrames = 3;
@@ -68,21 +58,18 @@ void Enemy_Sheep::Update() {
 void Enemy_Sheep::Draw() {
     if (drawFrames >= 32) drawFrames = 0;
     const int f = drawFrames / 8;
-    stObjectSprite sprite;
     // Another variant has no row: its empty source queues nothing.
-    if (mode == 0) sprite.source = {ToFloat(336 + 101 * f), 383.0f, 101.0f, 65.0f};
-    if (mode == 1) sprite.source = {ToFloat(325 + 101 * f), 830.0f, 101.0f, 65.0f};
-    if (mode == 2) sprite.source = {ToFloat(325 + 101 * f), 895.0f, 101.0f, 65.0f};
-    sprite.offsetX = 50.0f;
-    sprite.offsetY = 32.0f;
-    sprite.width = 101.0f;
-    sprite.height = 65.0f;
+    stDrawRect source;
+    if (mode == 0) source = {ToFloat(336 + 101 * f), 383.0f, 101.0f, 65.0f};
+    if (mode == 1) source = {ToFloat(325 + 101 * f), 830.0f, 101.0f, 65.0f};
+    if (mode == 2) source = {ToFloat(325 + 101 * f), 895.0f, 101.0f, 65.0f};
+    stObjectSprite sprite = ObjectSprite(source, 50.0f, 32.0f, 101.0f, 65.0f);
     sprite.flip = CosAngle(FloatToAngle(heading)) * speed > 0.0f ? 0 : 1;
     DrawObjectSprite(*this, sprite);
 }
 
 Slime::Slime() {
-    SetCommonFlags(*this, 20, 25, 31, 5.0f, 1500);
+    SetEnemyBody(*this, 20, 25, 25, 31, 5.0f, 1500);
     reverseAtWalls = true;
     dropSmallGems = 2;
     subKind = 1;
@@ -96,18 +83,14 @@ void Slime::Update() {
 
 void Slime::Draw() {
     if (drawFrames >= 28) drawFrames = 0;
-    stObjectSprite sprite;
-    sprite.source = {ToFloat(463 + 71 * (drawFrames / 7)), 612.0f, 71.0f, 53.0f};
-    sprite.offsetX = 35.0f;
-    sprite.offsetY = 26.0f;
-    sprite.width = 71.0f;
-    sprite.height = 53.0f;
+    stObjectSprite sprite =
+        ObjectSprite({ToFloat(463 + 71 * (drawFrames / 7)), 612.0f, 71.0f, 53.0f}, 35.0f, 26.0f, 71.0f, 53.0f);
     sprite.flip = CosAngle(angle) * speed < 0.0f ? 1 : 0;
     DrawObjectSprite(*this, sprite);
 }
 
 Patainu::Patainu() {
-    SetCommonFlags(*this, 18, 30, 36, 3.0f, 1000);
+    SetEnemyBody(*this, 18, 30, 30, 36, 3.0f, 1000);
 }
 
 void Patainu::Update() {

@@ -3,6 +3,7 @@
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
+#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CharacterManager.h"
@@ -27,16 +28,8 @@ void Stop(cPlayerBullet& shot) {
 }  // namespace
 
 MoonShieldEnemy::MoonShieldEnemy() {
-    radius = 15;
-    halfWidth = 20;
-    halfHeight = 20;
-    kind = 59;
-    hp = 10.0f;
-    maxHp = 10.0f;
+    SetEnemyBody(*this, 15, 20, 20, 59, 10.0f, 4000);
     dropMiddleGems = 2;
-    score = 4000;
-    stickHittable = true;
-    damageable = true;
     reverseAtWalls = true;
     subKind = 1;
 }
@@ -68,27 +61,14 @@ void MoonShieldEnemy::Collide() {
 }
 
 void MoonShieldEnemy::Draw() {
-    stObjectSprite sprite;
-    sprite.source = {241.0f, 42.0f, 148.0f, 116.0f};
-    sprite.offsetX = 72.0f;
-    sprite.offsetY = 58.0f;
-    sprite.width = 148.0f;
-    sprite.height = 116.0f;
+    stObjectSprite sprite = ObjectSprite({241.0f, 42.0f, 148.0f, 116.0f}, 72.0f, 58.0f, 148.0f, 116.0f);
     sprite.angle = HeadingSpriteAngle(*this);
     DrawObjectSprite(*this, sprite);
 }
 
 StagePanel::StagePanel() {
-    radius = 20;
-    halfWidth = 20;
-    halfHeight = 20;
-    kind = 42;
-    hp = 10.0f;
-    maxHp = 10.0f;
+    SetEnemyBody(*this, 20, 20, 20, 42, 10.0f, 300);
     dropSmallGems = 1;
-    score = 300;
-    stickHittable = true;
-    damageable = true;
     turnAtWalls = true;
     knockByShots = false;
 }
@@ -102,11 +82,6 @@ void StagePanel::Update() {
 }
 
 void StagePanel::Draw() {
-    stObjectSprite sprite;
-    sprite.source = {241.0f, 1.0f, 40.0f, 40.0f};
-    sprite.offsetX = ToFloat(halfWidth);
-    sprite.offsetY = ToFloat(halfHeight);
-    sprite.width = 40.0f;
-    sprite.height = 40.0f;
-    DrawObjectSprite(*this, sprite);
+    DrawObjectSprite(*this,
+                     ObjectSprite({241.0f, 1.0f, 40.0f, 40.0f}, ToFloat(halfWidth), ToFloat(halfHeight), 40.0f, 40.0f));
 }

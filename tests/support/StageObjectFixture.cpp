@@ -20,7 +20,6 @@
 #include "platform/DxHeadless.h"
 #include "stage/Camera.h"
 #include "stage/Player.h"
-#include "stage/StageGauges.h"
 #include "stage/StageModel.h"
 #include "stage/StageScene.h"
 #include "stage/StageStatus.h"
@@ -64,7 +63,7 @@ void StageObjectFixture::SetUp() {
     g_StageSelect.stage = 1;
     g_SceneId = eSceneId::Stage;
     InitGenRand(kSeed);
-    g_SaveData.m_StickStyle[g_CurrentSlot] = 5;
+    g_SaveData.m_StickStyle[CurrentSlotOrFirst()] = 5;
     StartStage();
     ASSERT_EQ(g_Camera.mapWidth, kMapSize);
     ASSERT_EQ(g_Camera.mapHeight, kMapSize);

@@ -1,5 +1,7 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/EnemyBulletObject.h"
+#include "objects/MapGimmicks.h"
 #include "objects/ObjectMaker.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/WalkingEnemies.h"
@@ -10,4 +12,6 @@
 void RegisterStageObjects() {
     RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
     RegisterWalkingEnemies();
+    RegisterGimmickKinds();
+    RegisterEnemyBulletRecords();
 }

@@ -87,6 +87,9 @@ void ResetCharacterManager() {
     m.enemyBullets.clear();
     m.playerShots.clear();
     m.gems.clear();
+    m.chipGrid.Clear();
+    m.solidObjectBoxes.clear();
+    m.bulletPassIndexed = false;
     m.spareCounter = 0;
     m.serialCounter = 0;
     m.ringA = {0, kEffectRingASize};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "stage/ChipGrid.h"
 #include "stage/EffectObject.h"
 #include "stage/EnemyBullet.h"
 #include "stage/EnemyObjectBase.h"
@@ -86,6 +87,14 @@ public:
     std::vector<std::unique_ptr<EnemyBullet>> enemyBullets;
     std::vector<cPlayerBullet> playerShots;
     std::vector<std::unique_ptr<cEnemyObjectBase>> gems;
+    // Built only while CollideEnemyBullets runs, when no chip or object moves or changes: the
+    // chips by cell, and the boxes of the solid objects in list order.
+    cChipGrid chipGrid;
+    struct stBox {
+        float left, top, right, bottom;
+    };
+    std::vector<stBox> solidObjectBoxes;
+    bool bulletPassIndexed = false;
 };
 
 extern CharacterManager g_CharacterManager;

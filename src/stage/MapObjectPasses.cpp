@@ -189,9 +189,17 @@ void CharacterManager::StepMapObjects() {
 }
 
 void CharacterManager::CollideEnemyBullets() {
+    chipGrid.Build(tileHitObjects);
+    solidObjectBoxes.clear();
+    for (const auto& o : mapObjects) {
+        if (o->solid) solidObjectBoxes.push_back({o->hitLeft, o->hitTop, o->hitRight, o->hitBottom});
+    }
+    bulletPassIndexed = true;
     for (size_t i = 0; i < enemyBullets.size(); ++i) {
         if (enemyBullets[i]->active) enemyBullets[i]->Collide();
     }
+    bulletPassIndexed = false;
+    chipGrid.Clear();
 }
 
 void CharacterManager::CollideJems() {

@@ -554,10 +554,12 @@ void cPlayer::ProcessEnemyBulletContacts() {
     for (auto& b : g_CharacterManager.enemyBullets) {
         if (!b || !b->active) continue;
         const float r = ToFloat(b->radius);
-        if (b->x + r < sx || b->x - r > sx + kViewWidth || b->y + r < sy || b->y - r > sy + kViewHeight) continue;
+        // A bullet's position is (prevX, prevY): its motion step moves nothing else.
+        const float bx = b->prevX, by = b->prevY;
+        if (bx + r < sx || bx - r > sx + kViewWidth || by + r < sy || by - r > sy + kViewHeight) continue;
         for (int i = 0; i < kBulletTestPoints; ++i) {
             const float px = stickPointX[i], py = stickPointY[i];
-            if (Distance(px, py, b->x, b->y) > ToFloat(b->radius + pickupReach)) continue;
+            if (Distance(px, py, bx, by) > ToFloat(b->radius + pickupReach)) continue;
             if (specialActive) {
                 b->active = false;
                 Effect(px, py, 9, 0.0f, 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "stage/Player.h"
 #include "support/StageObjectFixture.h"
 
 namespace {
@@ -27,6 +28,8 @@ TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
                 PlaceReady(kind, 700, 300, mode, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f, 2147483000.0f);
             }
         }
+        // The firing sheep's bullets would end her life, and the stage with it.
+        g_Player.invincibleTimer = 1000;
         RunFrames(300);
         for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
         RunFrames(1);

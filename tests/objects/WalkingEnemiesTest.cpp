@@ -244,6 +244,7 @@ TEST_F(WalkingEnemiesTest, SheepVariantTwoFiresFiveAimedBulletsAtItsPeriod) {
     std::vector<int> firedAt;
     for (int frame = 1; frame <= 1400; ++frame) {
         const int before = sheep->shotsFired;
+        g_Player.invincibleTimer = 10;  // the aimed bullets would end her life and the stage
         RunFrames(1);
         if (sheep->shotsFired != before) {
             firedAt.push_back(sheep->timer);
@@ -252,8 +253,9 @@ TEST_F(WalkingEnemiesTest, SheepVariantTwoFiresFiveAimedBulletsAtItsPeriod) {
             const EnemyBullet* b = bullets.back();
             EXPECT_EQ(b->state, 1);  // the pattern
             EXPECT_EQ(b->subKind, 34);
+            // Fired from 2 above its centre, then moved once by the bullet pass of the same frame.
             EXPECT_EQ(b->prevX, 500.0f);
-            EXPECT_EQ(b->prevY, 398.0f);
+            EXPECT_EQ(b->prevY, 398.0f + 4.0f);
             EXPECT_EQ(b->speed, 4.0f);
             EXPECT_EQ(b->angle, 0x4000);
         }
@@ -275,7 +277,8 @@ TEST_F(WalkingEnemiesTest, SheepVariantOneAnswersAHitInTheNextFrame) {
     ASSERT_EQ(bullets.size(), 1u);
     EXPECT_EQ(bullets[0]->state, 7);
     EXPECT_EQ(bullets[0]->subKind, 35);
-    EXPECT_EQ(bullets[0]->speed, 2.0f);
+    // Speed 2, already raised by its change rate in the bullet pass of the same frame.
+    EXPECT_FLOAT_EQ(bullets[0]->speed, 2.02f);
     EXPECT_FLOAT_EQ(bullets[0]->fparam0, 0.02f);
     RunFrames(3);  // one bullet per hit
     EXPECT_EQ(ActiveEnemyBullets(), 1);

@@ -358,8 +358,8 @@ TEST_F(HeroineTest, BulletsHurtOnlyWhileNotInvincible) {
     g_Player.Update();
     auto& b = *g_CharacterManager.enemyBullets[0];
     b.active = true;
-    b.x = g_Player.stickPointX[3];
-    b.y = g_Player.stickPointY[3];
+    b.prevX = g_Player.stickPointX[3];
+    b.prevY = g_Player.stickPointY[3];
     b.radius = 5;
     b.sparkCount = 2;
     g_Player.invincibleTimer = 10;

@@ -1,6 +1,7 @@
 #include "shell/StageCalloutsInstall.h"
 
 #include "menus/TitleServices.h"
+#include "online/ShareMessage.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
 #include "stage/StageCallouts.h"
@@ -20,5 +21,6 @@ void InstallStageCallouts() {
     c.writeResultSave = &WriteResultSave;
     c.resetTitle = &ResetTitle;
     c.enterStageSelect = &EnterStageSelect;
+    c.postShareMessage = &PostShareMessage;
     g_StageCallouts = c;
 }

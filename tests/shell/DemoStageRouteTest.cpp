@@ -66,9 +66,12 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_GE(g_StageStatus.playFrames, 1);
     EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
 
-    // The result screen's way out (a stand-in that leaves at once) returns to the title.
+    // The result screen takes a decide after its count-up, then wipes back to the title.
     g_StageStatus.state = StageStateNum::Result;
-    Pass();
+    for (int i = 0; i < 120; ++i) Pass();
+    Pass(Button::DECIDE);
+    for (int i = 0; i < 19; ++i) Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Stage);
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
     EXPECT_TRUE(g_CharacterManager.mapObjects.empty());

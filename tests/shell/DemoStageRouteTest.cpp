@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameState.h"
+#include "engine/core/ResultRanking.h"
 #include "engine/core/StageSelect.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
@@ -66,10 +67,16 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_GE(g_StageStatus.playFrames, 1);
     EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
 
-    // The result screen takes a decide after its count-up, then wipes back to the title.
-    g_StageStatus.state = StageStateNum::Result;
-    for (int i = 0; i < 120; ++i) Pass();
+    // Damage down to HP 0 ends the run on the result board, which takes a decide after its
+    // count-up, records the run and wipes back to the title.
+    g_Player.Damage(100);
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::Result);
+    const int results = g_ResultRanking.m_Count;
+    for (int i = 0; i < 119; ++i) Pass();
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::Result);
+    EXPECT_NE(g_StageStatus.rankTitle[0], u'\0');
     Pass(Button::DECIDE);
+    EXPECT_EQ(g_ResultRanking.m_Count, results + 1);
     for (int i = 0; i < 19; ++i) Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Stage);
     Pass();

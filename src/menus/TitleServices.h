@@ -1,24 +1,35 @@
 #pragma once
-// What start-up and the frame loop need of the menus: the title and hub scenes, the
-// system resources, and the title's load list.
-//
-// Stand-in: the title draws the game's name and the buttons player 1 holds, plays the title
-// music, starts the demo stage on decide and quits on the menu button; the hub hands over to
-// the title at once.
+// What start-up and the frame loop need of the menus: the system resources, the title
+// (scene 0) with its save-slot screen, and the hub (scene 3).
+#include <cstdint>
+
 #include "engine/resources/AsyncLoadResourceList.h"
 
+// The title's images; the title polls it until every item has finished.
 extern Velmora::Resource::AsyncLoadResourceList& g_TitleLoadList;
+// Set once every item of g_TitleLoadList has finished; LoadSystemResources clears it.
+extern uint8_t g_TitleImagesLoaded;
 
-// Queues the heroine's sprites (group 27) into the title load list and, once per run,
-// creates every sound-effect and voice handle; then applies the volume settings.
+// Queues the title's eight images into the title load list and, once per run, creates every
+// sound-effect and voice handle; then applies the volume settings.
 void LoadSystemResources();
 // Shutdown: releases the sound handles that LoadSystemResources created.
 void ReleaseSystemSoundHandles();
+
+// Puts the title into its ring menu (every way into the title calls it).
 void ResetTitle();
+// Scene 0's frame: draws first, then steps the title's state.
 void UpdateTitle();
+// Scene 3's frame. Until the hub exists it does what the hub's way back to the title does.
 void UpdateStageSelect();
-// The title's way into stage 1-1 at level 1 in slot 0, as the hub starts a stage.
-void StartDemoStage();
 // Entering the hub: the stage's part of it (view at the origin, no checkpoint, the heroine
-// reset, the background to be loaded anew).
+// reset, the background to be loaded anew). The stage reaches it through its callouts.
 void EnterStageSelect();
+
+// The online ranking lives above the menus: it fills these at start-up. Unset, the title's
+// Ranking state shows the title picture and CANCEL returns to the ring.
+struct stTitleRankingHooks {
+    void (*update)() = nullptr;
+    void (*draw)() = nullptr;
+};
+void SetTitleRankingHooks(const stTitleRankingHooks& hooks);

@@ -66,6 +66,11 @@ void RunGameLoop(SceneDispatchFn dispatch) {
 }
 
 namespace {
+SceneDispatchFn g_gameMainDispatch = DispatchScene;
+
+void ResetGameMainDispatch() { g_gameMainDispatch = DispatchScene; }
+REGISTER_STATE_RESET(ResetGameMainDispatch);
+
 // Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
 void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
 
@@ -75,6 +80,8 @@ void WritePlayerFiles() {
     WriteKeyMap();
 }
 }  // namespace
+
+void SetGameMainDispatch(SceneDispatchFn dispatch) { g_gameMainDispatch = dispatch ? dispatch : DispatchScene; }
 
 int GameMain() {
     const bool carryOn = StartUp();
@@ -100,7 +107,7 @@ int GameMain() {
     // From here the player's files are loaded: a library that ends the process (Xlib on a
     // lost display) must not lose them.
     DxSetExitHook(&WritePlayerFiles);
-    RunGameLoop();
+    RunGameLoop(g_gameMainDispatch);
     DxSetExitHook(nullptr);
 
     ShutdownStep("WriteGlobalSave");

@@ -13,3 +13,6 @@ void RunGameLoop(SceneDispatchFn dispatch = DispatchScene);
 
 // Start-up, the loop and the first half of shutdown. Always 0.
 int GameMain();
+// The dispatch GameMain's loop runs (DispatchScene). Scripted whole-program runs put a
+// function in front of it that steers the input of each pass; reset with the state.
+void SetGameMainDispatch(SceneDispatchFn dispatch);

@@ -104,19 +104,10 @@ public:
 
 extern cPlayer g_Player;
 
-// The save slot's values the heroine reads. Stand-in until the save record joins
-// engine/core; the readers below check every value.
-struct stSlotPlayerValues {
-    float moveSpeed = 7.0f;
-    int turnSpeed = 700;
-    int maxHp = 3;
-    int maxHpBought = 0;
-    int lives = 10;
-};
-extern stSlotPlayerValues g_SlotPlayerValues;
-// Move speed (a non-finite value reads as 7.0), turn speed (kept within one turn each
-// way), MAX HP (1..10: the HUD icon table holds ten), stick style (0..5, else 0) and MAX
-// tension (1..10000).
+// The values of the slot in play (g_SaveData) the heroine reads, each checked: move speed
+// (a non-finite value reads as 7.0), turn speed (kept within one turn each way), MAX HP
+// (1..10: the HUD icon table holds ten), stick style (0..5, else 0) and MAX tension
+// (1..10000).
 float SlotMoveSpeed();
 int SlotTurnSpeed();
 int SlotMaxHp();

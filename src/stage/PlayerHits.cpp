@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Random.h"
@@ -585,6 +586,10 @@ void cPlayer::TouchWorldMapPanels() {
                 case kPanelStage:
                     hub.touchedStagePanel = 1;
                     hub.stage = o->mode;
+                    // Checked access: the hub numbers panels 1..10 and a damaged mode names
+                    // no entry (read as 0).
+                    g_StageStatus.bestScore =
+                        ReadStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, hub.world, o->mode);
                     break;
                 case kPanelWorld:
                     hub.touchedWorldPanel = 1;

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "engine/core/GameState.h"
+#include "engine/core/SaveData.h"
 #include "engine/input/Input.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Random.h"
 #include "engine/sound/SoundHandles.h"
-#include "platform/StateReset.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -15,8 +15,6 @@
 #include "stage/Player.h"
 #include "stage/StageGauges.h"
 #include "stage/StageStatus.h"
-
-stSlotPlayerValues g_SlotPlayerValues;
 
 namespace {
 constexpr int kHpIconKinds = 5;
@@ -60,24 +58,21 @@ void RefillHp(cPlayer& p) {
     for (int i = p.hp < 0 ? 0 : p.hp; i < maxHp; ++i) p.hpIconKind[i] = DrawIconKind();
     p.hp = maxHp;
 }
-
-void ResetSlotPlayerValues() { g_SlotPlayerValues = stSlotPlayerValues{}; }
-REGISTER_STATE_RESET(ResetSlotPlayerValues);
 }  // namespace
 
 float SlotMoveSpeed() {
-    const float v = g_SlotPlayerValues.moveSpeed;
+    const float v = g_SaveData.m_MoveSpeed[CurrentSlotOrFirst()];
     return std::isfinite(v) ? v : 7.0f;
 }
 
 int SlotTurnSpeed() {
-    const int v = g_SlotPlayerValues.turnSpeed;
+    const int v = g_SaveData.m_RotationSpeed[CurrentSlotOrFirst()];
     if (v > kAngleUnitsPerTurn) return kAngleUnitsPerTurn;
     if (v < -kAngleUnitsPerTurn) return -kAngleUnitsPerTurn;
     return v;
 }
 
-int SlotMaxHp() { return ClampMaxHp(g_SlotPlayerValues.maxHp); }
+int SlotMaxHp() { return ClampMaxHp(g_SaveData.m_MaxHp[CurrentSlotOrFirst()]); }
 
 int SlotStickStyle() {
     const int v = CurrentStickStyle();
@@ -125,7 +120,7 @@ void ResetPlayerForStage() {
 }
 
 void AddLives(int n) {
-    int& lives = g_SlotPlayerValues.lives;
+    int& lives = g_SaveData.m_Lives[CurrentSlotOrFirst()];
     int64_t total = static_cast<int64_t>(lives) + n;
     if (total <= 0) g_StageStatus.state = StageStateNum::OutOfLives;
     if (total > kMaxLives - 1) total = kMaxLives;
@@ -270,7 +265,7 @@ void cPlayer::Damage(int amount) {
 
 void cPlayer::RecoverHp() {
     PlaySe(g_SeHpkaihuku);
-    const int maxHp = ClampMaxHp(static_cast<int64_t>(g_SlotPlayerValues.maxHpBought) + baseMaxHp);
+    const int maxHp = ClampMaxHp(static_cast<int64_t>(g_SaveData.m_MaxHpBought[CurrentSlotOrFirst()]) + baseMaxHp);
     int m = maxHp - hp;
     if (m > 1) m = 1;
     if (m <= 0) return;

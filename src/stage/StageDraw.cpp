@@ -70,7 +70,7 @@ void CaptionText(int font, const char16_t* text, int x, int y) {
 }
 
 int SlotGems(int kind) { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Gems[g_CurrentSlot][kind] : 0; }
-int SlotLives() { return g_SlotPlayerValues.lives; }
+int SlotLives() { return g_SaveData.m_Lives[CurrentSlotOrFirst()]; }
 int SlotExtraTension() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_MaxTensionBought[g_CurrentSlot] : 0; }
 
 void BackgroundPiece(float sx, float sy, float w, float h, float dx, float dy) {

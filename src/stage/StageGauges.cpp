@@ -1,8 +1,8 @@
 #include "stage/StageGauges.h"
 
+#include "engine/core/SaveData.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "platform/StateReset.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 
@@ -10,21 +10,14 @@ namespace {
 constexpr int kTensionMaxVoice = 5;
 constexpr float kTensionFloor = 1.0f;
 constexpr float kSpecialFramesPerTension = 8.0f;
-
-void ResetSlotPlayStyle() {
-    g_SlotPlayStyle = stSlotPlayStyle{};
-}
-REGISTER_STATE_RESET(ResetSlotPlayStyle);
 }  // namespace
 
-stSlotPlayStyle g_SlotPlayStyle;
-
 int CurrentStickStyle() {
-    return g_SlotPlayStyle.stickStyle;
+    return g_SaveData.m_StickStyle[CurrentSlotOrFirst()];
 }
 
 int CurrentMaxTension() {
-    return g_SlotPlayStyle.maxTension;
+    return g_SaveData.m_MaxTension[CurrentSlotOrFirst()];
 }
 
 void AddTension(float amount) {

@@ -10,13 +10,6 @@ void AddTension(float amount);
 // Writes a popup at the ring's cursor (the oldest of ten is overwritten).
 void PushHudPopup(int value, float multiplier);
 
-// What stage play reads of the save slot in play: its stick style (0..5) and MAX tension.
-// Stand-in until the save record joins engine/core; then the two readers take it from there.
-struct stSlotPlayStyle {
-    int stickStyle = 0;
-    int maxTension = 30;
-};
-extern stSlotPlayStyle g_SlotPlayStyle;
-
+// The stick style and MAX tension of the slot in play, as stored (unchecked).
 int CurrentStickStyle();
 int CurrentMaxTension();

@@ -1,12 +1,14 @@
-// The real frame functions, headless, on the demo data: the title's decide starts the demo
-// stage in scene 5, and the stage's way out leads back to the title.
+// The real frame functions, headless, on the demo data: the title's start of a game puts the
+// demo stage in scene 5, and the stage's way out leads back to the title through the hub.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameState.h"
 #include "engine/core/ResultRanking.h"
+#include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
@@ -46,11 +48,12 @@ protected:
     }
 };
 
-TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) {
+TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     g_SceneId = eSceneId::Title;
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
-    Pass(Button::DECIDE);
+    g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
+    StartGame();
     ASSERT_EQ(g_SceneId, eSceneId::Stage);
     EXPECT_EQ(g_StageSelect.world, 1);
     EXPECT_EQ(g_StageSelect.stage, 1);
@@ -67,8 +70,23 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_GE(g_StageStatus.playFrames, 1);
     EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
 
-    // Damage down to HP 0 ends the run on the result board, which takes a decide after its
-    // count-up, records the run and wipes back to the title.
+    // The stage's way out to the hub returns to the title (the stand-in hub hands over).
+    g_StageStatus.state = StageStateNum::ToStageSelect;
+    for (int i = 0; i < 3 && g_SceneId != eSceneId::Title; ++i) Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
+    EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
+}
+
+TEST_F(DemoStageRouteTest, HpDownToZeroEndsTheRunThroughTheResultBoard) {
+    g_SceneId = eSceneId::Title;
+    Pass();
+    g_CurrentSlot = 0;
+    StartGame();
+    ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    for (int i = 0; i < 30; ++i) Pass();
+
+    // The result board takes a decide after its count-up, records the run and wipes back to
+    // the title.
     g_Player.Damage(100);
     ASSERT_EQ(g_StageStatus.state, StageStateNum::Result);
     const int results = g_ResultRanking.m_Count;
@@ -81,7 +99,6 @@ TEST_F(DemoStageRouteTest, DecideOnTheTitleEntersTheDemoStageAndLeavingReturns) 
     EXPECT_EQ(g_SceneId, eSceneId::Stage);
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
-    EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
 }
 
 }  // namespace

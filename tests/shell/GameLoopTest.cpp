@@ -57,7 +57,8 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         int sceneAfter;
     };
     const stCase cases[] = {
-        {0, 1, 0}, {3, 0, 0}, {5, 1, 5},  // the stand-in hub hands over to the title
+        {0, 1, 0}, {5, 1, 5},
+        {3, 0, 0},  // the stand-in hub saves and hands over to the title at once
         {8, 0, 0},  // no update address was read: straight on to the title, without drawing
         {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
     };

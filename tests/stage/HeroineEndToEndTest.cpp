@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "engine/core/SaveData.h"
 #include "engine/core/GameState.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
@@ -41,8 +42,8 @@ protected:
             CreateMapHitObject(column, 15, 1);
             g_CharacterManager.tileHitObjects.back()->visible = true;
         }
-        g_SlotPlayerValues.moveSpeed = 1.0f;
-        g_SlotPlayerValues.turnSpeed = 1024;
+        g_SaveData.m_MoveSpeed[g_CurrentSlot] = 1.0f;
+        g_SaveData.m_RotationSpeed[g_CurrentSlot] = 1024;
         ResetPlayerForStage();
         g_Player.SetPosition(400, 500);  // the upright stick clears the floor
         g_StageStatus.state = StageStateNum::Play;

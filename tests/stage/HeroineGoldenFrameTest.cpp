@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SaveData.h"
 #include "datagen/writers/Png.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
@@ -44,7 +45,7 @@ TEST_F(HeroineGoldenFrameTest, StylesZeroAndFourWithAuraAndWingsMatchTheGoldenFr
             bool special;
         } poses[] = {{0, 380.0f, 3000, true}, {4, 880.0f, 60000, false}};
         for (const auto& p : poses) {
-            g_SlotPlayStyle.stickStyle = p.style;
+            g_SaveData.m_StickStyle[g_CurrentSlot] = p.style;
             g_Player.posX = p.x;
             g_Player.posY = 360.0f;
             g_Player.stickAngle = p.angle;

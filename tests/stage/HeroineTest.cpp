@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/core/GameState.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/input/Input.h"
@@ -26,7 +28,7 @@ protected:
         g_ImageSlots[27].handles = {1};
         g_SceneId = eSceneId::Stage;
         g_InputAngle[0] = -1;
-        g_SlotPlayStyle.maxTension = 30;
+        g_SaveData.m_MaxTension[g_CurrentSlot] = 30;
         ResetPlayerForStage();
         g_Player.SetPosition(400, 300);
         g_StageStatus.tension = 1.0f;
@@ -60,7 +62,7 @@ TEST_F(HeroineTest, IconKindsStartAtZeroAndTheRunResetDrawsTenOfThem) {
     for (int kind : fresh.hpIconKind) EXPECT_EQ(kind, 0);
 
     InitGenRand(1234);
-    g_SlotPlayerValues.maxHp = 5;
+    g_SaveData.m_MaxHp[g_CurrentSlot] = 5;
     ResetPlayerForRun();
     InitGenRand(1234);
     for (int i = 0; i < kStickPointCount; ++i) EXPECT_EQ(g_Player.hpIconKind[i], static_cast<int>((GenRand() / 2) % 5));
@@ -73,18 +75,18 @@ TEST_F(HeroineTest, SlotValuesAreCheckedWhereRead) {
         int expected;
     } cases[] = {{0, 1}, {-4, 1}, {3, 3}, {10, 10}, {11, 10}, {1 << 30, 10}};
     for (const auto& c : cases) {
-        g_SlotPlayerValues.maxHp = c.maxHp;
+        g_SaveData.m_MaxHp[g_CurrentSlot] = c.maxHp;
         g_Player.hp = 0;
         ResetPlayerForStage();
         EXPECT_EQ(g_Player.hp, c.expected) << c.maxHp;
     }
-    g_SlotPlayerValues.moveSpeed = std::numeric_limits<float>::quiet_NaN();
+    g_SaveData.m_MoveSpeed[g_CurrentSlot] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(SlotMoveSpeed(), 7.0f);
-    g_SlotPlayStyle.stickStyle = 9;
+    g_SaveData.m_StickStyle[g_CurrentSlot] = 9;
     EXPECT_EQ(SlotStickStyle(), 0);
-    g_SlotPlayStyle.maxTension = 0;
+    g_SaveData.m_MaxTension[g_CurrentSlot] = 0;
     EXPECT_EQ(SlotMaxTension(), 1);
-    g_SlotPlayStyle.maxTension = 1 << 30;
+    g_SaveData.m_MaxTension[g_CurrentSlot] = 1 << 30;
     EXPECT_EQ(SlotMaxTension(), 10000);
 }
 
@@ -113,7 +115,7 @@ TEST_F(HeroineTest, ChargeBlocksTurningAndStartsTheSpecialOnlyAfterSixtyFrames) 
     } cases[] = {{0, 59, false, 0}, {0, 60, true, 240}, {1, 60, true, 150}};
     for (const auto& c : cases) {
         ResetPlayerForStage();
-        g_SlotPlayStyle.stickStyle = c.style;
+        g_SaveData.m_StickStyle[g_CurrentSlot] = c.style;
         g_StageStatus.tension = 25.0f;
         const int angle = g_Player.stickAngle;
         Hold(Button::TURN_R | Button::TURN_L);
@@ -132,7 +134,7 @@ TEST_F(HeroineTest, ChargeBlocksTurningAndStartsTheSpecialOnlyAfterSixtyFrames) 
 }
 
 TEST_F(HeroineTest, TurningFollowsTheSpeedField) {
-    g_SlotPlayerValues.turnSpeed = 701;
+    g_SaveData.m_RotationSpeed[g_CurrentSlot] = 701;
     struct {
         ButtonMask held;
         int field;
@@ -224,15 +226,15 @@ TEST_F(HeroineTest, RecoveryAndLives) {
     g_Player.RecoverHp();
     EXPECT_EQ(g_Player.hp, 3);
     // Bought upgrades past the icon table stop at ten.
-    g_SlotPlayerValues.maxHpBought = 50;
+    g_SaveData.m_MaxHpBought[g_CurrentSlot] = 50;
     g_Player.hp = 10;
     g_Player.RecoverHp();
     EXPECT_EQ(g_Player.hp, 10);
 
-    g_SlotPlayerValues.lives = 9990;
+    g_SaveData.m_Lives[g_CurrentSlot] = 9990;
     AddLives(10);
-    EXPECT_EQ(g_SlotPlayerValues.lives, 9999);
-    g_SlotPlayerValues.lives = 1;
+    EXPECT_EQ(g_SaveData.m_Lives[g_CurrentSlot], 9999);
+    g_SaveData.m_Lives[g_CurrentSlot] = 1;
     AddLives(-1);
     EXPECT_EQ(g_StageStatus.state, StageStateNum::OutOfLives);
 }
@@ -260,7 +262,7 @@ TEST_F(HeroineTest, VolleyPositionsAndAnglesByStyle) {
     for (const auto& c : cases) {
         g_CharacterManager.ResetPlayerBullets();
         g_CharacterManager.shotRing.cursor = 0;
-        g_SlotPlayStyle.stickStyle = c.style;
+        g_SaveData.m_StickStyle[g_CurrentSlot] = c.style;
         g_Player.stickAngle = 0;
         g_Player.weaponMode = 1;
         g_Player.frameCount = 1;
@@ -286,7 +288,7 @@ TEST_F(HeroineTest, LaserAndStyleFiveDrain) {
     EXPECT_EQ(ActiveShots(), 2);
 
     g_CharacterManager.ResetPlayerBullets();
-    g_SlotPlayStyle.stickStyle = 5;
+    g_SaveData.m_StickStyle[g_CurrentSlot] = 5;
     g_StageStatus.tension = 10.0f;
     g_Player.laserDrainCount = 0;
     g_InputAngle[0] = 0;
@@ -371,7 +373,7 @@ TEST_F(HeroineTest, BulletsHurtOnlyWhileNotInvincible) {
 }
 
 TEST_F(HeroineTest, BladeDamageFollowsTheTension) {
-    g_SlotPlayStyle.stickStyle = 5;
+    g_SaveData.m_StickStyle[g_CurrentSlot] = 5;
     g_Player.weaponMode = 0;
     struct {
         float tension;
@@ -395,13 +397,37 @@ TEST_F(HeroineTest, BladeDamageFollowsTheTension) {
     }
 }
 
+TEST_F(HeroineTest, TouchingAStagePanelCopiesThatStagesBestScore) {
+    g_StageSelect.world = 2;
+    WriteStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, 2, 3, 12345u);
+    WriteStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, 3, 0, 777u);  // also world 2's panel 10
+    struct {
+        int mode;
+        uint32_t best;
+    } cases[] = {{3, 12345u}, {10, 777u}, {4, 0u}, {1 << 30, 0u}};
+    for (const auto& c : cases) {
+        g_CharacterManager.mapObjects.clear();
+        g_StageStatus.bestScore = 99;
+        g_Player.stickAngle = 0;
+        g_Player.Update();
+        cEnemyObjectBase& panel = AddObject(g_Player.stickPointX[3], g_Player.stickPointY[3]);
+        panel.kind = 500;
+        panel.mode = c.mode;
+        panel.radius = 10;
+        g_Player.TouchWorldMapPanels();
+        EXPECT_EQ(g_StageSelect.touchedStagePanel, 1) << c.mode;
+        EXPECT_EQ(g_StageSelect.stage, c.mode);
+        EXPECT_EQ(g_StageStatus.bestScore, c.best) << c.mode;
+    }
+}
+
 TEST_F(HeroineTest, StandingFlagOnAChipTopAndClearedWhenRising) {
     g_CharacterManager.tileHitObjects.clear();
     AddChip(10, 10);  // box 400..440, 400..440
     g_Player.SetPosition(420, 380);
     g_Player.stickAngle = 0;  // level, its points clear of the chip
     g_Player.hp = 1;
-    g_SlotPlayerValues.moveSpeed = 1.0f;
+    g_SaveData.m_MoveSpeed[g_CurrentSlot] = 1.0f;
     g_InputAngle[0] = 0xC000;  // down
     for (int i = 0; i < 20; ++i) {
         g_Player.Move();
@@ -445,13 +471,13 @@ TEST_F(HeroineTest, DrawBlinksWhileHurtShowsAuraAndBlade) {
     g_Player.Draw();
     EXPECT_EQ(count(27), 4);
 
-    g_SlotPlayStyle.maxTension = 40;
+    g_SaveData.m_MaxTension[g_CurrentSlot] = 40;
     g_StageStatus.tension = 25.0f;
     g_DrawCommands.clear();
     g_Player.Draw();
     EXPECT_EQ(count(56), 1);
 
-    g_SlotPlayStyle.stickStyle = 5;
+    g_SaveData.m_StickStyle[g_CurrentSlot] = 5;
     g_Player.weaponMode = 0;
     g_StageStatus.tension = 4.0f;
     g_DrawCommands.clear();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/SaveData.h"
 #include "engine/math/Random.h"
 #include "stage/BehaviourFixture.h"
 #include "stage/Player.h"
@@ -41,7 +42,7 @@ TEST_F(StageGaugesTest, TensionFloorCapAndTheArmedMaxSound) {
 }
 
 TEST_F(StageGaugesTest, TensionFollowsTheSlotsMaximum) {
-    g_SlotPlayStyle.maxTension = 40;
+    g_SaveData.m_MaxTension[g_CurrentSlot] = 40;
     g_StageStatus.tension = 30.0f;
     AddTension(20.0f);
     EXPECT_FLOAT_EQ(g_StageStatus.tension, 40.0f);
@@ -204,7 +205,7 @@ TEST_F(DefeatDropsTest, GemCountsByTensionRankAndStyle) {
         g_CharacterManager.ResetJems();
         g_StageStatus.tension = c.tension;
         g_StageStatus.rank = c.rank;
-        g_SlotPlayStyle.stickStyle = c.style;
+        g_SaveData.m_StickStyle[g_CurrentSlot] = c.style;
         cEnemyObjectBase& o = Victim();
         o.strongHit = c.strong;
         o.dropSmallGems = c.small;
@@ -227,7 +228,7 @@ TEST_F(DefeatDropsTest, DefeatTensionByStyleAndToughness) {
                             {3, 3.0f, 0.1f}, {3, 51.0f, 0.5f}, {0, 4.0f, 0.5f},   {5, 200.0f, 3.0f}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.style << " " << c.maxHp);
-        g_SlotPlayStyle.stickStyle = c.style;
+        g_SaveData.m_StickStyle[g_CurrentSlot] = c.style;
         g_StageStatus.tension = 10.0f;
         cEnemyObjectBase& o = Victim();
         o.maxHp = c.maxHp;

@@ -77,6 +77,11 @@ extern int g_CurrentSlot;
 inline bool IsSaveSlot(int slot) {
     return slot >= 0 && slot < kSaveSlotCount;
 }
+// The slot that readers of the slot in play index with: g_CurrentSlot, or 0 when it names
+// none, so a damaged slot number never reads outside the tables.
+inline int CurrentSlotOrFirst() {
+    return IsSaveSlot(g_CurrentSlot) ? g_CurrentSlot : 0;
+}
 
 // The per-stage tables, read and written only through these. Worlds count from 1 and stage
 // panels 1..10; the tables keep their stored [20][10] shape and entry world * 10 + stage of a

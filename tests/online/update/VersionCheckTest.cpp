@@ -91,6 +91,8 @@ protected:
     // The whole program, headless, bounded to `passes` loop passes.
     void RunGame(int passes, bool waitForCheck) {
         SetStartUpSceneWaitsForCheck(waitForCheck);
+        // Only scene changes and files are checked: frames are recorded, not painted.
+        DxHeadlessSetRasterize(false);
         DxHeadlessCloseWindowAfter(passes);
         ASSERT_EQ(RunApplication({}, eDxBackend::Headless), 0);
     }

@@ -1,0 +1,302 @@
+#include "menus/TitleScene.h"
+
+#include <algorithm>
+
+#include "engine/core/GameState.h"
+#include "engine/core/StageSelect.h"
+#include "engine/core/Title.h"
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/SceneDraw.h"
+#include "engine/draw/Wipe.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/resources/ImageGroupLoad.h"
+#include "engine/input/Input.h"
+#include "engine/input/MenuInput.h"
+#include "engine/sound/SoundHandles.h"
+#include "menus/SaveSlotScreen.h"
+#include "menus/TitleServices.h"
+#include "platform/StateReset.h"
+#include "save/SaveDataFile.h"
+#include "stage/Camera.h"
+#include "stage/StageServices.h"
+#include "stage/StageStatus.h"
+
+namespace {
+constexpr int kTitleMusic = 9;
+constexpr int kStateFramesCap = 100000;
+constexpr int kRingStep = 512;
+constexpr int kRingMin = -16384;
+constexpr int kRingMax = 16384;
+constexpr int kGateStateFrames = 2;
+constexpr int kGateLoadedFrames = 51;
+constexpr int kStartGameDelay = 50;
+
+constexpr int kLoadingGroup = 0;
+// The stage's pause and result pictures.
+constexpr int kSubmenuGroup = 43;
+constexpr int kTitleSetGroup = 2;
+constexpr int kTitleCharaGroup = 3;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+stTitleRankingHooks g_rankingHooks;
+// The stage images are queued once per run, as the hub's image request is.
+bool g_stageImagesQueued = false;
+
+void ResetTitleHooks() {
+    g_rankingHooks = {};
+    g_stageImagesQueued = false;
+}
+REGISTER_STATE_RESET(ResetTitleHooks);
+
+// Entry whose range the ring rests in; the boundaries sit nearer the later entry than the
+// midpoints do. Outside every range the entry stays.
+int EntryAtAngle(int angle, int current) {
+    static constexpr int kBounds[] = {-16384, -11788, -3596, 4506, 12098, 20980};
+    for (int e = 0; e < 5; ++e)
+        if (angle >= kBounds[e] && angle < kBounds[e + 1]) return e;
+    return current;
+}
+
+void StepRing() {
+    auto& t = g_Title;
+    if (t.stateFrames < kGateStateFrames || t.loadedFrames < kGateLoadedFrames) return;
+    int moved = 0;
+    if (IsMenuDownOnly() || IsRightOnly()) moved = 1;
+    else if (IsMenuUpOnly() || IsMenuLeftOnly()) moved = -1;
+    if (moved != 0) {
+        t.ringEntry = (t.ringEntry + moved + 5) % 5;
+        PlaySe(g_SeTitlefocus);
+        t.labelAlpha = 0;
+        t.targetAngle = TitleEntryAngle(t.ringEntry);
+    }
+    if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
+    else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
+    TurnRingFreely(kRingMin, kRingMax);
+    const int gap = t.targetAngle - t.ringAngle;
+    if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
+    if (t.ringAngle == t.targetAngle) t.ringEntry = EntryAtAngle(t.ringAngle, t.ringEntry);
+    if (t.ringEntry > 4) t.ringEntry = 0;
+    if (t.ringEntry < 0) t.ringEntry = 4;
+    DecideTitleMenu();
+}
+
+// Options and key configuration come later; until then they show the title picture and
+// CANCEL goes back to the ring.
+void StepPlaceholderState() {
+    if (g_InputState[0].pressed & Button::CANCEL) {
+        PlaySe(g_SeMenucancel);
+        ResetTitle();
+    }
+}
+
+void QueueTitlePicture() {
+    const auto& t = g_Title;
+    QueueTitleSprite(kTitleSetGroup, 0, 0, 1280, 720, 0, 0, 42767, kWhite);
+    QueueTitleSprite(kTitleCharaGroup, 0, 32, 868, 868, 40, -74, 42767, kWhite, t.discAngle);
+    QueueTitleSprite(kTitleCharaGroup, 868, 32, 938, 720, 7, 0, 42567, kWhite);
+    QueueTitleSprite(kTitleSetGroup, 1111, 720, 632, 273, 160, 230, 42367, kWhite);
+    QueueTitleSprite(kTitleCharaGroup, 0, 0, 1280, 32, 0, 16, 42367, kWhite);
+    QueueTitleSprite(kTitleCharaGroup, 0, 0, 1280, 32, 0, 672, 42367, kWhite);
+}
+}  // namespace
+
+void SetTitleRankingHooks(const stTitleRankingHooks& hooks) { g_rankingHooks = hooks; }
+
+void StepRingTowardTarget() {
+    auto& t = g_Title;
+    if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
+    else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
+    const int gap = t.targetAngle - t.ringAngle;
+    if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
+}
+
+void TurnRingFreely(int lower, int upper) {
+    auto& t = g_Title;
+    const ButtonMask held = g_InputState[0].held;
+    if (held & Button::TURN_R) {
+        if (t.ringAngle < upper) t.ringAngle += kRingStep;
+        t.targetAngle = t.ringAngle;
+    } else if (held & Button::TURN_L) {
+        if (t.ringAngle > lower) t.ringAngle -= kRingStep;
+        t.targetAngle = t.ringAngle;
+    }
+}
+
+uint32_t WhiteWithAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
+
+int TitleEntryAngle(int entry) { return -16384 + 8192 * entry; }
+
+void QueueTitleSprite(int group, float sx, float sy, float w, float h, float dx, float dy, int depth,
+                      uint32_t colour, int angle) {
+    EnqueueSpriteEx(group, {sx, sy, w, h}, {dx, dy, w, h}, static_cast<uint16_t>(depth),
+                    static_cast<uint32_t>(angle) & 0xFFFFu, 0.5f, 0.5f, colour, 0);
+}
+
+void ResetTitle() {
+    auto& t = g_Title;
+    t.state = eTitleState::RingMenu;
+    t.ringEntry = 0;
+    t.stateFrames = 0;
+    PlayBgm(kTitleMusic);
+    g_Camera.scrollX = 0.0f;
+    g_Camera.scrollY = 0.0f;
+    g_WipeManager.counter = 0;
+    g_WipeManager.x = 0.0f;
+    g_WipeManager.y = 0.0f;
+    g_WipeManager.alpha = 255;
+    g_WipeManager.mode = cWipeManager::None;
+    t.loadedFrames = 0;
+    t.menuAlpha = 0;
+    t.ringAngle = kRingMin;
+    t.targetAngle = kRingMin;
+    t.slotState = 0;
+    t.copySource = 0;
+    t.copyDest = 0;
+    t.labelAlpha = 0;
+    for (int& o : t.panelOffset) o = 0;
+}
+
+void UpdateTitle() {
+    auto& t = g_Title;
+    if (t.stateFrames < kStateFramesCap) ++t.stateFrames;
+    DrawTitle();
+    if (!g_TitleImagesLoaded) {
+        if (!g_TitleLoadList.IsLoaded()) return;
+        g_TitleImagesLoaded = 1;
+    }
+    switch (t.state) {
+        case eTitleState::StartGame:
+            if (t.stateFrames >= kStartGameDelay) StartGame();
+            break;
+        case eTitleState::Options:
+        case eTitleState::KeyConfig:
+            StepPlaceholderState();
+            break;
+        case eTitleState::Ranking:
+            if (g_rankingHooks.update) g_rankingHooks.update();
+            else StepPlaceholderState();
+            break;
+        case eTitleState::SlotSelect:
+            UpdateSaveSlotScreen();
+            break;
+        case eTitleState::RingMenu:
+            StepRing();
+            break;
+        default:
+            break;
+    }
+}
+
+void DecideTitleMenu() {
+    auto& t = g_Title;
+    if (!(g_InputState[0].pressed & Button::DECIDE)) return;
+    switch (t.ringEntry) {
+        case 0:
+            t.stateFrames = 0;
+            t.state = eTitleState::SlotSelect;
+            t.slotFade = 0;
+            t.ringAngle = t.targetAngle = SlotWheelPosition(t.slotCursor);
+            PlaySe(g_SeTitledecide);
+            break;
+        case 1:
+        case 2:
+        case 3:
+            if (t.stateFrames <= 2) break;
+            t.stateFrames = 0;
+            t.state = t.ringEntry == 1 ? eTitleState::Options
+                      : t.ringEntry == 2 ? eTitleState::KeyConfig
+                                         : eTitleState::Ranking;
+            PlaySe(g_SeTitledecide);
+            break;
+        case 4:
+            g_QuitRequested = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+// Until the hub exists the game goes straight into stage 1-1 of the chosen slot, the way
+// the hub starts a stage; the stand-in hub (scene 3) brings the player back to the title.
+void StartGame() {
+    g_StageStatus.level = 1;
+    LoadSaveData();
+    g_StageSelect.world = 1;
+    g_StageSelect.stage = 1;
+    g_StageSelect.startLevel = 1;
+    if (!g_stageImagesQueued) {
+        LoadStageImages();
+        LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
+        g_stageImagesQueued = true;
+    }
+    g_StageStatus.tries = 0;
+    for (int& g : g_StageStatus.gemsCollected) g = 0;
+    g_SceneId = eSceneId::Stage;
+    StartStage();
+    ResetEffects();
+}
+
+void DrawTitle() {
+    DrawSceneFrame(0xFF000000u, [] {
+        auto& t = g_Title;
+        if (!g_TitleImagesLoaded) {
+            EnqueueSprite(kLoadingGroup, {0, 0, 30, 30}, {0, 0, 1920, 1080}, 42767, kWhite);
+            EnqueueSprite(kLoadingGroup, {129, 0, 580, 70}, {20, 20, 580, 70}, 42767, kWhite);
+            return;
+        }
+        ++t.loadedFrames;
+        t.discAngle += 20;
+        QueueTitlePicture();
+        switch (t.state) {
+            case eTitleState::RingMenu:
+                DrawTitleRing();
+                break;
+            case eTitleState::Ranking:
+                if (g_rankingHooks.draw) g_rankingHooks.draw();
+                break;
+            case eTitleState::SlotSelect:
+                DrawSaveSlotScreen();
+                break;
+            default:
+                break;
+        }
+        UpdateAndDrawEffects();
+    });
+}
+
+void DrawTitleRing() {
+    auto& t = g_Title;
+    t.menuAlpha = std::min(t.menuAlpha + 7, 255);
+    t.labelAlpha = std::min(t.labelAlpha + 13, 255);
+    struct stLabel {
+        float sx, sw, sh, dx, dy;
+    };
+    static constexpr stLabel kLabels[5] = {{0, 182, 217, 920, 59},
+                                           {182, 254, 223, 978, 104},
+                                           {436, 234, 196, 1016, 261},
+                                           {670, 249, 222, 983, 391},
+                                           {919, 188, 221, 921, 441}};
+    QueueTitleSprite(kTitleSetGroup, 1280, 0, 331, 603, 920, 59, 33767, WhiteWithAlpha(t.menuAlpha));
+    if (t.ringEntry >= 0 && t.ringEntry < 5) {
+        const auto& l = kLabels[t.ringEntry];
+        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767, WhiteWithAlpha(t.labelAlpha));
+    }
+    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765, kWhite,
+                     t.ringAngle);
+}
+
+void EnterStageSelect() {
+    g_Camera.scrollX = 0.0f;
+    g_Camera.scrollY = 0.0f;
+    g_StageStatus.checkpointReached = 0;
+    ResetPlayerForStage();
+    g_StageBackgroundCode = 1;
+}
+
+// Scene 3 until the hub exists: what the hub menu's way back to the title does.
+void UpdateStageSelect() {
+    WriteSaveData();
+    LoadSystemResources();
+    ResetTitle();
+    g_SceneId = eSceneId::Title;
+}

@@ -6,6 +6,7 @@
 #include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
 #include "menus/TitleScene.h"
@@ -13,6 +14,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
+#include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "shell/GameMain.h"
 #include "stage/Camera.h"
@@ -63,6 +65,19 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     EXPECT_FALSE(g_CharacterManager.mapObjects.empty());
     EXPECT_EQ(g_Player.posX, 1020.0f);
     EXPECT_EQ(g_Player.posY, 1100.0f);
+    // Every image of the stage's list is in the demo data, the HUD sheets at their sizes.
+    ASSERT_TRUE(g_StagePreloadList.IsLoaded());
+    for (size_t i = 0; i < g_StagePreloadList.Size(); ++i) EXPECT_TRUE(g_StagePreloadList.At(i).Success()) << i;
+    struct Sheet {
+        int group, width, height;
+    };
+    for (const Sheet& sheet : {Sheet{40, 1854, 1666}, Sheet{42, 1024, 512}}) {
+        ASSERT_EQ(g_ImageSlots[sheet.group].handles.size(), 1u) << sheet.group;
+        int w = 0, h = 0;
+        ASSERT_EQ(DxGetImageSize(g_ImageSlots[sheet.group].handles[0], &w, &h), 0);
+        EXPECT_EQ(w, sheet.width);
+        EXPECT_EQ(h, sheet.height);
+    }
 
     const int before = DxHeadlessPresentCount();
     for (int i = 0; i < 30; ++i) Pass();

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
+#include "engine/files/OpenFile.h"
+#include "engine/resources/FontSprite.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "platform/DxCore.h"
+#include "platform/DxFile.h"
+#include "platform/DxFilePath.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "stage/BossBase.h"
@@ -22,6 +27,8 @@
 #include "stage/StageStatus.h"
 #include "stage/BehaviourFixture.h"
 #include "stage/StageFixture.h"
+#include "stage/StageGauges.h"
+#include "support/Replay.h"
 
 namespace stagetest {
 namespace {
@@ -156,6 +163,11 @@ TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
     EXPECT_EQ(g_StageStatus.maxRank, 2);
     EXPECT_EQ(g_StageStatus.levelsSinceRankUp, 0);
     EXPECT_EQ(g_StageStatus.spawnBudget, (2 * 8 - 6 + 6) * 5);
+    g_Player.invincibleTimer = 0;
+    g_Player.Damage(1);  // the rank of the fifth level is lost again
+    EXPECT_EQ(g_StageStatus.rank, 1);
+    EXPECT_EQ(g_StageStatus.maxRank, 2);
+    g_Player.hp = 3;
 
     // Boss levels skip the draw (the MT index stays), every level moves the chance.
     g_StageStatus.level = 9;
@@ -180,6 +192,16 @@ TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
     AdvanceWave();
     EXPECT_EQ(g_StageStatus.specialWave, 0);
     EXPECT_EQ(g_StageStatus.specialWaveChance, 0);
+
+    // Every tenth level brings the boss music, the level after it a world theme.
+    for (int level : {20, 30}) {
+        g_StageStatus.level = level - 1;
+        AdvanceWave();
+        EXPECT_EQ(g_BgmKind, 21) << level;
+        AdvanceWave();
+        EXPECT_GE(g_BgmKind, 1) << level + 1;
+        EXPECT_LE(g_BgmKind, 4) << level + 1;
+    }
 }
 
 TEST_F(StageSceneTest, StartStageResetsTheRunAndLeavesPlay) {
@@ -365,6 +387,144 @@ TEST_F(StageSceneTest, GaugeBarWrapsItsBand) {
     }
     EXPECT_TRUE(bar);
     EXPECT_TRUE(rest);
+
+    // Rows by tension (of 30): below half, from half, from 25; the width is its share of 200.
+    struct Case {
+        float tension;
+        float row, width;
+    };
+    for (const Case& c : {Case{6.0f, 612, 40}, Case{14.9f, 612, 99}, Case{15.0f, 622, 100}, Case{25.0f, 632, 166},
+                          Case{29.0f, 632, 193}}) {
+        g_StageStatus.tension = c.tension;
+        g_GaugeScroll = 2;  // steps to 1: no wrap piece
+        g_DrawCommands.clear();
+        DrawTensionHud();
+        int bars = 0;
+        for (const DrawCommand& c2 : g_DrawCommands) {
+            if (c2.group != &g_ImageSlots[40] || c2.source.h != 9) continue;
+            ++bars;
+            EXPECT_EQ(c2.source.y, c.row) << c.tension;
+            EXPECT_EQ(c2.source.w, c.width) << c.tension;
+            EXPECT_EQ(c2.source.x, 268.0f);
+        }
+        EXPECT_EQ(bars, 1) << c.tension;
+    }
+}
+
+// StartStage's draws from the MT19937, in order: new icon kinds for the HP refilled, the
+// background's overlay draw (only when the code changes) and the theme, both only when the
+// stage file loads.
+TEST_F(StageSceneTest, StartStageDrawsRefillBackgroundAndThemeFromTheGenerator) {
+    ASSERT_EQ(DxSetCurrentDir(DxPathFromUtf8(TempDir().string()).c_str()), 0);
+    MountFileSystem();
+    std::string source = "map 27 18\nbackground 10\nchip . 0\ngrid\n";
+    for (int row = 0; row < 18; ++row) source += std::string(27, '.') + "\n";
+    std::string error;
+    ASSERT_TRUE(replay::WriteReplayStage(TempDir().string(), 1, 1, source + "end\n", &error)) << error;
+    g_StageSelect.world = 1;
+    g_StageSelect.stage = 1;
+    struct Case {
+        int hp;          // before the start; the slot's MAX HP is 3
+        int stage;       // 1 loads, 9 has no file
+        int background;  // the current code before the start
+        int draws;
+    };
+    const Case cases[] = {
+        {1, 1, -1, 2 + 1 + 1},
+        {3, 1, -1, 0 + 1 + 1},
+        {3, 1, 10, 0 + 0 + 1},  // the same background draws nothing
+        {0, 9, -1, 3},          // no stage file: only the refill
+    };
+    for (const Case& c : cases) {
+        g_Player.hp = c.hp;
+        g_StageSelect.stage = c.stage;
+        g_StageBackgroundCode = c.background;
+        InitGenRand(77);
+        for (int i = 0; i < c.draws; ++i) GenRand();
+        const int expected = g_MtState.index;
+        InitGenRand(77);
+        StartStage();
+        EXPECT_EQ(g_MtState.index, expected) << c.hp << " " << c.stage << " " << c.background;
+    }
+    UnmountFileSystem();
+}
+
+// Records the text the HUD writes, by font.
+class RecordingFont : public Velmora::CFontSprite2D {
+public:
+    explicit RecordingFont(std::vector<std::u16string>& texts) : m_texts(texts) {}
+    float DrawStringWidth(const char16_t* text, int32_t, int32_t, int32_t, uint32_t) override {
+        m_texts.push_back(text);
+        return 0.0f;
+    }
+    void DrawString(const char16_t* text, int32_t, int32_t, int32_t, uint32_t) override { m_texts.push_back(text); }
+
+private:
+    std::vector<std::u16string>& m_texts;
+};
+
+TEST_F(StageSceneTest, TensionCaptionShowsOneDecimalOrMax) {
+    std::vector<std::u16string> plain, caption;
+    Velmora::InitFontTable();
+    Velmora::g_FontSprites[0] = std::make_unique<RecordingFont>(plain);
+    Velmora::g_FontSprites[1] = std::make_unique<RecordingFont>(caption);
+    ASSERT_EQ(SlotMaxTension(), 30);
+    struct Case {
+        float tension;
+        const char16_t* plainText;  // null: not written
+        const char16_t* captionText;
+    };
+    const Case cases[] = {
+        {29.95f, u"30.0", nullptr}, {30.0f, nullptr, u"MAX!!"}, {45.0f, nullptr, u"MAX!!"}, {1.04f, u"1.0", nullptr},
+        {0.0f, nullptr, nullptr},
+    };
+    auto has = [](const std::vector<std::u16string>& texts, const char16_t* text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const Case& c : cases) {
+        plain.clear();
+        caption.clear();
+        g_StageStatus.tension = c.tension;
+        DrawTensionHud();
+        if (c.plainText) {
+            EXPECT_TRUE(has(plain, c.plainText)) << c.tension;
+        }
+        if (c.captionText) {
+            EXPECT_TRUE(has(caption, c.captionText)) << c.tension;
+        }
+        EXPECT_FALSE(has(caption, u"MAX!!") && !c.captionText) << c.tension;
+        EXPECT_FALSE(has(plain, u"30.0") && !c.plainText) << c.tension;
+    }
+    Velmora::g_FontSprites.clear();
+}
+
+TEST_F(StageSceneTest, FailedClearDrawsAndAdvancesNothing) {
+    g_ImageSlots[11].handles = {1};
+    g_CharacterManager.CreateEffect(1000, 1000, 1, 0, 0, 0, 0, 0);
+    const int backgroundFrame = g_StageBackground.frameCounter;
+    const int gauge = g_GaugeScroll;
+    int effectFrame = -1;
+    for (const cEffectObject& e : g_CharacterManager.effectsA)
+        if (e.active) effectFrame = e.frame2;
+    ASSERT_EQ(DxShutdownLibrary(), 0);  // clearing the back buffer now fails
+    const int presents = DxHeadlessPresentCount();
+    g_DrawCommands.clear();
+    DrawStageScene();
+    EXPECT_TRUE(g_DrawCommands.empty());
+    EXPECT_EQ(DxHeadlessPresentCount(), presents);
+    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame);
+    EXPECT_EQ(g_GaugeScroll, gauge);
+    for (const cEffectObject& e : g_CharacterManager.effectsA) {
+        if (e.active) {
+            EXPECT_EQ(e.frame2, effectFrame);
+        }
+    }
+
+    ASSERT_EQ(DxInitLibrary(), 0);
+    DrawStageScene();
+    EXPECT_FALSE(g_DrawCommands.empty());
+    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame + 1);
+    EXPECT_EQ(DxHeadlessPresentCount(), presents + 1);
 }
 
 }  // namespace

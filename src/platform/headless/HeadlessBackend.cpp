@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/DxGraphics.h"
@@ -72,12 +74,19 @@ public:
     }
     int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
         auto t = Target();
-        const uint8_t alpha = t.alpha ? 0 : 255;
-        for (size_t i = 0; i + 3 < t.pixels->size(); i += 4) {
-            (*t.pixels)[i] = red;
-            (*t.pixels)[i + 1] = green;
-            (*t.pixels)[i + 2] = blue;
-            (*t.pixels)[i + 3] = alpha;
+        const size_t size = t.pixels->size() / 4 * 4;
+        if (size == 0) return 0;
+        // One pixel, then copies of what is filled so far: every frame of every headless test
+        // clears, and a byte loop over the back buffer dominated unoptimised builds.
+        uint8_t* p = t.pixels->data();
+        p[0] = red;
+        p[1] = green;
+        p[2] = blue;
+        p[3] = t.alpha ? 0 : 255;
+        for (size_t filled = 4; filled < size;) {
+            const size_t n = std::min(filled, size - filled);
+            std::memcpy(p + filled, p, n);
+            filled += n;
         }
         return 0;
     }

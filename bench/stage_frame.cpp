@@ -1,0 +1,188 @@
+// The heaviest stage frame: level 120, 500 walking objects, 600 enemy bullets, 300 shots,
+// 300 gems and 2,400 effects; UpdateStageScene with DrawStageScene, the queue's sort and its
+// issue on the headless back end with rasterising off. Mean and 99th percentile of the CPU time
+// per frame as fractions of the 16.67 ms frame on one core (goal <= 0.10 both).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include "engine/core/GameState.h"
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/math/Random.h"
+#include "platform/DxCore.h"
+#include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
+#include "platform/StateReset.h"
+#include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "stage/Player.h"
+#include "stage/StageDraw.h"
+#include "stage/StageScene.h"
+#include "stage/StageStatus.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kDrawnGroups[] = {10, 11, 13, 18, 20, 21, 27, 28, 33, 34, 36, 37, 40, 41, 42, 55, 56, 58, 60, 65};
+
+// A default-behaviour object: turns toward the heroine and walks, with the base class's
+// collision, shot test and knock-back; it never dies, so the load stays the same.
+class Walker : public cEnemyObjectBase {
+public:
+    Walker() {
+        hp = 1e9f;
+        maxHp = 1e9f;
+        damageable = true;
+        stickHittable = true;
+        speed = 1.0f;
+        alwaysActive = true;  // all 500 take part in every pass
+    }
+    void Update() override {
+        Tick();
+        TurnToPlayer(300);
+    }
+    void Draw() override {
+        EnqueueSprite(34, stDrawRect{0, 0, 48, 48},
+                      stDrawRect{x - g_Camera.scrollX - 24, y - g_Camera.scrollY - 24, 48, 48}, 40000, 0xFFFFFFFFu);
+    }
+};
+
+std::mt19937 g_rng(7);
+
+float Around(float centre, int spread) {
+    return centre + static_cast<float>(static_cast<int>(g_rng() % static_cast<unsigned>(2 * spread)) - spread);
+}
+
+// Tops up whatever the frame retired, so every measured frame carries the full load.
+void Refill() {
+    auto& m = g_CharacterManager;
+    const float cx = g_Camera.scrollX + 540.0f;
+    const float cy = g_Camera.scrollY + 360.0f;
+    for (auto& b : m.enemyBullets) {
+        if (b->active) continue;
+        b->active = true;
+        b->age = 60;
+        b->radius = 8;
+        b->speed = 2.0f;
+        b->SetPosition(Around(cx, 500), Around(cy, 340));
+    }
+    for (cPlayerBullet& s : m.playerShots) {
+        if (s.active) continue;
+        s.active = 1;
+        s.radius = 10;
+        s.power = 0.0f;
+        s.speed = 6.0f;
+        s.angle = static_cast<int>(g_rng() % 65536);
+        s.x = Around(cx, 500);
+        s.y = Around(cy, 340);
+    }
+    for (auto& g : m.gems) {
+        if (g->active) continue;
+        g->active = true;
+        g->age = 60;
+        g->SetPosition(Around(cx, 500), Around(cy, 340));
+    }
+    const int kinds[] = {4, 9, 12, 13, 15, 21, 24, 27, 33, 43, 47, 57, 62, 72, 77, 81, 83, 91};
+    int k = 0;
+    for (cEffectObject& e : m.effectsA) {
+        if (e.active) continue;
+        e = cEffectObject{};
+        e.active = 1;
+        e.kind = kinds[k++ % static_cast<int>(std::size(kinds))];
+        e.alpha = 255;
+        e.x = Around(cx, 500);
+        e.y = Around(cy, 340);
+        e.speed = 2.0f;
+    }
+    g_Player.invincibleTimer = 1000000;
+    g_StageStatus.hitStop = 0;
+    g_StageStatus.spawnBudget = 1000000;
+    g_StageStatus.state = StageStateNum::Play;
+}
+
+void BuildHeaviestFrame() {
+    ResetAllState();
+    DxSelectBackend(eDxBackend::Headless);
+    DxSetScreenMode(1280, 720, 32, 60);
+    DxInitLibrary();
+    DxHeadlessSetRasterize(false);
+    g_ImageGroupCount = kImageGroupSlotCount;
+    ResizeImageGroupTable();
+    const std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+    const int image = DxCreateImageFromPixels(64, 64, pixels.data());
+    for (int group : kDrawnGroups) {
+        g_ImageSlots[group].handles = {image};
+        g_ImageSlots[group].blendId = group == 55 || group == 56 ? 2 : 1;
+        g_ImageSlots[group].ownsImages = 0;
+    }
+    CreateEffectRings();
+    CreateEnemyBulletRing();
+    CreatePlayerBulletRing();
+    CreateJemRing();
+    InitGenRand(1);
+    g_SceneId = eSceneId::Stage;
+    g_Camera.mapWidth = 4000;
+    g_Camera.mapHeight = 4000;
+    // The view centred on the wave anchor (1020, 1020), inside the area objects live in.
+    g_Camera.scrollX = 481.0f;
+    g_Camera.scrollY = 660.0f;
+    for (int column = 0; column < 100; ++column) CreateMapHitObject(column, 50, 1);
+    for (int i = 0; i < 500; ++i) {
+        auto o = std::make_unique<Walker>();
+        o->serial = i;
+        o->active = true;
+        o->age = 60;
+        o->SetPosition(Around(1020.0f, 520), Around(1020.0f, 360));
+        g_CharacterManager.mapObjects.push_back(std::move(o));
+    }
+    ResetPlayerForStage();
+    g_Player.SetPosition(1020, 1020);
+    g_StageStatus.level = 120;
+    g_StageStatus.rank = 25;
+    g_StageStatus.tension = 20.0f;
+    g_StageStatus.preloadDone = 1;
+    g_Score.target = 123456789;
+    Refill();
+}
+
+void BM_StageFrame(benchmark::State& state) {
+    BuildHeaviestFrame();
+    // CPU time per frame: on a shared machine the wall clock's tail is other processes' turns.
+    std::vector<double> frames;
+    frames.reserve(100000);
+    double wall = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
+        UpdateStageScene();
+        frames.push_back(static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        DxHeadlessClearDrawCalls();
+        Refill();
+        state.ResumeTiming();
+    }
+    if (!frames.empty()) {
+        double total = 0;
+        for (double f : frames) total += f;
+        std::sort(frames.begin(), frames.end());
+        const size_t p99 = std::min(frames.size() - 1, frames.size() * 99 / 100);
+        state.counters["mean_frame_fraction"] = total / static_cast<double>(frames.size()) / kFrameSeconds;
+        state.counters["p99_frame_fraction"] = frames[p99] / kFrameSeconds;
+        state.counters["wall_mean_frame_fraction"] = wall / static_cast<double>(frames.size()) / kFrameSeconds;
+        state.counters["commands"] = static_cast<double>(g_DrawCommands.size());
+        state.counters["objects"] = static_cast<double>(g_CharacterManager.mapObjects.size());
+    }
+    ResetAllState();
+    DxShutdownLibrary();
+}
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,352 @@
+// Whole stage runs from a seed and a button script, frame by frame against golden lines, and
+// the replay program on the same fixture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/SaveData.h"
+#include "stage/Camera.h"
+#include "stage/CameraRoute.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/HeadlessTest.h"
+#include "support/Replay.h"
+
+namespace {
+
+using replay::ReplayRun;
+using replay::ReplaySetup;
+
+// A walled 51 x 51 field with a floor under the heroine's start, a few platforms, a slow
+// four-point route and walkers placed around her.
+constexpr const char* kFixtureStage = R"(map 51 51
+background 10
+chip . 0
+chip X 1
+chip G 21
+grid
+XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.......GGGGGGGG..................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................GGGGGGGGG.......X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X..................GGGGGGGGGGGGGG.................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.........XXXXXXXXXX..............................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.............................GGGGGGGGGG..........X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+X.................................................X
+XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
+end
+player 25 27
+object 225 25 25 0 0.5 0 0 0
+object 225 30 25 1 0.5 0 0 0
+object 225 30 30 2 0.5 0 0 0
+object 225 25 30 3 0.5 0 0 0
+object 42 20 24 0
+object 42 31 26 0
+object 42 25 20 1
+object 42 15 34 0
+)";
+
+// Held buttons, one entry per frame.
+class Script {
+public:
+    Script& Hold(int frames, ButtonMask held = 0) {
+        frames_.insert(frames_.end(), static_cast<size_t>(frames), held);
+        return *this;
+    }
+    // Down for one frame, then up for the next.
+    Script& Tap(ButtonMask button) { return Hold(1, button).Hold(1); }
+    const std::vector<ButtonMask>& Frames() const { return frames_; }
+
+private:
+    std::vector<ButtonMask> frames_;
+};
+
+// Changes made between frames (as when the checkpoint is touched): frame number -> action.
+using Events = std::vector<std::pair<int, std::function<void()>>>;
+
+class ReplayTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(replay::WriteReplayStage(DataDir(), 1, 1, kFixtureStage, &error)) << error;
+    }
+
+    std::string DataDir() { return (TempDir() / "data").string(); }
+
+    ReplaySetup Setup(uint32_t seed, bool rasterize = false) {
+        ReplaySetup setup;
+        setup.dataDir = DataDir();
+        setup.seed = seed;
+        setup.rasterize = rasterize;
+        return setup;
+    }
+
+    // The golden lines of a run; prepare runs once the stage has started.
+    static std::vector<std::string> Run(const ReplaySetup& setup, const Script& script,
+                                        const std::function<void()>& prepare = {}, const Events& events = {},
+                                        size_t frames = SIZE_MAX) {
+        ReplayRun run;
+        std::string error;
+        std::vector<std::string> lines;
+        EXPECT_TRUE(run.Start(setup, &error)) << error;
+        if (prepare) prepare();
+        for (size_t i = 0; i < std::min(frames, script.Frames().size()); ++i) {
+            for (const auto& [frame, action] : events) {
+                if (frame == static_cast<int>(i)) action();
+            }
+            lines.push_back(replay::FormatReplayLine(run.Step(script.Frames()[i])));
+        }
+        return lines;
+    }
+
+    static std::string Golden(const char* name) {
+        return std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/replay_" + name + ".txt";
+    }
+};
+
+// Full tension and a walker at her side: charge, the special, stick hits with hit-stop, and the
+// walkers' contact damage.
+void FullTensionAndCloseWalkers() {
+    g_StageStatus.tension = static_cast<float>(SlotMaxTension());
+    g_Player.invincibleTimer = 0;
+}
+
+Script ChargeSpecialAndDamage() {
+    return Script()
+        .Hold(40)
+        .Hold(80, Button::TURN_R | Button::TURN_L)
+        .Hold(120, Button::TURN_R)
+        .Hold(100, Button::LEFT | Button::TURN_L)
+        .Hold(100, Button::UP);
+}
+
+TEST_F(ReplayTest, RunsMatchTheirGoldens) {
+    const Script idle = Script().Hold(300);
+    const Script walking = Script()
+                               .Hold(60, Button::RIGHT)
+                               .Hold(60, Button::RIGHT | Button::TURN_R)
+                               .Tap(Button::CHANGE)
+                               .Hold(80, Button::LEFT | Button::TURN_L)
+                               .Tap(Button::CHANGE)
+                               .Hold(80, Button::UP | Button::TURN_R)
+                               .Hold(60, Button::DOWN);
+    // The checkpoint is touched at frame 100; the pause menu's retry (menu, down, decide, up to
+    // yes, decide) restarts there at frame 160.
+    const Script retry = Script()
+                             .Hold(100, Button::RIGHT)
+                             .Hold(40, Button::DOWN)
+                             .Tap(Button::MENU)
+                             .Hold(4)
+                             .Tap(Button::DOWN)
+                             .Hold(4)
+                             .Tap(Button::DECIDE)
+                             .Hold(4)
+                             .Tap(Button::UP)
+                             .Hold(4)
+                             .Tap(Button::DECIDE)
+                             .Hold(120, Button::LEFT);
+    const Events touchCheckpoint = {{100, [] {
+                                         g_ScrollRoute.checkpoint = g_ScrollRoute;
+                                         g_Camera.checkpointScrollX = g_Camera.scrollX;
+                                         g_Camera.checkpointScrollY = g_Camera.scrollY;
+                                         g_Player.checkpointX = g_Player.posX;
+                                         g_Player.checkpointY = g_Player.posY;
+                                         g_StageStatus.checkpointReached = 1;
+                                     }}};
+    const auto livesToRetry = [] { g_SaveData.m_Lives[0] = 5; };
+
+    struct Case {
+        const char* name;
+        uint32_t seed;
+        Script script;
+        std::function<void()> prepare;
+        Events events;
+    };
+    const Case cases[] = {
+        {"idle", 7, idle, {}, {}},
+        {"walk_turn_fire", 11, walking, {}, {}},
+        {"charge_special_damage", 23, ChargeSpecialAndDamage(), FullTensionAndCloseWalkers, {}},
+        {"checkpoint_restart", 31, retry, livesToRetry, touchCheckpoint},
+    };
+    for (const Case& c : cases) {
+        const auto lines = Run(Setup(c.seed), c.script, c.prepare, c.events);
+        EXPECT_EQ(replay::CompareWithGolden(Golden(c.name), lines), "") << c.name;
+    }
+}
+
+TEST_F(ReplayTest, RunsRepeatInOneProcessAndWithRasterisingOn) {
+    const Script script = ChargeSpecialAndDamage();
+    const auto first = Run(Setup(23), script, FullTensionAndCloseWalkers);
+    const auto second = Run(Setup(23), script, FullTensionAndCloseWalkers);
+    // Rasterising is slow in unoptimised builds: the charge, the special and the first hits.
+    const auto drawn = Run(Setup(23, true), script, FullTensionAndCloseWalkers, {}, 150);
+    ASSERT_EQ(first.size(), script.Frames().size());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 150), drawn);
+    // Another seed is another run.
+    EXPECT_NE(first, Run(Setup(24), script, FullTensionAndCloseWalkers));
+}
+
+TEST_F(ReplayTest, ChargeScriptReachesTheSpecialHitStopAndDamage) {
+    // What the charge golden is meant to hold, checked on the run itself.
+    ReplayRun run;
+    std::string error;
+    ASSERT_TRUE(run.Start(Setup(23), &error)) << error;
+    FullTensionAndCloseWalkers();
+    bool hitStop = false, special = false;
+    const Script script = ChargeSpecialAndDamage();
+    for (ButtonMask held : script.Frames()) {
+        run.Step(held);
+        hitStop = hitStop || g_StageStatus.hitStop > 0;
+        special = special || g_Player.specialActive;
+    }
+    EXPECT_TRUE(special);
+    EXPECT_EQ(g_StageStatus.specialAttackCount, 1);
+    EXPECT_TRUE(hitStop);
+    EXPECT_GE(g_StageStatus.damageCount, 1);
+}
+
+TEST_F(ReplayTest, CheckpointRetryRestartsWhereTheCheckpointWasTouched) {
+    // The same retry as the golden, checked on its meaning: a second try, at the copy, protected.
+    ReplayRun run;
+    std::string error;
+    ASSERT_TRUE(run.Start(Setup(31), &error)) << error;
+    g_SaveData.m_Lives[0] = 5;
+    for (int i = 0; i < 100; ++i) run.Step(Button::RIGHT);
+    g_Player.checkpointX = 900.0f;
+    g_Player.checkpointY = 1000.0f;
+    g_Camera.checkpointScrollX = g_Camera.scrollX;
+    g_Camera.checkpointScrollY = g_Camera.scrollY;
+    g_StageStatus.checkpointReached = 1;
+    for (ButtonMask b : {Button::MENU, 0u, Button::DOWN, 0u, Button::DECIDE, 0u, 0u, 0u, Button::UP, 0u})
+        run.Step(b);
+    EXPECT_EQ(g_StageStatus.tries, 1);
+    run.Step(Button::DECIDE);
+    EXPECT_EQ(g_StageStatus.tries, 2);
+    EXPECT_EQ(g_StageStatus.state, StageStateNum::Play);
+    EXPECT_EQ(g_StageStatus.noDamage, 0);
+    EXPECT_EQ(g_Player.posX, 900.0f);
+    EXPECT_EQ(g_Player.invincibleTimer, 30);
+}
+
+TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
+    const std::string inputPath = (TempDir() / "input.txt").string();
+    std::ofstream(inputPath) << "# walk right, then turn\nRIGHT\nRIGHT TURN_R\n-\n\nCHANGE\n";
+    std::vector<std::string> expected;
+    {
+        std::vector<ButtonMask> input;
+        ASSERT_TRUE(replay::ParseReplayInput("RIGHT\nRIGHT TURN_R\n-\n\nCHANGE\n", input, nullptr));
+        ReplayRun run;
+        ASSERT_TRUE(run.Start(Setup(5), nullptr));
+        for (int i = 0; i < 8; ++i) {
+            expected.push_back(replay::FormatReplayLine(run.Step(i < 5 ? input[static_cast<size_t>(i)] : 0)));
+        }
+    }
+
+    std::ostringstream out, err;
+    const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "5", "--level", "1",
+                                            "--input", inputPath, "--frames", "8", "--kinds", "doubles"},
+                                           out, err);
+    ASSERT_EQ(code, 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, want);
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("{\"state\": 1, \"level\": 1, \"rank\": 1, \"targetScore\": ", 0), 0u) << line;
+    EXPECT_NE(line.find("\"objects\": {\"42\": 4, \"225\": 4}"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"mtIndex\": "), std::string::npos) << line;
+    EXPECT_FALSE(std::getline(lines, line));
+
+    struct Bad {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {{"--data", DataDir(), "--input", inputPath}, 2, "usage"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "x"}, 2, "wants a number"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--kinds", "all"}, 2, "doubles or game"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--stage", "one"}, 2, "W_S"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--stage", "2_5"}, 1, "did not load"},
+        {{"--data", DataDir(), "--input", DataDir() + "/none.txt", "--frames", "3"}, 1, "cannot read"},
+        {{"--data", DataDir(), "--frames"}, 2, "missing value"},
+    };
+    for (const Bad& b : bad) {
+        std::ostringstream o, e;
+        EXPECT_EQ(replay::RunReplayTool(b.args, o, e), b.code) << b.message;
+        EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
+    }
+}
+
+TEST_F(ReplayTest, InputScriptsAndGoldenComparison) {
+    std::vector<ButtonMask> frames;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayInput("# comment\nUP LEFT\r\n\n-\nMENU CHANGE TURN_L\n", frames, &error));
+    EXPECT_EQ(frames, (std::vector<ButtonMask>{Button::UP | Button::LEFT, 0, 0,
+                                               Button::MENU | Button::CHANGE | Button::TURN_L}));
+    EXPECT_FALSE(replay::ParseReplayInput("UP\nJUMP\n", frames, &error));
+    EXPECT_EQ(error, "line 2: unknown button JUMP");
+
+    const std::string path = (TempDir() / "golden.txt").string();
+    std::ofstream(path) << "1 a\n2 b\n3 c\n";
+    EXPECT_EQ(replay::CompareWithGolden(path, {"1 a", "2 b", "3 c"}), "");
+    EXPECT_EQ(replay::CompareWithGolden(path, {"1 a", "2 x", "3 c"}),
+              "first difference:\n  golden: 2 b\n  run:    2 x");
+    EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b"}).find("golden more"), std::string::npos);
+    EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b", "3 c", "4 d"}).find("the golden 3"), std::string::npos);
+    EXPECT_NE(replay::CompareWithGolden(path + ".none", {}).find("UPDATE_GOLDEN"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// Deterministic replays of the stage scene: a stage run headless from a seed and a script of
+// held buttons, one hash per frame. Tests compare the per-frame lines with a golden file;
+// tools/replay prints them for a bug report. Never part of the game.
+//
+// A run is:
+//   1. ResetAllState, the headless back end (rasterising on or off), blank images of the demo
+//      data's sizes in every image group the stage draws from, the headless keyboard;
+//   2. the data folder mounted as the game's base folder ("stage/W_S.dsm" is read from it);
+//   3. the object kinds registered (the harness's own doubles, or the game's classes);
+//   4. InitGenRand(seed), slot 0, level L, the world and stage chosen, StartStage;
+//   5. per frame: the script's buttons held on the headless keyboard, UpdateInput,
+//      UpdateStageScene, then a hash of the frame (see HashReplayFrame).
+//
+// Typical test use:
+//   ReplaySetup setup;                 // data folder, stage, seed, level, kinds
+//   ReplayRun run;
+//   ASSERT_TRUE(run.Start(setup, &error));
+//   for (ButtonMask held : script) lines.push_back(FormatReplayLine(run.Step(held)));
+//   EXPECT_EQ(CompareWithGolden(path, lines), "");
+//
+// Golden files hold one line per frame:
+//   frame hash state level score x,y objects mt
+// (frame from 1, hash in hex, the stage state, the level, the target score, the heroine's
+// position with one decimal, live map objects, the MT19937 index). Setting UPDATE_GOLDEN in
+// the environment rewrites the file instead of comparing.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace replay {
+
+enum class eReplayKinds {
+    // Every placed kind makes one of the harness's doubles: the scroll point carries its route
+    // data, every other kind walks toward the heroine with the base class's default moves.
+    // Goldens use these, so work on the game's own classes does not move them.
+    Doubles,
+    // The kinds the game itself registers (RegisterStageObjects).
+    Game,
+};
+
+struct ReplaySetup {
+    std::string dataDir;  // the game's data folder, holding stage/W_S.dsm
+    int world = 1;
+    int stage = 1;
+    uint32_t seed = 1;
+    int level = 1;
+    eReplayKinds kinds = eReplayKinds::Doubles;
+    bool rasterize = false;
+};
+
+// What one frame leaves behind.
+struct ReplayFrame {
+    int frame = 0;
+    uint64_t hash = 0;
+    int state = 0;
+    int level = 0;
+    uint32_t score = 0;
+    float x = 0.0f, y = 0.0f;
+    int objects = 0;
+    int mtIndex = 0;
+};
+
+// One run at a time (the game's state is global). The destructor ends the run.
+class ReplayRun {
+public:
+    ReplayRun() = default;
+    ReplayRun(const ReplayRun&) = delete;
+    ReplayRun& operator=(const ReplayRun&) = delete;
+    ~ReplayRun();
+
+    // False with a reason when the library or the stage file cannot be set up.
+    bool Start(const ReplaySetup& setup, std::string* error);
+    // One frame with these logical buttons held (bits of Button::).
+    ReplayFrame Step(ButtonMask held);
+    // The run's end state as one JSON object: state, level, rank, target and displayed score,
+    // lives, HP, position, live objects by kind, MT index.
+    std::string FinalStateJson() const;
+    // Unmounts, shuts the library down and resets all state; Start may follow again.
+    void End();
+
+private:
+    bool m_running = false;
+    int m_frame = 0;
+};
+
+// Hash of everything a frame decides: the stage status, score, heroine, camera, route, both
+// random generators, map objects, live ring records, boss slots and the frame's draw queue.
+uint64_t HashReplayFrame();
+
+std::string FormatReplayLine(const ReplayFrame& frame);
+
+// Input scripts: one line per frame, the held buttons by name (UP DOWN LEFT RIGHT DECIDE
+// CANCEL TURN_R MENU CHANGE TURN_L), separated by spaces; "-" or an empty line holds nothing;
+// '#' starts a comment line, which is not a frame. False with "line N: ..." on an unknown name.
+bool ParseReplayInput(const std::string& text, std::vector<ButtonMask>& frames, std::string* error);
+
+// Compares lines with the golden file at path; "" when equal, else the first differing frame
+// with both lines (or the missing file / length difference). With UPDATE_GOLDEN set in the
+// environment the file is rewritten and "" returned.
+std::string CompareWithGolden(const std::string& path, const std::vector<std::string>& lines);
+
+// Writes a stage source (tools/datagen/writers/StageSource.h) compiled to dataDir/stage/W_S.dsm.
+bool WriteReplayStage(const std::string& dataDir, int world, int stage, const std::string& source,
+                      std::string* error);
+
+// The maintainer's program (tools/replay):
+//   replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]
+// prints one golden line per frame and then the final state's JSON. Frames past the end of
+// the input hold nothing. Returns the process exit code; usage errors go to err.
+int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace replay

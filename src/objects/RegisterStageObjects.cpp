@@ -1,14 +1,13 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/ObjectMaker.h"
 #include "objects/ScrollMarkers.h"
+#include "objects/WalkingEnemies.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 
-namespace {
-template <class T>
-cEnemyObjectBase* Make() {
-    return new T();
+// One call per file of classes; each registers the kinds its classes make.
+void RegisterStageObjects() {
+    RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
+    RegisterWalkingEnemies();
 }
-}  // namespace
-
-void RegisterStageObjects() { RegisterObjectKind(kScrollPointKind, &Make<ScrollPoint>); }

@@ -1,6 +1,7 @@
 // Default movement of stage objects: the primitives that subclasses call from their own
 // Update, and the knock-back step the stage runs for every acting object.
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
@@ -15,6 +16,14 @@ constexpr float kKnockViewWidth = 1070.0f;
 constexpr float kKnockViewHeight = 720.0f;
 constexpr float kKnockDecay = 0.95f;
 constexpr float kKnockRest = 0.01f;
+
+// angle + step; a sum past the int range (a step from data can be anything) is brought back
+// into one turn, which points the same way.
+int AddToAngle(int angle, int64_t step) {
+    const int64_t sum = static_cast<int64_t>(angle) + step;
+    if (sum > INT32_MAX || sum < INT32_MIN) return WrapAngle(sum);
+    return static_cast<int>(sum);
+}
 
 void StepAlongAngle(cEnemyObjectBase& e) {
     e.x += CosAngle(e.angle) * e.speed;
@@ -154,15 +163,16 @@ void cEnemyObjectBase::SineWave() {
 void cEnemyObjectBase::TurnToPlayer(int step) {
     const int target = Atan2AngleF(g_Player.posX - x, g_Player.posY - y);
     heading = static_cast<float>(target);
-    if (angle - target > 32768) {
-        angle -= 65536;
-    } else if (target - angle > 32768) {
-        angle += 65536;
+    const int64_t current = angle;
+    if (current - target > 32768) {
+        angle = AddToAngle(angle, -65536);
+    } else if (target - current > 32768) {
+        angle = AddToAngle(angle, 65536);
     }
     if (static_cast<float>(angle) >= heading) {
-        angle -= step;
+        angle = AddToAngle(angle, -static_cast<int64_t>(step));
     } else {
-        angle += step;
+        angle = AddToAngle(angle, step);
     }
     StepAlongAngle(*this);
     UpdateHitBox();
@@ -171,7 +181,7 @@ void cEnemyObjectBase::TurnToPlayer(int step) {
 void cEnemyObjectBase::Circle(int step) {
     x += CosAngle(angle) * speed;
     y += SinAngle(angle) * speed;
-    angle += step;
+    angle = AddToAngle(angle, step);
     UpdateHitBox();
 }
 

@@ -87,8 +87,10 @@ void RunPlayFrame() {
         PlaySe(g_SeMenuopen);
     }
     if (s.hitStop > 0) return;
-    UpdateSurvivalWaves();
-    CheckLevelEnd();
+    if (!s.wavesHeld) {
+        UpdateSurvivalWaves();
+        CheckLevelEnd();
+    }
     g_Player.Move();
     UpdateMapObjects();
     g_Player.Update();

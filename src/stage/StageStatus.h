@@ -106,6 +106,9 @@ struct stStageStatus {
     int resultFade = 255;
     uint8_t tensionMaxArmed = 0;
     uint8_t preloadDone = 0;
+    // Set only by the stage-object test fixture: the wave director and the level-end test stay
+    // out, so a test's objects are the only ones and the level never ends under it.
+    uint8_t wavesHeld = 0;
     // Read by the fields other scenes use.
     uint8_t eventVoiceFlag = 0;     // an event voice of the information object plays
     int specialAttackCount = 0;     // special attacks released in this stage

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/math/Convert.h"
 
@@ -25,14 +27,15 @@ TEST(ConvertTest, FloatToIntTruncatesAndSaturates) {
 }
 
 TEST(ConvertTest, AnglesWrapIntoOneTurn) {
-    EXPECT_EQ(WrapAngle(0), 0);
-    EXPECT_EQ(WrapAngle(65536), 0);
-    EXPECT_EQ(WrapAngle(-1), 65535);
-    EXPECT_EQ(WrapAngle(70000), 70000 - 65536);
-    EXPECT_EQ(WrapAngle(INT_MIN), 0);
-    EXPECT_EQ(FloatToAngle(-16384.7f), 49152);
-    EXPECT_EQ(FloatToAngle(std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(FloatToAngle(1e30f), INT_MAX & 0xFFFF);
+    const int64_t wraps[][2] = {{0, 0},         {65536, 0},         {-1, 65535},        {65537, 1},
+                                {70000, 4464},  {-100000, 31072},   {INT_MIN, 0},       {INT_MAX, 65535},
+                                {INT64_MAX, 65535}};
+    for (const auto& c : wraps) EXPECT_EQ(WrapAngle(c[0]), c[1]) << c[0];
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, int> angles[] = {{65536.7f, 0},  {-1.5f, 65535},   {-16384.7f, 49152},
+                                            {1e30f, 65535}, {-1e30f, 0},      {nan, 0}};
+    for (const auto& c : angles) EXPECT_EQ(FloatToAngle(c.first), c.second) << c.first;
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The values every enemy constructor of these files sets: size, the kind other code reads,
+// HP (hp = maxHp), the defeat score, and hittable by shots and the stick.
+#include "stage/EnemyObjectBase.h"
+
+inline void SetEnemyBody(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind, float hp,
+                         int score) {
+    o.radius = radius;
+    o.halfWidth = halfWidth;
+    o.halfHeight = halfHeight;
+    o.kind = kind;
+    o.hp = hp;
+    o.maxHp = hp;
+    o.score = score;
+    o.stickHittable = true;
+    o.damageable = true;
+}

@@ -1,0 +1,37 @@
+// Placement values from damaged or hostile stage data: every kind of this library, every
+// parameter at an extreme, run for 300 frames (the sanitizers watch for overflow and NaN
+// conversions).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "support/StageObjectFixture.h"
+
+namespace {
+
+using WalkingEnemiesRobustnessTest = StageObjectFixture;
+
+TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
+    const int kinds[] = {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {1e30f, -1e30f, nan};
+    const int modes[] = {2147483647, -2147483647, 0, 1, 2, 10};
+    for (float v : values) {
+        for (int mode : modes) {
+            for (int kind : kinds) {
+                cEnemyObjectBase* o = PlaceReady(kind, 500, 400, mode, v, v, v, v, v, v, v, v, v, v, v, v, v, v);
+                ASSERT_NE(o, nullptr) << kind;
+                o->alwaysActive = true;
+                // A wobble step near the int limit.
+                PlaceReady(kind, 700, 300, mode, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f, 2147483000.0f);
+            }
+        }
+        RunFrames(300);
+        for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
+        RunFrames(1);
+    }
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// A stage in play for stage-object tests: an empty 2040 x 2040 map loaded through the stage's
+// own start, the real kind registration, a fixed seed, the heroine parked where the test says
+// with no input, and counters for what objects start (sounds, effects, bullets, gems, score).
+// Frames run through the stage scene itself; only the wave director and the level-end test
+// are held off, so the test's objects are the only ones.
+//
+// The heroine has weapon mode 0 and stick style 5: she fires nothing, but once the laser drain
+// lifts her tension to 1.0 (about frame 8) her stick becomes a blade, so keep her away from
+// the objects under test unless the test wants contact.
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/sound/ISound.h"
+#include "engine/sound/InvalidPlayer.h"
+#include "stage/CharacterManager.h"
+#include "stage/EnemyObjectBase.h"
+#include "support/HeadlessTest.h"
+
+// A silent player that counts how often it was started.
+class SoundCounter : public SoundPlayer::CInvalidPlayer {
+public:
+    SoundCounter() : CInvalidPlayer(nullptr) {}
+    void Release() override {}
+    void Play() override { ++plays; }
+    int plays = 0;
+};
+
+class StageObjectFixture : public HeadlessTest {
+protected:
+    static constexpr uint32_t kSeed = 20261214;
+    static constexpr int kMapSize = 2040;
+    // Where the heroine waits unless a test moves her: inside the first view (the camera at
+    // the map's corner), far from the places tests use (around (500, 400)).
+    static constexpr float kParkX = 1000.0f, kParkY = 620.0f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The factory's object (null when the kind makes nothing); p14 is what stage files pass.
+    cEnemyObjectBase* Place(int kind, float x, float y, int mode = 0, float p1 = 0, float p2 = 0, float p3 = 0,
+                            float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0, float p8 = 0, float p9 = 0,
+                            float p10 = 0, float p11 = 0, float p12 = 0, float p13 = 0, float p14 = 1);
+    // As Place, aged so that its first Update comes in the next frame and sees `timer` 1.
+    cEnemyObjectBase* PlaceReady(int kind, float x, float y, int mode = 0, float p1 = 0, float p2 = 0,
+                                 float p3 = 0, float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0, float p8 = 0,
+                                 float p9 = 0, float p10 = 0, float p11 = 0, float p12 = 0, float p13 = 0,
+                                 float p14 = 1);
+    template <class T>
+    T* PlaceAs(int kind, float x, float y, int mode = 0) {
+        return dynamic_cast<T*>(PlaceReady(kind, x, y, mode));
+    }
+
+    // A test's own object class in the map-object list at (x, y), aged as PlaceReady ages.
+    template <class T>
+    T& Add(float x, float y) {
+        auto object = std::make_unique<T>();
+        T& o = *object;
+        o.serial = g_CharacterManager.serialCounter++;
+        o.active = true;
+        o.age = kObjectActAge - 1;
+        o.SetPosition(x, y);
+        g_CharacterManager.mapObjects.push_back(std::move(object));
+        return o;
+    }
+
+    // Runs n frames of the stage scene (its draw pass included). A parked heroine is put back
+    // at her place with no velocity before each frame. Stops with a test failure if the stage
+    // leaves play (the stage's objects are deleted then).
+    void RunFrames(int n);
+
+    // Where she stands; `parked` false lets her move (and fall) freely. A place outside the
+    // play view moves the camera to centre her (the stage ends a life left behind by the view).
+    void ParkHeroine(float x, float y, bool parked = true);
+
+    // A shot of the heroine's ring at (x, y) with the ring's own firing.
+    void FireShot(float x, float y, int shotType = 0, float speed = 0.0f, float angle = 0.0f);
+
+    // Observables.
+    template <class T>
+    std::vector<T*> ObjectsOf() const {
+        std::vector<T*> found;
+        for (const auto& o : g_CharacterManager.mapObjects)
+            if (T* t = dynamic_cast<T*>(o.get())) found.push_back(t);
+        return found;
+    }
+    // The object is still in the map-object list (not removed at a frame's end).
+    bool Alive(const cEnemyObjectBase* o) const;
+    int ActiveEnemyBullets() const;
+    int ActiveGems() const;
+    int ActiveEffects(int kind) const;
+    uint32_t TargetScore() const;
+    int HeroineHp() const;
+    int Plays(SoundPlayer::ISoundPlayer* const& handle) const;
+
+private:
+    void Watch(SoundPlayer::ISoundPlayer*& handle);
+
+    float m_parkX = kParkX, m_parkY = kParkY;
+    bool m_parked = true;
+    std::vector<std::unique_ptr<SoundCounter>> m_counters;
+    std::vector<SoundPlayer::ISoundPlayer**> m_watched;
+};

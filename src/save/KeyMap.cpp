@@ -130,7 +130,7 @@ void RestoreDefaultKeyConfig() {
         if (a.padKey) g_PadButtonMap[0][a.slot] = a.padDefault;
         g_KeyboardMap[0][a.slot] = a.keyDefault;
     }
-    ADVManager::ApplyKeyConfig();
+    ADVManager::GetInstance()->ApplyKeyConfig();
 }
 
 void ApplyKeyMapText(const std::string& text) {
@@ -154,7 +154,7 @@ void ApplyKeyMapText(const std::string& text) {
         if (k >= 0 && k <= 255) g_KeyboardMap[0][a.slot] = k;
     }
     g_KeyboardEnabled[0] = true;
-    ADVManager::ApplyKeyConfig();
+    ADVManager::GetInstance()->ApplyKeyConfig();
 }
 
 bool ReadKeyMap() {

@@ -124,8 +124,9 @@ int GameMain() {
     ShutdownStep("ReleaseGameSounds");
     ReleaseGameSounds();
     ShutdownStep("FinalizeTalk");
-    ADVManager::Create();
-    ADVManager::Finalize();
+    // Before the sound engine, the mixer and the image table go: the manager holds voices,
+    // fonts and images of theirs.
+    ADVManager::Destroy();
     ShutdownStep("WriteKeyMap");
     WriteKeyMap();
     ShutdownStep("DeleteFonts0and2");

@@ -11,10 +11,10 @@
 void InstallStageCallouts() {
     stStageCallouts c = DefaultStageCallouts();
     c.advCreate = &ADVManager::Create;
-    c.advUpdate = &ADVManager::Update;
-    c.advIsFinished = &ADVManager::IsFinished;
-    c.advReset = &ADVManager::Reset;
-    c.advDraw = &ADVManager::Draw;
+    c.advUpdate = [] { ADVManager::GetInstance()->Update(); };
+    c.advIsFinished = [] { return ADVManager::GetInstance()->IsFinished(); };
+    c.advReset = [] { ADVManager::GetInstance()->Reset(); };
+    c.advDraw = [] { ADVManager::GetInstance()->Draw(); };
     c.writeSaveData = &WriteSaveData;
     c.sortLocalRanking = &SortLocalRanking;
     c.insertLocalRanking = &InsertLocalRanking;

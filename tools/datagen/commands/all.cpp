@@ -129,6 +129,7 @@ int RunAll(const std::vector<std::string>& args) {
     const bool ok = RunCommand("images", {(src / "images.txt").string(), data.string()}) && MakeFonts(src, data) &&
                     RunCommand("sounds", {(src / "sounds.txt").string(), data.string()}) &&
                     RunCommand("stages", {(src / "stages").string(), data.string()}) &&
+                    RunCommand("talk", {src.string(), data.string()}) &&
                     MakePacked(src, data, packed);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,3 @@
+-- The characters every scenario may use.
+regChara("hero", "talk/chara/hero", "Hero")
+regChara("guide", "talk/chara/guide", "Guide")

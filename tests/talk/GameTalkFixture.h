@@ -1,0 +1,62 @@
+#pragma once
+// The game's talk layer over the recorders of the talk tests, with recorded stage hooks.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "talk/TalkLayerFixture.h"
+#include "talk/TalkStageHooks.h"
+#include "talk/sopsopADV.h"
+
+namespace talktest {
+
+class RecordingStageHooks : public ITalkStageHooks {
+public:
+    void UpdateMapObjects() override { calls.push_back("UpdateMapObjects"); }
+    void UpdateAndDrawEffects() override { calls.push_back("UpdateAndDrawEffects"); }
+    void ResetEffects() override { calls.push_back("ResetEffects"); }
+    void PlayBgm(int kind) override { calls.push_back("PlayBgm " + std::to_string(kind)); }
+    void CreateEffect(float x, float y, int kind, float, float, float, float, float) override {
+        calls.push_back("CreateEffect " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+                        std::to_string(kind));
+    }
+    std::vector<std::string> calls;
+};
+
+class GameTalkTest : public TalkLayerTest {
+protected:
+    void SetUp() override {
+        TalkLayerTest::SetUp();
+        hooks = std::make_shared<RecordingStageHooks>();
+        SetTalkStageHooks(hooks);
+    }
+    void TearDown() override {
+        game.reset();
+        TalkLayerTest::TearDown();
+    }
+    bool MakeGame() {
+        game = std::make_unique<sopsopADV>(images, font, input);
+        game->setting = GameSetting();
+        return game->Initialize();
+    }
+    sopsopADVDrawLayer& Dl() { return *game->talkDrawLayer; }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) game->drawObjects->UpdateAll(false);
+    }
+    // The image calls of one drawn frame.
+    std::vector<stImageCall> Drawn() {
+        images->calls.clear();
+        game->Draw();
+        return images->calls;
+    }
+    void GameFrame(std::initializer_list<int> keys = {}) {
+        for (uint8_t& key : g_KeyboardState) key = 0;
+        for (int key : keys) g_KeyboardState[key] = 1;
+        game->Update();
+    }
+
+    std::shared_ptr<RecordingStageHooks> hooks;
+    std::unique_ptr<sopsopADV> game;
+};
+
+}  // namespace talktest

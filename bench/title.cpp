@@ -7,21 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/GameState.h"
 #include "engine/core/Title.h"
-#include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
 #include "platform/DxHeadless.h"
-#include "platform/DxSystem.h"
-#include "platform/Log.h"
-#include "platform/StateReset.h"
-#include "shell/AppMain.h"
 #include "shell/GameMain.h"
 
-namespace fs = std::filesystem;
+#include "DemoGameRun.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -60,17 +54,7 @@ void MeasuringDispatch(int sceneId) {
 }
 
 void RunMeasuredTitle(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / "bench_title_game";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
-    SetLogLevel(eLogLevel::Warning);
-    ResetAllState();
-    DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
-    DxHeadlessUseRealClock(true);
-    SetGameMainDispatch(MeasuringDispatch);
-    RunApplication({}, eDxBackend::Headless);
-    fs::remove_all(folder);
+    RunDemoGame("bench_title_game", MeasuringDispatch);
     if (g_titleFrameSeconds <= 0) state.SkipWithError("the title never ran");
 }
 

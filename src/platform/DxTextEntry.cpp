@@ -98,6 +98,12 @@ void RemoveLastCharacter(stTextEntry& entry) {
     t.resize(t.size() - (pair ? 2 : 1));
 }
 
+// Keys the entry handles itself; none of them sends a text event.
+bool NeverTypes(int keyCode) {
+    return keyCode == DxKey::Escape || keyCode == DxKey::Return || keyCode == DxKey::NumpadEnter ||
+           keyCode == DxKey::Back || keyCode == DxKey::Tab;
+}
+
 }  // namespace
 
 bool DxSystemTextInputIsOn() {
@@ -112,7 +118,9 @@ void TextEntryOnKeyDown(int keyCode, bool shift) {
     stTextEntry* entry = ActiveEntry();
     if (!entry) return;
     if (keyCode > 0 && keyCode < 256 && s_heldAtActivation[keyCode]) {
-        s_swallowNextText = true;
+        // Only a key that types has a text event following its repeat; arming the swallow
+        // for Escape (the usual way in) would eat the first thing the player types.
+        s_swallowNextText = !NeverTypes(keyCode);
         return;
     }
     s_swallowNextText = false;
@@ -138,6 +146,8 @@ void TextEntryOnKeyDown(int keyCode, bool shift) {
 
 void TextEntryOnKeyUp(int keyCode) {
     if (keyCode > 0 && keyCode < 256) s_heldAtActivation.reset(keyCode);
+    // A repeat's text event comes before the key goes up.
+    s_swallowNextText = false;
 }
 
 void TextEntryOnText(const char* utf8) {

@@ -7,6 +7,7 @@
 #include "shell/FramePacing.h"
 #include "engine/input/Input.h"
 #include "engine/resources/AsyncLoader.h"
+#include "online/RankingScreen.h"
 #include "online/update/StartUpScene.h"
 #include "online/update/VersionCheck.h"
 #include "engine/resources/FontSprite.h"
@@ -132,6 +133,8 @@ int GameMain() {
     ShutdownStep("DeleteFonts0and2");
     Velmora::g_FontSprites[0].reset();
     Velmora::g_FontSprites[2].reset();
+    // The clients' destructors wait for a request still running; their time caps bound that.
+    DestroyRankingScreen();
     StopVersionCheck();
     return 0;
 }

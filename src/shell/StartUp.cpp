@@ -22,6 +22,7 @@
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
 #include "objects/RegisterStageObjects.h"
+#include "online/RankingScreen.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
 #include "platform/DxAudio.h"
@@ -181,6 +182,8 @@ bool InitApplication() {
     InitDrawQueue();
     SetScreenTransitionHook(&DrawScreenTransition);
     InstallStageCallouts();
+    InitRankingScreen();
+    InstallRankingScreen();
     Velmora::InitFontTable();
     g_AchievementDirty = false;
     InitInput();

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "support/DemoImages.h"
 #include "support/HeadlessTest.h"
 #include "support/SaveFixture.h"
 
 namespace menustest {
 
-// Renders the recipe of the named demo image and puts it into the image group.
-void InstallDemoImage(int group, const std::string& name);
 // The title's groups: 0 loading picture, 2 title_set, 3 title_chara, 64 save_set.
 void InstallTitleImages();
 

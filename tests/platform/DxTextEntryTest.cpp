@@ -215,6 +215,25 @@ TEST_F(DxTextEntryTest, TheKeyThatOpenedTheEntryDoesNotTypeIntoIt) {
     EXPECT_EQ(DxGetTextEntryState(e), DX_TEXT_ENTRY_CANCELLED);
 }
 
+TEST_F(DxTextEntryTest, RepeatsOfAHeldKeyThatNeverTypesSwallowNoText) {
+    // Escape opens a name entry and repeats while held; the input method then commits.
+    HeadlessInputPressKey(DxKey::Escape);
+    const int e = OpenEntry();
+    HeadlessInputRepeatKey(DxKey::Escape);
+    HeadlessInputRepeatKey(DxKey::Escape);
+    HeadlessInputTypeText("\xE3\x81\x8B");
+    EXPECT_EQ(Text(e), u"\u304B");
+    HeadlessInputReleaseKey(DxKey::Escape);
+
+    // A typing key's repeat swallows its own text only, not what follows its release.
+    HeadlessInputPressKey(DxKey::M);
+    const int f = OpenEntry();
+    HeadlessInputRepeatKey(DxKey::M);
+    HeadlessInputReleaseKey(DxKey::M);
+    HeadlessInputTypeText("x");
+    EXPECT_EQ(Text(f), u"x");
+}
+
 TEST_F(DxTextEntryTest, InputMethodCompositionOwnsReturnUntilCommitted) {
     const int e = OpenEntry();
     HeadlessInputCompose("\xE3\x81\x8B");

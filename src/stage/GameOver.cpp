@@ -6,6 +6,7 @@
 #include "engine/sound/ISound.h"
 #include "engine/sound/SoundHandles.h"
 #include "stage/CharacterManager.h"
+#include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageMusic.h"
 #include "stage/StageStates.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kGameOverSheet = 30;
-constexpr uint16_t kStateLayerDepth = 33267;
 constexpr int kStepShowing = 2;
 constexpr int kStepLeaving = 3;
 // Presses are ignored this long, so a button still held from play does not skip the picture.
@@ -49,6 +49,5 @@ void DrawGameOver() {
     int& alpha = g_StageStatus.gameOverAlpha;
     alpha = alpha + 10 > 255 ? 255 : alpha + 10;
     const stDrawRect screen{0, 0, 1280, 720};
-    EnqueueSprite(kGameOverSheet, screen, screen, kStateLayerDepth,
-                  (static_cast<uint32_t>(alpha) << 24) | 0x00FFFFFFu);
+    EnqueueSprite(kGameOverSheet, screen, screen, kStateLayerDepth, WhiteAlpha(alpha));
 }

@@ -39,6 +39,16 @@ struct stPauseMenu {
     int confirmAlpha = 0;
 };
 
+// The stage clear emblem: the main disc shrinking onto its place while four pieces grow in
+// behind it. Index 0 is the main disc, 1..4 the pieces; sizes in pixels, angles 65536 a turn.
+constexpr int kEmblemParts = 5;
+struct stClearEmblem {
+    int size[kEmblemParts] = {};
+    int angle[kEmblemParts] = {};
+    float centreX[kEmblemParts] = {};
+    float centreY[kEmblemParts] = {};
+};
+
 struct stStageStatus {
     int state = StageStateNum::Start;
     int rank = 1;
@@ -85,6 +95,8 @@ struct stStageStatus {
     char16_t rankTitle[kRankTitleLength] = {};
     uint32_t bestScore = 0;
     int clearBonus = 0;
+    int bonusLabelAlpha = 0;
+    stClearEmblem clearEmblem;
     uint8_t noDamage = 0;
     float tension = 1.0f;
     float tensionScale = 30.0f;

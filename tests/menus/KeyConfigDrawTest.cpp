@@ -24,7 +24,7 @@ class KeyConfigDrawTest : public TitleTest {
 protected:
     void SetUp() override {
         TitleTest::SetUp();
-        menustest::InstallDemoImage(6, "img/system/config.png");
+        InstallDemoImage(6, "img/system/config.png");
         ASSERT_EQ(DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str()), 0);
         SetMountSlot(15, u"data", u"data.bin");
         MountFileSystem();

@@ -27,7 +27,7 @@ class OptionsTest : public TitleTest {
 protected:
     void SetUp() override {
         TitleTest::SetUp();
-        menustest::InstallDemoImage(6, "img/system/config.png");
+        InstallDemoImage(6, "img/system/config.png");
         Listen(g_SeMenuopen2, preview);
         Listen(g_SeMenucancel, cancel);
         PassGate();

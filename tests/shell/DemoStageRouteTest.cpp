@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameState.h"
+#include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/draw/ImageGroup.h"
@@ -89,6 +90,30 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     for (int i = 0; i < 3 && g_SceneId != eSceneId::Title; ++i) Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
     EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
+}
+
+TEST_F(DemoStageRouteTest, HpDownToZeroEndsTheRunThroughTheResultBoard) {
+    g_SceneId = eSceneId::Title;
+    Pass();
+    g_CurrentSlot = 0;
+    StartGame();
+    ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    for (int i = 0; i < 30; ++i) Pass();
+
+    // The result board takes a decide after its count-up, records the run and wipes back to
+    // the title.
+    g_Player.Damage(100);
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::Result);
+    const int results = g_ResultRanking.m_Count;
+    for (int i = 0; i < 119; ++i) Pass();
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::Result);
+    EXPECT_NE(g_StageStatus.rankTitle[0], u'\0');
+    Pass(Button::DECIDE);
+    EXPECT_EQ(g_ResultRanking.m_Count, results + 1);
+    for (int i = 0; i < 19; ++i) Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Stage);
+    Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::Title);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawQueue.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "stage/BehaviourFixture.h"
@@ -128,6 +129,60 @@ TEST_F(PauseMenuTest, AConfirmedQuitLeavesForTheHubBehindTheNormalWipe) {
     EXPECT_EQ(g_StageStatus.state, StageStateNum::ToStageSelect);
     EXPECT_EQ(g_WipeManager.mode, cWipeManager::Normal);
     EXPECT_EQ(g_WipeManager.counter, 0);
+}
+
+// The sheet-43 command drawn from a source position, or null.
+const DrawCommand* Drawn(float sourceX, float sourceY) {
+    for (const DrawCommand& c : g_DrawCommands)
+        if (c.group == GetImageGroup(43) && c.source.x == sourceX && c.source.y == sourceY) return &c;
+    return nullptr;
+}
+
+TEST_F(PauseMenuTest, TheBoardSlidesInThenTheCursorFadesIn) {
+    g_ImageSlots[43].handles = {1};
+    for (int f = 0; f < 21; ++f) DrawPauseMenu();
+    EXPECT_EQ(g_StageStatus.pauseMenu.slideX, -35);
+    EXPECT_EQ(g_StageStatus.pauseMenu.alpha, 0);
+    g_DrawCommands.clear();
+    DrawPauseMenu();
+    EXPECT_EQ(g_StageStatus.pauseMenu.slideX, 0);
+    EXPECT_EQ(g_StageStatus.pauseMenu.alpha, 25);
+    const DrawCommand* board = Drawn(0, 0);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->destination.y, 212.0f);
+    EXPECT_EQ(board->colour >> 24, 255u);
+    Press(Button::UP);
+    g_DrawCommands.clear();
+    for (int f = 0; f < 20; ++f) DrawPauseMenu();
+    EXPECT_EQ(g_StageStatus.pauseMenu.alpha, 255);
+    const DrawCommand* bar = Drawn(1086, 63 + 64 * 2);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->destination.x, 240.0f);
+    EXPECT_EQ(bar->destination.y, 300.0f + 64 * 2);
+}
+
+TEST_F(PauseMenuTest, TheConfirmationAsksTheChosenQuestionWithItsCursor) {
+    g_ImageSlots[43].handles = {1};
+    struct {
+        int row;
+        float question;
+    } cases[] = {{1, 677.0f}, {2, 555.0f}};
+    for (const auto& c : cases) {
+        ResetPauseMenu();
+        Confirm(c.row);
+        for (int f = 0; f < 30; ++f) DrawPauseMenu();
+        EXPECT_EQ(g_StageStatus.pauseMenu.confirmSlideX, 0);
+        EXPECT_EQ(g_StageStatus.pauseMenu.confirmAlpha, 255);
+        EXPECT_EQ(Drawn(1086, 63 + 64 * c.row), nullptr) << "the menu cursor is hidden";
+        const DrawCommand* question = Drawn(0, c.question);
+        ASSERT_NE(question, nullptr) << c.row;
+        EXPECT_EQ(question->destination.y, 128.0f);
+        const DrawCommand* cursor = Drawn(1086, 255 + 64);  // on "no"
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->destination.x, 231.0f);
+        EXPECT_EQ(cursor->destination.y, 247.0f + 72);
+        g_DrawCommands.clear();
+    }
 }
 
 }  // namespace

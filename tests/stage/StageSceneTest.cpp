@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "engine/core/StageSelect.h"
@@ -525,6 +526,57 @@ TEST_F(StageSceneTest, FailedClearDrawsAndAdvancesNothing) {
     EXPECT_FALSE(g_DrawCommands.empty());
     EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame + 1);
     EXPECT_EQ(DxHeadlessPresentCount(), presents + 1);
+}
+
+// The survival waves through the stage frame: levels end once their budget is spent and the
+// field is clear, and a special wave brings its two chests.
+std::map<int, std::map<int, int>> g_madeByLevel;  // level -> kind -> count
+
+template <int Kind>
+cEnemyObjectBase* MakeShortLived() {
+    ++g_madeByLevel[g_StageStatus.level][Kind];
+    return new CountingObject();
+}
+
+class WavesThroughTheFrameTest : public StageSceneTest {
+protected:
+    void SetUp() override {
+        StageSceneTest::SetUp();
+        g_madeByLevel.clear();
+        // The doubles leave the field at their first update, as if shot at once.
+        CountingObject::s_onUpdate = [](CountingObject& o) { o.finished = true; };
+        RegisterObjectKind(42, &MakeShortLived<42>);
+        RegisterObjectKind(72, &MakeShortLived<72>);
+        InitGenRand(77);
+        stStageStatus& s = g_StageStatus;
+        s.level = 1;
+        s.directorCounter = 0;
+        s.spawnBudget = 10;
+    }
+
+    // Frames until the level passes the given one, at most a limit.
+    void RunPast(int level, int limit) {
+        for (int frames = 0; g_StageStatus.level <= level && frames < limit; ++frames) Frame();
+    }
+};
+
+TEST_F(WavesThroughTheFrameTest, TheFirstThreeLevelsPassWithTheirSpawnsPaid) {
+    RunPast(3, 2000);
+    EXPECT_EQ(g_StageStatus.level, 4);
+    EXPECT_EQ(g_madeByLevel[1][42], 10) << "ten kind-42 spawns at 1 each spend the first budget";
+    EXPECT_EQ(g_StageStatus.state, StageStateNum::Play);
+}
+
+TEST_F(WavesThroughTheFrameTest, ASpecialWaveBringsTwoChestsAndNothingElse) {
+    // A special-wave chance grown to certainty: the next level's roll always wins.
+    g_StageStatus.specialWaveChance = 256;
+    RunPast(1, 2000);
+    ASSERT_EQ(g_StageStatus.level, 2);
+    ASSERT_EQ(g_StageStatus.specialWave, 1);
+    RunPast(2, 2000);
+    EXPECT_EQ(g_StageStatus.level, 3);
+    const std::map<int, int> chestsOnly = {{72, 2}};
+    EXPECT_EQ(g_madeByLevel[2], chestsOnly);
 }
 
 }  // namespace

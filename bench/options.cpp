@@ -4,23 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <string>
 
+#include "DemoGameRun.h"
 #include "engine/core/GameState.h"
 #include "engine/core/Title.h"
-#include "engine/text/CharCode.h"
 #include "menus/KeyConfigScreen.h"
 #include "menus/OptionsScreen.h"
 #include "menus/TitleServices.h"
 #include "platform/DxHeadless.h"
-#include "platform/DxSystem.h"
-#include "platform/Log.h"
-#include "platform/StateReset.h"
-#include "shell/AppMain.h"
-#include "shell/GameMain.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -51,19 +42,9 @@ void MeasuringDispatch(int sceneId) {
 void Measure(benchmark::State& state, int screen) {
     double total = 0;
     for (auto _ : state) {
-        const fs::path folder = fs::temp_directory_path() / "bench_options_game";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "data", folder / "data");
-        SetLogLevel(eLogLevel::Warning);
-        ResetAllState();
-        DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
-        DxHeadlessUseRealClock(true);
         g_screen = screen;
         g_frameSeconds = 0;
-        SetGameMainDispatch(MeasuringDispatch);
-        RunApplication({}, eDxBackend::Headless);
-        fs::remove_all(folder);
+        RunDemoGame("bench_options_game", MeasuringDispatch);
         if (g_frameSeconds <= 0) {
             state.SkipWithError("the title never ran");
             return;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "stage/StageFixture.h"
 #include "stage/StageStatus.h"
 #include "stage/SurvivalWaves.h"
+#include "support/Replay.h"
 
 namespace {
 
@@ -260,32 +263,40 @@ TEST_F(SurvivalWavesTest, ASpecialWaveBringsTwoChestsAndNothingElse) {
     EXPECT_EQ(g_StageStatus.spawnBudget, 0);
 }
 
-TEST_F(SurvivalWavesTest, EveryWaveAndPatternSpawnsOnlyKindsWithAClass) {
-    auto check = [](const std::vector<stSpawnRecord>& spawns) {
+// Every wave 1 ... 130 from its start, and every random pattern forced through wavePattern:
+// each spawn's time, kind, mode and place over the first 1,200 frames, one line each, against
+// a golden table (UPDATE_GOLDEN=1 rewrites it after a deliberate change). Each run starts from
+// the same seed, so a change to one wave moves only its own lines.
+TEST_F(SurvivalWavesTest, EveryWaveAndPatternMatchesTheWaveTable) {
+    std::vector<std::string> lines;
+    auto add = [&lines](const char* what, int n, const std::vector<stSpawnRecord>& spawns) {
+        EXPECT_FALSE(spawns.empty()) << what << ' ' << n;
         for (const auto& s : spawns) {
             EXPECT_TRUE(ObjectKindInfo(s.kind).listed) << s.kind;
             EXPECT_GE(s.t, -60);
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %d t %d kind %d mode %d at %.1f,%.1f", what, n, s.t, s.kind,
+                          s.mode, static_cast<double>(s.x), static_cast<double>(s.y));
+            lines.emplace_back(line);
         }
     };
     for (int level = 1; level <= 130; ++level) {
-        SCOPED_TRACE(level);
         g_CharacterManager.mapObjects.clear();
         g_StageStatus.spawnBudget = 1000000;
+        InitGenRand(1234);
         StartWave(level);
-        const auto spawns = Run(1260);
-        check(spawns);
-        EXPECT_FALSE(spawns.empty());
+        add("wave", level, Run(1260));
     }
     for (int pattern = 0; pattern < 16; ++pattern) {
-        SCOPED_TRACE(pattern);
         g_CharacterManager.mapObjects.clear();
         g_StageStatus.spawnBudget = 1000000;
+        InitGenRand(1234);
         StartWave(41, 2);
         g_StageStatus.wavePattern = pattern;
-        const auto spawns = Run(1800);
-        check(spawns);
-        EXPECT_FALSE(spawns.empty());
+        add("pattern", pattern, Run(1200));
     }
+    EXPECT_EQ(replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/wave_table.txt", lines),
+              "");
 }
 
 }  // namespace

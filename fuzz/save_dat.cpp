@@ -1,5 +1,6 @@
 // "save.dat" from untrusted bytes: a file the reader rejects leaves the slot tables
-// byte-identical; one it applies packs again without trouble.
+// byte-identical; one it applies packs again into a file the reader takes back. (The packed
+// size has no fixed floor: small values pack shorter than the defaults do.)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reason.empty() || std::memcmp(&before, &g_SaveData, sizeof before) != 0) __builtin_trap();
         return 0;
     }
-    if (PackSaveData().size() < 7182) __builtin_trap();
+    std::string again;
+    if (!ApplySaveDataBytes(PackSaveData(), again)) __builtin_trap();
     return 0;
 }

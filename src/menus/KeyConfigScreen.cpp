@@ -14,7 +14,7 @@
 #include "platform/DxInputKeys.h"
 #include "platform/StateReset.h"
 #include "save/KeyMap.h"
-#include "talk/ADVManager.h"
+#include "stage/StageCallouts.h"
 
 namespace {
 stKeyConfig InitialKeyConfig() {
@@ -109,7 +109,7 @@ void FinishCapture() {
     k.capturing = false;
     k.menuRow = 2;
     WriteKeyMap();
-    ADVManager::GetInstance()->ApplyKeyConfig();
+    g_StageCallouts.applyKeyConfig();
 }
 
 void CancelCapture() {

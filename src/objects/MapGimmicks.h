@@ -54,4 +54,4 @@ private:
     void Explode();
 };
 
-void RegisterGimmickKinds();
+bool RegisterGimmickKinds();

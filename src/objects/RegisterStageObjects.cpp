@@ -9,9 +9,10 @@
 #include "stage/CharacterManager.h"
 
 // One call per file of classes; each registers the kinds its classes make.
-void RegisterStageObjects() {
-    RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
-    RegisterWalkingEnemies();
-    RegisterGimmickKinds();
+bool RegisterStageObjects() {
+    bool ok = RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
+    ok &= RegisterWalkingEnemies();
+    ok &= RegisterGimmickKinds();
     RegisterEnemyBulletRecords();
+    return ok;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
@@ -110,7 +111,9 @@ void TogeBall::Collide() {
 }
 
 void TogeBall::Draw() {
-    DrawGimmickSprite(*this, {ToFloat(mode + 11) * 60.0f, 420.0f, 60.0f, 60.0f}, 30.0f);
+    // The variant comes from stage data: its cell is worked out in 64 bits.
+    const float cell = static_cast<float>(static_cast<int64_t>(mode) + 11);
+    DrawGimmickSprite(*this, {cell * 60.0f, 420.0f, 60.0f, 60.0f}, 30.0f);
 }
 
 Toge_Move::Toge_Move() {

@@ -84,4 +84,4 @@ public:
 };
 
 // Tells the factory the kinds these classes make.
-void RegisterWalkingEnemies();
+bool RegisterWalkingEnemies();

@@ -32,7 +32,10 @@ std::vector<uint8_t> Perform(const std::u16string& url, bool post, const std::u1
     request.maxBodyBytes = kMaxBodyBytes;
 
     stDxHttpResponse response;
-    if (!DxHttpRequest(request, response) || response.status != 200) throw Exception{url, 5};
+    if (!DxHttpRequest(request, response)) {
+        throw Exception{url, 5, response.error.empty() ? std::string("the transfer failed") : response.error};
+    }
+    if (response.status != 200) throw Exception{url, 5, "status " + std::to_string(response.status)};
     return std::vector<uint8_t>(response.body.begin(), response.body.end());
 }
 }  // namespace

@@ -9,6 +9,8 @@
 struct Exception {
     std::u16string m_Url;
     int m_Code = 5;
+    // For the log: the transfer's failure or the status that was not 200.
+    std::string m_Reason;
 };
 
 // A URL split into its parts; a URL that cannot be split leaves them empty (and the

@@ -136,6 +136,13 @@ void CloseTextEntry() {
 
 void UpdateNameEntry() {
     auto& r = g_RankingScreen;
+    if (r.step == kNameEntryFailed) {
+        if (g_InputState[0].pressed & (Button::DECIDE | Button::CANCEL)) {
+            r.state = eRankingState::Browse;
+            r.step = 0;
+        }
+        return;
+    }
     if (r.step == 0) {
         DxGetTextEntryText(r.nameBuffer, r.textEntry);
         switch (DxGetTextEntryState(r.textEntry)) {
@@ -158,7 +165,8 @@ void UpdateNameEntry() {
     }
     if (r.step != 1 || !Finished(r.nameSet)) return;
     std::string stored;
-    if (ResultOf(r.nameSet) == Network::kResultSuccess) {
+    const int result = ResultOf(r.nameSet);
+    if (result == Network::kResultSuccess) {
         const std::u16string id = r.nameSet->GetOutput().m_Uuid;
         if (StorablePlayerId(id, stored)) {
             r.nameSet.reset();
@@ -171,9 +179,12 @@ void UpdateNameEntry() {
             return;
         }
         LogWarning("score server: the player id given at registration cannot be stored; not registered");
+    } else {
+        LogWarning("score server: registering the name failed (result %d); not registered", result);
     }
+    // The failure stays on the screen until the player dismisses it.
     r.nameSet.reset();
-    r.state = eRankingState::Browse;
+    r.step = kNameEntryFailed;
 }
 
 void UpdateUpload() {

@@ -12,6 +12,8 @@
 namespace eRankingState {
 enum : int { Browse = 0, NameEntry = 1, Upload = 2, Fetch = 3 };
 }
+// The name-entry step that shows a failed registration until DECIDE or CANCEL.
+constexpr int kNameEntryFailed = 2;
 
 constexpr int kRankingNameUnits = 12;  // 10 characters and the terminator, with room to spare
 constexpr uint64_t kNeverUploaded = ~uint64_t{0};

@@ -46,12 +46,13 @@ void StickIcon(int style, int x, int k) {
            {static_cast<float>(x), static_cast<float>(238 + kRowPitch * k), 12, 63});
 }
 
-uint32_t TextColour() {
+// The local list fades in on the first visit; the server's rows and the panels' text do not.
+uint32_t ListColour() {
     return (static_cast<uint32_t>(std::clamp(g_RankingScreen.listAlpha, 0, 255)) << 24) | 0x00FFFFFFu;
 }
 
-void Text(const std::u16string& text, int x, int y) {
-    Velmora::DrawFontText(0, text.c_str(), x, y, kDepth, TextColour());
+void Text(const std::u16string& text, int x, int y, uint32_t colour = kWhite) {
+    Velmora::DrawFontText(0, text.c_str(), x, y, kDepth, colour);
 }
 
 // Places come as int from a file or a server: + 1 is done in 64 bits.
@@ -67,12 +68,13 @@ void DrawLocalRows() {
         const int i = r.pageCursor + k;
         if (i < 0 || i >= kRankingEntries || ranking.m_Level[i] <= 0 || ranking.m_MaxRank[i] <= 0) continue;
         const int y = kFirstRowY + kRowPitch * k;
-        Text(Decimal(static_cast<long long>(i) + 1), 51, y);
-        Text(Decimal(ranking.m_Score[i]), 151, y);
-        Text(RankTitleForScore(ranking.m_Score[i]), 371, y);
-        Text(Decimal(ranking.m_Level[i]), 806, y);
-        Text(Decimal(ranking.m_MaxRank[i]), 931, y);
-        if (ranking.m_MaxTension[i] >= kMinTensionShown) Text(Decimal(ranking.m_MaxTension[i]), 1071, y);
+        const uint32_t c = ListColour();
+        Text(Decimal(static_cast<long long>(i) + 1), 51, y, c);
+        Text(Decimal(ranking.m_Score[i]), 151, y, c);
+        Text(RankTitleForScore(ranking.m_Score[i]), 371, y, c);
+        Text(Decimal(ranking.m_Level[i]), 806, y, c);
+        Text(Decimal(ranking.m_MaxRank[i]), 931, y, c);
+        if (ranking.m_MaxTension[i] >= kMinTensionShown) Text(Decimal(ranking.m_MaxTension[i]), 1071, y, c);
         StickIcon(ranking.m_StickStyle[i], 1201, k);
     }
 }
@@ -85,9 +87,11 @@ void DrawBrowse() {
     if (r.showDelay < kShowDelayFull) return;
     r.listAlpha = std::min(r.listAlpha + kListAlphaStep, 255);
     DrawLocalRows();
-    if (r.state == eRankingState::NameEntry) {
+    if (r.state == eRankingState::NameEntry && r.step == kNameEntryFailed) {
+        Panel(kSendFailedPanel);
+    } else if (r.state == eRankingState::NameEntry) {
         Panel(kEnterNamePanel);
-        Text(r.nameBuffer, 500, 320);
+        Text(r.nameBuffer, 500, 320, ListColour());
     }
 }
 

@@ -52,12 +52,18 @@ std::u16string BuildShareText() {
 
 void PostShareMessage() {
     if (!(g_InputState[0].pressed & Button::MENU)) return;
+    // Only a text handed to the posting library marks the entry posted; otherwise the entry
+    // stays available and the log says why nothing was sent.
+    if (!g_PostTwitterMessage) {
+        LogWarning("share: no posting library (Chirpgate.so) beside the game; nothing posted");
+        return;
+    }
     const std::u16string text = BuildShareText();
-    g_StageStatus.sharePosted = 1;
-    PlaySe(g_SeSecretmoon);
     if (text.empty()) {
         LogWarning("share: the stick style has no share text; nothing posted");
         return;
     }
-    if (g_PostTwitterMessage) g_PostTwitterMessage(text.c_str());
+    g_PostTwitterMessage(text.c_str());
+    g_StageStatus.sharePosted = 1;
+    PlaySe(g_SeSecretmoon);
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char** environ;
 
@@ -21,4 +22,16 @@ bool DxKillProcess(int pid) {
     if (kill(static_cast<pid_t>(pid), SIGKILL) != 0) return false;
     int status = 0;
     return waitpid(static_cast<pid_t>(pid), &status, 0) == pid;
+}
+
+int DxWaitProcess(int pid, int timeoutMs) {
+    if (pid <= 0) return -1;
+    for (int waited = 0;; waited += 10) {
+        int status = 0;
+        const pid_t done = waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done != 0 || waited >= timeoutMs) return -1;
+        const timespec step{0, 10 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
 }

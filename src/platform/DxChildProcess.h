@@ -8,3 +8,6 @@
 int DxSpawnProcess(const std::string& path, const std::vector<std::string>& args);
 // Ends the child at once (SIGKILL) and reaps it. False when it had no such child.
 bool DxKillProcess(int pid);
+// Waits up to timeoutMs for the child to end and reaps it: its exit status, or -1 when it
+// is still running (or ended by a signal, or no such child).
+int DxWaitProcess(int pid, int timeoutMs);

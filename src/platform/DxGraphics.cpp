@@ -8,6 +8,7 @@
 
 #include "platform/DxHeadless.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 #include "platform/internal/Backend.h"
 
 namespace {
@@ -41,6 +42,13 @@ stDxDrawCall StateCall(eDxCallKind kind) {
     call.depth = g_state.depth;
     return call;
 }
+
+// Handles count from 1 again after the reset, so tests see the same handles in any order.
+void ResetDxGraphics() {
+    dx::DeleteAllImages();
+    g_nextHandle = 1;
+}
+REGISTER_STATE_RESET(ResetDxGraphics);
 
 int AddImage(std::unique_ptr<dx::stImage> image) {
     auto* backend = dx::ActiveBackend();

@@ -48,6 +48,8 @@ void DxHeadlessCloseWindowAfter(int pumps);
 void DxHeadlessRunAtPump(int pumps, void (*action)());
 // The next DxInitLibrary fails, as when no video device can be opened.
 void DxHeadlessFailNextInit();
+// While on, every clear of a draw target fails, as when the device is lost.
+void DxHeadlessFailClears(bool on);
 
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls();
 void DxHeadlessClearDrawCalls();

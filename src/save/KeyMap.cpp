@@ -14,7 +14,7 @@
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
-#include "talk/ADVManager.h"
+#include "stage/StageCallouts.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void RestoreDefaultKeyConfig() {
         if (a.padKey) g_PadButtonMap[0][a.slot] = a.padDefault;
         g_KeyboardMap[0][a.slot] = a.keyDefault;
     }
-    ADVManager::GetInstance()->ApplyKeyConfig();
+    g_StageCallouts.applyKeyConfig();
 }
 
 void ApplyKeyMapText(const std::string& text) {
@@ -160,7 +160,7 @@ void ApplyKeyMapText(const std::string& text) {
         if (k >= 0 && k <= 255) g_KeyboardMap[0][a.slot] = k;
     }
     g_KeyboardEnabled[0] = true;
-    ADVManager::GetInstance()->ApplyKeyConfig();
+    g_StageCallouts.applyKeyConfig();
 }
 
 bool ReadKeyMap() {

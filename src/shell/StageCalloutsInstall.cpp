@@ -22,5 +22,8 @@ void InstallStageCallouts() {
     c.resetTitle = &ResetTitle;
     c.enterStageSelect = &EnterStageSelect;
     c.postShareMessage = &PostShareMessage;
+    c.applyKeyConfig = [] {
+        if (ADVManager::Exists()) ADVManager::GetInstance()->ApplyKeyConfig();
+    };
     g_StageCallouts = c;
 }

@@ -190,13 +190,13 @@ bool InitApplication() {
     InitGenRand(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) & 0xFFFFFFFFu));
 
     if (!InitSound()) {
-        std::u16string text = u"DirectXのバージョンが古い可能性があります。\r\n"
-                              u"DirectXを更新してください。\r\n"
+        // What failed on this platform, with the audio system's own reason.
+        std::u16string text = u"音声デバイスを開けませんでした。\r\n"
                               u"ゲームは続行できますが、BGMは鳴りません。";
-        // The design's words name a library this platform does not have; the audio system's
-        // own reason tells the player what is really wrong.
         const std::string reason = DxAudioLastError();
-        if (!reason.empty()) text += u"\r\n\r\n(" + Utf8ToUtf16(reason) + u")";
+        text += u"\r\n\r\n(the audio device could not be opened";
+        if (!reason.empty()) text += u": " + Utf8ToUtf16(reason);
+        text += u")";
         DxShowErrorMessageBox(u"エラー", text);
     }
 
@@ -249,7 +249,7 @@ void SetupGameResources() {
             LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
     }
 
-    RegisterStageObjects();
+    if (!RegisterStageObjects()) LogError("some stage object kinds kept an earlier class or none");
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

@@ -107,6 +107,8 @@ using BossMaker = cBossBase* (*)();
 // False (and logged) for a kind outside the table or of the other family (boss / object).
 bool RegisterObjectKind(int kind, ObjectMaker maker);
 bool RegisterObjectKind(int kind, BossMaker maker);
+// The kinds that have a class (objects and bosses), ascending.
+std::vector<int> RegisteredObjectKinds();
 
 // Makers of the ring records; the objects library installs its classes before the rings
 // are built. Null restores the plain records.

@@ -54,6 +54,15 @@ bool RegisterObjectKind(int kind, ObjectMaker maker) {
         LogError("object kind %d cannot take an object class", kind);
         return false;
     }
+    if (!maker) {
+        LogError("object kind %d: no class given", kind);
+        return false;
+    }
+    // A second class for a kind would silently replace the first one.
+    if (g_objectMakers[kind]) {
+        LogError("object kind %d already has a class; the second registration is refused", kind);
+        return false;
+    }
     g_objectMakers[kind] = maker;
     return true;
 }
@@ -64,8 +73,25 @@ bool RegisterObjectKind(int kind, BossMaker maker) {
         LogError("object kind %d cannot take a boss class", kind);
         return false;
     }
+    if (!maker) {
+        LogError("object kind %d: no class given", kind);
+        return false;
+    }
+    // A second class for a kind would silently replace the first one.
+    if (g_bossMakers[kind]) {
+        LogError("object kind %d already has a class; the second registration is refused", kind);
+        return false;
+    }
     g_bossMakers[kind] = maker;
     return true;
+}
+
+std::vector<int> RegisteredObjectKinds() {
+    std::vector<int> kinds;
+    for (int kind = 0; kind < kMapObjectKindNum; ++kind) {
+        if (g_objectMakers[kind] || g_bossMakers[kind]) kinds.push_back(kind);
+    }
+    return kinds;
 }
 
 cEnemyObjectBase* CharacterManager::CreateMapObject(float x, float y, int kind, int mode, float p1, float p2,

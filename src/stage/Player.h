@@ -108,6 +108,7 @@ extern cPlayer g_Player;
 // (a non-finite value reads as 7.0), turn speed (kept within one turn each way), MAX HP
 // (1..10: the HUD icon table holds ten), stick style (0..5, else 0) and MAX tension
 // (1..10000).
+constexpr int kMaxTensionLimit = 10000;
 float SlotMoveSpeed();
 int SlotTurnSpeed();
 int SlotMaxHp();

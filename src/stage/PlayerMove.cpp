@@ -82,7 +82,7 @@ int SlotStickStyle() {
 int SlotMaxTension() {
     const int v = CurrentMaxTension();
     if (v < 1) return 1;
-    if (v > 10000) return 10000;
+    if (v > kMaxTensionLimit) return kMaxTensionLimit;
     return v;
 }
 

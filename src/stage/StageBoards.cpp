@@ -6,6 +6,7 @@
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
+#include "engine/math/Convert.h"
 #include "engine/resources/FontSprite.h"
 #include "stage/StageStatus.h"
 
@@ -22,7 +23,7 @@ void RaiseStageBestScore(uint32_t score) {
     if (score <= StageBestScore()) return;
     WriteStageEntry(g_SaveData.m_StageBestScore, slot, world, stage, score);
     WriteStageEntry(g_SaveData.m_StageRecordCount, slot, world, stage,
-                    ReadStageEntry(g_SaveData.m_StageRecordCount, slot, world, stage) + 1);
+                    SaturatingIncrement(ReadStageEntry(g_SaveData.m_StageRecordCount, slot, world, stage)));
 }
 
 uint32_t WhiteAlpha(int alpha) { return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu; }

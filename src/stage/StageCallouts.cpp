@@ -17,6 +17,7 @@ stStageCallouts DefaultStageCallouts() {
     c.writeResultSave = [] {};
     c.updateShopStock = [](int) {};
     c.postShareMessage = [] {};
+    c.applyKeyConfig = [] {};
     return c;
 }
 

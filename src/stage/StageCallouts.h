@@ -25,6 +25,9 @@ struct stStageCallouts {
     void (*updateShopStock)(int shopNumber);
     // Posts the run's result text.
     void (*postShareMessage)();
+    // Hands the current key bindings to the talk input, when a talk manager exists (one
+    // created later takes them as it starts).
+    void (*applyKeyConfig)();
 };
 
 extern stStageCallouts g_StageCallouts;

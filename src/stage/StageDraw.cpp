@@ -1,5 +1,6 @@
 #include "stage/StageDraw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -71,7 +72,11 @@ void CaptionText(int font, const char16_t* text, int x, int y) {
 
 int SlotGems(int kind) { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Gems[g_CurrentSlot][kind] : 0; }
 int SlotLives() { return g_SaveData.m_Lives[CurrentSlotOrFirst()]; }
-int SlotExtraTension() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_MaxTensionBought[g_CurrentSlot] : 0; }
+// Bought tension scales the gauge: kept within what the gauge's maximum allows.
+int SlotExtraTension() {
+    if (!IsSaveSlot(g_CurrentSlot)) return 0;
+    return std::clamp(g_SaveData.m_MaxTensionBought[g_CurrentSlot], 0, kMaxTensionLimit);
+}
 
 void BackgroundPiece(float sx, float sy, float w, float h, float dx, float dy) {
     const stDrawRect source{sx, sy, w, h};
@@ -111,7 +116,10 @@ void DrawStateLayers() {
 }  // namespace
 
 void DrawStageScene() {
-    if (!BeginSceneDraw(0xFF000000u)) return;
+    // Drawing the stage also moves effects, counts the background's frames and draws its
+    // particles: all of it runs when the clear fails, so a replay does not drift; only the
+    // picture is dropped.
+    const bool cleared = BeginSceneDraw(0xFF000000u);
     DrawStageBackground();
     DrawTileHitObjects();
     DrawMapObjects(false);
@@ -124,7 +132,11 @@ void DrawStageScene() {
     DrawTensionHud();
     g_Player.Draw();
     DrawStateLayers();
-    EndSceneDraw();
+    if (cleared) {
+        EndSceneDraw();
+    } else {
+        DropSceneDraw();
+    }
 }
 
 void DrawStageBackground() {

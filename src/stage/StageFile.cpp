@@ -16,8 +16,10 @@
 // Limits, each rejecting the file: at most kMaxStageFileBytes; arrays of at most
 // kMaxStageArrayItems (and never more than the bytes left could hold); str/bin of at most
 // kMaxStageStringBytes; no non-empty msgpack map; nesting at most kMaxStageDepth; map widths
-// and heights 0 … kMaxStageMapSide; every float finite; every object column and row small
-// enough that its pixel centre (× 40 + 20) stays an int32.
+// and heights 0 … kMaxStageMapSide; a map's width × height and its chip count at most
+// kMaxStageMapCells; at most kMaxStageObjects objects in all maps together; every float
+// finite; every object column and row small enough that its pixel centre (× 40 + 20) stays
+// an int32.
 #include "stage/StageFile.h"
 
 #include <msgpack.hpp>
@@ -126,6 +128,8 @@ private:
             const msgpack::object* chips = nullptr;
             uint32_t count = 0;
             if (!Array(e[5], "chip list", chips, count)) return false;
+            if (count > kMaxStageMapCells)
+                return Fail(std::to_string(count) + " chips (at most " + std::to_string(kMaxStageMapCells) + ")");
             m.chips.resize(count);
             for (uint32_t i = 0; i < count; ++i) {
                 const msgpack::object* c = nullptr;
@@ -139,13 +143,24 @@ private:
             const msgpack::object* objects = nullptr;
             uint32_t count = 0;
             if (!Array(e[8], "object list", objects, count)) return false;
+            m_objects += count;
+            if (m_objects > kMaxStageObjects)
+                return Fail(std::to_string(m_objects) + " objects in the file (at most " +
+                            std::to_string(kMaxStageObjects) + ")");
             m.objects.resize(count);
             for (uint32_t i = 0; i < count; ++i)
                 if (!Object(objects[i], m.objects[i])) return Where("object " + std::to_string(i));
         }
-        return (n <= 9 || Int(e[9], m.I5)) && (n <= 10 || Int(e[10], m.I6)) && (n <= 11 || Int(e[11], m.I7)) &&
-               (n <= 12 || Side(e[12], m.I9));
+        if (!((n <= 9 || Int(e[9], m.I5)) && (n <= 10 || Int(e[10], m.I6)) && (n <= 11 || Int(e[11], m.I7)) &&
+              (n <= 12 || Side(e[12], m.I9))))
+            return false;
+        const int64_t cells = int64_t{m.I8} * m.I9;
+        if (cells > kMaxStageMapCells)
+            return Fail("map of " + std::to_string(cells) + " cells (at most " + std::to_string(kMaxStageMapCells) + ")");
+        return true;
     }
+
+    uint64_t m_objects = 0;
 
     bool Object(const msgpack::object& o, CObjectChip& c) {
         const msgpack::object* e = nullptr;

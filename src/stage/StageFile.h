@@ -13,6 +13,10 @@ constexpr int kMaxStageMapSide = 65535;
 constexpr uint32_t kMaxStageArrayItems = 1048576;
 constexpr uint32_t kMaxStageStringBytes = 65536;
 constexpr uint32_t kMaxStageDepth = 6;
+// Far beyond any real stage (the largest demo map has a few thousand cells and a few hundred
+// objects), low enough that loading and playing a frame of a stage at the limits stays quick.
+constexpr int64_t kMaxStageMapCells = 1000000;
+constexpr uint32_t kMaxStageObjects = 20000;
 
 // Converts one stage file's bytes. On any fault (msgpack, types, limits) returns false with
 // the reason in error and leaves out untouched.

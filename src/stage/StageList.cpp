@@ -19,6 +19,8 @@ REGISTER_STATE_RESET(ResetStageList);
 
 void InitStageList() { g_stageList.clear(); }
 
+size_t StageListCount() { return g_stageList.size(); }
+
 void LoadStageList() {
     Velmora::File::SyncReadFile file(u"mirabostage/stagelist.bin");
     if (!file.IsReady() || !file.IsOpen()) return;

@@ -1,5 +1,7 @@
 #pragma once
 // Building a stage from its file, and taking it down again.
+#include <cstddef>
+
 #include "stage/StageModel.h"
 
 // Reads "stage/W_S.dsm" for the world and stage of g_StageSelect; when it reads, sets the map
@@ -18,3 +20,5 @@ void ClearStageObjects();
 // The stage list: created empty, its file's header read and dropped at start-up.
 void InitStageList();
 void LoadStageList();
+// Entries the list holds (none: the header is read, nothing is added).
+size_t StageListCount();

@@ -7,6 +7,7 @@
 #include "engine/core/SaveData.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
+#include "engine/math/Convert.h"
 #include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageStates.h"
@@ -31,7 +32,7 @@ void RecordRun(const stStageStatus& s) {
                                        SlotValue(g_SaveData.m_StickStyle));
     g_StageCallouts.writeSaveData();
     g_StageCallouts.writeResultSave();
-    ++g_ResultRanking.m_Count;
+    g_ResultRanking.m_Count = SaturatingIncrement(g_ResultRanking.m_Count);
 }
 
 void CopyRankTitle(char16_t (&out)[kRankTitleLength], const char16_t* title) {

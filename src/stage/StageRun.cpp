@@ -8,6 +8,7 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
+#include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundHandles.h"
@@ -119,7 +120,7 @@ void StartStage() {
     s.waveAnchorY = 1020.0f;
     s.spawnBudget = (s.level + 2) * 5;
     s.specialWaveChance = 1;
-    ++g_GlobalSave.m_StageStartCount;
+    g_GlobalSave.m_StageStartCount = SaturatingIncrement(g_GlobalSave.m_StageStartCount);
 
     ClearStageObjects();
     LoadStage();
@@ -154,7 +155,7 @@ void StartStage() {
     const int stage = g_StageSelect.stage;
     s.bestScore = ReadStageEntry(g_SaveData.m_StageBestScore, Slot(), world, stage);
     WriteStageEntry(g_SaveData.m_StageStarts, Slot(), world, stage,
-                    ReadStageEntry(g_SaveData.m_StageStarts, Slot(), world, stage) + 1);
+                    SaturatingIncrement(ReadStageEntry(g_SaveData.m_StageStarts, Slot(), world, stage)));
     if (IsSaveSlot(Slot())) g_SaveData.m_Used[Slot()] = 1;
 
     SpawnCaption(kLevelCaptionEffect);
@@ -198,7 +199,9 @@ void AdvanceWave() {
     if (IsSaveSlot(Slot()) && g_SaveData.m_BestLevel[Slot()] < s.level) g_SaveData.m_BestLevel[Slot()] = s.level;
     // The ranking's level column has 20 entries while its result count keeps growing.
     const int row = g_ResultRanking.m_Count;
-    if (row >= 0 && row < kRankingEntries) ++g_ResultRanking.m_Level[row];
+    if (row >= 0 && row < kRankingEntries) {
+        g_ResultRanking.m_Level[row] = SaturatingIncrement(g_ResultRanking.m_Level[row]);
+    }
 
     if (++s.levelsSinceRankUp >= kLevelsPerRank) {
         ++s.rank;

@@ -16,6 +16,7 @@
 #include "platform/headless/InputHeadless.h"
 #include "save/KeyMap.h"
 #include "support/SaveFixture.h"
+#include "shell/StageCalloutsInstall.h"
 #include "talk/ADVManager.h"
 #include "talk/InputFunctionLayer.h"
 
@@ -31,6 +32,8 @@ protected:
     // Input starts after the pads are plugged in, as at start-up.
     void Start() {
         InitInput();
+        InstallStageCallouts();
+        ADVManager::Create();
         ReadKeyMap();
         g_Title.state = eTitleState::KeyConfig;
         OpenKeyConfig();

@@ -48,25 +48,26 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
     CompactMapObjects();
     g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
 
-    std::map<const cEnemyObjectBase*, float> closest;
+    // Keyed by serial: a deleted object's address may be reused by the next one made.
+    std::map<int, float> closest;
     int waveEnemies = 0, closedIn = 0, defeats = 0;
     int64_t expected = 0;
     for (int frame = 1; frame <= 900; ++frame) {
-        std::map<const cEnemyObjectBase*, stSeen> before;
+        std::map<int, stSeen> before;
         for (const auto& o : g_CharacterManager.mapObjects)
-            before[o.get()] = {o->defeatFrames > 0, o->strongHit, o->score};
+            before[o->serial] = {o->defeatFrames > 0, o->strongHit, o->score};
         run.Step(Button::TURN_R);
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
 
-        std::set<const cEnemyObjectBase*> now;
+        std::set<int> now;
         for (const auto& o : g_CharacterManager.mapObjects) {
-            now.insert(o.get());
+            now.insert(o->serial);
             const auto* e = dynamic_cast<const NormalEnemy*>(o.get());
             if (!e) continue;
             const float d = std::hypot(e->x - g_Player.settledX, e->y - g_Player.settledY);
-            auto it = closest.find(e);
+            auto it = closest.find(e->serial);
             if (it == closest.end()) {
-                closest[e] = d;
+                closest[e->serial] = d;
                 ++waveEnemies;
             } else if (it->second > 0.0f && d < it->second - 100.0f) {
                 ++closedIn;

@@ -117,6 +117,8 @@ TEST_F(RankingFlowTest, UnregisteredFetchShowsFiveRowsAndCancelWaitsForTheReply)
     ASSERT_TRUE(PassUntil([&] { return !TextsAt(260).empty(); }));
     EXPECT_EQ(TextsAt(260), (std::vector<std::u16string>{u"1", u"name0", u"8000", u"1", u"30"}));
     EXPECT_EQ(TextsAt(540), (std::vector<std::u16string>{u"5", u"name4", u"4000", u"5", u"34"}));
+    // Asked for on the first visit, before the local list had faded in: the rows are opaque.
+    for (const auto& t : m_font->texts) EXPECT_EQ(t.colour >> 24, 0xFFu) << Utf16ToUtf8(t.text);
     EXPECT_TRUE(TextsAt(610).empty());
     EXPECT_EQ(SourcesOf(68).size(), 5u);
     EXPECT_TRUE(DrewSource(kResultSheet, 0, 651));
@@ -244,8 +246,22 @@ TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistere
         m_server.InjectFault(1, stFault(eFault::Normal));
         m_server.InjectFault(1, c.reply);
         OpenNameEntry();
+        std::vector<std::string> warnings;
+        SetLogSink([&](eLogLevel level, const std::string& line) {
+            if (level == eLogLevel::Warning) warnings.push_back(line);
+        });
         Tap(DxKey::Return);  // an empty name still registers
-        ASSERT_TRUE(PassUntil([&] { return g_RankingScreen.state == eRankingState::Browse; })) << c.what;
+        // The failure shows on its panel until the player dismisses it.
+        ASSERT_TRUE(PassUntil([&] { return g_RankingScreen.step == kNameEntryFailed; })) << c.what;
+        SetLogSink(nullptr);
+        Pass();
+        EXPECT_TRUE(DrewSource(kResultSheet, 577, 1279)) << c.what;
+        EXPECT_FALSE(DrewSource(kResultSheet, 1274, 336)) << c.what;
+        EXPECT_EQ(g_RankingScreen.state, eRankingState::NameEntry) << c.what;
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_NE(warnings[0].find("not registered"), std::string::npos) << warnings[0];
+        Tap(DxKey::X);
+        EXPECT_EQ(g_RankingScreen.state, eRankingState::Browse) << c.what;
         ++registrations;
         const auto names = RequestsTo("name_init.php");
         ASSERT_EQ(names.size(), static_cast<size_t>(registrations)) << c.what;

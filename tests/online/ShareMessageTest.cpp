@@ -102,27 +102,35 @@ TEST_F(ShareMessageTest, WithoutALinkSettingTheLastLineKeepsItsSpaces) {
     EXPECT_EQ(text.substr(text.rfind(u'\n')), u"\n  #ぱるてぃお");
 }
 
+// Nothing sent is never shown as posted: the entry stays available, no sound plays and the
+// log gives the reason; a later press with a library and a text posts.
 TEST_F(ShareMessageTest, NoPostWithoutALibraryOrForAStyleWithoutText) {
-    g_PostTwitterMessage = nullptr;
-    PressMenuAndPost();
-    EXPECT_EQ(g_StageStatus.sharePosted, 1);
-    EXPECT_EQ(m_sound.plays, 1);
-
     std::vector<std::string> warnings;
     SetLogSink([&](eLogLevel level, const std::string& line) {
         if (level == eLogLevel::Warning) warnings.push_back(line);
     });
+    g_PostTwitterMessage = nullptr;
+    PressMenuAndPost();
+    EXPECT_EQ(g_StageStatus.sharePosted, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no posting library"), std::string::npos) << warnings[0];
+
     g_PostTwitterMessage = &RecordPost;
     for (int style : {5, -1, 1000}) {
-        g_StageStatus.sharePosted = 0;
         g_SaveData.m_StickStyle[1] = style;
         PressMenuAndPost();
-        EXPECT_EQ(g_StageStatus.sharePosted, 1) << style;
+        EXPECT_EQ(g_StageStatus.sharePosted, 0) << style;
     }
     SetLogSink(nullptr);
     EXPECT_TRUE(g_posted.empty());
-    EXPECT_EQ(m_sound.plays, 4);
-    EXPECT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(m_sound.plays, 0);
+    EXPECT_EQ(warnings.size(), 4u);
+
+    g_SaveData.m_StickStyle[1] = 1;
+    PressMenuAndPost();
+    EXPECT_EQ(g_StageStatus.sharePosted, 1);
+    EXPECT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(m_sound.plays, 1);
 }
 
 TEST_F(ShareMessageTest, ThePostingLibraryBesideTheExecutableReceivesTheText) {

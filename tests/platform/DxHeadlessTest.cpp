@@ -7,6 +7,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+#include "platform/StateReset.h"
 #include "support/HeadlessTest.h"
 
 namespace {
@@ -73,6 +74,17 @@ TEST_F(DxHeadlessTest, ImageHandlesLiveUntilDeletedOrShutdown) {
     DxShutdownLibrary();
     EXPECT_EQ(DxGetImageCount(), 0);
     EXPECT_EQ(DxGetImageSize(b, &w, &h), -1);
+}
+
+// Each test starts from the same handles, so a handle a test records means the same in any
+// order of tests.
+TEST_F(DxHeadlessTest, HandlesStartOverAfterTheStateReset) {
+    const int first = Quad();
+    ASSERT_GE(first, 0);
+    EXPECT_GE(Quad(), 0);
+    ResetAllState();
+    ASSERT_EQ(DxInitLibrary(), 0);
+    EXPECT_EQ(Quad(), first);
 }
 
 TEST_F(DxHeadlessTest, SubImagesShowPartOfTheirBaseAndOutliveIt) {

@@ -106,6 +106,13 @@ TEST_F(SdlBackendTest, NoDisplayIsAStartUpFailureUnlessTheUserChoseADriver) {
     SetLogSink(previous);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front().rfind("no display found", 0), 0u) << errors.front();
+    // The reason is told once, and no later line repeats whatever SDL's last probe said.
+    int told = 0;
+    for (const std::string& e : errors) {
+        EXPECT_NE(e.find("no display found"), std::string::npos) << e;
+        told += e.rfind("no display found", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1);
 
     // Asked for by name, the invisible driver is what the user wants (tests, CI).
     ScopedEnvironment environment;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,8 +9,13 @@
 #include "engine/input/Input.h"
 #include "engine/text/CharCode.h"
 #include "platform/DxSystem.h"
+#include "platform/DxCore.h"
 #include "save/KeyMap.h"
+#include "shell/StageCalloutsInstall.h"
+#include "stage/StageCallouts.h"
 #include "support/HeadlessTest.h"
+#include "talk/ADVManager.h"
+#include "talk/InputFunctionLayer.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +58,31 @@ TEST_F(KeyMapTest, MissingFileGivesDefaultsAndWritesThemBack) {
               "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nCANCEL=1\r\nTURN_R=8\r\nTURN_L=7\r\nCHANGE=2\r\n"
               "MENU=4\r\nKEY_UP=200\r\nKEY_DOWN=208\r\nKEY_RIGHT=205\r\nKEY_LEFT=203\r\nKEY_DECIDE=44\r\n"
               "KEY_CANCEL=45\r\nKEY_TURN_R=44\r\nKEY_TURN_L=45\r\nKEY_CHANGE=46\r\nKEY_MENU=1\r\n");
+}
+
+// Reading bindings hands them on through the stage's callout table; it creates no talk
+// manager (the save library sits below talk), and one that exists takes the new keys.
+TEST_F(KeyMapTest, BindingsReachTheTalkInputThroughTheShellOnly) {
+    static int s_applied = 0;
+    s_applied = 0;
+    g_StageCallouts.applyKeyConfig = [] { ++s_applied; };
+    EXPECT_TRUE(ReadKeyMap());
+    EXPECT_GE(s_applied, 1);
+    EXPECT_FALSE(ADVManager::Exists());
+
+    InstallStageCallouts();
+    ApplyKeyMapText("[PLAYER1]\r\nKEY_DECIDE=36\r\n");
+    EXPECT_FALSE(ADVManager::Exists());
+    ASSERT_EQ(DxInitLibrary(), 0);
+    ADVManager::Create();
+    ASSERT_TRUE(ADVManager::Exists());
+    ASSERT_NE(g_ADVManager->inputLayer, nullptr);
+    auto decideKeys = [] { return g_ADVManager->inputLayer->Action(TalkAction::DECIDE).keys; };
+    auto has = [](const auto& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    EXPECT_TRUE(has(decideKeys(), 36));
+    ApplyKeyMapText("[PLAYER1]\r\nKEY_DECIDE=38\r\n");
+    EXPECT_TRUE(has(decideKeys(), 38));
+    EXPECT_FALSE(has(decideKeys(), 36));
 }
 
 TEST_F(KeyMapTest, FileValuesInRangeAreTakenOthersKeepDefaults) {

@@ -263,14 +263,27 @@ TEST_F(StartUpTest, MissingSoundDeviceIsShownOnceAndTheGameRunsSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     DxAudioSelectOutput(eDxAudioOutput::Device);
     DxHeadlessCloseWindowAfter(3);
+    std::vector<std::string> errors;
+    SetLogSink([&](eLogLevel level, const std::string& line) {
+        if (level == eLogLevel::Error) errors.push_back(line);
+    });
     const int result = RunApplication({}, eDxBackend::Headless);
+    SetLogSink(nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(DxMessageBoxCount(), 1);
-    // The design's words, then the audio system's own reason.
+    // What failed here, with the audio system's own reason, in the box and in the log; no
+    // word of a library this platform does not have.
     const std::u16string text = DxLastMessageBoxText();
-    EXPECT_EQ(text.find(u"DirectX"), 0u);
+    EXPECT_EQ(text.find(u"音声デバイス"), 0u) << Utf16ToUtf8(text);
     EXPECT_NE(text.find(u"no-such-driver"), std::u16string::npos) << Utf16ToUtf8(text);
+    EXPECT_EQ(text.find(u"DirectX"), std::u16string::npos) << Utf16ToUtf8(text);
+    std::string sound;
+    for (const std::string& e : errors) {
+        EXPECT_EQ(e.find("XAudio"), std::string::npos) << e;
+        if (e.find("audio device") != std::string::npos) sound = e;
+    }
+    EXPECT_NE(sound.find("no-such-driver"), std::string::npos) << sound;
     EXPECT_EQ(DxHeadlessPresentCount(), 2);
     EXPECT_FALSE(IsSoundEngineUp());
 }

@@ -196,7 +196,9 @@ TEST_F(CameraRouteTest, ReachDependsOnTheScrollMode) {
         EXPECT_EQ(g_ScrollRoute.pointIndex, c.reached ? 1 : 0) << c.mode << " " << c.distance;
         EXPECT_EQ(g_ScrollRoute.speed, c.reached ? 7.0f : 2.0f);
         EXPECT_EQ(g_ScrollRoute.angle, 0);
-        if (c.reached) EXPECT_EQ(g_Camera.scrollMode, 2);
+        if (c.reached) {
+            EXPECT_EQ(g_Camera.scrollMode, 2);
+        }
     }
     // No next point: the drift stops.
     g_ScrollRoute.angle = 1234;

@@ -306,7 +306,9 @@ TEST_F(HeroineTest, SpecialAttackRunsItsLengthThenLeavesInvincibility) {
     while (g_Player.specialActive && frames < 1000) {
         g_Player.Update();
         ++frames;
-        if (g_Player.specialActive) EXPECT_EQ(ActiveShots(), 0);
+        if (g_Player.specialActive) {
+            EXPECT_EQ(ActiveShots(), 0);
+        }
     }
     EXPECT_EQ(frames, 240);
     EXPECT_EQ(g_Player.invincibleTimer, 59);  // counted down in the same frame

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "engine/core/SaveData.h"
+#include "engine/math/Random.h"
+#include "platform/DxHeadless.h"
+#include "stage/CharacterManager.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/Player.h"
+#include "stage/StageDraw.h"
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
@@ -236,6 +240,54 @@ TEST_F(ReplayTest, RunsRepeatInOneProcessAndWithRasterisingOn) {
     EXPECT_NE(first, Run(Setup(24), script, FullTensionAndCloseWalkers));
 }
 
+// A frame whose screen clear fails still moves effects and counts frames: only the picture is
+// lost, so the run goes on as it would have (the draw queue, part of the hash, is left out).
+TEST_F(ReplayTest, FailedScreenClearsLeaveTheRunUnchanged) {
+    const Script script = ChargeSpecialAndDamage();
+    struct stEnd {
+        std::vector<std::string> lines;
+        int presents;
+        int backgroundFrames;
+        uint32_t gameRand;
+        std::vector<std::string> effects;
+    };
+    auto run = [&](bool failClears) {
+        stEnd end;
+        ReplayRun replayRun;
+        std::string error;
+        EXPECT_TRUE(replayRun.Start(Setup(23), &error)) << error;
+        FullTensionAndCloseWalkers();
+        DxHeadlessFailClears(failClears);
+        for (ButtonMask held : script.Frames()) {
+            std::string line = replay::FormatReplayLine(replayRun.Step(held));
+            const size_t first = line.find(' ');
+            line.erase(first, line.find(' ', first + 1) - first);
+            end.lines.push_back(line);
+        }
+        end.presents = DxHeadlessPresentCount();
+        end.backgroundFrames = g_StageBackground.frameCounter;
+        end.gameRand = g_GameRandState;
+        for (const auto* ring : {&g_CharacterManager.effectsA, &g_CharacterManager.effectsB}) {
+            for (const cEffectObject& e : *ring) {
+                if (!e.active) continue;
+                std::ostringstream text;
+                text << e.kind << " " << e.frame << " " << e.x << "," << e.y << " " << e.alpha;
+                end.effects.push_back(text.str());
+            }
+        }
+        return end;
+    };
+    const stEnd drawn = run(false);
+    const stEnd blind = run(true);
+    EXPECT_EQ(blind.presents, 0);
+    EXPECT_GT(drawn.presents, 0);
+    ASSERT_FALSE(drawn.effects.empty());
+    EXPECT_EQ(blind.lines, drawn.lines);
+    EXPECT_EQ(blind.backgroundFrames, drawn.backgroundFrames);
+    EXPECT_EQ(blind.gameRand, drawn.gameRand);
+    EXPECT_EQ(blind.effects, drawn.effects);
+}
+
 TEST_F(ReplayTest, ChargeScriptReachesTheSpecialHitStopAndDamage) {
     // What the charge golden is meant to hold, checked on the run itself.
     ReplayRun run;
@@ -347,6 +399,19 @@ TEST_F(ReplayTest, InputScriptsAndGoldenComparison) {
     EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b"}).find("golden more"), std::string::npos);
     EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b", "3 c", "4 d"}).find("the golden 3"), std::string::npos);
     EXPECT_NE(replay::CompareWithGolden(path + ".none", {}).find("UPDATE_GOLDEN"), std::string::npos);
+
+    // Rewriting a golden is never a pass.
+    const char* const previous = std::getenv("UPDATE_GOLDEN");
+    const std::string kept = previous ? previous : "";
+    setenv("UPDATE_GOLDEN", "1", 1);
+    const std::string rewritten = replay::CompareWithGolden(path, {"1 a", "2 y"});
+    if (previous) {
+        setenv("UPDATE_GOLDEN", kept.c_str(), 1);
+    } else {
+        unsetenv("UPDATE_GOLDEN");
+    }
+    EXPECT_NE(rewritten.find("golden rewritten"), std::string::npos) << rewritten;
+    EXPECT_EQ(replay::CompareWithGolden(path, {"1 a", "2 y"}), "");
 }
 
 }  // namespace

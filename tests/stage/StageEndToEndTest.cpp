@@ -39,8 +39,9 @@ protected:
         ASSERT_EQ(DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str()), 0);
         SetMountSlot(15, u"data", u"data.bin");
         MountFileSystem();
-        RegisterStageObjects();
-        RegisterObjectKind(42, &MakeDouble);
+        // The double takes kind 42 first; the game's registration keeps it and refuses its own.
+        ASSERT_TRUE(RegisterObjectKind(42, &MakeDouble));
+        EXPECT_FALSE(RegisterStageObjects());
     }
 
     // Her movement stands in for cPlayer::Move: the velocity is set by the test.

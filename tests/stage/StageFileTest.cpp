@@ -6,6 +6,7 @@
 
 #include "datagen/writers/StageSource.h"
 #include "engine/math/Random.h"
+#include "platform/Log.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -241,6 +242,56 @@ TEST_F(StageFileTest, RejectedStagePlacesNothingAndKeepsMapSize) {
     EXPECT_EQ(g_Camera.mapWidth, 1234);
 }
 
+// Stages far larger than any real one would stall play: the reader refuses them whole, with a
+// reason naming the file, and a stage just at the limits still loads.
+TEST_F(StageFileTest, StagesBeyondTheLimitsAreRefusedWhole) {
+    RegisterObjectKind(42, &MakeCountingObject);
+    g_StageStatus.spawnBudget = 1 << 30;
+    auto objects = [](int n) { return std::vector<CObjectChip>(static_cast<size_t>(n), Object(42, 1, 1)); };
+    auto twoMaps = [&](int first, int second) {
+        CStageModel s = OneMap(2, 2, {1, 0, 0, 0}, objects(first));
+        CMapModel other;
+        other.I3 = 1;
+        other.objects = objects(second);
+        s.maps.push_back(other);
+        return s;
+    };
+    struct stCase {
+        const char* name;
+        CStageModel stage;
+        bool loads;
+        size_t placed;
+    } cases[] = {
+        {"1,000 x 1,000 map", OneMap(1000, 1000, {1}), true, 0},
+        {"1,001 x 1,000 map", OneMap(1001, 1000, {1}), false, 0},
+        {"65,535 x 65,535 map", OneMap(65535, 65535, {1}), false, 0},
+        {"1,000,000 chips", OneMap(1, 1, std::vector<int>(1000000, 0)), true, 0},
+        {"1,000,001 chips", OneMap(1, 1, std::vector<int>(1000001, 0)), false, 0},
+        {"20,000 objects over two maps", twoMaps(15000, 5000), true, 15000},
+        {"20,001 objects over two maps", twoMaps(15000, 5001), false, 0},
+    };
+    for (auto& c : cases) {
+        ClearStageObjects();
+        std::vector<std::string> errors;
+        SetLogSink([&](eLogLevel level, const std::string& line) {
+            if (level == eLogLevel::Error && line.find("stage file") != std::string::npos) errors.push_back(line);
+        });
+        WriteStage(datagen::WriteStageFile(c.stage));
+        LoadStage();
+        SetLogSink(nullptr);
+        EXPECT_EQ(g_CharacterManager.mapObjects.size(), c.placed) << c.name;
+        if (c.loads) {
+            EXPECT_TRUE(errors.empty()) << c.name << ": " << (errors.empty() ? "" : errors[0]);
+            EXPECT_EQ(g_Camera.mapWidth, c.stage.maps[0].I9 * 40) << c.name;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_NE(errors[0].find("stage/1_1.dsm"), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("at most"), std::string::npos) << errors[0];
+            EXPECT_TRUE(g_CharacterManager.tileHitObjects.empty()) << c.name;
+        }
+    }
+}
+
 // A reader that delivers fewer bytes than its size rejects the file rather than reading zeros.
 TEST_F(StageFileTest, ShortReadRejectsTheFile) {
     class cShortReader : public Velmora::File::IReadFile {
@@ -403,16 +454,24 @@ TEST_F(StageFileTest, ClearStageObjectsDeletesEverythingItForgets) {
 }
 
 TEST_F(StageFileTest, StageListReadsItsHeaderAndStaysEmpty) {
+    std::vector<std::string> logged;
+    SetLogSink([&](eLogLevel level, const std::string& line) {
+        if (level != eLogLevel::Info) logged.push_back(line);
+    });
     WriteGameFile("mirabostage/stagelist.bin", {1, 2, 3, 4, 5, 6, 7, 8});
     InitStageList();
     LoadStageList();
+    EXPECT_EQ(StageListCount(), 0u);
     // A missing or short file is no fault either.
     std::error_code ec;
     std::filesystem::remove(TempDir() / "data/mirabostage/stagelist.bin", ec);
     LoadStageList();
+    EXPECT_EQ(StageListCount(), 0u);
     WriteGameFile("mirabostage/stagelist.bin", {1, 2});
     LoadStageList();
-    SUCCEED();
+    SetLogSink(nullptr);
+    EXPECT_EQ(StageListCount(), 0u);
+    EXPECT_TRUE(logged.empty()) << logged[0];
 }
 
 // The demo stage's source, compiled by the writer and read back by the game's reader.

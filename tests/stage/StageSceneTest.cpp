@@ -316,7 +316,9 @@ TEST_F(StageSceneTest, HpIconsAndFaceFollowTheHp) {
             }
             if (c.source.w == 134) *faceX = c.source.x;
         }
-        if (icons > 1) EXPECT_EQ((lowest - highest) / (icons - 1), 23.0f);
+        if (icons > 1) {
+            EXPECT_EQ((lowest - highest) / (icons - 1), 23.0f);
+        }
         return icons;
     };
     g_ImageSlots[42].handles = {1};
@@ -499,32 +501,40 @@ TEST_F(StageSceneTest, TensionCaptionShowsOneDecimalOrMax) {
     Velmora::g_FontSprites.clear();
 }
 
-TEST_F(StageSceneTest, FailedClearDrawsAndAdvancesNothing) {
+// A failed clear loses only the picture: effects, the background's count and the gauge move
+// on as on a drawn frame (they are game logic; a replay would drift otherwise), and nothing
+// is presented.
+TEST_F(StageSceneTest, FailedClearStepsTheFrameButPresentsNothing) {
     g_ImageSlots[11].handles = {1};
+    g_StageStatus.tension = 5.0f;
     g_CharacterManager.CreateEffect(1000, 1000, 1, 0, 0, 0, 0, 0);
     const int backgroundFrame = g_StageBackground.frameCounter;
     const int gauge = g_GaugeScroll;
     int effectFrame = -1;
     for (const cEffectObject& e : g_CharacterManager.effectsA)
         if (e.active) effectFrame = e.frame2;
+    ASSERT_GE(effectFrame, 0);
     ASSERT_EQ(DxShutdownLibrary(), 0);  // clearing the back buffer now fails
     const int presents = DxHeadlessPresentCount();
     g_DrawCommands.clear();
     DrawStageScene();
     EXPECT_TRUE(g_DrawCommands.empty());
     EXPECT_EQ(DxHeadlessPresentCount(), presents);
-    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame);
-    EXPECT_EQ(g_GaugeScroll, gauge);
+    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame + 1);
+    EXPECT_NE(g_GaugeScroll, gauge);
+    int stepped = 0;
     for (const cEffectObject& e : g_CharacterManager.effectsA) {
         if (e.active) {
-            EXPECT_EQ(e.frame2, effectFrame);
+            EXPECT_EQ(e.frame2, effectFrame + 1);
+            ++stepped;
         }
     }
+    EXPECT_EQ(stepped, 1);
 
     ASSERT_EQ(DxInitLibrary(), 0);
     DrawStageScene();
     EXPECT_FALSE(g_DrawCommands.empty());
-    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame + 1);
+    EXPECT_EQ(g_StageBackground.frameCounter, backgroundFrame + 2);
     EXPECT_EQ(DxHeadlessPresentCount(), presents + 1);
 }
 

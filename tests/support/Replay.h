@@ -100,7 +100,7 @@ bool ParseReplayInput(const std::string& text, std::vector<ButtonMask>& frames, 
 
 // Compares lines with the golden file at path; "" when equal, else the first differing frame
 // with both lines (or the missing file / length difference). With UPDATE_GOLDEN set in the
-// environment the file is rewritten and "" returned.
+// environment the file is rewritten and a message saying so returned (the test fails).
 std::string CompareWithGolden(const std::string& path, const std::vector<std::string>& lines);
 
 // Writes a stage source (tools/datagen/writers/StageSource.h) compiled to dataDir/stage/W_S.dsm.

@@ -206,10 +206,11 @@ bool ParseReplayInput(const std::string& text, std::vector<ButtonMask>& frames, 
 }
 
 std::string CompareWithGolden(const std::string& path, const std::vector<std::string>& lines) {
+    // A rewritten golden fails the run, as an image golden does: nothing was compared.
     if (std::getenv("UPDATE_GOLDEN")) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines) out << line << '\n';
-        return out ? "" : "cannot write " + path;
+        return out ? "golden rewritten: " + path + " (unset UPDATE_GOLDEN to compare)" : "cannot write " + path;
     }
     std::string text;
     if (!ReadWholeFile(path, text)) return "no golden file " + path + " (run with UPDATE_GOLDEN=1 to write it)";

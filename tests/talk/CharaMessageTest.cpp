@@ -22,7 +22,9 @@ protected:
     void Register() {
         WriteRaw("chara/a/setting.xml", kNewFormat);
         WriteRaw("chara/o/old_setting.xml", kOldFormat);
-        if (!layer) ASSERT_TRUE(MakeLayer());
+        if (!layer) {
+            ASSERT_TRUE(MakeLayer());
+        }
         layer->regChara("A", "chara/a", "Ann");
         layer->regChara("O", "chara/o/", "Old");
         layer->regChara("B", "chara/a", "Bea");

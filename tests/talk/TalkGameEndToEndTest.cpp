@@ -95,8 +95,10 @@ protected:
 
 TEST_F(TalkGameTest, ManagerIsOneAndStartsOnlyTableNumbers) {
     MountLayout(kBuild);
-    EXPECT_FALSE(ADVManager::Exists());
+    // Reading the key map does not make the manager; the stage's first talk does.
     ReadKeyMap();
+    EXPECT_FALSE(ADVManager::Exists());
+    ADVManager::Create();
     ASSERT_TRUE(ADVManager::Exists());
     ADVManager* manager = ADVManager::GetInstance();
     BasicADVLayer* layer = manager->layer.get();

@@ -185,7 +185,9 @@ protected:
     // Starts a scenario given as text and runs its first frame.
     void Start(const std::string& body, const char* name = "talk/script/scenario/test.lua") {
         WriteScript(name, body);
-        if (!layer) ASSERT_TRUE(MakeLayer());
+        if (!layer) {
+            ASSERT_TRUE(MakeLayer());
+        }
         layer->SetScriptPath(name);
         Frame();
     }

@@ -48,7 +48,9 @@ TEST_F(TalkStateTest, HeldSkipShowsEachMessageAndGoesOnAtItsRepeats) {
         const size_t before = Count("ShowMessage");
         Frame({kCtrl});
         if (Count("ShowMessage") > before) shownAt.push_back(held);
-        if (Count("ShowMessage") > before) EXPECT_NE(layer->recorder->GetMessageWait(), 0);
+        if (Count("ShowMessage") > before) {
+            EXPECT_NE(layer->recorder->GetMessageWait(), 0);
+        }
     }
     EXPECT_EQ(shownAt, (std::vector<int>{10, 15, 20}));
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1});

@@ -26,6 +26,11 @@ bool BeginSceneDraw(uint32_t clearColour) {
     return true;
 }
 
+void DropSceneDraw() {
+    if (g_screenTransitionHook) g_screenTransitionHook();
+    g_DrawCommands.clear();
+}
+
 void EndSceneDraw() {
     if (g_screenTransitionHook) g_screenTransitionHook();
     FlushDrawQueue();

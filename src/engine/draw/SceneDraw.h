@@ -9,6 +9,9 @@
 bool BeginSceneDraw(uint32_t clearColour = 0xFF000000u);
 // Steps after: the wipe, the flush, the bars, the first-frame flag and the present.
 void EndSceneDraw();
+// In place of EndSceneDraw after a failed clear, for a scene whose drawing also steps game
+// logic: the wipe still advances, the queued sprites are dropped and nothing is presented.
+void DropSceneDraw();
 
 // The whole pattern around a function that queues the scene's sprites. False when the
 // frame was skipped.

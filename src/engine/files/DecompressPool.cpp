@@ -58,8 +58,12 @@ bool ThreadPool::Submit(TaskQueue::Task task) { return m_queue.Push(std::move(ta
 }  // namespace pzstd
 
 namespace {
-std::mutex g_poolMutex;
-std::shared_ptr<pzstd::ThreadPool> g_DecompressPool;
+// Never destroyed: exit() from inside a library (or before the exit hook is armed) would
+// otherwise finish the queue and join the workers among the destructors of globals, waiting
+// on a frame in flight and reaching tables that may already be gone. The orderly shutdown
+// stops the pool itself.
+std::mutex& g_poolMutex = *new std::mutex;
+std::shared_ptr<pzstd::ThreadPool>& g_DecompressPool = *new std::shared_ptr<pzstd::ThreadPool>;
 }  // namespace
 
 std::shared_ptr<pzstd::ThreadPool> GetDecompressPool() {

@@ -7,6 +7,8 @@
 // Truncates toward zero; saturates at the int32 limits; NaN gives 0.
 int FloatToInt(float value);
 int FloatToInt(double value);
+// One more, stopping at the int32 maximum: counters kept in files may already be there.
+int SaturatingIncrement(int value);
 // Any int to 0 .. 65535 (the angle modulo a turn).
 int WrapAngle(int64_t angle);
 // WrapAngle of the saturated, truncated value.

@@ -48,15 +48,14 @@ REGISTER_STATE_RESET(ResetSoundEngine);
 bool InitSound() {
     if (g_engineReady) return true;
     if (Mixer::CreateEngine() != 0) {
-        LogError(
-            "Failed: XAudio::XAudio2Create DirectXのバージョンが古い可能性があります。November "
-            "2008以降のバージョンのDirectXをインストールして下さい。");
+        LogError("sound: the mixer could not be created; the game runs without sound");
         return false;
     }
     // An output that was asked for and cannot be opened is a sound engine that did not start:
     // the caller tells the player once and every sound becomes the silent player.
     if (DxAudioOpen() != 0) {
-        LogError("Failed: XAudio::XAudio2Create MasteringVoiceの作成に失敗しました。");
+        LogError("sound: the audio device could not be opened (%s); the game runs without sound",
+                 DxAudioLastError().c_str());
         Mixer::DestroyEngine();
         return false;
     }

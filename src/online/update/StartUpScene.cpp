@@ -2,6 +2,7 @@
 
 #include "engine/core/GameState.h"
 #include "engine/draw/SceneDraw.h"
+#include "engine/resources/FontSprite.h"
 #include "menus/TitleServices.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
@@ -13,6 +14,8 @@ stUpdaterScene g_UpdaterScene;
 namespace {
 constexpr int kMaxWaitFrames = 180;
 constexpr int kLaunchDelayFrames = 60;
+constexpr int32_t kTextDepth = 100;
+const char16_t kHandOverText[] = u"新しいバージョンがあります。アップデーターを起動します…";
 
 bool g_waitsForCheck = false;
 
@@ -56,6 +59,9 @@ void UpdateStartUpScene() {
                 LogInfo("version check: no answer within %d frames; starting normally", kMaxWaitFrames);
                 GoToTitle();
             } else if (ended) {
+                if (!g_VersionCheckFailure.empty()) {
+                    LogWarning("version check failed: %s; starting normally", g_VersionCheckFailure.c_str());
+                }
                 const uint64_t remote = g_RemoteVersion;
                 if (remote > g_LocalVersion) {
                     LogInfo("version check: version %llu is published (installed %llu); starting the updater",
@@ -71,6 +77,7 @@ void UpdateStartUpScene() {
         case eUpdaterState::Launch:
             if (scene.frames >= kLaunchDelayFrames) {
                 if (StartUpdater()) {
+                    LogInfo("the updater was started; the game ends to let it work");
                     g_QuitRequested = 1;
                 } else {
                     // Quitting now would leave the player with neither game nor update.
@@ -88,5 +95,10 @@ void UpdateStartUpScene() {
 }
 
 void DrawUpdaterFrame() {
-    DrawSceneFrame(0xFF000000u, [] {});
+    DrawSceneFrame(0xFF000000u, [] {
+        // The window closes at the end of the hand-over: the player is told why.
+        if (g_UpdaterScene.state == eUpdaterState::Launch) {
+            Velmora::DrawFontText(0, kHandOverText, 40, 650, kTextDepth, 0xFFFFFFFFu);
+        }
+    });
 }

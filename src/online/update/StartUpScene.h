@@ -1,6 +1,7 @@
 #pragma once
 // Scene 8, the first scene: waits (at most 180 frames, on a black screen) for the version
-// check, then either starts the updater and ends the game or enters the title.
+// check, then either starts the updater and ends the game (saying so on the screen for the
+// hand-over's 60 frames) or enters the title. A failed check is logged with its reason.
 
 enum class eUpdaterState { Wait = 0, Launch = 2, Leave = 3 };
 

@@ -19,6 +19,7 @@ std::atomic<uint64_t> g_RemoteVersion{0};
 std::thread g_VersionCheckThread;
 std::atomic<bool> g_VersionCheckFinished{false};
 std::optional<int64_t> g_LastVersionCheckTime;
+std::string g_VersionCheckFailure;
 
 namespace {
 constexpr int64_t kMinSecondsBetweenChecks = 180;
@@ -34,6 +35,7 @@ void ResetVersionCheck() {
     g_RemoteVersion = 0;
     g_VersionCheckFinished = false;
     g_LastVersionCheckTime.reset();
+    g_VersionCheckFailure.clear();
 }
 REGISTER_STATE_RESET(ResetVersionCheck);
 
@@ -42,11 +44,19 @@ int64_t SteadySeconds() {
         .count();
 }
 
+// The failure's reason is written before the finished flag, and read only after the join.
 void VersionCheckThread(std::u16string url) {
     try {
         g_RemoteVersion = FetchRemoteVersion(url);
+    } catch (const Exception& e) {
+        g_RemoteVersion = 0;
+        g_VersionCheckFailure = e.m_Reason;
+    } catch (const std::exception& e) {
+        g_RemoteVersion = 0;
+        g_VersionCheckFailure = e.what();
     } catch (...) {
         g_RemoteVersion = 0;
+        g_VersionCheckFailure = "unknown failure";
     }
     g_VersionCheckFinished = true;
 }
@@ -101,6 +111,7 @@ void StartVersionCheck() {
     if (g_LastVersionCheckTime && now - *g_LastVersionCheckTime < kMinSecondsBetweenChecks) return;
     g_LastVersionCheckTime = now;
     g_RemoteVersion = 0;
+    if (!g_VersionCheckThread.joinable()) g_VersionCheckFailure.clear();
     if (g_VersionCheckThread.joinable()) return;
     g_VersionCheckFinished = false;
     try {

@@ -19,6 +19,9 @@ extern std::thread g_VersionCheckThread;
 extern std::atomic<bool> g_VersionCheckFinished;
 // Steady-clock seconds of the last check started; empty before the first.
 extern std::optional<int64_t> g_LastVersionCheckTime;
+// Why the last check failed (refused connection, no answer, bad reply); empty when it did
+// not. Written by the check thread, read once it has ended.
+extern std::string g_VersionCheckFailure;
 
 // A version number is the whole first line: decimal digits after at most one "+". Signs,
 // spaces, other characters and numbers beyond 2^64 - 1 are unreadable (false).

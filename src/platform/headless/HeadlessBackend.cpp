@@ -23,6 +23,7 @@ struct stHeadlessState {
     int pumpsBeforeAction = -1;
     void (*pumpAction)() = nullptr;
     bool failNextInit = false;
+    bool failClears = false;
     std::vector<stDxDrawCall> calls;
     bool rasterize = true;
     int presentCount = 0;
@@ -73,6 +74,7 @@ public:
         return true;
     }
     int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
+        if (g_headless.failClears) return -1;
         auto t = Target();
         const size_t size = t.pixels->size() / 4 * 4;
         if (size == 0) return 0;
@@ -181,6 +183,7 @@ void DxHeadlessRunAtPump(int pumps, void (*action)()) {
     g_headless.pumpAction = action;
 }
 void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
+void DxHeadlessFailClears(bool on) { g_headless.failClears = on; }
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
 void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }
 void DxHeadlessSetRasterize(bool on) { g_headless.rasterize = on; }

@@ -33,8 +33,9 @@ public:
     ~SdlBackend() override { Shutdown(); }
 
     bool Init(const stDxSettings& settings) override {
-        if (!dx::StartSdlVideo()) {
-            m_failure = std::string("SDL video could not start: ") + SDL_GetError();
+        std::string reason;
+        if (!dx::StartSdlVideo(&reason)) {
+            m_failure = reason;
             return false;
         }
         m_videoStarted = true;

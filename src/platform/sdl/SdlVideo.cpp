@@ -14,6 +14,15 @@
 namespace {
 bool g_videoUp = false;
 int g_videoStarts = 0;
+std::string g_lastFailure;
+
+// The same failure found again (the desktop query, then the window) is logged once.
+bool Fail(const std::string& why, std::string* reason) {
+    if (why != g_lastFailure) LogError("%s", why.c_str());
+    g_lastFailure = why;
+    if (reason) *reason = why;
+    return false;
+}
 
 bool IsInvisibleDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -42,18 +51,18 @@ void ResetSdlVideo() {
     // A running library stops video with its window (DxCore's own reset).
     if (!DxIsLibraryInitialized()) dx::StopSdlVideo();
     g_videoStarts = 0;
+    g_lastFailure.clear();
 }
 REGISTER_STATE_RESET(ResetSdlVideo);
 }  // namespace
 
 namespace dx {
 
-bool StartSdlVideo() {
+bool StartSdlVideo(std::string* reason) {
     if (g_videoUp) return true;
     SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        LogError("no display found: %s", SDL_GetError());
-        return false;
+        return Fail(std::string("no display found: ") + SDL_GetError(), reason);
     }
     ++g_videoStarts;
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
@@ -62,11 +71,13 @@ bool StartSdlVideo() {
         const std::string fallback = driver;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         const std::string reasons = DisplayDriverReasons();
-        LogError("no display found (%s); SDL would fall back to its invisible \"%s\" driver. Set DISPLAY or "
-                 "WAYLAND_DISPLAY; SDL_VIDEODRIVER=dummy runs the game without a window",
-                 reasons.empty() ? "no display driver" : reasons.c_str(), fallback.c_str());
-        return false;
+        return Fail("no display found (" + (reasons.empty() ? std::string("no display driver") : reasons) +
+                        "); SDL would fall back to its invisible \"" + fallback +
+                        "\" driver. Set DISPLAY or WAYLAND_DISPLAY; SDL_VIDEODRIVER=dummy runs the game "
+                        "without a window",
+                    reason);
     }
+    g_lastFailure.clear();
     g_videoUp = true;
     return true;
 }

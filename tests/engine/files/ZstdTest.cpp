@@ -11,6 +11,7 @@
 #include "engine/files/MemoryReadFile.h"
 #include "engine/files/SyncZStandardReadFile.h"
 #include "engine/files/ZstdFrames.h"
+#include "platform/DxChildProcess.h"
 #include "platform/Log.h"
 
 using Velmora::File::MemoryReadFile;
@@ -285,3 +286,18 @@ TEST_F(ZstdTest, MissingOrEmptyCompressionListLeavesTheMountPlain) {
     for (const auto& m : g_Mounts) EXPECT_TRUE(m.compression.empty());
     EXPECT_EQ(ReadAll(u"a.txt"), "plain");
 }
+
+namespace {
+
+// exit() from inside a library while a frame is being decompressed: the program ends with
+// exit's status instead of waiting for the workers among the destructors of globals.
+TEST(DecompressPoolExitTest, ExitWithABusyWorkerEndsTheProgram) {
+    const std::string program = std::string(GAME_BINARY_DIR) + "/tests/programs/exit_with_busy_pool";
+    const int pid = DxSpawnProcess(program, {});
+    ASSERT_GT(pid, 0);
+    const int status = DxWaitProcess(pid, 20000);
+    if (status == -1) DxKillProcess(pid);
+    EXPECT_EQ(status, 3);
+}
+
+}  // namespace

@@ -8,9 +8,12 @@
 
 #include "engine/core/GameState.h"
 #include "engine/text/CharCode.h"
+#include "engine/resources/FontSprite.h"
+#include "online/RankingFixture.h"
 #include "online/update/StartUpScene.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
+#include "platform/DxCore.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
@@ -113,6 +116,7 @@ TEST_F(StartUpSceneTest, NewerVersionStartsTheUpdaterSixtyFramesAfterTheCheck) {
     EXPECT_EQ(m_server.Count("/version"), 1);
     const std::string pid = std::to_string(DxGetProcessId());
     EXPECT_EQ(StubRecord(std::chrono::seconds(10)), (std::vector<std::string>{"-pid", pid, "ppid " + pid}));
+    EXPECT_TRUE(Logged("the updater was started"));
     // The loop ended normally: the shutdown wrote the files.
     EXPECT_TRUE(fs::is_regular_file(m_folder / "save" / "KeyMap.ini"));
 }
@@ -158,8 +162,14 @@ TEST_F(TitleCaseTest, SameOrUnreadableVersionGivesTheTitle) {
 }
 
 TEST_F(TitleCaseTest, FailedFetchGivesTheTitle) {
+    // Each failure leaves one log line with its reason.
     RunWholeProgram({"status 500", "42\n", {stFault(eFault::Status, 500, "42\n")}, false});
+    EXPECT_TRUE(Logged("version check failed: status 500"));
+    m_log.clear();
     RunWholeProgram({"unused port", "42\n", {}, true});
+    int failures = 0;
+    for (const auto& line : m_log) failures += line.find("version check failed: ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(failures, 1);
     EXPECT_EQ(m_server.Count("/version"), 1);
     ExpectNoUpdaterStarted();
 }
@@ -182,6 +192,8 @@ TEST_F(TitleCaseTest, UnreadableRepliesGiveTheTitleFromTheScene) {
         EXPECT_EQ(g_SceneId, eSceneId::Title) << c.name;
         EXPECT_EQ(g_UpdaterScene.state, eUpdaterState::Leave) << c.name;
         EXPECT_EQ(g_RemoteVersion, 0u) << c.name;
+        EXPECT_TRUE(Logged("version check failed: ")) << c.name;
+        m_log.clear();
     }
     EXPECT_EQ(m_server.Count("/version"), 4);
 }
@@ -223,6 +235,32 @@ TEST_F(StartUpSceneTest, StalledCheckIsLeftAfterOneHundredEightyFrames) {
     EXPECT_TRUE(Logged("no answer within 180 frames"));
     StopVersionCheck();
     EXPECT_EQ(g_RemoteVersion, 0u);
+}
+
+// During the hand-over's wait the window says why it is about to close; before, it is black.
+TEST_F(StartUpSceneTest, HandOverIsShownOnTheScreen) {
+    Write("Version.dat", "41");
+    Write("UpdateURL.dat", m_server.VersionUrl());
+    m_server.SetVersionText("42\n");
+    // The reply comes a little late, so the first frame still waits for it.
+    m_server.InjectFault(1, stFault(eFault::StallBeforeHeaders, 200, std::string(), 300));
+    ASSERT_EQ(DxInitLibrary(), 0);
+    Velmora::InitFontTable();
+    auto font = std::make_unique<onlinetest::RecordingFont>();
+    onlinetest::RecordingFont* texts = font.get();
+    Velmora::g_FontSprites[0] = std::move(font);
+    ReadLocalVersionPath();
+    ReadUpdateUrl();
+    g_SceneId = eSceneId::StartUp;
+    UpdateStartUpScene();
+    EXPECT_EQ(g_UpdaterScene.state, eUpdaterState::Wait);
+    EXPECT_TRUE(texts->texts.empty());
+    SetStartUpSceneWaitsForCheck(true);
+    UpdateStartUpScene();
+    ASSERT_EQ(g_UpdaterScene.state, eUpdaterState::Launch);
+    ASSERT_EQ(texts->texts.size(), 1u);
+    EXPECT_NE(texts->texts[0].text.find(u"アップデーター"), std::u16string::npos);
+    EXPECT_TRUE(Logged("version 42 is published"));
 }
 
 TEST_F(StartUpSceneTest, MissingUpdaterGivesTheTitleAndALogLine) {

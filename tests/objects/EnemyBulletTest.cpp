@@ -48,7 +48,7 @@ TEST_F(EnemyBulletTest, AResetLeavesNothingOfAnEarlierRunInTheRing) {
     ResetAllState();
     // The rings built first, the kinds registered after: the records are still ours, fresh.
     CreateEnemyBulletRing();
-    RegisterStageObjects();
+    ASSERT_TRUE(RegisterStageObjects());
     ASSERT_EQ(g_CharacterManager.enemyBullets.size(), 600u);
     for (const auto& b : g_CharacterManager.enemyBullets) {
         ASSERT_NE(dynamic_cast<EnemyBulletObject*>(b.get()), nullptr);

@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str()), 0);
         SetMountSlot(15, u"data", u"data.bin");
         MountFileSystem();
-        RegisterStageObjects();
+        ASSERT_TRUE(RegisterStageObjects());
         CreateEffectRings();
         CreateEnemyBulletRing();
         CreatePlayerBulletRing();

@@ -14,7 +14,7 @@ class CameraRouteTest : public StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
-        RegisterStageObjects();
+        ASSERT_TRUE(RegisterStageObjects());
         g_Camera.mapWidth = 4000;
         g_Camera.mapHeight = 4000;
     }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "stage/EventVoices.h"
 #include "stage/ObjectKinds.h"
 #include "stage/StageFixture.h"
@@ -249,6 +251,31 @@ TEST_F(ObjectFactoryTest, RegistrationRejectsTheWrongFamily) {
     cEnemyObjectBase* boss = Place(0, 0, 252);
     EXPECT_EQ(Place(0, 0, 254), nullptr);
     EXPECT_EQ(g_CurrentBoss.get(), boss);
+}
+
+// A kind keeps the class it was first given: a second registration (two libraries claiming
+// one kind) is refused and logged, for objects and bosses alike, and so is a missing class.
+TEST_F(ObjectFactoryTest, ASecondRegistrationOfAKindIsRefused) {
+    std::vector<std::string> errors;
+    SetLogSink([&](eLogLevel level, const std::string& line) {
+        if (level == eLogLevel::Error) errors.push_back(line);
+    });
+    ASSERT_TRUE(RegisterObjectKind(42, &MakeCountingObject));
+    EXPECT_FALSE(RegisterObjectKind(42, &MakeBigKedama));
+    EXPECT_FALSE(RegisterObjectKind(42, &MakeCountingObject));
+    ASSERT_TRUE(RegisterObjectKind(250, &MakeCountingBoss));
+    EXPECT_FALSE(RegisterObjectKind(250, &MakeCountingBoss));
+    EXPECT_FALSE(RegisterObjectKind(43, static_cast<ObjectMaker>(nullptr)));
+    SetLogSink(nullptr);
+    ASSERT_EQ(errors.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(errors[i].find("already has a class"), std::string::npos) << errors[i];
+    EXPECT_EQ(RegisteredObjectKinds(), (std::vector<int>{42, 250}));
+
+    g_StageStatus.spawnBudget = 10;
+    cEnemyObjectBase* o = Place(0, 0, 42);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NE(dynamic_cast<CountingObject*>(o), nullptr);
+    EXPECT_EQ(Place(0, 0, 43), nullptr);
 }
 
 TEST_F(ObjectFactoryTest, InformationObjectsLoadEachEventVoiceOnce) {

@@ -166,7 +166,11 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     g_ImageGroupCount = kImageGroupSlotCount;
     ResizeImageGroupTable();
     if (setup.kinds == eReplayKinds::Game) {
-        RegisterStageObjects();
+        if (!RegisterStageObjects()) {
+            if (error) *error = "the game's object kinds did not all register (see the log)";
+            End();
+            return false;
+        }
     } else {
         RegisterDoubles();
     }

@@ -46,7 +46,7 @@ void StageObjectFixture::SetUp() {
     CreateEnemyBulletRing();
     CreatePlayerBulletRing();
     CreateJemRing();
-    RegisterStageObjects();
+    ASSERT_TRUE(RegisterStageObjects());
 
     // An empty main map of 51 x 51 chips, read back through the stage's own start.
     CStageModel stage;

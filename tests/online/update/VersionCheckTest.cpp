@@ -137,6 +137,7 @@ protected:
     }
     void Prepare(const stTitleCase& c) {
         ResetAllState();
+        SetLogSink([this](eLogLevel, const std::string& text) { m_log.push_back(text); });
         DxOverrideModulePath(Utf8ToUtf16((m_folder / "game").string()));
         m_server.SetVersionText(c.versionText);
         for (const auto& fault : c.faults) m_server.InjectFault(1, fault);

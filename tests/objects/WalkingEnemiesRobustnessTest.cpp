@@ -14,7 +14,7 @@ namespace {
 using WalkingEnemiesRobustnessTest = StageObjectFixture;
 
 TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
-    const int kinds[] = {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53};
+    const int kinds[] = {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53, 500, 501, 502, 503, 206, 19, 138};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float values[] = {1e30f, -1e30f, nan};
     const int modes[] = {2147483647, -2147483647, 0, 1, 2, 10};

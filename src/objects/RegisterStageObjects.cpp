@@ -1,10 +1,13 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
 #include "objects/ObjectMaker.h"
+#include "objects/PlantEnemies.h"
 #include "objects/ScrollMarkers.h"
+#include "objects/ShootingEnemies.h"
 #include "objects/Staffroll.h"
 #include "objects/Tutorial.h"
 #include "objects/WalkingEnemies.h"
@@ -16,6 +19,9 @@
 void RegisterStageObjects() {
     RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
     RegisterWalkingEnemies();
+    RegisterPlantEnemies();
+    RegisterDarkEnemies();
+    RegisterShootingEnemies();
     RegisterGimmickKinds();
     RegisterWorldMapPanels();
     RegisterTutorialSigns();

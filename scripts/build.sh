@@ -24,5 +24,8 @@ case "$flavour" in
   *) echo "usage: scripts/build.sh [release|asan|tsan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
 esac
 
+# GAME_WERROR=1 in the environment: warnings stop the build (CI sets it).
+if [ "${GAME_WERROR:-0}" = "1" ]; then args+=(-DGAME_WERROR=ON); fi
+
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$flavour" -j "$jobs" "$@"

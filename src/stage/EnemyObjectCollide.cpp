@@ -1,6 +1,7 @@
 // Default collision of stage objects against solid objects, platforms, solid map chips and
 // the map edges, and the surface crawler.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
@@ -15,7 +16,10 @@ constexpr float kHalfTurnF = 32768.0f;
 constexpr float kSlopeChipSize = 80.0f;
 
 void TurnHalf(cEnemyObjectBase& e) {
-    e.angle += kHalfTurn;
+    // An angle from data may lie near the int limit: past it, the turned angle is brought back
+    // into one turn, which points the same way.
+    const int64_t turned = int64_t{e.angle} + kHalfTurn;
+    e.angle = turned > INT32_MAX ? WrapAngle(turned) : static_cast<int>(turned);
     e.heading += kHalfTurnF;
 }
 
@@ -187,8 +191,9 @@ void CollideWithChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
 }  // namespace
 
 namespace {
-// The other object that the solid walk skips as the object itself.
-bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) { return o.serial == e.serial; }
+// The solid walk skips the object itself; by identity, since gems and bosses all keep serial 0,
+// the serial of the first object made.
+bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) { return &o == &e; }
 
 // One flag's walk as the plain loop over the map objects makes it:
 //   for each object o that carries the flag: contact(e, o); e.UpdateHitBox();

@@ -241,7 +241,7 @@ void AddScaled(float* __restrict out, const float* __restrict in, uint32_t sampl
 }
 
 void AddScaledMono(float* __restrict out, const float* __restrict in, uint32_t frames, float gain) {
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i) {
         const float s = in[i] * gain;
         out[2 * i] += s;
         out[2 * i + 1] += s;

@@ -78,6 +78,7 @@ struct cEngine {
     std::vector<stPendingOp> pending;
     uint64_t blocks = 0;
     std::vector<float> voiceOut;
+    std::vector<float> monoOut;  // a mono voice's chunk before it is spread to both sides
 };
 
 std::mutex g_mutex;
@@ -248,6 +249,10 @@ void AddScaledMono(float* __restrict out, const float* __restrict in, uint32_t f
     }
 }
 
+void SpreadMono(float* __restrict out, const float* __restrict in, uint32_t frames) {
+    for (size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = in[i];
+}
+
 void ApplyOp(const stPendingOp& op) {
     cVoice* v = FindVoice(op.voice);
     if (!v) return;
@@ -288,6 +293,7 @@ int CreateEngine() {
     if (g_engine) return 0;
     g_engine = std::make_unique<cEngine>();
     g_engine->voiceOut.resize(kChunkFrames * kOutputChannels);
+    g_engine->monoOut.resize(kChunkFrames);
     return 0;
 }
 
@@ -489,23 +495,21 @@ void Mix(float* out, uint32_t frames) {
         for (uint32_t done = 0; done < frames;) {
             const uint32_t chunk = std::min(kChunkFrames, frames - done);
             float* work = e.voiceOut.data();
+            float* mono = e.monoOut.data();
             float* dst = out + 2 * static_cast<size_t>(done);
-            const uint32_t got = RenderVoice(v, work, chunk);
+            const uint32_t got = RenderVoice(v, v.mixChannels == 1 ? mono : work, chunk);
             done += chunk;
             if (!v.effect) {
                 // Frames the source did not fill add nothing.
                 if (v.mixChannels == 1) {
-                    AddScaledMono(dst, work, got, volume);
+                    AddScaledMono(dst, mono, got, volume);
                 } else {
                     AddScaled(dst, work, 2 * got, volume);
                 }
                 continue;
             }
             // The effect works on whole stereo chunks, silence included (a fade keeps counting).
-            if (v.mixChannels == 1) {
-                // Spread mono to both sides, in place from the end.
-                for (uint32_t i = got; i-- > 0;) work[2 * i] = work[2 * i + 1] = work[i];
-            }
+            if (v.mixChannels == 1) SpreadMono(work, mono, got);
             std::fill(work + 2 * got, work + 2 * chunk, 0.0f);
             v.effect->Process(work, chunk, kOutputChannels, kOutputRate);
             AddScaled(dst, work, 2 * chunk, volume);

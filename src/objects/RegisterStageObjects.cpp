@@ -2,7 +2,7 @@
 
 #include "objects/EnemyBulletObject.h"
 #include "objects/MapGimmicks.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CameraRoute.h"

@@ -21,6 +21,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
+#include "bosses/RegisterBosses.h"
 #include "objects/RegisterStageObjects.h"
 #include "online/RankingScreen.h"
 #include "online/update/UpdaterHandOver.h"
@@ -250,6 +251,7 @@ void SetupGameResources() {
     }
 
     RegisterStageObjects();
+    RegisterBosses();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
@@ -22,6 +23,7 @@
 #include "platform/DxInput.h"
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
+#include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -47,10 +49,11 @@ struct BlankGroup {
 };
 constexpr BlankGroup kBlankGroups[] = {
     {10, 256, 256, 1},    {11, 4096, 4096, 1}, {13, 4096, 4096, 1}, {18, 256, 256, 2},   {20, 1024, 1024, 1},
-    {21, 512, 1024, 1},   {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 256, 256, 1},
+    {21, 512, 1024, 1},   {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 1877, 1450, 1},
     {34, 768, 256, 1},    {36, 1600, 256, 1},  {37, 256, 256, 1},   {40, 1854, 1666, 1}, {41, 256, 64, 1},
     {42, 1024, 512, 1},   {52, 256, 256, 1},   {53, 256, 256, 1},   {55, 2048, 1024, 2}, {56, 2048, 1024, 2},
     {58, 256, 256, 1},    {60, 256, 256, 1},   {65, 256, 256, 1},   {69, 256, 64, 1},
+    {38, 1024, 928, 1},   {39, 640, 640, 1},
 };
 
 // Route markers carry data only, as the game's own markers do.
@@ -167,6 +170,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     ResizeImageGroupTable();
     if (setup.kinds == eReplayKinds::Game) {
         RegisterStageObjects();
+        RegisterBosses();
     } else {
         RegisterDoubles();
     }
@@ -231,7 +235,23 @@ std::string ReplayRun::FinalStateJson() const {
         out << (first ? "" : ", ") << "\"" << kind << "\": " << count;
         first = false;
     }
-    out << "}, \"mtIndex\": " << g_MtState.index << "}";
+    out << "}, \"bosses\": [";
+    first = true;
+    for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+        out << (first ? "" : ", ");
+        first = false;
+        const cBossBase* b = slot->get();
+        if (!b) {
+            out << "null";
+            continue;
+        }
+        char hp[32];
+        std::snprintf(hp, sizeof hp, "%.2f", static_cast<double>(b->hp));
+        out << "{\"kind\": " << b->factoryKind << ", \"variant\": " << b->mode << ", \"bossState\": " << b->bossState
+            << ", \"hp\": " << hp << ", \"stockTimer\": " << b->stockTimer << ", \"scoreValue\": " << b->scoreValue
+            << "}";
+    }
+    out << "], \"mtIndex\": " << g_MtState.index << "}";
     return out.str();
 }
 

@@ -38,7 +38,7 @@ enum class eReplayKinds {
     // data, every other kind walks toward the heroine with the base class's default moves.
     // Goldens use these, so work on the game's own classes does not move them.
     Doubles,
-    // The kinds the game itself registers (RegisterStageObjects).
+    // The kinds the game itself registers (RegisterStageObjects, RegisterBosses).
     Game,
 };
 
@@ -77,7 +77,8 @@ public:
     // One frame with these logical buttons held (bits of Button::).
     ReplayFrame Step(ButtonMask held);
     // The run's end state as one JSON object: state, level, rank, target and displayed score,
-    // lives, HP, position, live objects by kind, MT index.
+    // lives, HP, position, live objects by kind, the two boss slots (null or kind, variant,
+    // bossState, hp, stockTimer, scoreValue), MT index.
     std::string FinalStateJson() const;
     // Unmounts, shuts the library down and resets all state; Start may follow again.
     void End();

@@ -35,8 +35,6 @@ constexpr int kStartGameDelay = 50;
 
 constexpr int kLoadingGroup = 0;
 // The stage's pause and result pictures.
-constexpr int kBossSheetGroup1 = 38;
-constexpr int kBossSheetGroup2 = 39;
 constexpr int kSubmenuGroup = 43;
 constexpr int kTitleSetGroup = 2;
 constexpr int kTitleCharaGroup = 3;
@@ -248,9 +246,7 @@ void StartGame() {
     if (!g_stageImagesQueued) {
         LoadStageImages();
         LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
-        // The hub loads the bosses' sheets once a run and the stages keep them.
-        LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss01.png", GetImageGroup(kBossSheetGroup1), 1);
-        LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss02.png", GetImageGroup(kBossSheetGroup2), 1);
+        LoadBossSheets();
         g_stageImagesQueued = true;
     }
     g_StageStatus.tries = 0;

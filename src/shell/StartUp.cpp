@@ -241,6 +241,18 @@ void SetupGameResources() {
     LoadSystemResources();
     ResetTitle();
 
+    LoadSharedImagesAndFonts();
+    RegisterGameClasses();
+    CreateEffectRings();
+    CreatePlayerBulletRing();
+    CreateEnemyBulletRing();
+    CreateJemRing();
+    ResetPlayerForRun();
+
+    g_SceneId = eSceneId::StartUp;
+}
+
+void LoadSharedImagesAndFonts() {
     LoadImageGroup(u"img/system/loading.png", GetImageGroup(0), 0, 1);
     LoadImageGroup(u"img/system/wipe.png", GetImageGroup(21), 0, 1);
     LoadImageGroup(u"img/addeffect.png", GetImageGroup(56), 1, 2);
@@ -249,16 +261,11 @@ void SetupGameResources() {
         if (!Velmora::LoadFontSprite(kStartUpFonts[i], Velmora::g_FontSprites[i]))
             LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
     }
+}
 
+void RegisterGameClasses() {
     RegisterStageObjects();
     RegisterBosses();
-    CreateEffectRings();
-    CreatePlayerBulletRing();
-    CreateEnemyBulletRing();
-    CreateJemRing();
-    ResetPlayerForRun();
-
-    g_SceneId = eSceneId::StartUp;
 }
 
 void ReleaseGameSounds() {

@@ -6,15 +6,16 @@
 #include <sstream>
 #include <vector>
 
-#include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
+#include "engine/draw/Screen.h"
 #include "engine/files/OpenFile.h"
 #include "engine/math/Random.h"
-#include "objects/RegisterStageObjects.h"
+#include "engine/resources/FontSprite.h"
+#include "menus/TitleServices.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
@@ -24,6 +25,7 @@
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
 #include "stage/BossBase.h"
+#include "shell/StartUp.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -143,14 +145,19 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     End();
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
-    DxSetScreenMode(1280, 720, 32, 60);
+    g_LogicalWidth = 1280;
+    g_LogicalHeight = 720;
+    g_ScreenConfig.windowWidth = setup.windowWidth;
+    g_ScreenConfig.windowHeight = setup.windowHeight;
+    UpdateScreenScale();
+    DxSetScreenMode(setup.windowWidth, setup.windowHeight, 32, 60);
     if (DxInitLibrary() != 0) {
         if (error) *error = "the headless library did not start: " + DxInitFailureReason();
         return false;
     }
     m_running = true;
     m_frame = 0;
-    DxHeadlessSetRasterize(setup.rasterize);
+    DxHeadlessSetRasterize(setup.rasterize || setup.pictures);
     DxSetAsyncLoading(0);
     const std::string dir = std::filesystem::absolute(setup.dataDir).string();
     if (DxSetCurrentDir(DxPathFromUtf8(dir).c_str()) != 0) {
@@ -168,9 +175,14 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
 
     g_ImageGroupCount = kImageGroupSlotCount;
     ResizeImageGroupTable();
+    if (setup.pictures) {
+        Velmora::InitFontTable();
+        LoadSharedImagesAndFonts();
+        LoadSystemImages();
+        LoadBossSheets();
+    }
     if (setup.kinds == eReplayKinds::Game) {
-        RegisterStageObjects();
-        RegisterBosses();
+        RegisterGameClasses();
     } else {
         RegisterDoubles();
     }
@@ -194,7 +206,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
         End();
         return false;
     }
-    FillBlankGroups();
+    if (!setup.pictures) FillBlankGroups();
     g_StageStatus.preloadDone = 1;
     return true;
 }

@@ -75,6 +75,7 @@ void BossFrame(benchmark::State& state, bool onBoss) {
     BenchBoss boss;
     std::mt19937 rng(5);
     double seconds = 0.0;
+    long hits = 0;
     for (auto _ : state) {
         ArmShots(onBoss, rng);
         g_DrawCommands.clear();
@@ -83,9 +84,11 @@ void BossFrame(benchmark::State& state, bool onBoss) {
         boss.DrawHud();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         boss.invulnerableFrames = 0;
+        for (int i = 0; i < kShots; ++i) hits += g_CharacterManager.playerShots[static_cast<size_t>(i)].active ? 0 : 1;
         benchmark::DoNotOptimize(boss.hp);
     }
     state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
     ResetAllState();
 }
 

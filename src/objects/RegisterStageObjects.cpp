@@ -1,17 +1,23 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/MapGimmicks.h"
-#include "stage/ObjectMaker.h"
+#include "objects/PlantEnemies.h"
 #include "objects/ScrollMarkers.h"
+#include "objects/ShootingEnemies.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMaker.h"
 
 // One call per file of classes; each registers the kinds its classes make.
 void RegisterStageObjects() {
     RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
     RegisterWalkingEnemies();
+    RegisterPlantEnemies();
+    RegisterDarkEnemies();
+    RegisterShootingEnemies();
     RegisterGimmickKinds();
     RegisterEnemyBulletRecords();
 }

@@ -40,13 +40,15 @@ void RegisterAll(lua_State* state, void* context) { RegisterTalkBindings(state, 
 
 void CallRegisterScript(lua_State*, void* context) { static_cast<BasicADVLayer*>(context)->RegisterScript(); }
 
-// Loads and runs one library script; false with the message on top.
+// Loads and runs one library script (context: its name); a failure raises its message.
+void RunLibraryChunk(lua_State* state, void* context) {
+    if (LoadScriptFile(state, static_cast<const char*>(context)) != LUA_OK) lua_error(state);
+    lua_call(state, 0, 0);
+}
+
+// Under the protected call and the budget of every entry into Lua; false with the message on top.
 bool RunLibraryScript(lua_State* state, const char* name) {
-    const int top = lua_gettop(state);
-    if (LoadScriptFile(state, name) != LUA_OK) return false;
-    if (lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK) return false;
-    lua_settop(state, top);
-    return true;
+    return RunScriptProtected(state, RunLibraryChunk, const_cast<char*>(name));
 }
 
 }  // namespace

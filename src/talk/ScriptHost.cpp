@@ -41,6 +41,7 @@ constexpr int kHookInterval = 100000;
 // A call into the game does far more work than one instruction (it may read files or load
 // images): each costs this much of the budget.
 constexpr uint64_t kBindingCallCost = 20000;
+constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
 // An error report shows this much of the message and of the backtrace's two ends.
 constexpr size_t kReportedMessageBytes = 16 * 1024;
@@ -101,6 +102,9 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
             data->instructions += kHookInterval;
         } else if (IsBindingCall(state, info)) {
             data->instructions += kBindingCallCost;
+            // A binding builds its results in C++ before Lua holds them: memory running out
+            // in between would skip their destructors. It starts only with room to spare.
+            if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
         } else {
             return;
         }

@@ -151,6 +151,39 @@ int GuardedFinaliser(lua_State* state) {
     return 0;
 }
 
+// xpcall's message handler runs where the error was raised; an error raised by the budget
+// hook leaves hooks off there, so the handler runs in a thread of its own. Upvalue 1: the
+// script's handler. Its first result is the message; when it fails, the original one.
+int GuardedMessageHandler(lua_State* state) {
+    lua_settop(state, 1);
+    lua_State* thread = lua_newthread(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 2);
+    EnterScript(thread);
+    const int status = lua_resume(thread, state, 1);
+    LeaveScript(thread);
+    if (status == LUA_OK && lua_gettop(thread) > 0) {
+        lua_settop(thread, 1);
+        lua_xmove(thread, state, 1);
+    } else {
+        lua_pushvalue(state, 1);
+    }
+    return 1;
+}
+
+// Upvalue 1: the base library's xpcall.
+int GuardedXpcall(lua_State* state) {
+    luaL_argcheck(state, lua_gettop(state) >= 2, 2, "value expected");
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, GuardedMessageHandler, 1);
+    lua_replace(state, 2);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
 char g_guardCopyKey;
 
 // setmetatable for scripts: a metatable with __gc is replaced by a private copy whose __gc is
@@ -344,6 +377,9 @@ void BuildSandbox(lua_State* state, void*) {
     WrapTextOnly(state, "loadstring");
     lua_register(state, "loadfile", HostLoadfile);
     lua_register(state, "setmetatable", GuardedSetmetatable);
+    lua_getglobal(state, "xpcall");
+    lua_pushcclosure(state, GuardedXpcall, 1);
+    lua_setglobal(state, "xpcall");
     lua_register(state, "dofile", HostDofile);
     luaL_newmetatable(state, kChunkSourceMeta);
     lua_pushcfunction(state, ChunkSourceGc);
@@ -473,6 +509,28 @@ const char* ScriptChunkReader(lua_State*, void* data, size_t* size) {
     return source->buffer;
 }
 
+namespace {
+
+// Levels on the stack above level 0; each lookup walks the stack, so the count is searched for
+// (a runaway recursion leaves a deep one).
+int CountStackLevels(lua_State* state) {
+    lua_Debug info;
+    int known = 0, unknown = 1;
+    while (lua_getstack(state, unknown, &info)) {
+        known = unknown;
+        unknown *= 2;
+    }
+    while (unknown - known > 1) {
+        const int middle = known + (unknown - known) / 2;
+        if (lua_getstack(state, middle, &info)) {
+            known = middle;
+        } else {
+            unknown = middle;
+        }
+    }
+    return known;
+}
+
 std::string FormatScriptError(lua_State* state, int message) {
     // Built outside Lua: the failed thread may have no stack or memory left to build it in.
     std::string out = "ERROR: ";
@@ -488,8 +546,7 @@ std::string FormatScriptError(lua_State* state, int message) {
     }
     out += "\n\nBacktrace:\n";
     lua_Debug info;
-    int depth = 1;
-    while (lua_getstack(state, depth, &info)) ++depth;
+    const int depth = CountStackLevels(state) + 1;
     for (int level = 1; level < depth; ++level) {
         if (level == kBacktraceHeadLevels + 1 && depth - 1 > kBacktraceHeadLevels + kBacktraceTailLevels) {
             out += "...\n";
@@ -519,6 +576,8 @@ std::string FormatScriptError(lua_State* state, int message) {
     }
     return out;
 }
+
+}  // namespace
 
 int ScriptErrorHandler(lua_State* state) {
     const int message = lua_gettop(state);

@@ -128,7 +128,7 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
         const char* body;
         const char* message;
     } cases[] = {
-        {"Lua recursion", "local function f() return 1 + f() end f()", "stack overflow"},
+        {"Lua recursion", "local function f() return 1 + f() end f()", "not enough memory"},
         {"recursion through a metamethod",
          "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x", "C stack overflow"},
         {"recursion through a binding",

@@ -259,7 +259,7 @@ TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistere
         m_server.InjectFault(1, stFault(eFault::Normal));
         m_server.InjectFault(1, c.reply);
         OpenNameEntry();
-        Tap(DxKey::Return);  // an empty name still registers
+        TypeAndConfirm("Pomeri");
         ASSERT_TRUE(PassUntil([&] { return g_RankingScreen.state == eRankingState::Browse; })) << c.what;
         ++registrations;
         const auto names = RequestsTo("name_init.php");

@@ -495,8 +495,11 @@ TEST_F(StageFileTest, UnplayableStageEndsTheRunWithoutARankingRow) {
         EXPECT_EQ(g_StageStatus.stageRefused, c.refusal);
         EXPECT_EQ(g_StageStatus.state, StageStateNum::ToTitle);
         EXPECT_EQ(g_Camera.mapWidth, c.writeFile ? 80 : 0);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.writeFile ? "stage 1_1" : "stage/1_9.dsm"), std::string::npos) << errors[0];
+        // Besides the background's images, which this fixture does not hold.
+        const std::string named = c.writeFile ? "stage 1_1 has no point 0" : "stage stage/1_9.dsm could not be loaded";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&named](const std::string& e) { return e.find(named) != std::string::npos; }),
+                  1);
 
         g_StageStatus.preloadDone = 1;
         int frames = 0;

@@ -38,6 +38,7 @@
 #include "save/GlobalSaveFile.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
+#include "save/SaveFolderFile.h"
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
@@ -130,6 +131,7 @@ bool StartUp() {
         }
     }
     DxSetLogFolder(g_SaveFolder);
+    RemoveStaleSaveTemporaries();
 
     LoadPostingLibrary(ExecutableFolder());
 

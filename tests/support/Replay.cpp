@@ -201,6 +201,12 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     g_StageStatus.level = setup.level;
     g_StageStatus.tries = 0;
     StartStage();
+    if (g_StageStatus.stageRefused == kStageWithoutRouteStart) {
+        if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
+                            " has no point 0 on its scroll route";
+        End();
+        return false;
+    }
     if (g_Camera.mapWidth <= 0) {
         if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
                             " did not load from " + dir;

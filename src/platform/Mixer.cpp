@@ -477,6 +477,14 @@ int CommitChanges(uint32_t operationSet) {
     return 0;
 }
 
+namespace {
+// Voices add up, and a gain read from a damaged setting may exceed 1: the device never gets
+// more than full scale.
+void ClampToFullScale(float* out, size_t samples) {
+    for (size_t i = 0; i < samples; ++i) out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
+}
+}  // namespace
+
 void Mix(float* out, uint32_t frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -515,6 +523,7 @@ void Mix(float* out, uint32_t frames) {
             AddScaled(dst, work, 2 * chunk, volume);
         }
     }
+    ClampToFullScale(out, static_cast<size_t>(frames) * kOutputChannels);
 }
 
 uint64_t BlocksMixed() {

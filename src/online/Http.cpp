@@ -14,7 +14,7 @@ std::vector<uint8_t> Perform(const std::u16string& url, bool post, const std::u1
                              const std::vector<uint8_t>& body, int connectMs, int transferMs, int retries) {
     cUrlParts parts;
     parts.Parse(url);
-    if (!parts.IsValid()) throw Exception{url, 5};
+    if (!parts.IsValid()) throw Exception{url, 5, "the address is not a valid http or https URL"};
 
     stDxHttpRequest request;
     request.url = Utf16ToUtf8(parts.Rebuild());

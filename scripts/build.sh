@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 flavour="${1:-release}"
 shift || true
 jobs="${JOBS:-$(nproc)}"
+# The compiler cache keys objects by paths relative to the checkout and not by the build
+# folder, so a clone in another folder (CI on the machine that built the same sources)
+# reuses every object whose sources and flags are the same.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON) ;;

@@ -7,7 +7,7 @@
 #      SIGTERM and expects a clean exit that wrote its settings;
 #   4. runs every benchmark program once, briefly, so none of them rots;
 #   5. builds the threaded test programs with ThreadSanitizer and runs them;
-#   6. gives each fuzz target a short run on its corpus.
+#   6. gives each fuzz target a short run on its corpus, two targets at a time.
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,23 +70,41 @@ if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   bash scripts/build.sh fuzz --target fuzz_all
   crashes="build/fuzz/crashes"
   mkdir -p "$crashes"
+  # One target's short run on a copy of its corpus; its log is build/fuzz/<name>.log.
+  fuzz_one() {
+    local target="$1" name="$2" work status=0
+    work="$(mktemp -d)"
+    [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name"/. "$work"/
+    "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$crashes/$name-" "$work" > "build/fuzz/$name.log" 2>&1 || status=$?
+    rm -rf "$work"
+    return "$status"
+  }
+  # Two at a time: each run is one process on one core.
+  pids=(); names=(); failed=()
+  finish_running() {
+    local i
+    for i in "${!pids[@]}"; do
+      if wait "${pids[$i]}"; then
+        echo "fuzz: ${names[$i]}: $(tail -n 1 "build/fuzz/${names[$i]}.log")"
+      else
+        failed+=("${names[$i]}")
+      fi
+    done
+    pids=(); names=()
+  }
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"; name="${name#fuzz_}"
-    corpus="fuzz/corpus/$name"
-    work="$(mktemp -d)"
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "fuzz: $name"
-    if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
-         -artifact_prefix="$crashes/$name-" "$work" > "build/fuzz/$name.log" 2>&1; then
-      tail -n 1 "build/fuzz/$name.log"
-      rm -rf "$work"
-    else
-      tail -n 40 "build/fuzz/$name.log"
-      echo "fuzz: $name found a failure; the input is in $crashes" >&2
-      rm -rf "$work"
-      exit 1
-    fi
+    fuzz_one "$target" "$name" &
+    pids+=("$!"); names+=("$name")
+    [ "${#pids[@]}" -ge "${FUZZ_PARALLEL:-2}" ] && finish_running
   done
+  finish_running
+  for name in "${failed[@]}"; do
+    tail -n 40 "build/fuzz/$name.log"
+    echo "fuzz: $name found a failure; the input is in $crashes" >&2
+  done
+  [ "${#failed[@]}" -eq 0 ] || exit 1
 fi
 step "done"

@@ -42,14 +42,18 @@ void LoadSystemResources() {
     // Each return to the title queues the images again; dropping the finished items first
     // keeps the list from growing by eight items every time.
     if (g_TitleLoadList.Size() > 0 && g_TitleLoadList.IsLoaded()) g_TitleLoadList.Clear();
-    for (const auto& image : kSystemImages)
-        LoadImageGroupAsync(g_TitleLoadList, image.file, GetImageGroup(image.group), kSystemImageBlendId);
+    LoadSystemImages();
     if (!g_soundsLoaded) {
         for (const auto& e : g_SeHandleTable) *e.handle = CreateSound(nullptr, e.file, g_SeGroup, false);
         for (const auto& e : g_VoiceHandleTable) *e.handle = CreateSound(nullptr, e.file, g_VoiceGroup, false);
         g_soundsLoaded = 1;
     }
     ApplyVolumeSettings(g_GlobalSave.m_SeVolume, g_GlobalSave.m_VoiceVolume);
+}
+
+void LoadSystemImages() {
+    for (const auto& image : kSystemImages)
+        LoadImageGroupAsync(g_TitleLoadList, image.file, GetImageGroup(image.group), kSystemImageBlendId);
 }
 
 void ReleaseSystemSoundHandles() {

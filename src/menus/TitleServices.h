@@ -13,6 +13,9 @@ extern uint8_t g_TitleImagesLoaded;
 // Queues the title's eight images into the title load list and, once per run, creates every
 // sound-effect and voice handle; then applies the volume settings.
 void LoadSystemResources();
+// Only the images of LoadSystemResources (the heroine's sheet among them), into the title load
+// list: what a picture of a stage drawn outside the game needs of them.
+void LoadSystemImages();
 // Shutdown: releases the sound handles that LoadSystemResources created.
 void ReleaseSystemSoundHandles();
 

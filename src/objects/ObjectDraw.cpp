@@ -21,11 +21,15 @@ uint32_t HeadingSpriteAngle(const cEnemyObjectBase& o) {
     return static_cast<uint32_t>(FloatToAngle(o.heading));
 }
 
+uint32_t SpriteAngle(int64_t angle) {
+    return static_cast<uint32_t>(WrapAngle(angle));
+}
+
 void DrawObjectSprite(const cEnemyObjectBase& o, const stObjectSprite& sprite) {
     const stDrawRect destination{o.prevX - sprite.offsetX - g_Camera.scrollX,
                                  o.prevY - sprite.offsetY - g_Camera.scrollY, sprite.width, sprite.height};
-    EnqueueDrawCommand(GetImageGroup(sprite.group), sprite.source, destination, sprite.depth, sprite.angle, 0.5f,
-                       0.5f, 0xFFFFFFFFu, sprite.flip);
+    EnqueueDrawCommand(GetImageGroup(sprite.group), sprite.source, destination, sprite.depth, sprite.angle,
+                       sprite.pivotX, sprite.pivotY, sprite.colour, sprite.flip);
 }
 
 float StandingCellX(int variant) {

@@ -1,13 +1,17 @@
 #pragma once
 // How the stage objects queue their sprites: a source rectangle of an object sheet, a
 // destination whose top-left corner is the drawn position (prevX, prevY) less an offset and
-// the camera scroll, pivot at the centre, opaque white.
+// the camera scroll, pivot at the centre, opaque white. A sprite may change its sheet
+// (`group`: 33 the enemy sheet, 34 the world-1 enemies, 56 the additive effects), its colour
+// (alpha in the top byte) and its pivot ((0, 0) turns and flips about the top-left corner).
 #include <cstdint>
 
 #include "engine/draw/DrawRect.h"
 #include "stage/EnemyObjectBase.h"
 
 constexpr int kEnemySheetGroup = 33;
+constexpr int kWorld1EnemySheetGroup = 34;
+constexpr int kAddEffectSheetGroup = 56;
 constexpr int kEnemySheetWidth = 1511;
 constexpr int kStandingCellSize = 80;
 constexpr uint16_t kObjectDepth = 39767;
@@ -22,6 +26,8 @@ struct stObjectSprite {
     int flip = 0;
     uint16_t depth = kObjectDepth;
     int group = kEnemySheetGroup;
+    uint32_t colour = 0xFFFFFFFFu;
+    float pivotX = 0.5f, pivotY = 0.5f;
 };
 
 // A sprite of the enemy sheet: source, the offset of the destination's top-left corner from
@@ -31,6 +37,8 @@ stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offse
 // The sprite angle of an object turned by its heading; a heading out of range or NaN still
 // gives an angle (see FloatToAngle).
 uint32_t HeadingSpriteAngle(const cEnemyObjectBase& o);
+// The sprite angle of any stored angle (wrapped into one turn).
+uint32_t SpriteAngle(int64_t angle);
 
 void DrawObjectSprite(const cEnemyObjectBase& o, const stObjectSprite& sprite);
 

@@ -1,9 +1,12 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/MapGimmicks.h"
 #include "objects/ObjectMaker.h"
+#include "objects/PlantEnemies.h"
 #include "objects/ScrollMarkers.h"
+#include "objects/ShootingEnemies.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -12,6 +15,9 @@
 void RegisterStageObjects() {
     RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
     RegisterWalkingEnemies();
+    RegisterPlantEnemies();
+    RegisterDarkEnemies();
+    RegisterShootingEnemies();
     RegisterGimmickKinds();
     RegisterEnemyBulletRecords();
 }

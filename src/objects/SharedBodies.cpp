@@ -1,6 +1,8 @@
 #include "objects/SharedBodies.h"
 
 #include "engine/math/Convert.h"
+#include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 
 void PushKedama::Update(cEnemyObjectBase& o) {
     o.MoveByAngle();
@@ -37,4 +39,16 @@ void DarkBall::Collide(cEnemyObjectBase& o) {
 
 void DarkBall::Collide() {
     Collide(*this);
+}
+
+void SparkleBurst(const cEnemyObjectBase& o, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int angle = HalfRand() & 0xFFFF;
+        const uint32_t sizeDraw = GenRand();
+        const int dy = HalfRand() % 61 - 30;
+        const int dx = HalfRand() % 61 - 30;
+        const float size = static_cast<float>(1.0 + 4.0 * (sizeDraw % 100000001u) / 100000000.0);
+        g_CharacterManager.CreateEffect(o.prevX + ToFloat(dx), o.prevY + ToFloat(dy), kSparkleEffect, size,
+                                        ToFloat(angle), 0.0f, 0.0f, 0.0f);
+    }
 }

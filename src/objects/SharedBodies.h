@@ -20,12 +20,27 @@ public:
     void Update() override;
 };
 
-// A body that reacts to shots: the shot test alone (no object collision, no border bounce);
-// a hit restarts `timer` with `state` 1.
+// A dark ball that swells while shot and, once large, drags the heroine in. Its hit step is
+// shared: the shot test alone (no object collision, no border bounce); a hit restarts
+// `timer` with `state` 1 (swelling here, retracting for the ivy).
 class DarkBall : public cEnemyObjectBase {
 public:
+    DarkBall();
     static void Collide(cEnemyObjectBase& o);
+    void Update() override;
     void Collide() override;
+    void Draw() override;
 };
 
+// The sparkle burst of a bursting flower or crystal: `count` effects of kind 33 around
+// (prevX, prevY), each at an offset of -30..30 in x and y, with a random size 1..5 and
+// angle. Draws per effect, in order: angle, size, y offset, x offset.
+void SparkleBurst(const cEnemyObjectBase& o, int count);
+
 constexpr int kMiniCrystalLifeFrames = 36000;
+constexpr int kSparkleEffect = 33;
+
+// The dark ball's reach: from this radius on it pulls her; it swells to at most the largest.
+constexpr int kDarkBallPullRadius = 200;
+constexpr int kDarkBallMaxRadius = 250;
+constexpr int kDarkBallMinRadius = 30;

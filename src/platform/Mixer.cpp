@@ -107,35 +107,61 @@ const float kDownmix[kMaxChannels + 1][kMaxChannels][2] = {
     {{1, 0}, {0, 1}, {kHalf, kHalf}, {0, 0}, {kHalf, 0}, {0, kHalf}, {kHalf, 0}, {0, kHalf}},
 };
 
-void ConvertFrames(const cVoice& v, const uint8_t* src, uint32_t frames, float* dst) {
-    const int channels = v.format.channels;
-    const int bits = v.format.bitsPerSample;
-    const int bytesPerSample = bits / 8;
-    if (channels == 2 && bits == 16) {
-        for (uint32_t i = 0; i < frames * 2; ++i) {
-            dst[i] = static_cast<int16_t>(static_cast<uint16_t>(src[0] | (src[1] << 8))) * (1.0f / 32768.0f);
-            src += 2;
-        }
-        return;
+// One sample of the given width as a float in [-1, 1) (the same values as ReadSample). The
+// width is a template argument, so the conversion loops below carry no per-sample branch and
+// the compiler vectorises them.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16- and 32-bit samples are read in place");
+template <int Bits>
+float SampleAs(const uint8_t* p) {
+    if constexpr (Bits == 8) {
+        return (static_cast<int>(p[0]) - 128) * (1.0f / 128.0f);
+    } else if constexpr (Bits == 16) {
+        int16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v * (1.0f / 32768.0f);
+    } else if constexpr (Bits == 24) {
+        return ReadSample(p, 24);
+    } else {
+        int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return static_cast<float>(v) * (1.0f / 2147483648.0f);
     }
-    if (channels == 1) {
-        for (uint32_t i = 0; i < frames; ++i) {
-            dst[i] = ReadSample(src, bits);
-            src += bytesPerSample;
-        }
+}
+
+template <int Bits>
+void ConvertFramesAs(const uint8_t* src, int channels, uint32_t frames, float* __restrict dst) {
+    constexpr int kBytes = Bits / 8;
+    // Mono stays mono and stereo stereo: one float per sample.
+    if (channels <= 2) {
+        const uint32_t samples = frames * static_cast<uint32_t>(channels);
+        for (uint32_t i = 0; i < samples; ++i) dst[i] = SampleAs<Bits>(src + static_cast<size_t>(i) * kBytes);
         return;
     }
     const auto& gains = kDownmix[channels];
     for (uint32_t i = 0; i < frames; ++i) {
         float l = 0.0f, r = 0.0f;
         for (int c = 0; c < channels; ++c) {
-            const float s = ReadSample(src, bits);
+            const float s = SampleAs<Bits>(src);
             l += s * gains[c][0];
             r += s * gains[c][1];
-            src += bytesPerSample;
+            src += kBytes;
         }
         dst[2 * i] = l;
         dst[2 * i + 1] = r;
+    }
+}
+
+void ConvertFrames(const cVoice& v, const uint8_t* src, uint32_t frames, float* dst) {
+    const int channels = v.format.channels;
+    switch (v.format.bitsPerSample) {
+        case 8:
+            return ConvertFramesAs<8>(src, channels, frames, dst);
+        case 16:
+            return ConvertFramesAs<16>(src, channels, frames, dst);
+        case 24:
+            return ConvertFramesAs<24>(src, channels, frames, dst);
+        default:
+            return ConvertFramesAs<32>(src, channels, frames, dst);
     }
 }
 
@@ -205,6 +231,21 @@ uint32_t RenderVoice(cVoice& v, float* out, uint32_t frames) {
         if (d.input_frames_used == 0 && d.output_frames_gen == 0) break;
     }
     return produced;
+}
+
+// The loops every voice-sample goes through: the voice's chunk times its gain, added to the
+// output. The pointers never alias (the chunk is the engine's scratch), which lets them
+// vectorise.
+void AddScaled(float* __restrict out, const float* __restrict in, uint32_t samples, float gain) {
+    for (uint32_t i = 0; i < samples; ++i) out[i] += in[i] * gain;
+}
+
+void AddScaledMono(float* __restrict out, const float* __restrict in, uint32_t frames, float gain) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float s = in[i] * gain;
+        out[2 * i] += s;
+        out[2 * i + 1] += s;
+    }
 }
 
 void ApplyOp(const stPendingOp& op) {
@@ -444,20 +485,30 @@ void Mix(float* out, uint32_t frames) {
         }
         v.mailbox.clear();
         if (!v.running) continue;
+        const float volume = v.volume;
         for (uint32_t done = 0; done < frames;) {
             const uint32_t chunk = std::min(kChunkFrames, frames - done);
             float* work = e.voiceOut.data();
+            float* dst = out + 2 * static_cast<size_t>(done);
             const uint32_t got = RenderVoice(v, work, chunk);
+            done += chunk;
+            if (!v.effect) {
+                // Frames the source did not fill add nothing.
+                if (v.mixChannels == 1) {
+                    AddScaledMono(dst, work, got, volume);
+                } else {
+                    AddScaled(dst, work, 2 * got, volume);
+                }
+                continue;
+            }
+            // The effect works on whole stereo chunks, silence included (a fade keeps counting).
             if (v.mixChannels == 1) {
                 // Spread mono to both sides, in place from the end.
                 for (uint32_t i = got; i-- > 0;) work[2 * i] = work[2 * i + 1] = work[i];
             }
             std::fill(work + 2 * got, work + 2 * chunk, 0.0f);
-            if (v.effect) v.effect->Process(work, chunk, kOutputChannels, kOutputRate);
-            float* dst = out + 2 * static_cast<size_t>(done);
-            const float volume = v.volume;
-            for (uint32_t i = 0; i < 2 * chunk; ++i) dst[i] += work[i] * volume;
-            done += chunk;
+            v.effect->Process(work, chunk, kOutputChannels, kOutputRate);
+            AddScaled(dst, work, 2 * chunk, volume);
         }
     }
 }

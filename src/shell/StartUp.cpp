@@ -240,16 +240,8 @@ void SetupGameResources() {
     LoadSystemResources();
     ResetTitle();
 
-    LoadImageGroup(u"img/system/loading.png", GetImageGroup(0), 0, 1);
-    LoadImageGroup(u"img/system/wipe.png", GetImageGroup(21), 0, 1);
-    LoadImageGroup(u"img/addeffect.png", GetImageGroup(56), 1, 2);
-
-    for (int i = 0; i < 4; ++i) {
-        if (!Velmora::LoadFontSprite(kStartUpFonts[i], Velmora::g_FontSprites[i]))
-            LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
-    }
-
-    RegisterStageObjects();
+    LoadSharedImagesAndFonts();
+    RegisterGameClasses();
     CreateEffectRings();
     CreatePlayerBulletRing();
     CreateEnemyBulletRing();
@@ -258,6 +250,19 @@ void SetupGameResources() {
 
     g_SceneId = eSceneId::StartUp;
 }
+
+void LoadSharedImagesAndFonts() {
+    LoadImageGroup(u"img/system/loading.png", GetImageGroup(0), 0, 1);
+    LoadImageGroup(u"img/system/wipe.png", GetImageGroup(21), 0, 1);
+    LoadImageGroup(u"img/addeffect.png", GetImageGroup(56), 1, 2);
+
+    for (int i = 0; i < 4; ++i) {
+        if (!Velmora::LoadFontSprite(kStartUpFonts[i], Velmora::g_FontSprites[i]))
+            LogError("cannot load the font %s", Utf16ToUtf8(kStartUpFonts[i]).c_str());
+    }
+}
+
+void RegisterGameClasses() { RegisterStageObjects(); }
 
 void ReleaseGameSounds() {
     ReleaseSystemSoundHandles();

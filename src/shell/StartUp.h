@@ -17,6 +17,11 @@ bool InitApplication();
 bool CheckStartUpFiles();
 // Loads what every scene shares and selects the first scene.
 void SetupGameResources();
+// The parts of SetupGameResources that the replay pictures share with the game: the images
+// every scene draws from (loading screen, wipe, additive effects) and the four fonts, and
+// every stage-object and boss class the game registers with the factory.
+void LoadSharedImagesAndFonts();
+void RegisterGameClasses();
 // Shutdown: releases the shared sounds (players before their groups).
 void ReleaseGameSounds();
 

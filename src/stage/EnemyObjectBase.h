@@ -162,5 +162,9 @@ public:
     int32_t factoryKind = 0;
 };
 
+// Scatters the object's small, middle and large gems from (prevX, prevY), each at a random
+// heading and speed: the gems of a defeat, also dropped by objects that leave without one.
+void DropGems(const cEnemyObjectBase& e);
+
 // True when (px, py) lies in the object's turned hit box, or within reach of its edge.
 bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach);

@@ -143,15 +143,7 @@ void FinishDefeat(cEnemyObjectBase& e) {
         e.dropSmallGems = GemBonusForStyle2(e.dropSmallGems);
         e.dropMiddleGems = GemBonusForStyle2(e.dropMiddleGems);
     }
-    const int gems[3] = {e.dropSmallGems, e.dropMiddleGems, e.dropLargeGems};
-    for (int variant = 0; variant < 3; ++variant) {
-        for (int i = 0; i < gems[variant]; ++i) {
-            const int heading = HalfRand() % 65537;
-            const double speed = 6.0 + 3.0 * (GenRand() % 100000001u) / 100000000.0;
-            g_CharacterManager.DropJem(e.prevX, e.prevY, variant, static_cast<float>(speed),
-                                       ToFloat(heading));
-        }
-    }
+    DropGems(e);
     const int drops[3][2] = {{430, e.dropLifeUps}, {431, e.dropTensionUps}, {15, e.dropOneUps}};
     for (const auto& drop : drops) {
         for (int i = 0; i < drop[1]; ++i) {
@@ -163,6 +155,18 @@ void FinishDefeat(cEnemyObjectBase& e) {
 }
 
 }  // namespace
+
+void DropGems(const cEnemyObjectBase& e) {
+    const int gems[3] = {e.dropSmallGems, e.dropMiddleGems, e.dropLargeGems};
+    for (int variant = 0; variant < 3; ++variant) {
+        for (int i = 0; i < gems[variant]; ++i) {
+            const int heading = HalfRand() % 65537;
+            const double speed = 6.0 + 3.0 * (GenRand() % 100000001u) / 100000000.0;
+            g_CharacterManager.DropJem(e.prevX, e.prevY, variant, static_cast<float>(speed),
+                                       ToFloat(heading));
+        }
+    }
+}
 
 void cEnemyObjectBase::Collide() {
     if (hp > 0.0f && (damageable || shielded)) HitByPlayerShots();

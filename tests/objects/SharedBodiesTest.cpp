@@ -141,7 +141,7 @@ TEST_F(SharedBodiesTest, FixturePlacesThroughTheFactoryAndRunsTheStageFrame) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(ActiveEffects(85), 1);
     EXPECT_EQ(ActiveEffects(35), 1);
-    EXPECT_EQ(Place(128, 500, 400), nullptr);  // a kind whose class comes later
+    EXPECT_EQ(Place(39, 500, 400), nullptr);  // a kind outside the kind table
     EXPECT_EQ(ActiveEffects(85), 2);
     RunFrames(1);
     EXPECT_EQ(o->timer, 1);

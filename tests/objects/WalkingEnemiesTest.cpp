@@ -91,9 +91,9 @@ TEST_F(WalkingEnemiesTest, EachKindMakesItsClassWithItsValues) {
     for (int kind : subKindOne) EXPECT_EQ(Place(kind, 500, 400)->subKind, 1) << kind;
     EXPECT_EQ(dynamic_cast<Enemy_Sheep*>(Place(29, 500, 400))->shotsFired, 0);
 
-    // Kinds of later files make nothing yet, but still show the appear effects.
+    // A kind outside the kind table makes nothing, but still shows the appear effects.
     const int before = ActiveEffects(85);
-    EXPECT_EQ(Place(128, 500, 400), nullptr);
+    EXPECT_EQ(Place(39, 500, 400), nullptr);
     EXPECT_EQ(ActiveEffects(85), before + 1);
 }
 

@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "datagen/writers/FontSheets.h"
+#include "datagen/writers/Png.h"
 #include "engine/core/SaveData.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "support/GoldenFrame.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
 
@@ -127,6 +131,9 @@ protected:
         setup.dataDir = DataDir();
         setup.seed = seed;
         setup.rasterize = rasterize;
+        // What the lines hold does not depend on the window's size; a small one rasterises fast.
+        setup.windowWidth = rasterize ? 320 : 1280;
+        setup.windowHeight = rasterize ? 180 : 720;
         return setup;
     }
 
@@ -227,7 +234,8 @@ TEST_F(ReplayTest, RunsRepeatInOneProcessAndWithRasterisingOn) {
     const Script script = ChargeSpecialAndDamage();
     const auto first = Run(Setup(23), script, FullTensionAndCloseWalkers);
     const auto second = Run(Setup(23), script, FullTensionAndCloseWalkers);
-    // Rasterising is slow in unoptimised builds: the charge, the special and the first hits.
+    // Rasterising is slow in unoptimised builds: the charge, the special and the first hits, in
+    // a small window.
     const auto drawn = Run(Setup(23, true), script, FullTensionAndCloseWalkers, {}, 150);
     ASSERT_EQ(first.size(), script.Frames().size());
     EXPECT_EQ(first, second);
@@ -322,12 +330,67 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
         {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--stage", "2_5"}, 1, "did not load"},
         {{"--data", DataDir(), "--input", DataDir() + "/none.txt", "--frames", "3"}, 1, "cannot read"},
         {{"--data", DataDir(), "--frames"}, 2, "missing value"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--every", "2"}, 2, "go with --png"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--png", DataDir() + "/p", "--window", "big"},
+         2,
+         "WxH"},
     };
     for (const Bad& b : bad) {
         std::ostringstream o, e;
         EXPECT_EQ(replay::RunReplayTool(b.args, o, e), b.code) << b.message;
         EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
     }
+}
+
+// What a maintainer pictures a stage with: the frames drawn from the data folder's own image
+// files and fonts (grid sheets here, so each sprite shows the sheet and the cell it came from),
+// written every N frames and at the last one.
+TEST_F(ReplayTest, ToolPicturesTheFramesWithTheDataFolderImages) {
+    struct Sheet {
+        const char* path;
+        int width, height;
+    };
+    const Sheet sheets[] = {
+        {"img/dot/player.png", 512, 512},          {"img/dot/enemy_set.png", 256, 256},
+        {"img/dot/world1enemy.png", 768, 256},     {"img/dot/object.png", 1600, 256},
+        {"img/dot/charactericon.png", 256, 64},    {"img/dot/enemybullet.png", 256, 256},
+        {"img/system/main_set_Sorban.png", 1854, 1666}, {"img/system/main_system_gage.png", 256, 64},
+        {"img/system/mainsystem_pomeri.png", 1024, 512},
+    };
+    for (const Sheet& sheet : sheets) {
+        const std::filesystem::path path = std::filesystem::path(DataDir()) / sheet.path;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(datagen::WritePng(path.string(), GridSheet(sheet.width, sheet.height, 32))) << sheet.path;
+    }
+    datagen::stFontSheetOptions font;
+    font.sheetSide = 256;
+    font.codePoints = datagen::CodePointsFromUtf8("0123456789 ,.:/%xLvSCOREabcdefghijklmnopqrstuvwyz");
+    datagen::stGeneratedFont generated;
+    std::string error;
+    ASSERT_TRUE(datagen::GenerateFontSheets(font, generated, &error)) << error;
+    ASSERT_TRUE(datagen::WriteGeneratedFont(DataDir(), "font.mfw", generated));
+
+    const std::string inputPath = (TempDir() / "input.txt").string();
+    std::ofstream input(inputPath);
+    for (int i = 0; i < 75; ++i) input << (i < 60 ? "RIGHT TURN_R\n" : "UP\n");
+    input.close();
+    const std::string pictures = (TempDir() / "pictures").string();
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
+                                     "--frames", "75", "--kinds", "game", "--png", pictures, "--every", "30",
+                                     "--window", "320x180"},
+                                    out, err),
+              0)
+        << err.str();
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"000030.png", "000060.png", "000075.png"}));
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(datagen::ReadPng(pictures + "/000075.png", frame, &error)) << error;
+    CheckAgainstGolden(frame, std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/replay_picture_frame.png");
 }
 
 TEST_F(ReplayTest, InputScriptsAndGoldenComparison) {

@@ -11,9 +11,11 @@
 #include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
+#include "engine/draw/Screen.h"
 #include "engine/files/OpenFile.h"
 #include "engine/math/Random.h"
-#include "objects/RegisterStageObjects.h"
+#include "engine/resources/FontSprite.h"
+#include "menus/TitleServices.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
@@ -22,6 +24,7 @@
 #include "platform/DxInput.h"
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
+#include "shell/StartUp.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -140,14 +143,19 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     End();
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
-    DxSetScreenMode(1280, 720, 32, 60);
+    g_LogicalWidth = 1280;
+    g_LogicalHeight = 720;
+    g_ScreenConfig.windowWidth = setup.windowWidth;
+    g_ScreenConfig.windowHeight = setup.windowHeight;
+    UpdateScreenScale();
+    DxSetScreenMode(setup.windowWidth, setup.windowHeight, 32, 60);
     if (DxInitLibrary() != 0) {
         if (error) *error = "the headless library did not start: " + DxInitFailureReason();
         return false;
     }
     m_running = true;
     m_frame = 0;
-    DxHeadlessSetRasterize(setup.rasterize);
+    DxHeadlessSetRasterize(setup.rasterize || setup.pictures);
     DxSetAsyncLoading(0);
     const std::string dir = std::filesystem::absolute(setup.dataDir).string();
     if (DxSetCurrentDir(DxPathFromUtf8(dir).c_str()) != 0) {
@@ -165,8 +173,13 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
 
     g_ImageGroupCount = kImageGroupSlotCount;
     ResizeImageGroupTable();
+    if (setup.pictures) {
+        Velmora::InitFontTable();
+        LoadSharedImagesAndFonts();
+        LoadSystemImages();
+    }
     if (setup.kinds == eReplayKinds::Game) {
-        RegisterStageObjects();
+        RegisterGameClasses();
     } else {
         RegisterDoubles();
     }
@@ -190,7 +203,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
         End();
         return false;
     }
-    FillBlankGroups();
+    if (!setup.pictures) FillBlankGroups();
     g_StageStatus.preloadDone = 1;
     return true;
 }

@@ -38,7 +38,8 @@ enum class eReplayKinds {
     // data, every other kind walks toward the heroine with the base class's default moves.
     // Goldens use these, so work on the game's own classes does not move them.
     Doubles,
-    // The kinds the game itself registers (RegisterStageObjects).
+    // Every object and boss class the game itself registers, through the shell's own
+    // registration (RegisterGameClasses).
     Game,
 };
 
@@ -50,6 +51,15 @@ struct ReplaySetup {
     int level = 1;
     eReplayKinds kinds = eReplayKinds::Doubles;
     bool rasterize = false;
+    // The frame the game would show: rasterised with the data folder's own images and fonts
+    // (the stage's, the shared ones and the heroine's sheet) in place of the blank stand-ins.
+    // Those images may leave out sprites the stand-ins draw, so the lines of such a run need
+    // not match a golden.
+    bool pictures = false;
+    // The window the 1280 x 720 logical screen is shown in when rasterising (letterboxed when
+    // the shapes differ): a smaller one rasterises faster and makes smaller pictures.
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // What one frame leaves behind.
@@ -87,6 +97,9 @@ private:
     int m_frame = 0;
 };
 
+// Writes the last frame drawn (the headless back buffer) as a PNG; false when it cannot.
+bool WriteFramePng(const std::string& path);
+
 // Hash of everything a frame decides: the stage status, score, heroine, camera, route, both
 // random generators, map objects, live ring records, boss slots and the frame's draw queue.
 uint64_t HashReplayFrame();
@@ -109,8 +122,12 @@ bool WriteReplayStage(const std::string& dataDir, int world, int stage, const st
 
 // The maintainer's program (tools/replay):
 //   replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]
+//          [--png DIR [--every N] [--window WxH]]
 // prints one golden line per frame and then the final state's JSON. Frames past the end of
-// the input hold nothing. Returns the process exit code; usage errors go to err.
+// the input hold nothing. With --png the run draws what the game would show (see
+// ReplaySetup::pictures) and writes DIR/NNNNNN.png (the frame number, six digits) every N
+// frames and at the last frame (only the last without --every). Returns the process exit
+// code; usage errors go to err.
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace replay

@@ -1,5 +1,6 @@
 // The replay's frame hash, its input scripts, golden files, fixture stages and the
 // maintainer's program.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,12 +10,15 @@
 #include <type_traits>
 
 #include "datagen/writers/Bytes.h"
+#include "datagen/writers/Png.h"
 #include "datagen/writers/StageSource.h"
 #include "datagen/writers/StageWriter.h"
 #include "engine/core/SaveData.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
+#include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -240,12 +244,22 @@ bool WriteReplayStage(const std::string& dataDir, int world, int stage, const st
     return true;
 }
 
+bool WriteFramePng(const std::string& path) {
+    datagen::stRgbaImage frame;
+    if (!DxHeadlessReadPixels(kDxBackBuffer, &frame.width, &frame.height, frame.pixels)) return false;
+    // The back buffer's alpha is what blending left behind; the screen shows it opaque.
+    for (size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
+    return datagen::WritePng(path, frame);
+}
+
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const char* usage =
-        "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]\n";
+        "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]\n"
+        "              [--png DIR [--every N] [--window WxH]]\n";
     ReplaySetup setup;
-    std::string inputPath;
-    long frames = -1;
+    std::string inputPath, pngDir;
+    long frames = -1, every = 0;
+    bool windowGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (i + 1 >= args.size()) {
@@ -269,6 +283,19 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
             inputPath = value;
         } else if (flag == "--frames") {
             frames = std::strtol(value.c_str(), &end, 10);
+        } else if (flag == "--png") {
+            pngDir = value;
+        } else if (flag == "--every") {
+            every = std::strtol(value.c_str(), &end, 10);
+        } else if (flag == "--window") {
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &setup.windowWidth, &setup.windowHeight, &tail) != 2 ||
+                setup.windowWidth < 16 || setup.windowHeight < 16 || setup.windowWidth > 7680 ||
+                setup.windowHeight > 4320) {
+                err << "--window wants WxH, from 16x16 to 7680x4320\n";
+                return 2;
+            }
+            windowGiven = true;
         } else if (flag == "--kinds") {
             if (value != "doubles" && value != "game") {
                 err << "--kinds is doubles or game\n";
@@ -284,9 +311,22 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
             return 2;
         }
     }
-    if (setup.dataDir.empty() || inputPath.empty() || frames < 0 || frames > 10000000) {
+    if (setup.dataDir.empty() || inputPath.empty() || frames < 0 || frames > 10000000 || every < 0) {
         err << usage;
         return 2;
+    }
+    if (pngDir.empty() && (every > 0 || windowGiven)) {
+        err << "--every and --window go with --png\n";
+        return 2;
+    }
+    setup.pictures = !pngDir.empty();
+    if (setup.pictures) {
+        std::error_code ec;
+        std::filesystem::create_directories(pngDir, ec);
+        if (!std::filesystem::is_directory(pngDir)) {
+            err << "cannot make the folder " << pngDir << "\n";
+            return 1;
+        }
     }
     std::string text, error;
     std::vector<ButtonMask> input;
@@ -305,7 +345,17 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
     }
     for (long f = 0; f < frames; ++f) {
         const ButtonMask held = static_cast<size_t>(f) < input.size() ? input[static_cast<size_t>(f)] : 0;
-        out << FormatReplayLine(run.Step(held)) << "\n";
+        const ReplayFrame frame = run.Step(held);
+        out << FormatReplayLine(frame) << "\n";
+        if (setup.pictures && ((every > 0 && frame.frame % every == 0) || f + 1 == frames)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%06d.png", frame.frame);
+            const std::string path = (std::filesystem::path(pngDir) / name).string();
+            if (!WriteFramePng(path)) {
+                err << "cannot write " << path << "\n";
+                return 1;
+            }
+        }
     }
     out << run.FinalStateJson() << "\n";
     return 0;

@@ -1,0 +1,117 @@
+// The plant, dark and shooting enemies in the generated stages, with the game's own kinds:
+// the showcase 8-1 holds every kind as its class and its tour stays in play; the arena's
+// waves bring the enemies at their levels.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "objects/DarkEnemies.h"
+#include "objects/PlantEnemies.h"
+#include "objects/ShootingEnemies.h"
+#include "stage/CameraRoute.h"
+#include "stage/CharacterManager.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/HeadlessTest.h"
+#include "support/Replay.h"
+
+namespace {
+
+using PlantShooterStagesTest = HeadlessTest;
+
+template <class T>
+bool Is(const cEnemyObjectBase& o) {
+    return dynamic_cast<const T*>(&o) != nullptr;
+}
+
+bool StartStage(replay::ReplayRun& run, int world, int stage, int level) {
+    replay::ReplaySetup setup;
+    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
+    setup.world = world;
+    setup.stage = stage;
+    setup.seed = 1;
+    setup.level = level;
+    setup.kinds = replay::eReplayKinds::Game;
+    std::string error;
+    const bool started = run.Start(setup, &error);
+    EXPECT_TRUE(started) << error;
+    return started;
+}
+
+TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
+    replay::ReplayRun run;
+    ASSERT_TRUE(StartStage(run, 8, 1, 1));
+    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+        {26, Is<TurnEnemy_Jiku>},     {27, Is<LaserShotEnemy>},     {28, Is<LaserShotEnemy>},
+        {30, Is<ShotBombEnemy>},      {48, Is<NormalShotEnemy>},    {49, Is<NormalShotEnemy>},
+        {50, Is<NormalShotEnemy>},    {54, Is<Triangle_ShotEnemy>}, {55, Is<Triangle_ShotEnemy>},
+        {56, Is<Triangle_ShotEnemy>}, {68, Is<NormalShotEnemy_Middle>}, {69, Is<NormalShotEnemy_Middle>},
+        {70, Is<NormalShotEnemy_Middle>}, {94, Is<Yukidaruma>},    {95, Is<Yukidaruma>},
+        {128, Is<Ichigo>},            {129, Is<Ichigo>},            {130, Is<Tane>},
+        {131, Is<Bara>},              {133, Is<Tsuta>},             {134, Is<Flower_Small>},
+        {135, Is<Flower_Small>},      {136, Is<Flower_Small>},      {140, Is<DarkBall>},
+        {141, Is<DarkMist>},
+    };
+    std::map<int, int> seen;
+    for (const auto& o : g_CharacterManager.mapObjects) {
+        auto it = classOf.find(o->factoryKind);
+        if (it == classOf.end()) continue;
+        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
+        ++seen[o->factoryKind];
+    }
+    for (const auto& [kind, is] : classOf) EXPECT_GE(seen[kind], 1) << kind;
+    EXPECT_EQ(seen[131], 4);
+    EXPECT_EQ(seen[141], 2);
+
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tests/objects/tour_8_1.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<ButtonMask> input;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
+    input.resize(1800);
+    for (size_t frame = 0; frame < input.size(); ++frame) {
+        g_Player.hp = 1000;
+        run.Step(input[frame]);
+        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+    }
+}
+
+// The arena with its placements taken away (as the demo-stage test does): at each level the
+// waves bring that level's enemy within 600 frames.
+TEST_F(PlantShooterStagesTest, ArenaWavesBringTheseEnemiesAtTheirLevels) {
+    struct stCase {
+        int level;
+        std::function<bool(const cEnemyObjectBase&)> is;
+        const char* name;
+    } cases[] = {
+        {9, Is<Triangle_ShotEnemy>, "Triangle_ShotEnemy"},
+        {12, Is<ShotBombEnemy>, "ShotBombEnemy"},
+        {31, Is<Flower_Small>, "Flower_Small"},
+        {33, Is<Ichigo>, "Ichigo"},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay::ReplayRun run;
+        ASSERT_TRUE(StartStage(run, 1, 1, c.level));
+        for (auto& o : g_CharacterManager.mapObjects)
+            if (o->kind != kScrollPointKind) o->finished = true;
+        CompactMapObjects();
+        g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
+        bool met = false;
+        for (int frame = 0; frame < 600 && !met; ++frame) {
+            g_Player.hp = 1000;
+            run.Step(0);
+            ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+            for (const auto& o : g_CharacterManager.mapObjects) met = met || c.is(*o);
+        }
+        EXPECT_TRUE(met);
+    }
+}
+
+}  // namespace

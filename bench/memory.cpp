@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "DemoGameRun.h"
 #include "engine/core/GameState.h"
@@ -41,11 +42,17 @@ int64_t Peak() {
 bool StageRun() {
     g_CurrentSlot = 0;
     StartGame();
-    for (int i = 0; i < kPlayFrames + 200 && g_StageStatus.playFrames < kPlayFrames; ++i)
+    // The first run waits for the stage's images as well.
+    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::Stage && g_StageStatus.playFrames < kPlayFrames; ++i)
         DispatchScene(g_SceneId);
-    if (g_SceneId != eSceneId::Stage || g_StageStatus.playFrames < kPlayFrames) return false;
+    if (g_SceneId != eSceneId::Stage || g_StageStatus.playFrames < kPlayFrames) {
+        std::fprintf(stderr, "the stage did not play %d frames (scene %d, state %d, %d frames)\n", kPlayFrames,
+                     g_SceneId, g_StageStatus.state, g_StageStatus.playFrames);
+        return false;
+    }
     g_StageStatus.state = StageStateNum::ToStageSelect;
-    for (int i = 0; i < 10 && g_SceneId != eSceneId::Title; ++i) DispatchScene(g_SceneId);
+    for (int i = 0; i < 600 && g_SceneId != eSceneId::Title; ++i) DispatchScene(g_SceneId);
+    if (g_SceneId != eSceneId::Title) std::fprintf(stderr, "the stage did not return to the title\n");
     return g_SceneId == eSceneId::Title;
 }
 

@@ -2,12 +2,16 @@
 
 #include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
+#include "objects/Information.h"
 #include "objects/MapGimmicks.h"
 #include "objects/ObjectMaker.h"
 #include "objects/PlantEnemies.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/ShootingEnemies.h"
+#include "objects/Staffroll.h"
+#include "objects/Tutorial.h"
 #include "objects/WalkingEnemies.h"
+#include "objects/WorldMapPanels.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 
@@ -19,5 +23,9 @@ void RegisterStageObjects() {
     RegisterDarkEnemies();
     RegisterShootingEnemies();
     RegisterGimmickKinds();
+    RegisterWorldMapPanels();
+    RegisterTutorialSigns();
+    RegisterInformationTalk();
+    RegisterStaffRoll();
     RegisterEnemyBulletRecords();
 }

@@ -57,6 +57,7 @@ constexpr stStageImage kStageImages[] = {
     {37, u"img/dot/enemybullet.png", 1},         {28, u"img/dot/charactericon.png", 1},
     {33, u"img/dot/enemy_set.png", 1},           {34, u"img/dot/world1enemy.png", 1},
     {36, u"img/dot/object.png", 1},              {69, u"img/dot/staffset.png", 1},
+    {67, u"img/system/tutorial.png", 1},
 };
 
 int Slot() { return g_CurrentSlot; }
@@ -119,6 +120,13 @@ void StartStage() {
     s.waveAnchorY = 1020.0f;
     s.spawnBudget = (s.level + 2) * 5;
     s.specialWaveChance = 1;
+    // A retry in the middle of a conversation must not leave the banner held: later
+    // conversations would wait for it and her voice lines would stay silent.
+    s.talkBannerShown = 0;
+    s.talkBannerSpeakerRow = 0;
+    s.talkBannerAlpha = 0;
+    s.talkBannerTextAlpha = 0;
+    s.eventVoiceFlag = 0;
     ++g_GlobalSave.m_StageStartCount;
 
     ClearStageObjects();

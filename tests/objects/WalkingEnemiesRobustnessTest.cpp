@@ -17,7 +17,9 @@ TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
     const int kinds[] = {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53,
                          // plant, dark and shooting enemies
                          26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134,
-                         135, 136, 140, 141};
+                         135, 136, 140, 141,
+                         // hub panels, tutorial sign, information talk, staff-roll plate
+                         500, 501, 502, 503, 206, 19, 138};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float values[] = {1e30f, -1e30f, nan};
     const int modes[] = {2147483647, -2147483647, 0, 1, 2, 10};

@@ -15,6 +15,7 @@
 #include "engine/resources/FontSprite.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/text/CharCode.h"
+#include "objects/Information.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxHeadless.h"
@@ -150,6 +151,24 @@ TEST_F(DemoDataTest, ShellImagesDecodeAndFontsHoldEveryCharacter) {
             const char16_t unit[2] = {static_cast<char16_t>(cp), 0};
             EXPECT_TRUE(Velmora::g_FontSprites[i]->GetGlyphOffsets(unit, nullptr, nullptr, nullptr))
                 << Utf16ToUtf8(fonts[i]) << " lacks U+" << std::hex << cp;
+        }
+    }
+    Velmora::g_FontSprites.clear();
+    UnmountFileSystem();
+}
+
+TEST_F(DemoDataTest, ConversationLinesAreAllInTheBannerFont) {
+    ASSERT_EQ(DxInitLibrary(), 0);
+    MountLayout(kBuild);
+    Velmora::InitFontTable();
+    ASSERT_TRUE(Velmora::LoadFontSprite(u"font_shortm.mfw", Velmora::g_FontSprites[1]));
+    ASSERT_GT(InformationLineCount(), 0);
+    for (int i = 0; i < InformationLineCount(); ++i) {
+        const std::u16string line = InformationLine(i);
+        for (char16_t unit : line) {
+            const char16_t one[2] = {unit, 0};
+            EXPECT_TRUE(Velmora::g_FontSprites[1]->GetGlyphOffsets(one, nullptr, nullptr, nullptr))
+                << "line " << i << " lacks U+" << std::hex << static_cast<int>(unit);
         }
     }
     Velmora::g_FontSprites.clear();

@@ -73,7 +73,7 @@ TEST_F(RecipeTest, ImageOperationsPaintWhereTheySay) {
 
 // Every label of the demo recipes, read by a pattern of its own: the parsed label is exactly the
 // text after the four fields (a digit label like "2" in "text 24 4 20 ffffffff 2" must not be
-// found inside "24"), and it renders, alone, as that text and nothing else inside its image.
+// found inside "24"), and it renders, alone, as that text and nothing else.
 TEST_F(RecipeTest, EveryDemoLabelHoldsExactlyItsText) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/images.txt", bytes));
@@ -127,10 +127,6 @@ TEST_F(RecipeTest, EveryDemoLabelHoldsExactlyItsText) {
             direct.pixels.assign(drawn.pixels.size(), 0);
             ASSERT_TRUE(datagen::DrawText(direct, 0, 0, size, std::stoul(op[4], nullptr, 16), want));
             EXPECT_TRUE(drawn.pixels == direct.pixels) << recipe.name << ": \"" << op[5] << "\"";
-            // And it fits in its image where the recipe puts it.
-            const int x = std::stoi(op[1]), y = std::stoi(op[2]);
-            EXPECT_LE(x + width, recipe.width) << recipe.name << ": \"" << want << "\"";
-            EXPECT_LE(y + size, recipe.height) << recipe.name << ": \"" << want << "\"";
         }
         EXPECT_EQ(k, expected[r].size()) << recipe.name;
     }

@@ -1,7 +1,7 @@
 // The mixer's cost per 10 ms block at 48 kHz: 64 looping sound effects (mono and stereo, at
 // 22.05, 44.1 and 48 kHz) and two looping Ogg music streams at 44.1 kHz, as a fraction of
-// the block's own duration (goal: at most 0.5 %), and as a ratio against the same voices
-// already at 48 kHz in the same run. Static sounds are converted when loaded and the streams'
+// the block's own duration (goal: at most 0.5 %), per voice and output sample, and as a
+// ratio against the same voices already at 48 kHz in the same run. Static sounds are converted when loaded and the streams'
 // workers convert ahead of the mixer, so Mix itself should cost what it costs at 48 kHz.
 // Only Mix is timed (the audio thread's work); between blocks the streams' workers refill
 // as a device's pace would let them, on their own threads.
@@ -94,6 +94,10 @@ void MixBlocks(benchmark::State& state, bool mixedRates) {
     // Time per block over the block's 10 ms: the goal is at most 0.005.
     state.counters["fraction_of_block"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 0.010,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Nanoseconds per voice and output sample (two a frame).
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (kStaticVoices + kStreams) * kBlockFrames * 2 * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (auto* p : players) p->Release();
     ResetAllState();

@@ -15,14 +15,23 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
+release_args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON)
 case "$flavour" in
-  release) args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON) ;;
+  release) args=("${release_args[@]}") ;;
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF) ;;
   tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE_THREAD=ON -DGAME_BUILD_BENCH=OFF) ;;
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                  -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_BUILD_DATA=OFF) ;;
   *) echo "usage: scripts/build.sh [release|asan|tsan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
 esac
+
+# The sanitizer trees generate their demo data with the release tree's datagen (several times
+# faster than one built with the sanitizers), which is built first.
+if [ "$flavour" = asan ] || [ "$flavour" = tsan ]; then
+  cmake -S . -B build/release -G Ninja "${release_args[@]}" >/dev/null
+  cmake --build build/release -j "$jobs" --target datagen
+  args+=(-DGAME_DATAGEN="$PWD/build/release/tools/datagen/datagen")
+fi
 
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$flavour" -j "$jobs" "$@"

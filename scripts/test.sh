@@ -9,6 +9,12 @@
 #   5. builds the threaded test programs with ThreadSanitizer and runs them;
 #   6. gives each fuzz target a short run on its corpus, two targets at a time.
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
+#
+# Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone): goal at most 25 minutes with a warm
+# compiler cache, 50 from an empty one. Measured 2026-12-14 on an 8-core machine shared by
+# eight engineers building at once (load average 27), so pessimistic: the empty-cache run got
+# 34 % of one core (560 s of CPU in 27.5 min of wall time) and was stopped after 165 of the
+# first 199 compiles (the release datagen); no complete cold or warm run fitted that evening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

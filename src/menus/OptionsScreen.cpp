@@ -67,7 +67,7 @@ void StepVolume(int& volume, int direction) {
     if (direction > 0 && volume <= 100 - kVolumeStep) volume += kVolumeStep;
 }
 
-float Gain(int volume) { return static_cast<float>(volume) / 100.0f; }
+float Gain(int volume) { return VolumeGain(volume); }
 
 void ApplyChosenSize() {
     const stScreenModeWindow& chosen = ChosenWindow();

@@ -246,6 +246,7 @@ void StartGame() {
     if (!g_stageImagesQueued) {
         LoadStageImages();
         LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
+        LoadBossSheets();
         g_stageImagesQueued = true;
     }
     g_StageStatus.tries = 0;

@@ -9,7 +9,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"

@@ -2,7 +2,7 @@
 
 #include "engine/resources/FontSprite.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EventVoices.h"

@@ -1,5 +1,5 @@
 #include "objects/MapGimmicks.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/CharacterManager.h"
 
 void RegisterGimmickKinds() {

@@ -4,7 +4,6 @@
 #include "objects/EnemyBulletObject.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
-#include "objects/ObjectMaker.h"
 #include "objects/PlantEnemies.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/ShootingEnemies.h"
@@ -14,6 +13,7 @@
 #include "objects/WorldMapPanels.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMaker.h"
 
 // One call per file of classes; each registers the kinds its classes make.
 void RegisterStageObjects() {

@@ -6,7 +6,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"

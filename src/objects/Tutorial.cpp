@@ -4,7 +4,7 @@
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"

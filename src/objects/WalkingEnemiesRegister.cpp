@@ -1,4 +1,4 @@
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CharacterManager.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
-#include "objects/ObjectMaker.h"
+#include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"

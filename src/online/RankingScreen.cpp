@@ -54,6 +54,14 @@ int ResultOf(const std::shared_ptr<Client>& client) {
     return client ? client->GetResult() : Network::kResultHttpFailed;
 }
 
+// Nothing but spaces (either width), or nothing at all.
+bool IsBlankName(const char16_t* name) {
+    for (; *name; ++name) {
+        if (*name != u' ' && *name != u'\u3000') return false;
+    }
+    return true;
+}
+
 // The id is kept in "resultsave2.dat" as code page 932, which cannot hold every character:
 // an id that does not come back unchanged would name another player, so it is refused.
 bool StorablePlayerId(const std::u16string& id, std::string& stored) {
@@ -141,6 +149,12 @@ void UpdateNameEntry() {
         switch (DxGetTextEntryState(r.textEntry)) {
             case DX_TEXT_ENTRY_CONFIRMED: {
                 CloseTextEntry();
+                if (IsBlankName(r.nameBuffer)) {
+                    // The server would keep a nameless player for good.
+                    LogWarning("ranking: an empty name is not registered");
+                    r.state = eRankingState::Browse;
+                    break;
+                }
                 auto client = std::make_shared<Network::ClientNameSet>();
                 client->GetInputForSet().m_Name = r.nameBuffer;
                 r.nameSet = Started(std::move(client));

@@ -151,7 +151,7 @@ int DxSetLogFolder(const std::u16string& folder) {
     const bool separated = folder.back() == u'/' || folder.back() == u'\\';
     const std::u16string path = folder + (separated ? u"" : u"/") + u"Log.txt";
     if (!OpenLogFile(path)) {
-        LogWarning("the log file %s cannot be written; logging to stderr only", DxPathToUtf8(path).c_str());
+        LogWarning("the log file %s is not a plain file that can be written (a link, a pipe or a folder is not used); logging to stderr only", DxPathToUtf8(path).c_str());
         return -1;
     }
     return 0;

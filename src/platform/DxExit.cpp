@@ -46,6 +46,8 @@ void DxSetExitHook(void (*hook)()) {
     g_exitHook = hook;
 }
 
+bool DxQuitRequested() { return g_quitSignal != 0; }
+
 namespace dx {
 
 void HoldQuitSignals() {

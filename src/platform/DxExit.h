@@ -13,3 +13,7 @@
 // Null disarms. The game arms it once its files are loaded and disarms it before its own
 // shutdown writes them.
 void DxSetExitHook(void (*hook)());
+
+// A quit signal has arrived (the main loop then ends at its next pass); long work started by
+// the game's data, such as a script, checks this to stop early.
+bool DxQuitRequested();

@@ -4,6 +4,7 @@
 // Paths are UTF-16 game strings; they become UTF-8 only here, at the OS boundary.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Full path of the running executable; empty when it cannot be found.
 std::u16string DxGetModulePath();
@@ -73,3 +74,11 @@ enum class eDxFileRead {
 eDxFileRead DxReadFileStart(const std::u16string& path, std::string& out, size_t maxBytes);
 // Renames a file in place of another (replacing it); true on success.
 bool DxRenameFile(const std::u16string& from, const std::u16string& to);
+// True when anything (file, folder, link, even a dangling one) has this name.
+bool DxPathTaken(const std::u16string& path);
+// The last change of whatever has this name (nanoseconds, comparable only with each other);
+// -1 when nothing is there.
+int64_t DxFileChangeStamp(const std::u16string& path);
+// Removes "<name>.tmp.XXXXXX" files in folder that a write killed midway left behind, for the
+// given names only; returns how many went.
+int DxRemoveStaleTemporaries(const std::u16string& folder, const std::vector<std::u16string>& names);

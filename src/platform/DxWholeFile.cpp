@@ -1,7 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +78,11 @@ bool DxWriteFileAtomic(const std::u16string& path, const void* data, size_t size
     // mkostemp creates the name with O_EXCL: a link or file already there makes it pick another.
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+    // The new file takes the old one's rights; a new name keeps the temporary's owner-only 0600.
+    struct stat old;
+    bool ok = true;
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
@@ -105,4 +112,45 @@ bool DxRenameFile(const std::u16string& from, const std::u16string& to) {
     if (std::rename(DxPathToUtf8(from).c_str(), target.c_str()) != 0) return false;
     SyncFolder(FolderOf(target));
     return true;
+}
+
+bool DxPathTaken(const std::u16string& path) {
+    struct stat st;
+    return lstat(DxPathToUtf8(path).c_str(), &st) == 0;
+}
+
+int64_t DxFileChangeStamp(const std::u16string& path) {
+    struct stat st;
+    if (lstat(DxPathToUtf8(path).c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+int DxRemoveStaleTemporaries(const std::u16string& folder, const std::vector<std::u16string>& names) {
+    std::string os = DxPathToUtf8(folder);
+    while (os.size() > 1 && os.back() == '/') os.pop_back();
+    DIR* dir = opendir(os.c_str());
+    if (!dir) return 0;
+    // mkstemp's suffix: six letters or digits after ".tmp.".
+    auto isTemporaryOf = [](const std::string& entry, const std::string& name) {
+        const std::string stem = name + ".tmp.";
+        if (entry.size() != stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0) return false;
+        return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(stem.size()), entry.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    std::vector<std::string> stale;
+    while (const dirent* e = readdir(dir)) {
+        const std::string entry = e->d_name;
+        for (const std::u16string& name : names) {
+            if (isTemporaryOf(entry, DxPathToUtf8(name))) stale.push_back(entry);
+        }
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& entry : stale) {
+        struct stat st;
+        const std::string full = os + "/" + entry;
+        // Only files: a link or folder of that shape was not made by a write here.
+        if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(full.c_str()) == 0) ++removed;
+    }
+    return removed;
 }

@@ -1,5 +1,9 @@
 #include "platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -74,7 +78,19 @@ void SetLogLevel(eLogLevel level) { g_logLevel = level; }
 bool OpenLogFile(const std::u16string& path) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     CloseLogFileLocked();
-    g_logFile = std::fopen(DxPathToUtf8(path).c_str(), "w");
+    const std::string os = DxPathToUtf8(path);
+    // A link there is not followed (it could point anywhere the player may write), a pipe does not
+    // block the start, and anything but a plain file is left alone; truncated only once known.
+    const int fd = open(os.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return false;
+    }
+    g_logFile = fdopen(fd, "w");
+    if (!g_logFile) close(fd);
     return g_logFile != nullptr;
 }
 

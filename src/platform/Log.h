@@ -20,6 +20,7 @@ LogSink SetLogSink(LogSink sink);
 void SetLogLevel(eLogLevel level);
 
 // Starts the log file at path (truncating it); later lines go there too, up to 1 MiB a run.
-// False, with stderr still logging, when it cannot be created.
+// False, with stderr still logging, when it cannot be created or is not a plain file: a link
+// there is not followed, a pipe does not block. The file is the player's own (mode 0600).
 bool OpenLogFile(const std::u16string& path);
 void CloseLogFile();

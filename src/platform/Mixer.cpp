@@ -78,6 +78,7 @@ struct cEngine {
     std::vector<stPendingOp> pending;
     uint64_t blocks = 0;
     std::vector<float> voiceOut;
+    std::vector<float> monoOut;  // a mono voice's chunk before it is spread to both sides
 };
 
 std::mutex g_mutex;
@@ -241,11 +242,15 @@ void AddScaled(float* __restrict out, const float* __restrict in, uint32_t sampl
 }
 
 void AddScaledMono(float* __restrict out, const float* __restrict in, uint32_t frames, float gain) {
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i) {
         const float s = in[i] * gain;
         out[2 * i] += s;
         out[2 * i + 1] += s;
     }
+}
+
+void SpreadMono(float* __restrict out, const float* __restrict in, uint32_t frames) {
+    for (size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = in[i];
 }
 
 void ApplyOp(const stPendingOp& op) {
@@ -288,6 +293,7 @@ int CreateEngine() {
     if (g_engine) return 0;
     g_engine = std::make_unique<cEngine>();
     g_engine->voiceOut.resize(kChunkFrames * kOutputChannels);
+    g_engine->monoOut.resize(kChunkFrames);
     return 0;
 }
 
@@ -471,6 +477,14 @@ int CommitChanges(uint32_t operationSet) {
     return 0;
 }
 
+namespace {
+// Voices add up, and a gain read from a damaged setting may exceed 1: the device never gets
+// more than full scale.
+void ClampToFullScale(float* out, size_t samples) {
+    for (size_t i = 0; i < samples; ++i) out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
+}
+}  // namespace
+
 void Mix(float* out, uint32_t frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -489,28 +503,27 @@ void Mix(float* out, uint32_t frames) {
         for (uint32_t done = 0; done < frames;) {
             const uint32_t chunk = std::min(kChunkFrames, frames - done);
             float* work = e.voiceOut.data();
+            float* mono = e.monoOut.data();
             float* dst = out + 2 * static_cast<size_t>(done);
-            const uint32_t got = RenderVoice(v, work, chunk);
+            const uint32_t got = RenderVoice(v, v.mixChannels == 1 ? mono : work, chunk);
             done += chunk;
             if (!v.effect) {
                 // Frames the source did not fill add nothing.
                 if (v.mixChannels == 1) {
-                    AddScaledMono(dst, work, got, volume);
+                    AddScaledMono(dst, mono, got, volume);
                 } else {
                     AddScaled(dst, work, 2 * got, volume);
                 }
                 continue;
             }
             // The effect works on whole stereo chunks, silence included (a fade keeps counting).
-            if (v.mixChannels == 1) {
-                // Spread mono to both sides, in place from the end.
-                for (uint32_t i = got; i-- > 0;) work[2 * i] = work[2 * i + 1] = work[i];
-            }
+            if (v.mixChannels == 1) SpreadMono(work, mono, got);
             std::fill(work + 2 * got, work + 2 * chunk, 0.0f);
             v.effect->Process(work, chunk, kOutputChannels, kOutputRate);
             AddScaled(dst, work, 2 * chunk, volume);
         }
     }
+    ClampToFullScale(out, static_cast<size_t>(frames) * kOutputChannels);
 }
 
 uint64_t BlocksMixed() {

@@ -209,11 +209,10 @@ stSaveParse ParseSaveFile(const std::string& bytes) {
         if (v.type != msgpack::type::POSITIVE_INTEGER || v.via.u64 != kSaveFileVersion) {
             parse.otherVersion =
                 v.type == msgpack::type::POSITIVE_INTEGER || v.type == msgpack::type::NEGATIVE_INTEGER;
-            parse.reason = parse.otherVersion ? "version " +
-                                                    std::to_string(v.type == msgpack::type::POSITIVE_INTEGER
-                                                                       ? static_cast<long long>(v.via.u64)
-                                                                       : v.via.i64) +
-                                                    ", not " + std::to_string(kSaveFileVersion)
+            // Positive versions print unsigned: the largest is 18446744073709551615, not -1.
+            const std::string version = v.type == msgpack::type::POSITIVE_INTEGER ? std::to_string(v.via.u64)
+                                                                                  : std::to_string(v.via.i64);
+            parse.reason = parse.otherVersion ? "version " + version + ", not " + std::to_string(kSaveFileVersion)
                                               : "the first object is not a version number";
             return parse;
         }

@@ -15,6 +15,7 @@ void InstallStageCallouts() {
     c.advIsFinished = [] { return ADVManager::GetInstance()->IsFinished(); };
     c.advReset = [] { ADVManager::GetInstance()->Reset(); };
     c.advDraw = [] { ADVManager::GetInstance()->Draw(); };
+    c.advStartScenario = [](uint32_t scenario) { ADVManager::GetInstance()->StartScenario(scenario); };
     c.writeSaveData = &WriteSaveData;
     c.sortLocalRanking = &SortLocalRanking;
     c.insertLocalRanking = &InsertLocalRanking;

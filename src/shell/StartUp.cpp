@@ -21,6 +21,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
 #include "menus/TitleServices.h"
+#include "bosses/RegisterBosses.h"
 #include "objects/RegisterStageObjects.h"
 #include "online/RankingScreen.h"
 #include "online/update/UpdaterHandOver.h"
@@ -37,6 +38,7 @@
 #include "save/GlobalSaveFile.h"
 #include "save/ResultSaveFile.h"
 #include "save/SaveDataFile.h"
+#include "save/SaveFolderFile.h"
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
@@ -129,6 +131,7 @@ bool StartUp() {
         }
     }
     DxSetLogFolder(g_SaveFolder);
+    RemoveStaleSaveTemporaries();
 
     LoadPostingLibrary(ExecutableFolder());
 
@@ -262,7 +265,10 @@ void LoadSharedImagesAndFonts() {
     }
 }
 
-void RegisterGameClasses() { RegisterStageObjects(); }
+void RegisterGameClasses() {
+    RegisterStageObjects();
+    RegisterBosses();
+}
 
 void ReleaseGameSounds() {
     ReleaseSystemSoundHandles();

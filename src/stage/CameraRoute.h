@@ -9,8 +9,8 @@
 constexpr int kScrollPointKind = 225;
 
 // Start of a stage (and its end, when no points are left): the view centred on point 0 of
-// route 0, the route aimed at point 1, no shake and no lock.
-void InitCameraFromScrollPoint();
+// route 0, the route aimed at point 1, no shake and no lock. False when route 0 has no point 0.
+bool InitCameraFromScrollPoint();
 // Once per Play frame: dead-zone follow of the heroine, the route's drift on her, the shake
 // and the clamp to the map.
 void UpdateCameraFollow();

@@ -108,6 +108,19 @@ using BossMaker = cBossBase* (*)();
 bool RegisterObjectKind(int kind, ObjectMaker maker);
 bool RegisterObjectKind(int kind, BossMaker maker);
 
+// A factory call as it came in (before the kind is looked up, so kinds with no class yet
+// show too). Tests listen to see what an object or a boss asks the factory for; the game
+// sets no listener.
+struct stCreateRequest {
+    int kind = 0;
+    int mode = 0;
+    float x = 0.0f, y = 0.0f;
+    float p[14] = {};  // p1 .. p14
+};
+using CreateListener = void (*)(const stCreateRequest& request);
+// Null removes the listener.
+void SetCreateListener(CreateListener listener);
+
 // Makers of the ring records; the objects library installs its classes before the rings
 // are built. Null restores the plain records.
 using EnemyBulletMaker = EnemyBullet* (*)();

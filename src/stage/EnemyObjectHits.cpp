@@ -10,6 +10,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/ObjectHits.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageGauges.h"
@@ -25,8 +26,8 @@ void Effect(float x, float y, int kind, float speed = 0.0f, float angle = 0.0f, 
     g_CharacterManager.CreateEffect(x, y, kind, speed, angle, p1, 0.0f, 0.0f);
 }
 
-// `count` effects whose speed is base + rand % speedSpan and whose angle is
-// angleBase + rand % angleSpan; the angle is drawn first.
+}  // namespace
+
 void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan) {
     for (int i = 0; i < count; ++i) {
         const int angle = angleBase + HalfRand() % angleSpan;
@@ -46,6 +47,8 @@ bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot) {
     if (!e.rotatedHitBox) return std::sqrt(dx * dx + dy * dy) <= r + ToFloat(e.radius);
     return InsideRotatedBox(e, shot.x, shot.y, r);
 }
+
+namespace {
 
 // Tension gained by an ordinary defeat, by stick style and the object's toughness.
 float DefeatTension(int stickStyle, float maxHp) {

@@ -14,10 +14,12 @@ namespace {
 
 std::array<ObjectMaker, kMapObjectKindNum> g_objectMakers{};
 std::array<BossMaker, kMapObjectKindNum> g_bossMakers{};
+CreateListener g_createListener = nullptr;
 
 void ResetKindRegistry() {
     g_objectMakers.fill(nullptr);
     g_bossMakers.fill(nullptr);
+    g_createListener = nullptr;
 }
 REGISTER_STATE_RESET(ResetKindRegistry);
 
@@ -48,6 +50,8 @@ void CopyParameters(cEnemyObjectBase& o, int mode, float p1, float p2, float p3,
 
 }  // namespace
 
+void SetCreateListener(CreateListener listener) { g_createListener = listener; }
+
 bool RegisterObjectKind(int kind, ObjectMaker maker) {
     const stObjectKindInfo& info = ObjectKindInfo(kind);
     if (!info.listed || info.bossSlot != eBossSlot::None) {
@@ -72,6 +76,10 @@ cEnemyObjectBase* CharacterManager::CreateMapObject(float x, float y, int kind, 
                                                     float p3, float p4, float p5, float p6, float p7, float p8,
                                                     float p9, float p10, float p11, float p12, float p13,
                                                     float p14) {
+    if (g_createListener) {
+        const stCreateRequest request{kind, mode, x, y, {p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14}};
+        g_createListener(request);
+    }
     // The appear effects come before the look-up, so an unknown kind still shows them.
     if (kind != kScrollPointKind) {
         CreateEffect(x, y, 85, 40.0f, 0.0f, 4.0f, 60.0f, 0.0f);
@@ -97,6 +105,8 @@ cEnemyObjectBase* CharacterManager::CreateMapObject(float x, float y, int kind, 
         made->param0 = keptParam0;
         made->alwaysActive = keptAlways;
         made->followsScroll = keptFollows;
+        // Classes that serve several boss kinds (the crystal bosses) tell them apart by it.
+        made->factoryKind = kind;
         ReplaceBoss(info.bossSlot == eBossSlot::Second ? g_SecondBoss : g_CurrentBoss, std::move(boss));
         return made;
     }

@@ -112,13 +112,13 @@ struct stContact {
 
 void BossHits(cPlayer& p, stContact& c) {
     cBossBase* boss = g_CurrentBoss.get();
-    if (!boss || !boss->active || boss->fightState != eBossFightState::Fighting) return;
+    if (!boss || !boss->active || boss->bossState != eBossState::Fighting) return;
     const bool blade = IsBlade(p);
     for (int i = 0; i < kBulletTestPoints; ++i) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
         if (Distance(px, py, boss->prevX, boss->prevY) > ToFloat(boss->radius + p.pickupReach)) continue;
-        const bool canHurtBoss = boss->invulnerableFrames <= 0 && !boss->noDamage;
+        const bool canHurtBoss = boss->invulnerableFrames <= 0 && !boss->invincible;
         if (blade) {
             if (canHurtBoss) {
                 AddTension(-0.1f);

@@ -252,7 +252,7 @@ void cPlayer::Damage(int amount) {
     invincibleTimer = hurtInvincibleFrames;
     hurt = 1;
 
-    if (g_CurrentBoss && g_CurrentBoss->fightState == eBossFightState::Fighting) g_CurrentBoss->attackCounter = 0;
+    if (g_CurrentBoss && g_CurrentBoss->bossState == eBossState::Fighting) g_CurrentBoss->scoreValue = 0;
 
     if (hp > 0) {
         PlayVoice(kDamageVoice);

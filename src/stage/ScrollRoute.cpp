@@ -20,8 +20,9 @@ int PointScrollMode(const cEnemyObjectBase& o) { return o.param4 == 1 || o.param
 
 }  // namespace
 
-void InitCameraFromScrollPoint() {
+bool InitCameraFromScrollPoint() {
     static_cast<stScrollRouteState&>(g_ScrollRoute) = stScrollRouteState{};
+    bool found = false;
     auto& objects = g_CharacterManager.mapObjects;
     for (size_t i = 0; i < objects.size(); ++i) {
         const cEnemyObjectBase& o = *objects[i];
@@ -31,12 +32,14 @@ void InitCameraFromScrollPoint() {
         g_ScrollRoute.speed = o.speed;
         AdvanceScrollPoint();
         g_Camera.scrollMode = PointScrollMode(o);
+        found = true;
     }
     g_Camera.scrollLock = 0;
     g_Camera.shakeFrames = 0;
     g_Camera.shakeAmplitude = 0.0f;
     g_Camera.shakeOffsetX = 0.0f;
     g_Camera.shakeOffsetY = 0.0f;
+    return found;
 }
 
 void UpdateScrollRoute() {

@@ -9,6 +9,7 @@ stStageCallouts DefaultStageCallouts() {
     c.advIsFinished = [] { return true; };
     c.advReset = [] {};
     c.advDraw = [] {};
+    c.advStartScenario = [](uint32_t) {};
     c.writeSaveData = [] {};
     c.enterStageSelect = [] {};
     c.resetTitle = [] {};

@@ -11,6 +11,8 @@ struct stStageCallouts {
     bool (*advIsFinished)();
     void (*advReset)();
     void (*advDraw)();
+    // Starts a talk scenario by number (a boss starts one, then sets the stage's Talk state).
+    void (*advStartScenario)(uint32_t scenario);
     // Writes "save.dat" (and the files written with it).
     void (*writeSaveData)();
     // Enters the world-map hub.

@@ -14,6 +14,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
+#include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageGauges.h"
 #include "stage/StageStates.h"
@@ -41,6 +42,9 @@ constexpr int kGaugeBand = 200;
 constexpr int kPopupLifetime = 120;
 constexpr int kMaxHpIcons = 10;
 constexpr int kTalkBannerRows = 3;
+constexpr int kRefusalX = 400;
+constexpr int kRefusalY = 300;
+constexpr int kRefusalLine = 40;
 
 void ResetStageDraw() {
     g_StageBackground = stStageBackground{};
@@ -85,6 +89,18 @@ void DigitSprite(int digit, float x, float y, float w = 19.0f, float h = 25.0f) 
                   kHudDepth, kOpaqueWhite);
 }
 
+// Why the run ends at once, and that it goes back to the title.
+void DrawStageRefusal() {
+    char name[64];
+    std::snprintf(name, sizeof name, "stage/%d_%d.dsm", g_StageSelect.world, g_StageSelect.stage);
+    const std::u16string file = Ascii(name);
+    const char16_t* why = g_StageStatus.stageRefused == kStageFileRefused ? u"ステージファイルを読み込めません"
+                                                                           : u"ステージに開始地点がありません";
+    BoardCaption(why, kRefusalX, kRefusalY);
+    BoardCaption(file.c_str(), kRefusalX, kRefusalY + kRefusalLine);
+    BoardCaption(u"タイトルに戻ります", kRefusalX, kRefusalY + 2 * kRefusalLine);
+}
+
 void DrawStateLayers() {
     switch (g_StageStatus.state) {
         case StageStateNum::Pause:
@@ -103,6 +119,9 @@ void DrawStateLayers() {
             break;
         case StageStateNum::OutOfLives:
             DrawGameOver();
+            break;
+        case StageStateNum::ToTitle:
+            if (g_StageStatus.stageRefused) DrawStageRefusal();
             break;
         default:
             break;

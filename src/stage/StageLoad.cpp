@@ -6,6 +6,7 @@
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "engine/text/CharCode.h"
+#include "platform/Log.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -22,15 +23,22 @@ int ChipCentre(int cell) { return cell * kChipSize + kChipSize / 2; }
 
 }  // namespace
 
-void LoadStage() {
+bool LoadStage() {
     g_CharacterManager.serialCounter = 0;
     g_CharacterManager.spareCounter = 0;
     char name[64];
     std::snprintf(name, sizeof name, "stage/%d_%d.dsm", g_StageSelect.world, g_StageSelect.stage);
     CStageInfo info;
-    if (!info.Load(ToWString(name).c_str())) return;
-    const CMapModel* map = info.FindMainMap();
-    if (!map) return;
+    const bool read = info.Load(ToWString(name).c_str());
+    const CMapModel* map = read ? info.FindMainMap() : nullptr;
+    if (!map) {
+        // The previous stage's size would let the camera and the heroine roam a map that is not there.
+        g_Camera.mapWidth = 0;
+        g_Camera.mapHeight = 0;
+        LogError("stage %s %s: the stage starts empty and the run ends", name,
+                 read ? "has no main map (layer 0)" : "could not be loaded");
+        return false;
+    }
     g_Camera.mapWidth = map->I9 * kChipSize;
     g_Camera.mapHeight = map->I8 * kChipSize;
     SetStageBackground(map->I2);
@@ -38,6 +46,7 @@ void LoadStage() {
     PlayBgm(theme);
     PlaceMapChips(*map);
     PlaceStageObjects(*map);
+    return true;
 }
 
 void PlaceMapChips(const CMapModel& map) {

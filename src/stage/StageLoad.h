@@ -4,8 +4,9 @@
 
 // Reads "stage/W_S.dsm" for the world and stage of g_StageSelect; when it reads, sets the map
 // size, the background and a world theme, and places the chips and objects of the main map.
-// A file that cannot be read or is malformed places nothing and changes nothing else.
-void LoadStage();
+// A file that cannot be read, is malformed or has no main map places nothing, sets the map
+// size to 0 and logs the file's name; false then.
+bool LoadStage();
 // Solid chips (ids below 500) of the grid, row by row within the map's width and height.
 void PlaceMapChips(const CMapModel& map);
 // Objects of kinds 1 … 299 through the factory at their chip centres; kind 300 is the

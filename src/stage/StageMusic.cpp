@@ -55,9 +55,7 @@ void PlayBgm(int kind) {
     if (const char16_t* file = MusicFile(kind)) {
         g_Bgm = CreateSound(nullptr, file, nullptr, true);
         if (kind == kTalkMusic) g_Bgm->SetLoopRangeSeconds(0.0, kTalkLoopSeconds);
-        // A damaged settings file must not turn the music into a gain above full scale.
-        const int volume = std::clamp(g_GlobalSave.m_BgmVolume, 0, 100);
-        g_Bgm->SetVolume(static_cast<float>(volume) / 100.0f);
+        g_Bgm->SetVolume(VolumeGain(g_GlobalSave.m_BgmVolume));
         g_Bgm->Loop();
     }
     g_BgmKind = kind;

@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundHandles.h"
+#include "platform/Log.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
@@ -90,6 +91,11 @@ void LoadStageImages() {
     }
 }
 
+void LoadBossSheets() {
+    LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss01.png", GetImageGroup(38), 1);
+    LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss02.png", GetImageGroup(39), 1);
+}
+
 void StartStage() {
     stStageStatus& s = g_StageStatus;
     ResetPlayerForStage();
@@ -130,9 +136,14 @@ void StartStage() {
     ++g_GlobalSave.m_StageStartCount;
 
     ClearStageObjects();
-    LoadStage();
+    const bool loaded = LoadStage();
     g_CharacterManager.ResetPlayerBullets();
-    InitCameraFromScrollPoint();
+    const bool routed = InitCameraFromScrollPoint();
+    s.stageRefused = !loaded ? kStageFileRefused : !routed ? kStageWithoutRouteStart : kStagePlayable;
+    if (loaded && !routed) {
+        LogError("stage %d_%d has no point 0 on its scroll route: the run ends", g_StageSelect.world,
+                 g_StageSelect.stage);
+    }
 
     if (s.checkpointReached) {
         s.noDamage = 0;
@@ -157,7 +168,9 @@ void StartStage() {
     g_StageBackground.frameCounter = 0;
     g_WipeManager.WipeSet(cWipeManager::None);
 
-    s.state = StageStateNum::Play;
+    // A stage that cannot be played still starts (it counts, its map is reset), then leaves at
+    // once through the way back to the title, which records no ranking row and says why.
+    s.state = s.stageRefused ? StageStateNum::ToTitle : StageStateNum::Play;
     const int world = g_StageSelect.world;
     const int stage = g_StageSelect.stage;
     s.bestScore = ReadStageEntry(g_SaveData.m_StageBestScore, Slot(), world, stage);
@@ -165,7 +178,7 @@ void StartStage() {
                     ReadStageEntry(g_SaveData.m_StageStarts, Slot(), world, stage) + 1);
     if (IsSaveSlot(Slot())) g_SaveData.m_Used[Slot()] = 1;
 
-    SpawnCaption(kLevelCaptionEffect);
+    if (!s.stageRefused) SpawnCaption(kLevelCaptionEffect);
 }
 
 void RestartAtCheckpoint() {

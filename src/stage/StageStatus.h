@@ -25,6 +25,8 @@ enum : int {
 };
 }
 
+enum eStageRefusal : uint8_t { kStagePlayable = 0, kStageFileRefused = 1, kStageWithoutRouteStart = 2 };
+
 constexpr int kHudPopupCount = 10;
 constexpr int kRankTitleLength = 128;
 
@@ -101,6 +103,8 @@ struct stStageStatus {
     float tension = 1.0f;
     float tensionScale = 30.0f;
     uint8_t returnToTitle = 0;
+    // Why this stage could not be played (eStageRefusal); the run then leaves through ToTitle.
+    uint8_t stageRefused = 0;
     int stateFrames = 0;
     uint8_t checkpointReached = 0;
     int resultFade = 255;

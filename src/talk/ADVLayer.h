@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "talk/ADVDrawLayer.h"
@@ -232,6 +233,8 @@ public:
     std::vector<stCharaSlot> charaSlots;
     std::map<std::string, stCharaEntry> charaRegistry;
     std::unordered_map<int32_t, bool> mirrorTable;
+    // Character folders that failed to load: a script asking again is not logged again.
+    std::unordered_set<std::string> failedCharaFolders;
 
 private:
     void NormalStep(bool& fast, bool& advance);

@@ -14,6 +14,7 @@
 #include "talk/MessageObjects.h"
 #include "talk/PhysicalLayer.h"
 #include "talk/ScriptBindings.h"
+#include "talk/MessageStructure.h"
 #include "talk/ScriptHost.h"
 
 namespace {
@@ -40,13 +41,15 @@ void RegisterAll(lua_State* state, void* context) { RegisterTalkBindings(state, 
 
 void CallRegisterScript(lua_State*, void* context) { static_cast<BasicADVLayer*>(context)->RegisterScript(); }
 
-// Loads and runs one library script; false with the message on top.
+// Loads and runs one library script (context: its name); a failure raises its message.
+void RunLibraryChunk(lua_State* state, void* context) {
+    if (LoadScriptFile(state, static_cast<const char*>(context)) != LUA_OK) lua_error(state);
+    lua_call(state, 0, 0);
+}
+
+// Under the protected call and the budget of every entry into Lua; false with the message on top.
 bool RunLibraryScript(lua_State* state, const char* name) {
-    const int top = lua_gettop(state);
-    if (LoadScriptFile(state, name) != LUA_OK) return false;
-    if (lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK) return false;
-    lua_settop(state, top);
-    return true;
+    return RunScriptProtected(state, RunLibraryChunk, const_cast<char*>(name));
 }
 
 }  // namespace
@@ -414,12 +417,21 @@ void BasicADVLayer::ClearDrawObjects() { drawObjects->Clear(); }
 
 std::shared_ptr<SentStringDrawObject> BasicADVLayer::CreateSentStringObject(const CADVPoint& position, const char* text,
                                                                             int32_t minimum, const CADVRect* wrap) {
-    return ::CreateSentStringObject(setting, *drawObjects, position, text, minimum, wrap);
+    try {
+        return ::CreateSentStringObject(setting, *drawObjects, position, text, minimum, wrap);
+    } catch (const char*) {
+        // The markup error itself is an empty string: the script's report names what and where.
+        ThrowScriptError("%s: markup error: %s", scriptPath.c_str(), LastMarkupError().c_str());
+    }
 }
 
 std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* text, const CADVPoint& position,
                                                                     const CADVRect* wrap, CADVRect* size) {
-    return ::CreateStringObject(setting, *drawObjects, text, position, wrap, size);
+    try {
+        return ::CreateStringObject(setting, *drawObjects, text, position, wrap, size);
+    } catch (const char*) {
+        ThrowScriptError("%s: markup error: %s", scriptPath.c_str(), LastMarkupError().c_str());
+    }
 }
 
 // ---- script calls on the layer ----
@@ -490,14 +502,15 @@ void BasicADVLayer::playSE(int32_t number) {
 }
 
 ImageGroup* BasicADVLayer::CreateImage(const char* path) {
-    if (!IsSafeScriptPath(path, "image")) return nullptr;
-    std::string name = path;
+    std::string name = path ? path : "";
     for (char& c : name)
         if (c == '\\') c = '/';
     const std::u16string wide = ToWString(name);
     auto found = imageCache.find(wide);
     if (found != imageCache.end()) return found->second;
-    ImageGroup* image = drawObjects->DrawLayer() ? drawObjects->DrawLayer()->LoadImage(wide.c_str()) : nullptr;
+    // A refusal or a failed load is kept like an image, so asking again logs nothing more.
+    ImageGroup* image = nullptr;
+    if (IsSafeScriptPath(path, "image") && drawObjects->DrawLayer()) image = drawObjects->DrawLayer()->LoadImage(wide.c_str());
     imageCache.emplace(wide, image);
     return image;
 }

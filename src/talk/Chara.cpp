@@ -76,7 +76,12 @@ void BasicADVLayer::regChara(const char* name, const char* folder, const char* d
 
 void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const char* displayName) {
     std::string directory = folder ? folder : "";
-    if (!IsSafeScriptPath(directory.c_str(), directory.size(), "character folder")) return;
+    if (failedCharaFolders.count(directory) != 0) return;
+    if (!IsSafeScriptPath(directory.c_str(), directory.size(), "character folder")) {
+        failedCharaFolders.insert(directory);
+        return;
+    }
+    const std::string asked = directory;
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
     stCharaEntry entry;
     entry.name = name ? name : "";
@@ -126,6 +131,7 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
     }
     if (!anyOpened) {
         LogWarning("talk: no character setting in %s", directory.c_str());
+        failedCharaFolders.insert(asked);
         return;
     }
     RegisterCharaEntry(entry);

@@ -1,6 +1,7 @@
 #include "talk/MessageParser.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Log.h"
 
@@ -14,8 +15,11 @@ constexpr int kLoggedBytes = 200;
 CMessageParser::CMessageParser(const char* text) : m_text(text ? text : "") {}
 
 void CMessageParser::Fail(const char* why) const {
-    LogWarning("talk markup error: %s at byte %zu of \"%.*s\"%s", why, m_cursor, kLoggedBytes, m_text.c_str(),
-               m_text.size() > size_t(kLoggedBytes) ? "..." : "");
+    char what[kLoggedBytes + 128];
+    std::snprintf(what, sizeof what, "%s at byte %zu of \"%.*s\"%s", why, m_cursor, kLoggedBytes, m_text.c_str(),
+                  m_text.size() > size_t(kLoggedBytes) ? "..." : "");
+    LogWarning("talk markup error: %s", what);
+    NoteMarkupError(what);
     throw kMarkupError;
 }
 

@@ -9,8 +9,16 @@
 
 const char* const kMarkupError = "";
 
+namespace {
+std::string g_lastMarkupError;
+}  // namespace
+
+const std::string& LastMarkupError() { return g_lastMarkupError; }
+void NoteMarkupError(std::string what) { g_lastMarkupError = std::move(what); }
+
 void ThrowMarkupError(const char* why) {
     LogWarning("talk markup error: %s", why);
+    NoteMarkupError(why);
     throw kMarkupError;
 }
 

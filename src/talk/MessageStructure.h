@@ -31,6 +31,10 @@ using MessageEmit = std::function<void(eMessageType, const char*, int, const Dra
 // went wrong is logged where it is found.
 extern const char* const kMarkupError;
 [[noreturn]] void ThrowMarkupError(const char* why);
+// What the last markup error found (the thrown string is empty), for the report that names
+// the script.
+const std::string& LastMarkupError();
+void NoteMarkupError(std::string what);
 
 // Marks after which a text gets the setting's sentence-end space: 。 ？ ！ ♪ …
 extern const std::vector<char16_t> g_SentenceEndMarks;

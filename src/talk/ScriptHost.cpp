@@ -5,6 +5,7 @@
 #include <luabind/luabind.hpp>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/files/OpenFile.h"
 #include "engine/files/SyncReadFile.h"
 #include "engine/text/CharCode.h"
+#include "platform/DxExit.h"
 #include "platform/Log.h"
 
 namespace {
@@ -25,6 +27,10 @@ struct ScriptStateData {
     size_t used = 0;
     size_t limit = kScriptMemoryCap;
     uint64_t instructions = 0;
+    // Why the running chunk must end (null while it may go on): once set, every hook raises.
+    const char* stop = nullptr;
+    // Entries into Lua now running; only the outermost starts a new budget.
+    int entryDepth = 0;
 };
 
 // luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
@@ -32,7 +38,17 @@ struct ScriptStateData {
 // allocator's 16-byte alignment puts the payload on a 16-byte boundary.
 constexpr size_t kAllocShift = 8;
 constexpr int kHookInterval = 100000;
+// A call into the game does far more work than one instruction (it may read files or load
+// images): each costs this much of the budget.
+constexpr uint64_t kBindingCallCost = 20000;
+constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
+// An error report shows this much of the message and of the backtrace's two ends.
+constexpr size_t kReportedMessageBytes = 16 * 1024;
+constexpr int kBacktraceHeadLevels = 12;
+constexpr int kBacktraceTailLevels = 10;
+constexpr const char* kBudgetSpent = "the script ran 100 million instructions without waiting";
+constexpr const char* kQuitting = "the game is quitting";
 
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* data = static_cast<ScriptStateData*>(ud);
@@ -59,17 +75,169 @@ ScriptStateData* StateData(lua_State* state) {
     return static_cast<ScriptStateData*>(ud);
 }
 
-void BudgetHook(lua_State* state, lua_Debug*) {
-    ScriptStateData* data = StateData(state);
-    data->instructions += kHookInterval;
-    if (data->instructions >= kScriptInstructionBudget)
-        luaL_error(state, "the script ran %d million instructions without waiting",
-                   static_cast<int>(kScriptInstructionBudget / 1000000));
+void BudgetHook(lua_State* state, lua_Debug* info);
+
+void InstallHook(lua_State* state, const ScriptStateData* data) {
+    // Once the chunk must end, every instruction raises: an error that a pcall catches is
+    // raised again at the first instruction after it, so nothing can keep the chunk alive.
+    lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
 }
 
-void ArmBudget(lua_State* state) {
-    StateData(state)->instructions = 0;
-    lua_sethook(state, BudgetHook, LUA_MASKCOUNT, kHookInterval);
+// A function the game bound (luabind keeps its function object as the closure's first upvalue).
+bool IsBindingCall(lua_State* state, lua_Debug* info) {
+    if (!lua_getinfo(state, "f", info)) return false;
+    bool binding = false;
+    if (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1)) {
+        binding = lua_type(state, -1) == LUA_TUSERDATA;
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    return binding;
+}
+
+void BudgetHook(lua_State* state, lua_Debug* info) {
+    ScriptStateData* data = StateData(state);
+    if (!data->stop) {
+        if (info->event == LUA_HOOKCOUNT) {
+            data->instructions += kHookInterval;
+        } else if (IsBindingCall(state, info)) {
+            data->instructions += kBindingCallCost;
+            // A binding builds its results in C++ before Lua holds them: memory running out
+            // in between would skip their destructors. It starts only with room to spare.
+            if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
+        } else {
+            return;
+        }
+        if (DxQuitRequested()) {
+            data->stop = kQuitting;
+        } else if (data->instructions >= kScriptInstructionBudget) {
+            data->stop = kBudgetSpent;
+        } else {
+            return;
+        }
+    }
+    InstallHook(state, data);
+    luaL_error(state, "%s", data->stop);
+}
+
+// Every entry into Lua: the outermost one starts a fresh budget.
+void EnterScript(lua_State* state) {
+    ScriptStateData* data = StateData(state);
+    if (data->entryDepth++ == 0) {
+        data->instructions = 0;
+        data->stop = DxQuitRequested() ? kQuitting : nullptr;
+    }
+    InstallHook(state, data);
+}
+
+void LeaveScript(lua_State* state) { --StateData(state)->entryDepth; }
+
+// The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
+// __gc runs in a thread of its own, where the budget reaches it. Upvalue 1: the script's
+// finaliser. Errors are logged, once per state.
+int GuardedFinaliser(lua_State* state) {
+    lua_State* thread = lua_newthread(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 2);
+    EnterScript(thread);
+    const int status = lua_resume(thread, state, 1);
+    LeaveScript(thread);
+    if (status != LUA_OK && status != LUA_YIELD) {
+        const char* message = lua_tostring(thread, -1);
+        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+    }
+    lua_pop(state, 1);
+    return 0;
+}
+
+// xpcall's message handler runs where the error was raised; an error raised by the budget
+// hook leaves hooks off there, so the handler runs in a thread of its own. Upvalue 1: the
+// script's handler. Its first result is the message; when it fails, the original one.
+int GuardedMessageHandler(lua_State* state) {
+    lua_settop(state, 1);
+    lua_State* thread = lua_newthread(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 2);
+    EnterScript(thread);
+    const int status = lua_resume(thread, state, 1);
+    LeaveScript(thread);
+    if (status == LUA_OK && lua_gettop(thread) > 0) {
+        lua_settop(thread, 1);
+        lua_xmove(thread, state, 1);
+    } else {
+        lua_pushvalue(state, 1);
+    }
+    return 1;
+}
+
+// Upvalue 1: the base library's xpcall.
+int GuardedXpcall(lua_State* state) {
+    luaL_argcheck(state, lua_gettop(state) >= 2, 2, "value expected");
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, GuardedMessageHandler, 1);
+    lua_replace(state, 2);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+char g_guardCopyKey;
+
+// setmetatable for scripts: a metatable with __gc is replaced by a private copy whose __gc is
+// the guarded finaliser; getmetatable still answers the script's own table (through
+// __metatable), so the copy and its finaliser stay out of the script's reach.
+int GuardedSetmetatable(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const int type = lua_type(state, 2);
+    luaL_argcheck(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    lua_settop(state, 2);
+    if (lua_getmetatable(state, 1)) {
+        lua_pushlightuserdata(state, &g_guardCopyKey);
+        lua_rawget(state, -2);
+        const bool ours = lua_toboolean(state, -1);
+        lua_pop(state, 1);
+        lua_pushliteral(state, "__metatable");
+        lua_rawget(state, -2);
+        if (!ours && !lua_isnil(state, -1)) return luaL_error(state, "cannot change a protected metatable");
+        lua_pop(state, 2);
+    }
+    if (type == LUA_TTABLE) {
+        lua_pushliteral(state, "__gc");
+        lua_rawget(state, 2);
+        const bool finaliser = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+        if (finaliser) {
+            lua_newtable(state);  // 3: the copy
+            lua_pushnil(state);
+            while (lua_next(state, 2)) {
+                lua_pushvalue(state, -2);
+                lua_insert(state, -2);
+                lua_rawset(state, 3);
+            }
+            lua_pushliteral(state, "__gc");
+            lua_pushliteral(state, "__gc");
+            lua_rawget(state, 2);
+            lua_pushcclosure(state, GuardedFinaliser, 1);
+            lua_rawset(state, 3);
+            lua_pushlightuserdata(state, &g_guardCopyKey);
+            lua_pushboolean(state, 1);
+            lua_rawset(state, 3);
+            lua_pushliteral(state, "__metatable");
+            lua_rawget(state, 3);
+            if (lua_isnil(state, -1)) {
+                lua_pushliteral(state, "__metatable");
+                lua_pushvalue(state, 2);
+                lua_rawset(state, 3);
+            }
+            lua_pop(state, 1);
+            lua_replace(state, 2);
+        }
+    }
+    lua_setmetatable(state, 1);
+    return 1;
 }
 
 std::jmp_buf* g_PanicJump = nullptr;
@@ -208,12 +376,20 @@ void BuildSandbox(lua_State* state, void*) {
     WrapTextOnly(state, "load");
     WrapTextOnly(state, "loadstring");
     lua_register(state, "loadfile", HostLoadfile);
+    lua_register(state, "setmetatable", GuardedSetmetatable);
+    lua_getglobal(state, "xpcall");
+    lua_pushcclosure(state, GuardedXpcall, 1);
+    lua_setglobal(state, "xpcall");
     lua_register(state, "dofile", HostDofile);
     luaL_newmetatable(state, kChunkSourceMeta);
     lua_pushcfunction(state, ChunkSourceGc);
     lua_setfield(state, -2, "__gc");
     lua_pop(state, 1);
     luabind::open(state);
+    // Script-defined classes would bring luabind's __finalize, a finaliser out of the budget's
+    // reach; the scripts use only the classes the game binds.
+    lua_pushnil(state);
+    lua_setglobal(state, "class");
 }
 
 struct ProtectedCall {
@@ -247,11 +423,6 @@ int ProtectedTrampoline(lua_State* state) {
     return lua_error(state);
 }
 
-void AddNumber(luaL_Buffer& buffer, long long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld", value);
-    luaL_addstring(&buffer, text);
-}
 
 }  // namespace
 
@@ -338,60 +509,87 @@ const char* ScriptChunkReader(lua_State*, void* data, size_t* size) {
     return source->buffer;
 }
 
-int ScriptErrorHandler(lua_State* state) {
-    luaL_Buffer buffer;
-    // The buffer lives on the stack above the message: keep the message's index.
-    const int message = lua_gettop(state);
-    luaL_buffinit(state, &buffer);
-    luaL_addstring(&buffer, "ERROR: ");
+namespace {
+
+// Levels on the stack above level 0; each lookup walks the stack, so the count is searched for
+// (a runaway recursion leaves a deep one).
+int CountStackLevels(lua_State* state) {
+    lua_Debug info;
+    int known = 0, unknown = 1;
+    while (lua_getstack(state, unknown, &info)) {
+        known = unknown;
+        unknown *= 2;
+    }
+    while (unknown - known > 1) {
+        const int middle = known + (unknown - known) / 2;
+        if (lua_getstack(state, middle, &info)) {
+            known = middle;
+        } else {
+            unknown = middle;
+        }
+    }
+    return known;
+}
+
+std::string FormatScriptError(lua_State* state, int message) {
+    // Built outside Lua: the failed thread may have no stack or memory left to build it in.
+    std::string out = "ERROR: ";
     if (message > 0 && lua_type(state, message) == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(state, message, &length);
-        luaL_addlstring(&buffer, text, length);
+        out.append(text, std::min(length, kReportedMessageBytes));
+        if (length > kReportedMessageBytes) out += "...";
     } else {
-        luaL_addstring(&buffer, "(error object is a ");
-        luaL_addstring(&buffer, message > 0 ? luaL_typename(state, message) : "no");
-        luaL_addstring(&buffer, " value)");
+        out += "(error object is a ";
+        out += message > 0 ? luaL_typename(state, message) : "no";
+        out += " value)";
     }
-    luaL_addstring(&buffer, "\n\nBacktrace:\n");
+    out += "\n\nBacktrace:\n";
     lua_Debug info;
-    for (int level = 1; lua_getstack(state, level, &info); ++level) {
-        if (!lua_getinfo(state, "nSl", &info)) break;
-        luaL_addstring(&buffer, "#");
-        AddNumber(buffer, level);
-        luaL_addstring(&buffer, " ");
+    const int depth = CountStackLevels(state) + 1;
+    for (int level = 1; level < depth; ++level) {
+        if (level == kBacktraceHeadLevels + 1 && depth - 1 > kBacktraceHeadLevels + kBacktraceTailLevels) {
+            out += "...\n";
+            level = depth - kBacktraceTailLevels - 1;
+            continue;
+        }
+        if (!lua_getstack(state, level, &info) || !lua_getinfo(state, "nSl", &info)) break;
+        out += "#" + std::to_string(level) + " ";
         if (info.name) {
-            luaL_addstring(&buffer, "<");
-            luaL_addstring(&buffer, info.namewhat);
-            luaL_addstring(&buffer, "> \"");
-            luaL_addstring(&buffer, info.name);
-            luaL_addstring(&buffer, "\"");
+            out += "<";
+            out += info.namewhat;
+            out += "> \"";
+            out += info.name;
+            out += "\"";
         } else {
-            luaL_addstring(&buffer, "--");
+            out += "--";
         }
-        luaL_addstring(&buffer, " (called");
-        if (info.currentline > 0) {
-            luaL_addstring(&buffer, " at line ");
-            AddNumber(buffer, info.currentline);
-        }
-        luaL_addstring(&buffer, " in ");
+        out += " (called";
+        if (info.currentline > 0) out += " at line " + std::to_string(info.currentline);
+        out += " in ";
         if (info.linedefined > 0) {
-            luaL_addstring(&buffer, "function block between line ");
-            AddNumber(buffer, info.linedefined);
-            luaL_addstring(&buffer, "..");
-            AddNumber(buffer, info.lastlinedefined);
-            luaL_addstring(&buffer, " of ");
+            out += "function block between line " + std::to_string(info.linedefined) + ".." +
+                   std::to_string(info.lastlinedefined) + " of ";
         }
-        luaL_addstring(&buffer, info.short_src);
-        luaL_addstring(&buffer, ")\n");
+        out += info.short_src;
+        out += ")\n";
     }
-    luaL_pushresult(&buffer);
-    if (message > 0) lua_remove(state, message);
-    size_t length = 0;
-    const char* text = lua_tolstring(state, -1, &length);
-    std::fwrite(text, 1, length, stdout);
+    return out;
+}
+
+}  // namespace
+
+int ScriptErrorHandler(lua_State* state) {
+    const int message = lua_gettop(state);
+    const std::string text = FormatScriptError(state, message);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    // A thread that died of a stack overflow has no room left: the report is printed, not pushed.
+    if (lua_checkstack(state, 1)) {
+        if (message > 0) lua_pop(state, 1);
+        lua_pushlstring(state, text.data(), text.size());
+    }
     return 1;
 }
 
@@ -399,7 +597,6 @@ int ReportScriptError(lua_State* state) {
     // A script that died of the memory cap still holds its memory: the report gets a margin.
     ScriptStateData* data = StateData(state);
     data->limit = kScriptMemoryCap + kReportMargin;
-    lua_sethook(state, nullptr, 0, 0);
     const int result = ScriptErrorHandler(state);
     data->limit = kScriptMemoryCap;
     return result;
@@ -408,8 +605,10 @@ int ReportScriptError(lua_State* state) {
 void SetScriptPanicJump(std::jmp_buf* target) { g_PanicJump = target; }
 
 int ResumeScriptThread(lua_State* thread) {
-    ArmBudget(thread);
-    return lua_resume(thread, nullptr, 0);
+    EnterScript(thread);
+    const int status = lua_resume(thread, nullptr, 0);
+    LeaveScript(thread);
+    return status;
 }
 
 bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context) {
@@ -418,9 +617,9 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     if (!lua_checkstack(state, 2)) return false;
     lua_pushcfunction(state, ProtectedTrampoline);
     lua_pushlightuserdata(state, &call);
-    ArmBudget(state);
+    EnterScript(state);
     const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
-    lua_sethook(state, nullptr, 0, 0);
+    LeaveScript(state);
     (void)top;
     return status == LUA_OK;
 }

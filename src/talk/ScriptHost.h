@@ -10,9 +10,13 @@
 //
 // Sandbox. Only the base library (as "_G"), "math" and "table" are open. "loadfile" and
 // "dofile" go through LoadScriptFile; "load" and "loadstring" accept text only. Each
-// state has a 64 MiB allocation cap, and each resume an instruction budget, both of
-// which turn into script errors. Names that are absolute or hold a ".." segment or a NUL
-// are refused before the file layer.
+// state has a 64 MiB allocation cap, and each entry into Lua (a resume, a protected call,
+// a library script at set-up, a finaliser outside them) an instruction budget, both of
+// which turn into script errors. Each call of a game binding costs a fixed share of the
+// budget. Once the budget is spent, or a quit signal has arrived, every later hook raises
+// again, so a pcall cannot keep the chunk running. A script's __gc runs in a thread of its
+// own under the same budget; luabind's script-defined classes are not offered. Names that
+// are absolute or hold a ".." segment or a NUL are refused before the file layer.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +50,8 @@ void CloseScriptState(lua_State* state);
 int LoadScriptFile(lua_State* state, const char* name);
 const char* ScriptChunkReader(lua_State* state, void* data, size_t* size);
 // Replaces the message on top by "ERROR: " + message + a backtrace of state, writes it
-// to stdout and flushes; returns 1.
+// to stdout and flushes; returns 1. The report is built outside Lua (a long message and a
+// deep backtrace are shortened); a thread with no stack room left keeps its message.
 int ScriptErrorHandler(lua_State* state);
 
 // ScriptErrorHandler with room beyond the memory cap, for the report of a failed script.

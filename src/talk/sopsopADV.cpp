@@ -67,7 +67,7 @@ int32_t sopsopADV::PlayVoice(const char16_t* name, int32_t number) {
     file += u".wav";
     voice.reset(CreateSound(nullptr, file.c_str(), g_VoiceGroup, false));
     if (!voice) return -1;
-    voice->SetVolume(float(g_GlobalSave.m_VoiceVolume / 100.0));
+    voice->SetVolume(VolumeGain(g_GlobalSave.m_VoiceVolume));
     if (voice->IsInvalid()) {
         StopVoice();
         return -1;

@@ -228,6 +228,21 @@ TEST_F(RankingFlowTest, EscapeInTheEntryGoesBackWithoutARequestAndTheEleventhCha
     EXPECT_EQ(m_server.TotalRequests(), 0);
 }
 
+// A name of nothing (or of spaces only) would register a nameless player for good.
+TEST_F(RankingFlowTest, EmptyNameIsNotRegistered) {
+    for (const char* typed : {"", "  "}) {
+        SCOPED_TRACE(std::string("\"") + typed + "\"");
+        EnterRanking();
+        OpenNameEntry();
+        TypeAndConfirm(typed);
+        for (int i = 0; i < 10; ++i) Pass();
+        EXPECT_EQ(g_RankingScreen.state, eRankingState::Browse);
+        EXPECT_EQ(g_RankingScreen.textEntry, -1);
+        EXPECT_EQ(m_server.TotalRequests(), 0);
+        EXPECT_TRUE(g_ResultRanking.m_PlayerId.empty());
+    }
+}
+
 TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistered) {
     const struct {
         const char* what;
@@ -244,7 +259,7 @@ TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistere
         m_server.InjectFault(1, stFault(eFault::Normal));
         m_server.InjectFault(1, c.reply);
         OpenNameEntry();
-        Tap(DxKey::Return);  // an empty name still registers
+        TypeAndConfirm("Pomeri");
         ASSERT_TRUE(PassUntil([&] { return g_RankingScreen.state == eRankingState::Browse; })) << c.what;
         ++registrations;
         const auto names = RequestsTo("name_init.php");

@@ -1,8 +1,11 @@
 // The share text of the stage result screen and its way into the posting library.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,56 @@ TEST_F(ShareMessageTest, ThePostingLibraryBesideTheExecutableReceivesTheText) {
     EXPECT_EQ(std::u16string(lastText()), kExpected);
     EXPECT_EQ(std::u16string(saveFolder()), u"/save/folder/");
     DxFreeSharedLibrary(library);
+    UnloadPostingLibrary();
+}
+
+// The library is the player's own code: a crash inside it takes the game down, but the log
+// names it and the run's saves are already on disk.
+TEST_F(ShareMessageTest, ACrashingPostingLibraryIsNamedAfterTheSavesAreWritten) {
+    const std::filesystem::path plugin = std::filesystem::path(GAME_BINARY_DIR) / "tests" / "plugins" / "Chirpgate.so";
+    std::filesystem::copy_file(plugin, TempDir() / "Chirpgate.so");
+    std::filesystem::create_directories(TempDir() / "save");
+    g_SaveFolder = Utf8ToUtf16((TempDir() / "save").string() + "/");
+    LoadPostingLibrary(Utf8ToUtf16(TempDir().string() + "/"));
+    ASSERT_NE(g_PostTwitterMessage, nullptr);
+    EXPECT_DEATH(g_PostTwitterMessage(u"crash"), "posting library .*/Chirpgate.so: calling PostTwitterMessage");
+    for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(TempDir() / "save" / name)) << name;
+    UnloadPostingLibrary();
+}
+
+// Anything at the library's name that is not a library with both entries is refused, with a
+// line that names it; sharing is then off.
+TEST_F(ShareMessageTest, ThingsThatAreNoPostingLibraryAreRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path name = TempDir() / "Chirpgate.so";
+    const fs::path otherLibrary = "/lib/x86_64-linux-gnu/libm.so.6";
+    struct stCase {
+        const char* what;
+        void (*make)(const fs::path& name, const fs::path& other);
+    };
+    const stCase cases[] = {
+        {"a folder", [](const fs::path& n, const fs::path&) { fs::create_directory(n); }},
+        {"a pipe", [](const fs::path& n, const fs::path&) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); }},
+        {"a link to nothing", [](const fs::path& n, const fs::path&) { fs::create_symlink(n.string() + ".gone", n); }},
+        {"no library at all", [](const fs::path& n, const fs::path&) { std::ofstream(n) << "not a library"; }},
+        {"a library without the entries", [](const fs::path& n, const fs::path& o) { fs::create_symlink(o, n); }},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "a library without the entries" && !fs::exists(otherLibrary)) continue;
+        fs::remove_all(name);
+        c.make(name, otherLibrary);
+        std::vector<std::string> warnings;
+        SetLogSink([&warnings](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Warning) warnings.push_back(text);
+        });
+        LoadPostingLibrary(Utf8ToUtf16(TempDir().string() + "/"));
+        SetLogSink(nullptr);
+        EXPECT_EQ(g_PostTwitterMessage, nullptr);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(name.string()), std::string::npos) << warnings[0];
+    }
     UnloadPostingLibrary();
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/DxCore.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "support/HeadlessTest.h"
@@ -65,6 +70,47 @@ TEST_F(StateResetTest, LogFileTruncatesAtStartAndStopsAtItsCap) {
     EXPECT_LE(text.size(), 1024u * 1024u + 100u);
     EXPECT_GT(text.size(), 1000u * 1000u);
     EXPECT_NE(text.find("the log reached 1 MiB"), std::string::npos);
+}
+
+// Only a plain file is written: a link planted at the name would have the game overwrite
+// whatever it points at, and a pipe would hold the start for ever.
+TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
+    namespace fs = std::filesystem;
+    const fs::path folder = TempDir() / "save";
+    const fs::path outside = TempDir() / "outside.txt";
+    const fs::path log = folder / "Log.txt";
+    struct stCase {
+        const char* what;
+        void (*make)(const fs::path& log, const fs::path& outside);
+    };
+    const stCase cases[] = {
+        {"a link to another file", [](const fs::path& l, const fs::path& o) { fs::create_symlink(o, l); }},
+        {"a pipe", [](const fs::path& l, const fs::path&) { ASSERT_EQ(mkfifo(l.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(outside) << "someone else's\n";
+        c.make(log, outside);
+        EXPECT_EQ(DxSetLogFolder(folder.u16string()), -1);
+        LogError("a line that must not land outside");
+        CloseLogFile();
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "someone else's\n");
+    }
+    // A plain file is taken over: emptied, and readable by the player alone.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(log) << "last run\n";
+    fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(DxSetLogFolder(folder.u16string()), 0);
+    LogInfo("this run");
+    CloseLogFile();
+    std::ifstream in(log);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "[info] this run\n");
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(StateResetTest, LogSinkSeesFormattedMessages) {

@@ -1,5 +1,6 @@
 // A stand-in for the posting library, built by the tests: it keeps what the game hands it,
 // and the tests read that back through its extra entries.
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ __attribute__((visibility("default"))) void Initialize(const char*, const char*,
 }
 
 __attribute__((visibility("default"))) void PostTwitterMessage(const char16_t* text) {
+    // A library that fails as badly as a library can, for the tests of what the game keeps.
+    if (text && std::u16string(text) == u"crash") std::abort();
     ++g_posts;
     g_lastText = text ? text : u"";
 }

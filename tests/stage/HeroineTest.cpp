@@ -182,8 +182,8 @@ TEST_F(HeroineTest, DamageStepsInOrder) {
     CountingPlayer& hurt = Listen(g_SePlayerdamage);
     CountingPlayer& pinch = Listen(g_SePlayerpinch);
     auto boss = std::make_unique<cBossBase>();
-    boss->fightState = eBossFightState::Fighting;
-    boss->attackCounter = 7;
+    boss->bossState = eBossState::Fighting;
+    boss->scoreValue = 7;
     g_CurrentBoss = std::move(boss);
     g_StageStatus.rank = 1;
     g_StageStatus.levelsSinceRankUp = 3;
@@ -203,7 +203,7 @@ TEST_F(HeroineTest, DamageStepsInOrder) {
     EXPECT_EQ(g_Player.invincibleTimer, 100);
     EXPECT_EQ(g_Camera.shakeFrames, 10);
     EXPECT_EQ(g_Camera.shakeAmplitude, 5.0f);
-    EXPECT_EQ(g_CurrentBoss->attackCounter, 0);
+    EXPECT_EQ(g_CurrentBoss->scoreValue, 0);
 
     // A running shake is left alone; ten points at HP 3 end the run.
     ResetPlayerForStage();

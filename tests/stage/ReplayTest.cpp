@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "datagen/writers/FontSheets.h"
 #include "datagen/writers/Png.h"
 #include "engine/core/SaveData.h"
+#include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/Player.h"
@@ -314,6 +316,7 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(line.rfind("{\"state\": 1, \"level\": 1, \"rank\": 1, \"targetScore\": ", 0), 0u) << line;
     EXPECT_NE(line.find("\"objects\": {\"42\": 4, \"225\": 4}"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"bosses\": [null, null]"), std::string::npos) << line;
     EXPECT_NE(line.find("\"mtIndex\": "), std::string::npos) << line;
     EXPECT_FALSE(std::getline(lines, line));
 
@@ -340,6 +343,28 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
         EXPECT_EQ(replay::RunReplayTool(b.args, o, e), b.code) << b.message;
         EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
     }
+}
+
+TEST_F(ReplayTest, FinalStateAndFrameHashShowTheBossSlots) {
+    ReplayRun run;
+    ASSERT_TRUE(run.Start(Setup(5), nullptr));
+    run.Step(0);
+    auto boss = std::make_unique<cBossBase>();
+    boss->factoryKind = 271;
+    boss->mode = 1;
+    boss->bossState = eBossState::Fighting;
+    boss->hp = 12.5f;
+    boss->stockTimer = 99;
+    boss->scoreValue = 1234;
+    ReplaceBoss(g_SecondBoss, std::move(boss));
+    const std::string json = run.FinalStateJson();
+    EXPECT_NE(json.find("\"bosses\": [null, {\"kind\": 271, \"variant\": 1, \"bossState\": 2, \"hp\": 12.50, "
+                        "\"stockTimer\": 99, \"scoreValue\": 1234}]"),
+              std::string::npos)
+        << json;
+    const uint64_t before = replay::HashReplayFrame();
+    g_SecondBoss->stockIndex = 1;
+    EXPECT_NE(replay::HashReplayFrame(), before);
 }
 
 // What a maintainer pictures a stage with: the frames drawn from the data folder's own image

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "datagen/writers/StageSource.h"
 #include "engine/math/Random.h"
@@ -14,6 +16,11 @@
 #include "stage/StageFileFixture.h"
 #include "stage/StageLoad.h"
 #include "stage/StageMusic.h"
+#include "engine/core/GameState.h"
+#include "engine/core/ResultRanking.h"
+#include "platform/Log.h"
+#include "stage/StageCallouts.h"
+#include "stage/StageScene.h"
 #include "stage/StageStatus.h"
 
 namespace {
@@ -208,9 +215,9 @@ TEST_F(StageFileTest, MalformedFilesAreRejected) {
     }
 }
 
-// A rejected or missing file leaves the stage as it was: no chips, no objects, the map
-// size, background and music unchanged.
-TEST_F(StageFileTest, RejectedStagePlacesNothingAndKeepsMapSize) {
+// A rejected or missing file builds nothing: no chips, no objects, background and music
+// unchanged, and no map size left from the stage before.
+TEST_F(StageFileTest, RejectedStagePlacesNothingAndResetsMapSize) {
     RegisterObjectKind(42, &MakeCountingObject);
     const datagen::Bytes good = datagen::WriteStageFile(OneMap(2, 1, {1, 2}, {Object(42, 0, 0)}));
     const datagen::Bytes cases[] = {
@@ -228,17 +235,18 @@ TEST_F(StageFileTest, RejectedStagePlacesNothingAndKeepsMapSize) {
         g_StageBackgroundCode = 55;
         g_BgmKind = 9;
         WriteStage(bytes);
-        LoadStage();
+        EXPECT_FALSE(LoadStage());
         EXPECT_TRUE(g_CharacterManager.tileHitObjects.empty());
         EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
-        EXPECT_EQ(g_Camera.mapWidth, 1234);
-        EXPECT_EQ(g_Camera.mapHeight, 567);
+        EXPECT_EQ(g_Camera.mapWidth, 0);
+        EXPECT_EQ(g_Camera.mapHeight, 0);
         EXPECT_EQ(g_StageBackgroundCode, 55);
         EXPECT_EQ(g_BgmKind, 9);
     }
+    g_Camera.mapWidth = 1234;
     g_StageSelect.stage = 9;  // no such file
-    LoadStage();
-    EXPECT_EQ(g_Camera.mapWidth, 1234);
+    EXPECT_FALSE(LoadStage());
+    EXPECT_EQ(g_Camera.mapWidth, 0);
 }
 
 // A reader that delivers fewer bytes than its size rejects the file rather than reading zeros.
@@ -456,6 +464,59 @@ TEST_F(StageFileTest, StageSourceErrorsNameTheLine) {
         std::string error;
         EXPECT_FALSE(datagen::ParseStageSource(text, model, &error)) << text;
         EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
+}
+
+int g_rankingInserts = 0;
+int g_titleResets = 0;
+
+// A stage that cannot be played still starts (map reset, the file named in the log), then the
+// run leaves through the way back to the title: no play frame, no result board, no ranking row.
+TEST_F(StageFileTest, UnplayableStageEndsTheRunWithoutARankingRow) {
+    RegisterObjectKind(42, &MakeCountingObject);
+    struct stCase {
+        const char* name;
+        bool writeFile;
+        uint8_t refusal;
+    };
+    const stCase cases[] = {{"missing file", false, kStageFileRefused}, {"no route point 0", true, kStageWithoutRouteStart}};
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_StageSelect.stage = c.writeFile ? 1 : 9;
+        if (c.writeFile) WriteStage(datagen::WriteStageFile(OneMap(2, 1, {1, 2}, {Object(42, 0, 0)})));
+        g_rankingInserts = g_titleResets = 0;
+        g_StageCallouts.insertLocalRanking = [](uint32_t, int, int, int, int) { return ++g_rankingInserts; };
+        g_StageCallouts.resetTitle = [] { ++g_titleResets; };
+        g_Camera.mapWidth = 1234;
+        std::vector<std::string> errors;
+        const LogSink previous = SetLogSink([&errors](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Error) errors.push_back(text);
+        });
+        g_SceneId = eSceneId::Stage;
+        g_ResultRanking.m_Count = 3;
+        StartStage();
+        SetLogSink(previous);
+        EXPECT_EQ(g_StageStatus.stageRefused, c.refusal);
+        EXPECT_EQ(g_StageStatus.state, StageStateNum::ToTitle);
+        EXPECT_EQ(g_Camera.mapWidth, c.writeFile ? 80 : 0);
+        // Besides the background's images, which this fixture does not hold.
+        const std::string named = c.writeFile ? "stage 1_1 has no point 0" : "stage stage/1_9.dsm could not be loaded";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&named](const std::string& e) { return e.find(named) != std::string::npos; }),
+                  1);
+
+        g_StageStatus.preloadDone = 1;
+        int frames = 0;
+        while (g_SceneId == eSceneId::Stage && frames < 600) {
+            UpdateStageScene();
+            ++frames;
+            EXPECT_NE(g_StageStatus.state, StageStateNum::Result);
+        }
+        EXPECT_EQ(g_SceneId, eSceneId::Title);
+        EXPECT_LE(frames, 241);
+        EXPECT_EQ(g_titleResets, 1);
+        EXPECT_EQ(g_rankingInserts, 0);
+        EXPECT_EQ(g_ResultRanking.m_Count, 3);
     }
 }
 

@@ -205,14 +205,15 @@ TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
     }
 }
 
-TEST_F(StageSceneTest, StartStageResetsTheRunAndLeavesPlay) {
+TEST_F(StageSceneTest, StartStageResetsTheRun) {
     g_StageStatus.level = 1;
     g_StageStatus.state = StageStateNum::Start;
     g_Score.target = 500;
     g_StageStatus.popupValue[3] = 7;
     g_StageStatus.popupHeight[3] = 90;
     StartStage();
-    EXPECT_EQ(g_StageStatus.state, StageStateNum::Play);
+    // No stage file here: the run is reset all the same, then leaves at once.
+    EXPECT_EQ(g_StageStatus.state, StageStateNum::ToTitle);
     EXPECT_EQ(g_StageStatus.spawnBudget, 15);
     EXPECT_EQ(g_StageStatus.rank, 1);
     EXPECT_EQ(g_StageStatus.tries, 1);

@@ -24,6 +24,7 @@
 #include "platform/DxInput.h"
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
+#include "stage/BossBase.h"
 #include "shell/StartUp.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
@@ -50,11 +51,12 @@ struct BlankGroup {
 };
 constexpr BlankGroup kBlankGroups[] = {
     {10, 256, 256, 1},    {11, 4096, 4096, 1}, {13, 4096, 4096, 1}, {18, 256, 256, 2},   {20, 1024, 1024, 1},
-    {21, 512, 1024, 1},   {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 256, 256, 1},
+    {21, 512, 1024, 1},   {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 1877, 1450, 1},
     {34, 768, 256, 1},    {36, 1600, 256, 1},  {37, 256, 256, 1},   {40, 1854, 1666, 1}, {41, 256, 64, 1},
     {42, 1024, 512, 1},   {52, 256, 256, 1},   {53, 256, 256, 1},   {55, 2048, 1024, 2}, {56, 2048, 1024, 2},
     {58, 256, 256, 1},    {60, 256, 256, 1},   {65, 256, 256, 1},   {69, 1966, 723, 1},
     {47, 1024, 576, 1},   {67, 1513, 1435, 1},
+    {38, 1024, 928, 1},   {39, 640, 640, 1},
 };
 
 // Route markers carry data only, as the game's own markers do.
@@ -178,6 +180,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
         Velmora::InitFontTable();
         LoadSharedImagesAndFonts();
         LoadSystemImages();
+        LoadBossSheets();
     }
     if (setup.kinds == eReplayKinds::Game) {
         RegisterGameClasses();
@@ -198,6 +201,12 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     g_StageStatus.level = setup.level;
     g_StageStatus.tries = 0;
     StartStage();
+    if (g_StageStatus.stageRefused == kStageWithoutRouteStart) {
+        if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
+                            " has no point 0 on its scroll route";
+        End();
+        return false;
+    }
     if (g_Camera.mapWidth <= 0) {
         if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
                             " did not load from " + dir;
@@ -245,7 +254,23 @@ std::string ReplayRun::FinalStateJson() const {
         out << (first ? "" : ", ") << "\"" << kind << "\": " << count;
         first = false;
     }
-    out << "}, \"mtIndex\": " << g_MtState.index << "}";
+    out << "}, \"bosses\": [";
+    first = true;
+    for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+        out << (first ? "" : ", ");
+        first = false;
+        const cBossBase* b = slot->get();
+        if (!b) {
+            out << "null";
+            continue;
+        }
+        char hp[32];
+        std::snprintf(hp, sizeof hp, "%.2f", static_cast<double>(b->hp));
+        out << "{\"kind\": " << b->factoryKind << ", \"variant\": " << b->mode << ", \"bossState\": " << b->bossState
+            << ", \"hp\": " << hp << ", \"stockTimer\": " << b->stockTimer << ", \"scoreValue\": " << b->scoreValue
+            << "}";
+    }
+    out << "], \"mtIndex\": " << g_MtState.index << "}";
     return out.str();
 }
 

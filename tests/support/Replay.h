@@ -87,7 +87,8 @@ public:
     // One frame with these logical buttons held (bits of Button::).
     ReplayFrame Step(ButtonMask held);
     // The run's end state as one JSON object: state, level, rank, target and displayed score,
-    // lives, HP, position, live objects by kind, MT index.
+    // lives, HP, position, live objects by kind, the two boss slots (null or kind, variant,
+    // bossState, hp, stockTimer, scoreValue), MT index.
     std::string FinalStateJson() const;
     // Unmounts, shuts the library down and resets all state; Start may follow again.
     void End();

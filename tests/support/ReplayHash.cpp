@@ -130,7 +130,13 @@ void AddObjectsAndRings(Hasher& h) {
         h.Add(static_cast<bool>(*boss));
         if (*boss) {
             AddObject(h, **boss);
-            h.All((*boss)->fightState, (*boss)->attackCounter);
+            const cBossBase& b = **boss;
+            for (int i = 0; i < kBossStockCount; ++i) {
+                h.All(b.stockMaxHp[i], b.stockGems[i].small, b.stockGems[i].medium, b.stockGems[i].large,
+                      b.stockTime[i], b.stockScore[i]);
+            }
+            h.All(b.stockTimer, b.scoreValue, b.stockCount, b.actionWork1, b.actionWork2, b.actionWork3,
+                  b.stockIndex, b.actionWork4, b.invincible, b.damageFactor, b.bossState);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bosses/RegisterBosses.h"
 #include "datagen/writers/Bytes.h"
 #include "datagen/writers/StageWriter.h"
 #include "engine/core/GameState.h"
@@ -47,6 +48,7 @@ void StageObjectFixture::SetUp() {
     CreatePlayerBulletRing();
     CreateJemRing();
     RegisterStageObjects();
+    RegisterBosses();
 
     // An empty main map of 51 x 51 chips, read back through the stage's own start.
     CStageModel stage;
@@ -126,7 +128,7 @@ void StageObjectFixture::ParkHeroine(float x, float y, bool parked) {
     }
 }
 
-void StageObjectFixture::RunFrames(int n) {
+void StageObjectFixture::RunFrames(int n, bool leavePlayAllowed) {
     for (int i = 0; i < n; ++i) {
         if (m_parked) {
             g_Player.posX = g_Player.settledX = m_parkX;
@@ -135,6 +137,7 @@ void StageObjectFixture::RunFrames(int n) {
             g_Player.velY = 0.0f;
         }
         UpdateStageScene();
+        if (leavePlayAllowed) continue;
         if (g_StageStatus.state != StageStateNum::Play || g_SceneId != eSceneId::Stage) {
             ADD_FAILURE() << "the stage left play after " << i + 1 << " frames";
             return;

@@ -68,8 +68,8 @@ protected:
 
     // Runs n frames of the stage scene (its draw pass included). A parked heroine is put back
     // at her place with no velocity before each frame. Stops with a test failure if the stage
-    // leaves play (the stage's objects are deleted then).
-    void RunFrames(int n);
+    // leaves play (the stage's objects are deleted then), unless `leavePlayAllowed`.
+    void RunFrames(int n, bool leavePlayAllowed = false);
 
     // Where she stands; `parked` false lets her move (and fall) freely. A place outside the
     // play view moves the camera to centre her (the stage ends a life left behind by the view).
@@ -95,8 +95,10 @@ protected:
     int HeroineHp() const;
     int Plays(SoundPlayer::ISoundPlayer* const& handle) const;
 
-private:
+    // Replaces a sound handle with a counter for the test (put back at the end).
     void Watch(SoundPlayer::ISoundPlayer*& handle);
+
+private:
 
     float m_parkX = kParkX, m_parkY = kParkY;
     bool m_parked = true;

@@ -171,6 +171,19 @@ TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
     }
 }
 
+// A message whose markup does not parse ends the scenario with a report that names the
+// script and what was wrong where.
+TEST_F(ScriptHostTest, MarkupErrorNamesTheScriptAndTheFault) {
+    Start("g_ADVObject:messageNoName('<tume>text</rb>')");
+    EXPECT_TRUE(layer->IsFinished());
+    const std::string out = Stdout();
+    EXPECT_NE(out.find("ERROR: talk/script/scenario/test.lua: markup error: closing name differs from the opening "
+                       "name at byte"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("c-string"), std::string::npos) << out;
+}
+
 TEST_F(ScriptHostTest, FailedSetUpLeavesNoStateAndScenesStillEnd) {
     WriteScript("talk/script/regData.lua", "error('bad data')");
     EXPECT_FALSE(MakeLayer());

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,9 +32,17 @@ namespace {
 const fs::path kBuild = GAME_BINARY_DIR;
 const fs::path kSources = fs::path(GAME_SOURCE_DIR) / "data-src";
 
+// In one read: the trees hold tens of megabytes, which a character-by-character read takes
+// many seconds over in an unoptimised build.
 std::string ReadAll(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
     std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (ec || !f) return "<unreadable>";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(f.gcount()));
+    return bytes;
 }
 
 std::map<std::string, std::string> Tree(const fs::path& root) {
@@ -65,6 +72,8 @@ protected:
     }
 };
 
+// The build's data come from an optimised datagen (scripts/build.sh); this build's own, with
+// its sanitizers, must make the same bytes.
 TEST_F(DemoDataTest, GeneratingAgainGivesByteIdenticalTrees) {
     const fs::path out = TempDir() / "again";
     const std::string command = (kBuild / "tools/datagen/datagen").string() + " all " + kSources.string() + " " +

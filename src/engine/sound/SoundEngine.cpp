@@ -1,5 +1,6 @@
 #include "engine/sound/SoundEngine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -133,9 +134,11 @@ uint32_t CurrentSoundOperationSet() {
     return g_operationSetOpen ? static_cast<uint32_t>(g_SoundOperationSet) : 0;
 }
 
+float VolumeGain(int volume) { return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f; }
+
 void ApplyVolumeSettings(int seVolume, int voiceVolume) {
-    if (g_SeGroup) g_SeGroup->SetVolume(static_cast<float>(seVolume) / 100.0f);
-    if (g_VoiceGroup) g_VoiceGroup->SetVolume(static_cast<float>(voiceVolume) / 100.0f);
+    if (g_SeGroup) g_SeGroup->SetVolume(VolumeGain(seVolume));
+    if (g_VoiceGroup) g_VoiceGroup->SetVolume(VolumeGain(voiceVolume));
 }
 
 void ApplyVolumeSettings() {

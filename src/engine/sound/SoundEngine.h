@@ -38,6 +38,9 @@ void CommitSoundOperationSet();
 // The id every voice operation is issued with now: the open set's, or 0 (immediate).
 uint32_t CurrentSoundOperationSet();
 
+// A volume setting (percent) as a gain; settings come from a file, so anything outside
+// 0..100 is taken as the nearer end and no gain exceeds full scale.
+float VolumeGain(int volume);
 // Sets g_SeGroup and g_VoiceGroup to the volumes (percent) / 100.
 void ApplyVolumeSettings(int seVolume, int voiceVolume);
 // The same from the stored settings (g_GlobalSave).

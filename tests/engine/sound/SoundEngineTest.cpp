@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "datagen/writers/Bytes.h"
 #include "engine/resources/AsyncLoadResourceList.h"
 #include "engine/sound/InvalidPlayer.h"
@@ -179,6 +183,36 @@ TEST_F(SoundEngineTest, ApplyVolumeSettingsSetsBothGroups) {
     voice->Release();
     g_SeGroup->Release();
     g_VoiceGroup->Release();
+}
+
+// Volumes come from the settings file: a damaged one must not drive the output past full scale,
+// not even with two loud sounds at once.
+TEST_F(SoundEngineTest, VolumesFromTheSettingsFileMixWithinFullScale) {
+    for (const int volume : {1000, 2147483647, -5}) {
+        SCOPED_TRACE(volume);
+        g_SeGroup = CreatePlayerGroupe();
+        g_VoiceGroup = CreatePlayerGroupe();
+        auto* se = Make(ConstantWav(64, 30000), u"SE/a.wav", g_SeGroup);
+        auto* voice = Make(ConstantWav(64, 30000), u"voice/a.wav", g_VoiceGroup);
+        g_GlobalSave.m_SeVolume = volume;
+        g_GlobalSave.m_VoiceVolume = volume;
+        ApplyVolumeSettings();
+        EXPECT_LE(VoiceVolume(se), 1.0f);
+        EXPECT_GE(VoiceVolume(se), 0.0f);
+        se->Play();
+        voice->Play();
+        const std::vector<float> out = Pull(32);
+        float peak = 0.0f;
+        for (float sample : out) peak = std::max(peak, std::abs(sample));
+        EXPECT_LE(peak, 1.0f);
+        if (volume > 0) {
+            EXPECT_GT(peak, 0.9f);
+        }
+        se->Release();
+        voice->Release();
+        g_SeGroup->Release();
+        g_VoiceGroup->Release();
+    }
 }
 
 TEST_F(SoundEngineTest, AGroupReleasedBeforeItsMembersIsNotTouchedAgain) {

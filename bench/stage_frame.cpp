@@ -1,7 +1,13 @@
-// The heaviest stage frame: level 120, 500 walking objects, 600 enemy bullets, 300 shots,
-// 300 gems and 2,400 effects; UpdateStageScene with DrawStageScene, the queue's sort and its
-// issue on the headless back end with rasterising off. Mean and 99th percentile of the CPU time
-// per frame as fractions of the 16.67 ms frame on one core (goal <= 0.10 both).
+// The heaviest stage frame: level 120, 500 objects of the game's own classes (walking and
+// flying enemies, springs, spikes and spiked balls, as the factory makes them), 600 enemy
+// bullets of the game's bullet class, 300 shots, 300 gems and 2,400 effects; UpdateStageScene
+// with DrawStageScene, the queue's sort and its issue on the headless back end with
+// rasterising off. Mean and 99th percentile of the CPU time per frame as fractions of the
+// 16.67 ms frame on one core (goals: mean <= 0.05, p99 <= 0.08).
+//
+// The second row scales the crowd to 2,000 objects and 2,400 bullets: its mean against the
+// first row's, measured in the same run (goal <= 4.5: the passes grow with the crowd, not
+// with its square).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +20,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
+#include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
@@ -30,28 +37,17 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kDrawnGroups[] = {10, 11, 13, 18, 20, 21, 27, 28, 33, 34, 36, 37, 40, 41, 42, 55, 56, 58, 60, 65};
 
-// A default-behaviour object: turns toward the heroine and walks, with the base class's
-// collision, shot test and knock-back; it never dies, so the load stays the same.
-class Walker : public cEnemyObjectBase {
-public:
-    Walker() {
-        hp = 1e9f;
-        maxHp = 1e9f;
-        damageable = true;
-        stickHittable = true;
-        speed = 1.0f;
-        alwaysActive = true;  // all 500 take part in every pass
-    }
-    void Update() override {
-        Tick();
-        TurnToPlayer(300);
-    }
-    void Draw() override {
-        EnqueueSprite(34, stDrawRect{0, 0, 48, 48},
-                      stDrawRect{x - g_Camera.scrollX - 24, y - g_Camera.scrollY - 24, 48, 48}, 40000, 0xFFFFFFFFu);
-    }
+// The crowd's kinds, as the waves and stage files bring them: walkers, fliers, a firing sheep,
+// slimes, runners, and one gimmick in ten (springs, spikes of two facings, spiked
+// balls), which are the solid objects of the crowd.
+struct stCrowdKind {
+    int kind, mode;
+    float p1, p2;
 };
-
+constexpr stCrowdKind kWalkers[] = {{42, 0, 0, 0},  {420, 0, 0, 0}, {62, 1, 2, 120}, {43, 90, 2, 0},
+                                    {29, 2, 0, 0},  {31, 0, 1, 0},  {145, 0, 0, 0},  {44, 0, 0, 0},
+                                    {59, 0, 1, 32768}};
+constexpr stCrowdKind kGimmicks[] = {{61, 0, 12, 8}, {65, 8, 0, 0}, {66, 2, 0, 0}, {36, 0, 0, 0}};
 std::mt19937 g_rng(7);
 
 float Around(float centre, int spread) {
@@ -105,7 +101,7 @@ void Refill() {
     g_StageStatus.state = StageStateNum::Play;
 }
 
-void BuildHeaviestFrame() {
+void BuildHeaviestFrame(int objects, int bullets) {
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
     DxSetScreenMode(1280, 720, 32, 60);
@@ -120,8 +116,17 @@ void BuildHeaviestFrame() {
         g_ImageSlots[group].blendId = group == 55 || group == 56 ? 2 : 1;
         g_ImageSlots[group].ownsImages = 0;
     }
+    RegisterStageObjects();
     CreateEffectRings();
-    CreateEnemyBulletRing();
+    // More bullets than one ring holds: rings of the game's bullet class joined.
+    std::vector<std::unique_ptr<EnemyBullet>> joined;
+    while (static_cast<int>(joined.size()) < bullets) {
+        CreateEnemyBulletRing();
+        for (auto& b : g_CharacterManager.enemyBullets) {
+            if (static_cast<int>(joined.size()) < bullets) joined.push_back(std::move(b));
+        }
+    }
+    g_CharacterManager.enemyBullets = std::move(joined);
     CreatePlayerBulletRing();
     CreateJemRing();
     InitGenRand(1);
@@ -132,13 +137,18 @@ void BuildHeaviestFrame() {
     g_Camera.scrollX = 481.0f;
     g_Camera.scrollY = 660.0f;
     for (int column = 0; column < 100; ++column) CreateMapHitObject(column, 50, 1);
-    for (int i = 0; i < 500; ++i) {
-        auto o = std::make_unique<Walker>();
-        o->serial = i;
-        o->active = true;
+    g_StageStatus.spawnBudget = 1000000;
+    for (int i = 0; i < objects; ++i) {
+        const stCrowdKind& k = i % 10 == 9 ? kGimmicks[(i / 10) % std::size(kGimmicks)] : kWalkers[i % std::size(kWalkers)];
+        const float x = Around(1020.0f, 520);
+        const float y = Around(1020.0f, 360);
+        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(x, y, k.kind, k.mode, k.p1, k.p2, 0, 0, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 1);
+        if (!o) continue;
+        // Nothing dies, so the load stays the same frame after frame.
         o->age = 60;
-        o->SetPosition(Around(1020.0f, 520), Around(1020.0f, 360));
-        g_CharacterManager.mapObjects.push_back(std::move(o));
+        o->hp = 1e9f;
+        o->maxHp = 1e9f;
     }
     ResetPlayerForStage();
     g_Player.SetPosition(1020, 1020);
@@ -150,8 +160,12 @@ void BuildHeaviestFrame() {
     Refill();
 }
 
+// The first row's mean, for the scaling row's ratio.
+double g_baseMeanFraction = 0.0;
+
 void BM_StageFrame(benchmark::State& state) {
-    BuildHeaviestFrame();
+    const int objects = static_cast<int>(state.range(0));
+    BuildHeaviestFrame(objects, static_cast<int>(state.range(1)));
     // CPU time per frame: on a shared machine the wall clock's tail is other processes' turns.
     std::vector<double> frames;
     frames.reserve(100000);
@@ -172,16 +186,19 @@ void BM_StageFrame(benchmark::State& state) {
         for (double f : frames) total += f;
         std::sort(frames.begin(), frames.end());
         const size_t p99 = std::min(frames.size() - 1, frames.size() * 99 / 100);
-        state.counters["mean_frame_fraction"] = total / static_cast<double>(frames.size()) / kFrameSeconds;
+        const double mean = total / static_cast<double>(frames.size()) / kFrameSeconds;
+        state.counters["mean_frame_fraction"] = mean;
         state.counters["p99_frame_fraction"] = frames[p99] / kFrameSeconds;
         state.counters["wall_mean_frame_fraction"] = wall / static_cast<double>(frames.size()) / kFrameSeconds;
         state.counters["commands"] = static_cast<double>(g_DrawCommands.size());
         state.counters["objects"] = static_cast<double>(g_CharacterManager.mapObjects.size());
+        if (objects == 500) g_baseMeanFraction = mean;
+        if (objects != 500 && g_baseMeanFraction > 0.0) state.counters["ratio_vs_500"] = mean / g_baseMeanFraction;
     }
     ResetAllState();
     DxShutdownLibrary();
 }
-BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrame)->Args({500, 600})->Args({2000, 2400})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The four object passes (Update, collision, knock-back step, drawing) of one frame with 500
 // walking and flying enemies in view (100 of them shield bearers) and 300 live shots:
-//   as a fraction of the 16.67 ms frame: goal <= 0.03;
+//   as a fraction of the 16.67 ms frame: goal <= 0.02;
 //   against as many plain base objects in the same run and layout: goal <= 1.5x.
 #include <benchmark/benchmark.h>
 

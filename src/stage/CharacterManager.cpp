@@ -90,6 +90,7 @@ void ResetCharacterManager() {
     m.chipGrid.Clear();
     m.solidObjectBoxes.clear();
     m.bulletPassIndexed = false;
+    m.passIndex.Clear();
     m.spareCounter = 0;
     m.serialCounter = 0;
     m.ringA = {0, kEffectRingASize};
@@ -128,6 +129,7 @@ void CreateEnemyBulletRing() {
 void CreatePlayerBulletRing() {
     CharacterManager& m = g_CharacterManager;
     m.playerShots.assign(kPlayerShotRingSize, cPlayerBullet{});
+    m.passIndex.ShotsChanged();
     m.shotRing = {0, kPlayerShotRingSize};
 }
 
@@ -210,6 +212,7 @@ void CharacterManager::FirePlayerShot(float x, float y, int shotType, float spee
     cPlayerBullet& s = playerShots[shotRing.cursor];
     Advance(shotRing);
     if (s.active) return;
+    passIndex.ShotsChanged();
     const float t = g_StageStatus.tension;
     const float maxT = g_StageStatus.tensionScale;
     auto ball = [&s](int radius, float power, int level) {

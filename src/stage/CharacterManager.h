@@ -14,6 +14,7 @@
 #include "stage/EnemyBullet.h"
 #include "stage/EnemyObjectBase.h"
 #include "stage/MapHitObject.h"
+#include "stage/ObjectPassIndex.h"
 #include "stage/PlayerBullet.h"
 
 class cBossBase;
@@ -95,6 +96,8 @@ public:
     };
     std::vector<stBox> solidObjectBoxes;
     bool bulletPassIndexed = false;
+    // Candidates of the object collision and shot tests while a pass runs.
+    cObjectPassIndex passIndex;
 };
 
 extern CharacterManager g_CharacterManager;

@@ -3,6 +3,8 @@
 // The default movement, collision, hit and defeat bodies live in EnemyObjectMove.cpp,
 // EnemyObjectCollide.cpp and EnemyObjectHits.cpp; the slots below stay empty in the base.
 
+uint32_t g_ObjectFlagChanges = 0;
+
 cEnemyObjectBase::cEnemyObjectBase() = default;
 cEnemyObjectBase::~cEnemyObjectBase() = default;
 

@@ -12,6 +12,29 @@
 // clockwise on screen), speeds pixels per frame, time in frames.
 #include <cstdint>
 
+// Changes of any object's `solid` or `platform` flag so far. The object passes keep lists of
+// the objects that carry these flags and rebuild them when this count has moved.
+extern uint32_t g_ObjectFlagChanges;
+
+// A flag the object passes index by: reads as a bool, and every change is counted.
+class cPassFlag {
+public:
+    cPassFlag(bool value = false) : m_value(value) {}
+    cPassFlag(const cPassFlag& other) { *this = other.m_value; }
+    cPassFlag& operator=(const cPassFlag& other) { return *this = other.m_value; }
+    cPassFlag& operator=(bool value) {
+        if (value != m_value) {
+            m_value = value;
+            ++g_ObjectFlagChanges;
+        }
+        return *this;
+    }
+    operator bool() const { return m_value; }
+
+private:
+    bool m_value = false;
+};
+
 class cEnemyObjectBase {
 public:
     cEnemyObjectBase();
@@ -50,7 +73,8 @@ public:
     virtual void CollideWithObjects();
     virtual void LandOn(float limitY);
     virtual void HitCeiling();
-    // Hit box from the position and the half sizes.
+    // Hit box from the position and the half sizes. A second call with nothing changed in
+    // between changes nothing: the collision walk skips the calls that would repeat one.
     virtual void UpdateHitBox();
     virtual void Damage(float amount);
     // Counts the frame (up to 10000), then draws.
@@ -118,8 +142,8 @@ public:
     float hitTop = 0.0f, hitLeft = 0.0f, hitRight = 0.0f, hitBottom = 0.0f;
     bool stickHittable = false;
     bool flagB = false;
-    bool solid = false;
-    bool platform = false;
+    cPassFlag solid = false;     // others collide with its box
+    cPassFlag platform = false;  // others land on its top
     bool flagC = false;
     bool flagD = false;
     bool damageable = false;

@@ -1,6 +1,7 @@
 // Default collision of stage objects against solid objects, platforms, solid map chips and
 // the map edges, and the surface crawler.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
@@ -15,7 +16,10 @@ constexpr float kHalfTurnF = 32768.0f;
 constexpr float kSlopeChipSize = 80.0f;
 
 void TurnHalf(cEnemyObjectBase& e) {
-    e.angle += kHalfTurn;
+    // An angle from data may lie near the int limit: past it, the turned angle is brought back
+    // into one turn, which points the same way.
+    const int64_t turned = int64_t{e.angle} + kHalfTurn;
+    e.angle = turned > INT32_MAX ? WrapAngle(turned) : static_cast<int>(turned);
     e.heading += kHalfTurnF;
 }
 
@@ -186,25 +190,72 @@ void CollideWithChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
 }
 }  // namespace
 
+namespace {
+// The solid walk skips the object itself; by identity, since gems and bosses all keep serial 0,
+// the serial of the first object made.
+bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) { return &o == &e; }
+
+// One flag's walk as the plain loop over the map objects makes it:
+//   for each object o that carries the flag: contact(e, o); e.UpdateHitBox();
+// Inside a pass only the objects whose boxes may touch e's are visited, still in list order.
+// `contact` acts only on an object whose box overlaps e's, and the box refresh after an object
+// it did not act on repeats the one before, so both are left out; but the first object is
+// always visited, since e's box may be stale until the refresh after it. After each contact
+// the candidates are asked for again: the contact may have moved e or changed any flag.
+template <typename Carries, typename Contact>
+void WalkFlagged(cEnemyObjectBase& e, ePassFlag which, Carries carries, Contact contact) {
+    auto& objects = g_CharacterManager.mapObjects;
+    cObjectPassIndex& index = g_CharacterManager.passIndex;
+    const std::vector<uint32_t>* flagged = index.Flagged(which);
+    if (!flagged) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const cEnemyObjectBase& o = *objects[i];
+            if (!carries(o)) continue;
+            contact(e, o);
+            e.UpdateHitBox();
+        }
+        return;
+    }
+    uint32_t from = 0;
+    {
+        const auto first = std::find_if(flagged->begin(), flagged->end(),
+                                        [&](uint32_t k) { return carries(*objects[k]); });
+        if (first == flagged->end()) return;
+        from = *first + 1;
+        contact(e, *objects[*first]);
+        e.UpdateHitBox();
+    }
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<uint32_t>& near =
+            index.FlaggedNear(which, e.hitLeft, e.hitTop, e.hitRight, e.y + ToFloat(e.halfHeight));
+        for (auto it = std::lower_bound(near.begin(), near.end(), from); it != near.end(); ++it) {
+            const cEnemyObjectBase& o = *objects[*it];
+            if (!carries(o) || !BoxesOverlap(e, o)) continue;
+            from = *it + 1;
+            contact(e, o);
+            e.UpdateHitBox();
+            again = true;
+            break;
+        }
+    }
+}
+}  // namespace
+
 void cEnemyObjectBase::CollideWithObjects() {
     flagI = false;
     standing = false;
     headBump = false;
     touching = false;
     if (hp > 0.0f) {
-        auto& objects = g_CharacterManager.mapObjects;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const cEnemyObjectBase& o = *objects[i];
-            if (!o.solid || o.serial == serial) continue;
-            if (BoxesOverlap(*this, o)) CollideWithSolid(*this, o);
-            UpdateHitBox();
-        }
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const cEnemyObjectBase& o = *objects[i];
-            if (!o.platform) continue;
-            CollideWithPlatform(*this, o);
-            UpdateHitBox();
-        }
+        WalkFlagged(
+            *this, ePassFlag::Solid, [this](const cEnemyObjectBase& o) { return o.solid && !IsSelf(*this, o); },
+            [](cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+                if (BoxesOverlap(e, o)) CollideWithSolid(e, o);
+            });
+        WalkFlagged(
+            *this, ePassFlag::Platform, [](const cEnemyObjectBase& o) { return static_cast<bool>(o.platform); },
+            [](cEnemyObjectBase& e, const cEnemyObjectBase& o) { CollideWithPlatform(e, o); });
         auto& chips = g_CharacterManager.tileHitObjects;
         for (size_t i = 0; i < chips.size(); ++i) {
             const cMapHitObjectBase& c = *chips[i];

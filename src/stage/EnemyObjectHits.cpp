@@ -1,4 +1,5 @@
 // Default hits, damage, defeat and HP gauge of stage objects.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -177,46 +178,70 @@ void cEnemyObjectBase::Collide() {
     BounceOnWall();
 }
 
+namespace {
+// What one shot that hits does to the object and to itself.
+void TakeShot(cEnemyObjectBase& e, cPlayerBullet& shot) {
+    e.shotHitThisFrame = true;
+    e.lastShotX = shot.x;
+    e.lastShotY = shot.y;
+    e.hitAngle = shot.angle;
+    const float sx = shot.x;
+    const float sy = shot.y;
+    const float power = shot.power;
+    if (e.shielded) {
+        PlaySeLimited(g_SeEnemybullethit_muteki, 3, 3);
+        shot.Retire();
+        shot.SpawnDeflectSparks();
+        Sparks(e.sparkCount, sx, sy, 91, 5, 2, e.hitAngle + 24768, 16001);
+        Sparks(e.sparkCount + 2, sx, sy, 24, 3, 4, 0, 65537);
+        Sparks(e.sparkCount, sx, sy, 24, 4, 5, e.hitAngle + 28768, 8001);
+    } else {
+        if (shot.strong) {
+            e.strongHit = true;
+            g_Player.laserDrainCount += 3;
+        } else {
+            e.strongHit = false;
+        }
+        PlaySeLimited(g_SeEnemybullethit_s, 4, 3);
+        e.Damage(power);
+        shot.SpawnDeflectSparks();
+        shot.Retire();
+        Effect(sx, sy, 81);
+        Sparks(e.sparkCount, sx, sy, 91, 5, 6, e.hitAngle + 24768, 16001);
+        Sparks(e.sparkCount + 2, sx, sy, 27, 3, 4, 0, 65537);
+        Sparks(e.sparkCount, sx, sy, 24, 5, 9, e.hitAngle - 4000, 8001);
+        Sparks(e.sparkCount + 1, sx, sy, 13, 5, 6, e.hitAngle - 4000, 8001);
+    }
+    if (e.knockByShots) {
+        e.knockX += CosAngle(e.hitAngle) * power * 0.1f;
+        e.knockY += SinAngle(e.hitAngle) * power * 0.1f;
+    }
+}
+}  // namespace
+
 void cEnemyObjectBase::HitByPlayerShots() {
     shotHitThisFrame = false;
     auto& shots = g_CharacterManager.playerShots;
-    for (size_t i = 0; i < shots.size(); ++i) {
-        cPlayerBullet& shot = shots[i];
-        if (!shot.active || !ShotHits(*this, shot)) continue;
-        shotHitThisFrame = true;
-        lastShotX = shot.x;
-        lastShotY = shot.y;
-        hitAngle = shot.angle;
-        const float sx = shot.x;
-        const float sy = shot.y;
-        const float power = shot.power;
-        if (shielded) {
-            PlaySeLimited(g_SeEnemybullethit_muteki, 3, 3);
-            shot.Retire();
-            shot.SpawnDeflectSparks();
-            Sparks(sparkCount, sx, sy, 91, 5, 2, hitAngle + 24768, 16001);
-            Sparks(sparkCount + 2, sx, sy, 24, 3, 4, 0, 65537);
-            Sparks(sparkCount, sx, sy, 24, 4, 5, hitAngle + 28768, 8001);
-        } else {
-            if (shot.strong) {
-                strongHit = true;
-                g_Player.laserDrainCount += 3;
-            } else {
-                strongHit = false;
+    cObjectPassIndex& index = g_CharacterManager.passIndex;
+    // Inside a pass only the shots near the object are tested, in ring order; after a hit they
+    // are asked for again, since the hit may have moved the object or fired a shot.
+    size_t from = 0;
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<uint32_t>* near = index.ShotsNear(*this);
+        if (!near) {
+            for (size_t i = from; i < shots.size(); ++i) {
+                if (shots[i].active && ShotHits(*this, shots[i])) TakeShot(*this, shots[i]);
             }
-            PlaySeLimited(g_SeEnemybullethit_s, 4, 3);
-            Damage(power);
-            shot.SpawnDeflectSparks();
-            shot.Retire();
-            Effect(sx, sy, 81);
-            Sparks(sparkCount, sx, sy, 91, 5, 6, hitAngle + 24768, 16001);
-            Sparks(sparkCount + 2, sx, sy, 27, 3, 4, 0, 65537);
-            Sparks(sparkCount, sx, sy, 24, 5, 9, hitAngle - 4000, 8001);
-            Sparks(sparkCount + 1, sx, sy, 13, 5, 6, hitAngle - 4000, 8001);
+            return;
         }
-        if (knockByShots) {
-            knockX += CosAngle(hitAngle) * power * 0.1f;
-            knockY += SinAngle(hitAngle) * power * 0.1f;
+        for (auto it = std::lower_bound(near->begin(), near->end(), from); it != near->end(); ++it) {
+            cPlayerBullet& shot = shots[*it];
+            if (!shot.active || !ShotHits(*this, shot)) continue;
+            from = *it + 1;
+            TakeShot(*this, shot);
+            again = true;
+            break;
         }
     }
 }

@@ -175,9 +175,13 @@ void CharacterManager::UpdateMapObjectsAI() {
 }
 
 void CharacterManager::CollideMapObjects() {
+    cObjectPassScope scope;
     for (size_t i = 0; i < mapObjects.size(); ++i) {
         cEnemyObjectBase* o = mapObjects[i].get();
-        if (Aged(*o)) o->Collide();
+        if (!Aged(*o)) continue;
+        passIndex.BeginObject(i);
+        o->Collide();
+        passIndex.EndObject(i);
     }
 }
 
@@ -189,6 +193,7 @@ void CharacterManager::StepMapObjects() {
 }
 
 void CharacterManager::CollideEnemyBullets() {
+    cObjectPassScope scope;
     chipGrid.Build(tileHitObjects);
     solidObjectBoxes.clear();
     for (const auto& o : mapObjects) {
@@ -203,6 +208,7 @@ void CharacterManager::CollideEnemyBullets() {
 }
 
 void CharacterManager::CollideJems() {
+    cObjectPassScope scope;
     for (size_t i = 0; i < gems.size(); ++i) {
         if (gems[i]->active) gems[i]->Collide();
     }
@@ -221,11 +227,17 @@ void CharacterManager::MovePlayerBullets() {
 }
 
 void CharacterManager::UpdatePlayerBullets() {
+    cObjectPassScope scope;
     for (size_t i = 0; i < playerShots.size(); ++i) {
         cPlayerBullet& s = playerShots[i];
         if (!s.active) continue;
-        for (size_t k = 0; k < mapObjects.size(); ++k) {
-            const cEnemyObjectBase& o = *mapObjects[k];
+        // The solid objects in list order, looked up afresh after each step.
+        for (uint32_t from = 0;;) {
+            const std::vector<uint32_t>& solids = *passIndex.Flagged(ePassFlag::Solid);
+            const auto next = std::lower_bound(solids.begin(), solids.end(), from);
+            if (next == solids.end()) break;
+            from = *next + 1;
+            const cEnemyObjectBase& o = *mapObjects[*next];
             if (o.active && o.solid && ShotTouchesObject(s, o)) s.HitWall();
         }
         for (size_t k = 0; k < tileHitObjects.size(); ++k) {

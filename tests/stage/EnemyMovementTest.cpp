@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/Angle.h"
 #include "stage/BehaviourFixture.h"
@@ -243,7 +244,7 @@ TEST_F(EnemyMovementTest, LandingOnASolidObjectAndBeingPushedBySideways) {
     side.CollideWithObjects();
     EXPECT_TRUE(side.pushedRight);
     EXPECT_FLOAT_EQ(side.x, 400.0f - 30.0f - 30.0f);
-    // Its own serial never collides: a solid object alone stays put.
+    // It never collides with itself: a solid object alone stays put.
     block.CollideWithObjects();
     EXPECT_FALSE(block.touching);
 }
@@ -260,6 +261,34 @@ TEST_F(EnemyMovementTest, CollisionWrapsAnglesOnlyAboveAFullTurn) {
     o.CollideWithObjects();
     EXPECT_EQ(o.angle, 1);
     EXPECT_FLOAT_EQ(o.heading, 1.0f);
+}
+
+TEST_F(EnemyMovementTest, TurningAboutNearTheIntLimitKeepsTheDirection) {
+    // An angle from data near the int limit: the half turn is brought back into one turn.
+    cEnemyObjectBase& o = AddObject(10.0f, 400.0f);
+    o.reverseAtWalls = true;
+    o.angle = INT32_MAX - 100;
+    o.BounceOnWall();
+    EXPECT_EQ(o.angle, static_cast<int>((int64_t{INT32_MAX} - 100 + 0x8000) & 0xFFFF));
+    // An ordinary angle turns as it always did.
+    o.angle = 1000;
+    o.BounceOnWall();
+    EXPECT_EQ(o.angle, 1000 + 0x8000);
+}
+
+TEST_F(EnemyMovementTest, RecordsWithoutASerialStillMeetTheFirstObject) {
+    // Gems keep serial 0, as does the first object made: the gem lands on it all the same.
+    cEnemyObjectBase& block = AddObject(400.0f, 400.0f);
+    ASSERT_EQ(block.serial, 0);
+    block.solid = true;
+    cEnemyObjectBase& gem = *g_CharacterManager.gems[0];
+    ASSERT_EQ(gem.serial, 0);
+    gem.SetPosition(400.0f, 330.0f);
+    gem.y = 345.0f;
+    gem.UpdateHitBox();
+    gem.CollideWithObjects();
+    EXPECT_TRUE(gem.standing);
+    EXPECT_FLOAT_EQ(gem.y, 370.0f - 30.0f - 2.0f);
 }
 
 TEST_F(EnemyMovementTest, PlatformsCarryOnlyFromAbove) {

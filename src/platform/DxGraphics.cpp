@@ -94,11 +94,29 @@ void ResetRenderState() {
 
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba) {
     if (!ValidSize(width, height) || !rgba) return -1;
+    return DxCreateImageFromPixelVector(width, height,
+                                        std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4));
+}
+
+int DxCreateImageFromPixelVector(int width, int height, std::vector<uint8_t>&& rgba) {
+    if (!ValidSize(width, height) || rgba.size() != static_cast<size_t>(width) * height * 4) return -1;
     auto image = std::make_unique<dx::stImage>();
     image->width = width;
     image->height = height;
-    image->pixels.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    image->pixels = std::move(rgba);
     return AddImage(std::move(image));
+}
+
+stDxImageBytes DxGetImageBytes() {
+    stDxImageBytes bytes;
+    std::set<const dx::stImage*> counted;
+    for (const auto& entry : g_images) {
+        const dx::stImage* image = entry.second.image.get();
+        if (image->renderTarget || !counted.insert(image).second) continue;
+        bytes.decoded += static_cast<int64_t>(image->width) * image->height * 4;
+        bytes.keptOnCpu += static_cast<int64_t>(image->pixels.capacity());
+    }
+    return bytes;
 }
 
 int DxCreateRenderImage(int width, int height, int alpha) {

@@ -55,6 +55,8 @@ int DxDrawFilledBox(int x1, int y1, int x2, int y2, uint32_t argb);
 
 // Creates an image from width * height RGBA pixels (bytes R, G, B, A; rows top to bottom).
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba);
+// The same, taking the pixels over (no copy); -1 when rgba is not width * height * 4 bytes.
+int DxCreateImageFromPixelVector(int width, int height, std::vector<uint8_t>&& rgba);
 // An image that can be drawn into (DxSelectDrawTarget) and drawn; alpha keeps transparency.
 int DxCreateRenderImage(int width, int height, int alpha);
 // A handle showing the rectangle (x, y, width, height) of another handle's image; the
@@ -64,3 +66,11 @@ int DxDeleteImage(int handle);
 int DxGetImageSize(int handle, int* width, int* height);
 // Number of live handles (for leak checks).
 int DxGetImageCount();
+// The loaded pictures (render images aside, each picture once however many handles show
+// it): their decoded size (width * height * 4) and the pixel bytes still kept in main memory
+// beside the renderer's copy (the SDL back end keeps none; the headless one draws from them).
+struct stDxImageBytes {
+    int64_t decoded = 0;
+    int64_t keptOnCpu = 0;
+};
+stDxImageBytes DxGetImageBytes();

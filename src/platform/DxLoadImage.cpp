@@ -1,6 +1,7 @@
 #include "platform/DxLoadImage.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DxFile.h"
@@ -31,7 +32,7 @@ int CreateFromBytes(const uint8_t* data, size_t size, const char* what) {
         return -1;
     }
     ApplyColorKey(image, g_TransColor);
-    const int handle = DxCreateImageFromPixels(image.width, image.height, image.rgba.data());
+    const int handle = DxCreateImageFromPixelVector(image.width, image.height, std::move(image.rgba));
     if (handle == -1) LogError("image %s: cannot create an image of %dx%d", what, image.width, image.height);
     return handle;
 }

@@ -98,6 +98,20 @@ void DxFreeSharedLibrary(void* library) {
     if (library) dlclose(library);
 }
 
+bool DxGetResidentMemory(int64_t& current, int64_t& peak) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return false;
+    current = peak = -1;
+    char line[256];
+    long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %lld kB", &kilobytes) == 1) current = kilobytes * 1024;
+        if (std::sscanf(line, "VmHWM: %lld kB", &kilobytes) == 1) peak = kilobytes * 1024;
+    }
+    std::fclose(status);
+    return current >= 0 && peak >= 0;
+}
+
 bool DxGetDesktopSize(int& width, int& height) {
     if (g_desktopOverrideW > 0 && g_desktopOverrideH > 0) {
         width = g_desktopOverrideW;

@@ -30,6 +30,10 @@ void DxFreeSharedLibrary(void* library);
 // servers reset, and the window could then not be opened.
 bool DxGetDesktopSize(int& width, int& height);
 
+// This process's resident memory now and its peak so far, in bytes; false where the system
+// does not tell.
+bool DxGetResidentMemory(int64_t& current, int64_t& peak);
+
 // Shows an error box (also written to stderr); works without a window. The box runs in a
 // process group of its own that is ended when a quit signal arrives, so the box never
 // outlives the game.

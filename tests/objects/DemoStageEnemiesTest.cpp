@@ -40,9 +40,8 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
 
     // Enemies that reach her hurt her; she stays in the fight for the whole run.
     g_Player.hp = 1000;
-    // Placements pay their kind's cost from the level's budget like any spawn, and the
-    // stage's own enemies (one of each class) spend more than level 1 holds. They are taken
-    // away and the budget given back, so the waves alone fill the field.
+    // Placements pay their kind's cost from the level's budget like any spawn. The arena's own
+    // enemies are taken away and the budget given back, so the waves alone fill the field.
     for (auto& o : g_CharacterManager.mapObjects)
         if (o->kind != kScrollPointKind) o->finished = true;
     CompactMapObjects();

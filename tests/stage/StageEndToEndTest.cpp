@@ -1,5 +1,5 @@
-// The generated demo stage, loaded from the demo data set and run for 120 frames in the
-// stage frame's order, with the heroine's velocity set directly.
+// The generated showcase stage 8_0, loaded from the demo data set and run for 120 frames in
+// the stage frame's order, with the heroine's velocity set directly.
 #include <cmath>
 #include <filesystem>
 
@@ -53,9 +53,9 @@ protected:
     }
 };
 
-TEST_F(StageEndToEndTest, DemoStageLoadsAndScrollsAlongItsRoute) {
-    g_StageSelect.world = 1;
-    g_StageSelect.stage = 1;
+TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
+    g_StageSelect.world = 8;
+    g_StageSelect.stage = 0;
     LoadStage();
     EXPECT_EQ(g_Camera.mapWidth, 2040);
     EXPECT_EQ(g_Camera.mapHeight, 2040);

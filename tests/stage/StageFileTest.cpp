@@ -482,27 +482,31 @@ TEST_F(StageFileTest, StageListReadsItsHeaderAndStaysEmpty) {
     EXPECT_TRUE(logged.empty()) << logged[0];
 }
 
-// The demo stage's source, compiled by the writer and read back by the game's reader.
-TEST_F(StageFileTest, DemoStageRoundTrips) {
-    datagen::Bytes text;
-    ASSERT_TRUE(datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/stages/1_1.txt", text));
-    CStageModel source;
-    std::string error;
-    ASSERT_TRUE(datagen::ParseStageSource(std::string(text.begin(), text.end()), source, &error)) << error;
-    const datagen::Bytes bytes = datagen::WriteStageFile(source);
-    CStageModel read;
-    ASSERT_TRUE(Parse(bytes, read, &error)) << error;
-    EXPECT_EQ(datagen::WriteStageFile(read), bytes);
-    ASSERT_EQ(read.maps.size(), 1u);
-    const CMapModel& m = read.maps[0];
-    EXPECT_EQ(m.I9, 51);
-    EXPECT_EQ(m.I8, 51);
-    EXPECT_EQ(m.I2, 10);
-    EXPECT_EQ(m.chips.size(), 51u * 51u);
-    // Every scroll point and placed object keeps inside the retirement box.
-    for (const auto& o : m.objects) {
-        const int x = o.column * 40 + 20, y = o.row * 40 + 20;
-        EXPECT_TRUE(x >= 40 && x <= 1870 && y >= 40 && y <= 2080) << o.kind << " at " << x << ", " << y;
+// The demo stages' sources (the arena and the showcase), compiled by the writer and read back
+// by the game's reader.
+TEST_F(StageFileTest, DemoStagesRoundTrip) {
+    for (const char* name : {"1_1", "8_0"}) {
+        SCOPED_TRACE(name);
+        datagen::Bytes text;
+        ASSERT_TRUE(datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/stages/" + name + ".txt", text));
+        CStageModel source;
+        std::string error;
+        ASSERT_TRUE(datagen::ParseStageSource(std::string(text.begin(), text.end()), source, &error)) << error;
+        const datagen::Bytes bytes = datagen::WriteStageFile(source);
+        CStageModel read;
+        ASSERT_TRUE(Parse(bytes, read, &error)) << error;
+        EXPECT_EQ(datagen::WriteStageFile(read), bytes);
+        ASSERT_EQ(read.maps.size(), 1u);
+        const CMapModel& m = read.maps[0];
+        EXPECT_EQ(m.I9, 51);
+        EXPECT_EQ(m.I8, 51);
+        EXPECT_EQ(m.I2, 10);
+        EXPECT_EQ(m.chips.size(), 51u * 51u);
+        // Every scroll point and placed object keeps inside the retirement box.
+        for (const auto& o : m.objects) {
+            const int x = o.column * 40 + 20, y = o.row * 40 + 20;
+            EXPECT_TRUE(x >= 40 && x <= 1870 && y >= 40 && y <= 2080) << o.kind << " at " << x << ", " << y;
+        }
     }
 }
 

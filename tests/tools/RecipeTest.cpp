@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "datagen/writers/Bytes.h"
 #include "datagen/writers/ImageRecipe.h"
 #include "datagen/writers/SoundRecipe.h"
+#include "datagen/writers/TextRaster.h"
 #include "support/HeadlessTest.h"
 
 namespace {
@@ -64,6 +69,78 @@ TEST_F(RecipeTest, ImageOperationsPaintWhereTheySay) {
     EXPECT_EQ(pixel(3, 3), 0x00000000u);
     EXPECT_EQ(pixel(4, 0), 0x000000ffu);
     EXPECT_EQ(pixel(7, 0), 0xffffffffu);
+}
+
+// Every label of the demo recipes, read by a pattern of its own: the parsed label is exactly the
+// text after the four fields (a digit label like "2" in "text 24 4 20 ffffffff 2" must not be
+// found inside "24"), and it renders, alone, as that text and nothing else.
+TEST_F(RecipeTest, EveryDemoLabelHoldsExactlyItsText) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/images.txt", bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<datagen::stImageRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(datagen::ParseImageRecipes(text, recipes, &error)) << error;
+
+    // Source order: the labels of each image as the file spells them.
+    const std::regex imageLine(R"(^\s*image\s+(\S+)\s.*)");
+    const std::regex textLine(R"(^\s*text\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+([0-9a-fA-F]{8})\s+([^#]*?)\s*(#.*)?$)");
+    std::vector<std::vector<std::string>> expected;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::smatch m;
+        if (std::regex_match(line, m, imageLine)) expected.emplace_back();
+        if (std::regex_match(line, m, textLine)) {
+            ASSERT_FALSE(expected.empty()) << line;
+            expected.back().push_back(m[5].str());
+        }
+    }
+    ASSERT_EQ(expected.size(), recipes.size());
+
+    int labels = 0;
+    for (size_t r = 0; r < recipes.size(); ++r) {
+        const datagen::stImageRecipe& recipe = recipes[r];
+        size_t k = 0;
+        for (const auto& op : recipe.operations) {
+            if (op[0] != "text") continue;
+            ASSERT_LT(k, expected[r].size()) << recipe.name;
+            const std::string& want = expected[r][k++];
+            ASSERT_EQ(op.size(), 6u) << recipe.name;
+            EXPECT_EQ(op[5], want) << recipe.name << " at " << op[1] << "," << op[2];
+            ++labels;
+
+            // The label drawn alone (at the left of a strip of its own height) against the text
+            // drawn directly: the same pixels, all within the label's measured width.
+            const int size = std::stoi(op[3]);
+            const int width = datagen::MeasureText(size, want);
+            datagen::stImageRecipe alone;
+            alone.name = recipe.name;
+            alone.width = width + 8;
+            alone.height = size * 2;
+            alone.operations.push_back({"text", "0", "0", op[3], op[4], op[5]});
+            datagen::stRgbaImage drawn, direct;
+            ASSERT_TRUE(datagen::RenderImageRecipe(alone, drawn, &error)) << error;
+            direct.width = alone.width;
+            direct.height = alone.height;
+            direct.pixels.assign(drawn.pixels.size(), 0);
+            ASSERT_TRUE(datagen::DrawText(direct, 0, 0, size, std::stoul(op[4], nullptr, 16), want));
+            EXPECT_TRUE(drawn.pixels == direct.pixels) << recipe.name << ": \"" << op[5] << "\"";
+        }
+        EXPECT_EQ(k, expected[r].size()) << recipe.name;
+    }
+    EXPECT_GT(labels, 0);
+
+    // The fault's own shape: a digit label whose text also occurs among the fields.
+    recipes.clear();
+    ASSERT_TRUE(datagen::ParseImageRecipes("image d.png 64 32 00000000\ntext 24 4 20 ffffffff 2\n"
+                                           "text 2 2 14 ffffffff 14  two  words \n",
+                                           recipes, &error))
+        << error;
+    ASSERT_EQ(recipes[0].operations.size(), 2u);
+    EXPECT_EQ(recipes[0].operations[0][5], "2");
+    EXPECT_EQ(recipes[0].operations[1][5], "14  two  words");
 }
 
 }  // namespace

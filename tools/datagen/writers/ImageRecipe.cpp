@@ -126,8 +126,15 @@ bool ParseImageRecipes(const std::string& text, std::vector<stImageRecipe>& out,
             if (!ParseColour(tokens[1 + shape->ints + i], c)) return fail("bad colour");
         }
         if (shape->text) {
-            // Keep the label as written, spaces included.
-            const size_t start = body.find(tokens[need]);
+            // Keep the label as written, spaces included: it starts after the operation's
+            // fixed fields, counted field by field (its words may also occur among them).
+            const char* const blanks = " \t\r\n\v\f";
+            size_t start = 0;
+            for (size_t field = 0; field < need; ++field) {
+                start = body.find_first_not_of(blanks, start);
+                start = body.find_first_of(blanks, start);
+            }
+            start = body.find_first_not_of(blanks, start);
             std::string label = body.substr(start);
             while (!label.empty() && (label.back() == ' ' || label.back() == '\r')) label.pop_back();
             tokens.resize(need);

@@ -1,0 +1,108 @@
+// Memory of the whole headless game on the generated demo data (one process, one run of the
+// program): the peak resident memory at the title against the decoded bytes of the images then
+// loaded (goal <= 1.3), and the peak after ten stage runs against the peak after one (each run:
+// the arena from the title, 600 frames of play, back to the title; goal <= 1.05).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "DemoGameRun.h"
+#include "engine/core/GameState.h"
+#include "engine/core/SaveData.h"
+#include "menus/TitleScene.h"
+#include "menus/TitleServices.h"
+#include "platform/DxGraphics.h"
+#include "platform/DxSystem.h"
+#include "stage/StageStatus.h"
+
+namespace {
+
+constexpr int kRuns = 10;
+constexpr int kPlayFrames = 600;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+struct stFigures {
+    bool ok = false;
+    int64_t titlePeak = 0;
+    int64_t titleImages = 0;
+    int64_t titleImagesOnCpu = 0;
+    int64_t oneRunPeak = 0;
+    int64_t tenRunsPeak = 0;
+    int64_t tenRunsNow = 0;
+};
+stFigures g_figures;
+
+int64_t Peak() {
+    int64_t now = 0, peak = 0;
+    return DxGetResidentMemory(now, peak) ? peak : -1;
+}
+
+// One stage run from the title: a game started on slot 1, played idle, then left to the title.
+bool StageRun() {
+    g_CurrentSlot = 0;
+    StartGame();
+    // The first run waits for the stage's images as well.
+    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::Stage && g_StageStatus.playFrames < kPlayFrames; ++i)
+        DispatchScene(g_SceneId);
+    if (g_SceneId != eSceneId::Stage || g_StageStatus.playFrames < kPlayFrames) {
+        std::fprintf(stderr, "the stage did not play %d frames (scene %d, state %d, %d frames)\n", kPlayFrames,
+                     g_SceneId, g_StageStatus.state, g_StageStatus.playFrames);
+        return false;
+    }
+    g_StageStatus.state = StageStateNum::ToStageSelect;
+    for (int i = 0; i < 600 && g_SceneId != eSceneId::Title; ++i) DispatchScene(g_SceneId);
+    if (g_SceneId != eSceneId::Title) std::fprintf(stderr, "the stage did not return to the title\n");
+    return g_SceneId == eSceneId::Title;
+}
+
+void MeasuringDispatch(int sceneId) {
+    if (sceneId != eSceneId::Title) {
+        DispatchScene(sceneId);
+        return;
+    }
+    while (!g_TitleImagesLoaded) UpdateTitle();
+    for (int i = 0; i < 60; ++i) UpdateTitle();
+    stFigures f;
+    f.titlePeak = Peak();
+    const stDxImageBytes images = DxGetImageBytes();
+    f.titleImages = images.decoded;
+    f.titleImagesOnCpu = images.keptOnCpu;
+    bool ok = f.titlePeak > 0;
+    for (int run = 1; run <= kRuns && ok; ++run) {
+        ok = StageRun();
+        if (run == 1) f.oneRunPeak = Peak();
+    }
+    f.tenRunsPeak = Peak();
+    int64_t peak = 0;
+    DxGetResidentMemory(f.tenRunsNow, peak);
+    f.ok = ok;
+    g_figures = f;
+    g_QuitRequested = 1;
+}
+
+void BM_GameMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        g_figures = {};
+        RunDemoGame("bench_memory_game", MeasuringDispatch);
+        if (!g_figures.ok) {
+            state.SkipWithError("the title or a stage run did not go through");
+            return;
+        }
+        state.SetIterationTime(1.0);
+    }
+    const stFigures& f = g_figures;
+    state.counters["title_peak_mb"] = static_cast<double>(f.titlePeak) / kMegabyte;
+    state.counters["title_images_mb"] = static_cast<double>(f.titleImages) / kMegabyte;
+    state.counters["title_images_on_cpu_mb"] = static_cast<double>(f.titleImagesOnCpu) / kMegabyte;
+    state.counters["title_ratio"] = static_cast<double>(f.titlePeak) / static_cast<double>(f.titleImages);
+    state.counters["one_run_peak_mb"] = static_cast<double>(f.oneRunPeak) / kMegabyte;
+    state.counters["ten_runs_peak_mb"] = static_cast<double>(f.tenRunsPeak) / kMegabyte;
+    state.counters["ten_runs_now_mb"] = static_cast<double>(f.tenRunsNow) / kMegabyte;
+    state.counters["runs_ratio"] = static_cast<double>(f.tenRunsPeak) / static_cast<double>(f.oneRunPeak);
+}
+BENCHMARK(BM_GameMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -58,7 +58,8 @@ if [ "${SKIP_TSAN:-0}" != "1" ]; then
   # the score-server clients.
   step "tsan build and threaded tests"
   tsan_tests=(test_engine_sound test_engine_files test_online)
-  bash scripts/build.sh tsan --target "${tsan_tests[@]}"
+  # exit_with_busy_pool is the child program that test_engine_files starts.
+  bash scripts/build.sh tsan --target "${tsan_tests[@]}" exit_with_busy_pool
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   for name in "${tsan_tests[@]}"; do
     echo "tsan: $name"

@@ -63,10 +63,7 @@ if [ "${SKIP_TSAN:-0}" != "1" ]; then
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   for name in "${tsan_tests[@]}"; do
     echo "tsan: $name"
-    # The failed-registration panel is a drawing check that the threaded build's reduced
-    # test support does not draw; the sanitizer build above runs it.
-    filter="-RankingFlowTest.FailedOrUnstorableRegistrationLeavesThePlayerUnregistered"
-    if ! (cd build/tsan && "tests/$name" --gtest_brief=1 --gtest_filter="$filter" > "$name.log" 2>&1); then
+    if ! (cd build/tsan && "tests/$name" --gtest_brief=1 > "$name.log" 2>&1); then
       tail -n 60 "build/tsan/$name.log"
       echo "tsan: $name failed; the whole report is in build/tsan/$name.log" >&2
       exit 1

@@ -269,8 +269,8 @@ TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistere
         // The failure shows on its panel until the player dismisses it.
         ASSERT_TRUE(PassUntil([&] { return g_RankingScreen.step == kNameEntryFailed; })) << c.what;
         SetLogSink(nullptr);
-        Pass();
-        EXPECT_TRUE(DrewSource(kResultSheet, 577, 1279)) << c.what;
+        // The panel shows once the board has slid in, which a quick reply can beat.
+        ASSERT_TRUE(PassUntil([&] { return DrewSource(kResultSheet, 577, 1279); })) << c.what;
         EXPECT_FALSE(DrewSource(kResultSheet, 1274, 336)) << c.what;
         EXPECT_EQ(g_RankingScreen.state, eRankingState::NameEntry) << c.what;
         ASSERT_EQ(warnings.size(), 1u) << c.what;

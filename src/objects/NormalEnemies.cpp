@@ -116,17 +116,20 @@ NormalEnemy_Middle::NormalEnemy_Middle() {
     defeatSoundGroup = 1;
 }
 
+void NormalEnemy_Middle::AimAfterDelay(cEnemyObjectBase& o) {
+    // The test runs on, so it aims again whenever `timer` reaches the current angle value.
+    if (static_cast<float>(o.timer) >= o.heading) {
+        o.heading = ToFloat(o.AngleToPlayer());
+        o.direction = 1.0f;
+    }
+    if (o.direction == 1.0f) o.MoveByAngle();
+}
+
 void NormalEnemy_Middle::Update() {
     if (mode == 0) {
         MoveByAngle();
     } else if (mode == 1) {
-        // `heading` is the start delay until the first aim, then the angle flown; the test
-        // runs on, so it aims again whenever `timer` reaches the current angle value.
-        if (static_cast<float>(timer) >= heading) {
-            heading = ToFloat(AngleToPlayer());
-            direction = 1.0f;
-        }
-        if (direction == 1.0f) MoveByAngle();
+        AimAfterDelay(*this);
     }
 }
 

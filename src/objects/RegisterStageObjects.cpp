@@ -2,9 +2,11 @@
 
 #include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
+#include "objects/HeavyEnemies.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
 #include "objects/PlantEnemies.h"
+#include "objects/RocksAndTurrets.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/ShootingEnemies.h"
 #include "objects/Staffroll.h"
@@ -22,6 +24,9 @@ bool RegisterStageObjects() {
     ok &= RegisterPlantEnemies();
     ok &= RegisterDarkEnemies();
     ok &= RegisterShootingEnemies();
+    ok &= RegisterHeavyEnemies();
+    ok &= RegisterRocksAndBalls();
+    ok &= RegisterTurrets();
     ok &= RegisterGimmickKinds();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();

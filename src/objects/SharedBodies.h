@@ -4,12 +4,16 @@
 // does any other class that moves or collides the same way.
 #include "stage/EnemyObjectBase.h"
 
-// A fuzzball that slides along its heading.
+// A fuzzball that slides along its heading and shoves the heroine the way it moves; never hit,
+// never defeated (its collision and drawing are with the heavy enemies).
 class PushKedama : public cEnemyObjectBase {
 public:
+    PushKedama();
     // One MoveByAngle step and nothing else.
     static void Update(cEnemyObjectBase& o);
     void Update() override;
+    void Collide() override;
+    void Draw() override;
 };
 
 // A small crystal: variant 0 moves along its heading, 1 circles and 2 homes with a step of

@@ -24,6 +24,9 @@ public:
 class NormalEnemy_Middle : public cEnemyObjectBase {
 public:
     NormalEnemy_Middle();
+    // Variant 1's flight, shared with the rocks: `heading` is the start delay until the first
+    // aim, then the angle flown.
+    static void AimAfterDelay(cEnemyObjectBase& o);
     void Update() override;
     void Draw() override;
 };

@@ -18,6 +18,9 @@ TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
                          // plant, dark and shooting enemies
                          26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134,
                          135, 136, 140, 141,
+                         // heavy and pushing enemies, rocks, balls, crates and turrets
+                         147, 155, 125, 126, 148, 149, 109, 110, 111, 85, 86, 87, 120, 91, 92, 93, 160, 161,
+                         162, 163, 180, 181, 182, 183, 10,
                          // hub panels, tutorial sign, information talk, staff-roll plate
                          500, 501, 502, 503, 206, 19, 138};
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -110,8 +110,14 @@ void LaserHoudai::CastBeam() {
         for (const auto& o : objects)
             if (o->solid) shorten(o->prevX, o->prevY, o->hitLeft, o->hitTop, o->hitRight, o->hitBottom);
     }
-    for (const auto& c : g_CharacterManager.tileHitObjects)
-        if (c->solid) shorten(c->x, c->y, c->hitLeft, c->hitTop, c->hitRight, c->hitBottom);
+    // Thousands of chips: the cheap test (does the beam line cross it) comes first.
+    for (const auto& c : g_CharacterManager.tileHitObjects) {
+        const bool across = horizontal ? c->hitTop < prevY && prevY < c->hitBottom
+                                       : c->hitLeft < prevX && prevX < c->hitRight;
+        if (!across || !c->solid) continue;
+        const float d = Ahead(*this, dir, c->x, c->y);
+        if (d > 0.0f && d < length) length = d;
+    }
     beamLength = FloatToInt(length);
     if (beamState != 2) return;
     cPlayer& p = g_Player;

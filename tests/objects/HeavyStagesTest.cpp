@@ -1,0 +1,112 @@
+// The heavy enemies, rocks, balls, crates and turrets in the generated stages, with the game's
+// own kinds: the showcase 8-2 holds every kind as its class and its tour stays in play; the
+// arena's waves bring the mid-boss ball with its balls, and the rocks, at their levels.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "objects/HeavyEnemies.h"
+#include "objects/RocksAndTurrets.h"
+#include "objects/SharedBodies.h"
+#include "stage/CameraRoute.h"
+#include "stage/CharacterManager.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/HeadlessTest.h"
+#include "support/Replay.h"
+
+namespace {
+
+using HeavyStagesTest = HeadlessTest;
+
+template <class T>
+bool Is(const cEnemyObjectBase& o) {
+    return dynamic_cast<const T*>(&o) != nullptr;
+}
+
+bool StartStage(replay::ReplayRun& run, int world, int stage, int level) {
+    replay::ReplaySetup setup;
+    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
+    setup.world = world;
+    setup.stage = stage;
+    setup.seed = 1;
+    setup.level = level;
+    setup.kinds = replay::eReplayKinds::Game;
+    std::string error;
+    const bool started = run.Start(setup, &error);
+    EXPECT_TRUE(started) << error;
+    return started;
+}
+
+TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
+    replay::ReplayRun run;
+    ASSERT_TRUE(StartStage(run, 8, 2, 1));
+    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+        {10, Is<PositionChangeSwitch>}, {85, Is<BigBall>},     {86, Is<BigBall>},         {87, Is<BigBall>},
+        {91, Is<ShotPushBox>},          {92, Is<ShotPushBox>}, {93, Is<ShotPushBox>},     {109, Is<Rock_big>},
+        {110, Is<Rock_normal>},         {111, Is<Rock_block>}, {120, Is<AngleBlock>},     {125, Is<Tsurara>},
+        {126, Is<Tsurara>},             {147, Is<BigEnemy_Ball>}, {148, Is<PushKedama>},  {149, Is<PushKedama_Big>},
+        {155, Is<DossunKedama>},        {160, Is<LaserHoudai>}, {161, Is<LaserHoudai>},   {162, Is<LaserHoudai>},
+        {163, Is<LaserHoudai>},         {180, Is<ShotHoudai>}, {181, Is<ShotHoudai>},     {182, Is<ShotHoudai>},
+        {183, Is<ShotHoudai>},
+    };
+    std::map<int, int> seen;
+    for (const auto& o : g_CharacterManager.mapObjects) {
+        auto it = classOf.find(o->factoryKind);
+        if (it == classOf.end()) continue;
+        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
+        ++seen[o->factoryKind];
+    }
+    for (const auto& [kind, is] : classOf) EXPECT_EQ(seen[kind], 1) << kind;
+
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tests/objects/tour_8_2.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<ButtonMask> input;
+    std::string error;
+    ASSERT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
+    input.resize(1800);
+    for (size_t frame = 0; frame < input.size(); ++frame) {
+        g_Player.hp = 1000;
+        run.Step(input[frame]);
+        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+    }
+}
+
+// The arena with its placements taken away (as the demo-stage test does): level 10 brings the
+// mid-boss ball and its first rolling ball, level 11 the rocks, within 600 frames.
+TEST_F(HeavyStagesTest, ArenaWavesBringTheBallAndTheRocks) {
+    struct stCase {
+        int level;
+        std::vector<std::function<bool(const cEnemyObjectBase&)>> wanted;
+        const char* name;
+    } cases[] = {
+        {10, {Is<BigEnemy_Ball>, Is<BigBall>}, "BigEnemy_Ball and BigBall"},
+        {11, {Is<Rock_big>, Is<Rock_normal>}, "Rock_big and Rock_normal"},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay::ReplayRun run;
+        ASSERT_TRUE(StartStage(run, 1, 1, c.level));
+        for (auto& o : g_CharacterManager.mapObjects)
+            if (o->kind != kScrollPointKind) o->finished = true;
+        CompactMapObjects();
+        g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
+        std::vector<bool> met(c.wanted.size(), false);
+        for (int frame = 0; frame < 600; ++frame) {
+            g_Player.hp = 1000;
+            run.Step(0);
+            ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+            for (const auto& o : g_CharacterManager.mapObjects)
+                for (size_t k = 0; k < met.size(); ++k) met[k] = met[k] || c.wanted[k](*o);
+        }
+        for (size_t k = 0; k < met.size(); ++k) EXPECT_TRUE(met[k]) << k;
+    }
+}
+
+}  // namespace

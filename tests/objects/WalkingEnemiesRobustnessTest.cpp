@@ -5,44 +5,53 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "stage/Player.h"
 #include "support/StageObjectFixture.h"
 
 namespace {
 
-using WalkingEnemiesRobustnessTest = StageObjectFixture;
+// The kinds of this library in two groups, each run with one extreme value at a time, so every
+// run stays well inside the test time limit.
+const std::vector<int> kKindGroups[] = {
+    {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53,
+     // plant, dark and shooting enemies
+     26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134, 135, 136, 140, 141,
+     // hub panels, tutorial sign, information talk, staff-roll plate
+     500, 501, 502, 503, 206, 19, 138},
+    // heavy and pushing enemies, rocks, balls, crates and turrets
+    {147, 155, 125, 126, 148, 149, 109, 110, 111, 85, 86, 87, 120, 91, 92, 93, 160, 161, 162, 163, 180, 181, 182, 183,
+     10},
+};
+const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
-TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
-    const int kinds[] = {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53,
-                         // plant, dark and shooting enemies
-                         26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134,
-                         135, 136, 140, 141,
-                         // heavy and pushing enemies, rocks, balls, crates and turrets
-                         147, 155, 125, 126, 148, 149, 109, 110, 111, 85, 86, 87, 120, 91, 92, 93, 160, 161,
-                         162, 163, 180, 181, 182, 183, 10,
-                         // hub panels, tutorial sign, information talk, staff-roll plate
-                         500, 501, 502, 503, 206, 19, 138};
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float values[] = {1e30f, -1e30f, nan};
+class WalkingEnemiesRobustnessTest : public StageObjectFixture,
+                                     public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
+    const std::vector<int>& kinds = kKindGroups[std::get<0>(GetParam())];
+    const float v = kValues[std::get<1>(GetParam())];
     const int modes[] = {2147483647, -2147483647, 0, 1, 2, 10};
-    for (float v : values) {
-        for (int mode : modes) {
-            for (int kind : kinds) {
-                cEnemyObjectBase* o = PlaceReady(kind, 500, 400, mode, v, v, v, v, v, v, v, v, v, v, v, v, v, v);
-                ASSERT_NE(o, nullptr) << kind;
-                o->alwaysActive = true;
-                // A wobble step near the int limit.
-                PlaceReady(kind, 700, 300, mode, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f, 2147483000.0f);
-            }
+    for (int mode : modes) {
+        for (int kind : kinds) {
+            cEnemyObjectBase* o = PlaceReady(kind, 500, 400, mode, v, v, v, v, v, v, v, v, v, v, v, v, v, v);
+            ASSERT_NE(o, nullptr) << kind;
+            o->alwaysActive = true;
+            // A wobble step near the int limit.
+            PlaceReady(kind, 700, 300, mode, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f, 2147483000.0f);
         }
-        // The firing sheep's bullets would end her life, and the stage with it.
-        g_Player.invincibleTimer = 1000;
-        RunFrames(300);
-        for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
-        RunFrames(1);
     }
+    // The firing sheep's bullets would end her life, and the stage with it.
+    g_Player.invincibleTimer = 1000;
+    RunFrames(300);
+    for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
+    RunFrames(1);
     SUCCEED();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
+                         testing::Combine(testing::Range(0, 2), testing::Range(0, 3)));
 
 }  // namespace

@@ -134,10 +134,8 @@ TEST_F(Boss1WorldTest, SwayPhaseRunsItsCycleOfVolleysWalkersAndClouds) {
     const size_t walkers = Placed(42).size(), small = Placed(420).size(), drawOnly = Placed(422).size();
     std::vector<BossFixture::stFired> volley;
     std::vector<int> volleyFrames;
-    int aimAt300 = -1;
     bool firstEffect = false, laterEffect = false;
     for (int f = 1; f <= 750; ++f) {
-        if (f == 300) aimAt300 = b.AngleToPlayer();  // what the frame's re-aim sees
         RunFrames(1);
         for (const auto& shot : BulletsFired()) {
             if (shot.kind != 34) continue;
@@ -151,7 +149,9 @@ TEST_F(Boss1WorldTest, SwayPhaseRunsItsCycleOfVolleysWalkersAndClouds) {
                 laterEffect = laterEffect || (f == 350 && e.kind == 9);
             }
         }
-        if (f == 749) EXPECT_EQ(b.damageFactor, 0.5f);
+        if (f == 749) {
+            EXPECT_EQ(b.damageFactor, 0.5f);
+        }
     }
     EXPECT_EQ(b.damageFactor, 0.6f);
     EXPECT_EQ(b.timer, 1);
@@ -166,8 +166,10 @@ TEST_F(Boss1WorldTest, SwayPhaseRunsItsCycleOfVolleysWalkersAndClouds) {
     // f 300 ends the first window on the aim of f 100; the re-aim serves the next window.
     EXPECT_EQ(volleyFrames[11], 300);
     EXPECT_EQ(volley[11].angle, volley[0].angle);
-    EXPECT_EQ(volley[12].angle, aimAt300);
-    EXPECT_NE(aimAt300, volley[0].angle);
+    EXPECT_NE(volley[12].angle, volley[0].angle);
+    EXPECT_EQ(volley[29].angle, volley[12].angle);
+    EXPECT_EQ(volleyFrames[30], 650);  // the re-aims of f 600 and 680 serve the last window
+    EXPECT_NE(volley[30].angle, volley[12].angle);
     EXPECT_EQ(volley[0].speed, 9.0f);
 
     const auto smallOnes = Placed(420);
@@ -315,10 +317,11 @@ TEST_F(Boss1WorldTest, BeatenFightPaysAndLeavesItsLifeUps) {
     RunFrames(10);
     const uint32_t score = TargetScore();
     const int popups = g_StageStatus.popupCursor;
-    const int value = b.scoreValue;
     b.hp = 0.0f;
     RunFrames(1);
-    EXPECT_EQ(TargetScore(), score + static_cast<uint32_t>(value));
+    // What is left after the frame's time bonus is paid.
+    EXPECT_GT(b.scoreValue, 1990000);
+    EXPECT_EQ(TargetScore(), score + static_cast<uint32_t>(b.scoreValue));
     EXPECT_NE(g_StageStatus.popupCursor, popups);
     int small = 0, medium = 0;
     for (const auto& g : g_CharacterManager.gems) {
@@ -336,7 +339,9 @@ TEST_F(Boss1WorldTest, BeatenFightPaysAndLeavesItsLifeUps) {
     RunFrames(1);  // the finish flags the first LifeUP and leaves its own
     EXPECT_EQ(Placed(430).size(), 2u);
     for (const auto& o : g_CharacterManager.mapObjects)
-        if (o->factoryKind == 430) EXPECT_EQ(o->serial >= serial, !o->finished);
+        if (o->factoryKind == 430) {
+            EXPECT_EQ(o->serial >= serial, !o->finished);
+        }
 }
 
 TEST_F(Boss1WorldTest, ColumnPhaseVanishesInTheFrameItsFightEnds) {

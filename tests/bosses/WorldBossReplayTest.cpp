@@ -49,8 +49,10 @@ TEST_F(WorldBossReplayTest, ArenaLevel60BringsTheWorld1BossFromTheRight) {
             appeared = frame;
             EXPECT_EQ(b->factoryKind, 251);
             EXPECT_EQ(b->mode, 0);
-            EXPECT_EQ(b->prevX, 1820.0f);
-            EXPECT_EQ(b->prevY, 1020.0f);
+            // Placed there, then its first intro frame in the same stage frame.
+            EXPECT_EQ(b->spawnX, 1820.0f);
+            EXPECT_EQ(b->spawnY, 1020.0f);
+            EXPECT_EQ(b->x, 1817.0f);
         }
         if (frame == 103) {
             ASSERT_NE(b, nullptr);

@@ -108,13 +108,14 @@ TEST_F(WorldBossTest, UpdateCountsOnlyWhileFightingAndLeavesInitAndTheBoxAlone) 
     EXPECT_EQ(b.inits, 0);
     EXPECT_EQ(b.hitLeft, left);
 
+    b.Init();
     b.StartWorldFight(cBossBase::ActionOf(&TestWorldBoss::Phase));
     const int timeLeft = b.stockTimer;
     b.Update();
     EXPECT_EQ(b.timer, 1);
     EXPECT_EQ(b.stockTimer, timeLeft - 1);
     EXPECT_EQ(b.phaseFrames, 1);
-    EXPECT_EQ(b.inits, 0);
+    EXPECT_EQ(b.inits, 1);
     EXPECT_EQ(b.hitLeft, left);
 }
 

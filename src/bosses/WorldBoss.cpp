@@ -23,7 +23,8 @@ constexpr double kSwayHeight = 0.6;
 void cWorldBoss::Update() {
     if (bossState >= 1) timer += 1;
     if (bossState == eBossState::Fighting) TickTimeBonus();
-    if (action) (this->*action)();
+    const Action step = action;
+    if (step != nullptr) (this->*step)();
 }
 
 bool cWorldBoss::InIntroView() const {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -165,16 +166,17 @@ void StopShowcase() {
     DxShutdownLibrary();
 }
 
-// Mean seconds of one stage frame over `frames` frames of the fight.
+// Mean CPU seconds of one stage frame over `frames` frames of the fight (CPU time, so a busy
+// machine does not count against the frame).
 double ShowcaseFrames(int frames, bool emptySlot) {
     if (!StartShowcase()) return -1.0;
     if (emptySlot) g_CurrentBoss.reset();
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     for (int i = 0; i < frames; ++i) {
         g_Player.invincibleTimer = 1000000;
         UpdateStageScene();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
     StopShowcase();
     return seconds / frames;
 }

@@ -86,10 +86,11 @@ TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RegistryRobustnessTest, ::testing::ValuesIn(kValues),
-                         [](const ::testing::TestParamInfo<float>& info) {
-                             const char* names[] = {"huge", "minus_huge", "nan", "int_max", "int_min"};
-                             return std::string(names[info.index]);
-                         });
+std::string ValueName(const ::testing::TestParamInfo<float>& info) {
+    static const char* const kNames[] = {"huge", "minus_huge", "nan", "int_max", "int_min"};
+    return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegistryRobustnessTest, ::testing::ValuesIn(kValues), ValueName);
 
 }  // namespace

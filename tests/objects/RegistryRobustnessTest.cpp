@@ -20,8 +20,8 @@
 
 namespace {
 
-// One test per extreme value, so each stays well inside the test time limit as kinds are added.
-class RegistryRobustnessTest : public StageObjectFixture, public testing::WithParamInterface<int> {};
+// One test a value, so the runs spread over the test runner's jobs.
+class RegistryRobustnessTest : public StageObjectFixture, public ::testing::WithParamInterface<float> {};
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // ±(2^31 - 1) as a float rounds to ±2^31: both saturate where the factory turns them into ints.
@@ -61,7 +61,7 @@ TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     // A boss kind fills its slot, replacing the one before: one boss per run.
     const size_t objectRuns = (objectKinds.size() + kKindsPerRun - 1) / kKindsPerRun;
     const size_t runs = std::max(objectRuns, bossKinds.size());
-    const float v = kValues[GetParam()];
+    const float v = GetParam();
     for (size_t run = 0; run < runs; ++run) {
         std::string placed;
         for (size_t k = run * kKindsPerRun; k < std::min(objectKinds.size(), (run + 1) * kKindsPerRun); ++k) {
@@ -86,7 +86,11 @@ TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachValue, RegistryRobustnessTest,
-                         testing::Range(0, static_cast<int>(sizeof(kValues) / sizeof(kValues[0]))));
+std::string ValueName(const ::testing::TestParamInfo<float>& info) {
+    static const char* const kNames[] = {"huge", "minus_huge", "nan", "int_max", "int_min"};
+    return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegistryRobustnessTest, ::testing::ValuesIn(kValues), ValueName);
 
 }  // namespace

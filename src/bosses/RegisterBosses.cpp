@@ -1,5 +1,6 @@
 #include "bosses/RegisterBosses.h"
 
+#include "bosses/Boss1stStage.h"
 #include "platform/Log.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMaker.h"
@@ -14,5 +15,8 @@ template <class T>
 }
 }  // namespace
 
-// No boss class has joined yet: every boss kind still makes nothing.
-bool RegisterBosses() { return true; }
+bool RegisterBosses() {
+    bool ok = true;
+    ok = RegisterFirstStageBoss() && ok;
+    return ok;
+}

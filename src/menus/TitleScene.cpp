@@ -16,6 +16,7 @@
 #include "menus/KeyConfigScreen.h"
 #include "menus/OptionsScreen.h"
 #include "menus/SaveSlotScreen.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
 #include "save/SaveDataFile.h"
@@ -34,20 +35,13 @@ constexpr int kGateLoadedFrames = 51;
 constexpr int kStartGameDelay = 50;
 
 constexpr int kLoadingGroup = 0;
-// The stage's pause and result pictures.
-constexpr int kSubmenuGroup = 43;
 constexpr int kTitleSetGroup = 2;
 constexpr int kTitleCharaGroup = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 stTitleRankingHooks g_rankingHooks;
-// The stage images are queued once per run, as the hub's image request is.
-bool g_stageImagesQueued = false;
 
-void ResetTitleHooks() {
-    g_rankingHooks = {};
-    g_stageImagesQueued = false;
-}
+void ResetTitleHooks() { g_rankingHooks = {}; }
 REGISTER_STATE_RESET(ResetTitleHooks);
 
 // Entry whose range the ring rests in; the boundaries sit nearer the later entry than the
@@ -243,12 +237,7 @@ void StartGame() {
     g_StageSelect.world = 1;
     g_StageSelect.stage = 1;
     g_StageSelect.startLevel = 1;
-    if (!g_stageImagesQueued) {
-        LoadStageImages();
-        LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
-        LoadBossSheets();
-        g_stageImagesQueued = true;
-    }
+    LoadStageSelectImages();
     g_StageStatus.tries = 0;
     for (int& g : g_StageStatus.gemsCollected) g = 0;
     g_SceneId = eSceneId::Stage;

@@ -229,19 +229,12 @@ void DecideTitleMenu() {
     }
 }
 
-// Until the hub exists the game goes straight into stage 1-1 of the chosen slot, the way
-// the hub starts a stage; the stand-in hub (scene 3) brings the player back to the title.
 void StartGame() {
     g_StageStatus.level = 1;
     LoadSaveData();
-    g_StageSelect.world = 1;
-    g_StageSelect.stage = 1;
-    g_StageSelect.startLevel = 1;
-    LoadStageSelectImages();
-    g_StageStatus.tries = 0;
-    for (int& g : g_StageStatus.gemsCollected) g = 0;
-    g_SceneId = eSceneId::Stage;
-    StartStage();
+    if (!g_StageSelect.imagesRequested) LoadStageSelectImages();
+    EnterStageSelect();
+    g_SceneId = eSceneId::StageSelect;
     ResetEffects();
 }
 
@@ -298,20 +291,4 @@ void DrawTitleRing() {
     }
     QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765, kWhite,
                      t.ringAngle);
-}
-
-void EnterStageSelect() {
-    g_Camera.scrollX = 0.0f;
-    g_Camera.scrollY = 0.0f;
-    g_StageStatus.checkpointReached = 0;
-    ResetPlayerForStage();
-    g_StageBackgroundCode = 1;
-}
-
-// Scene 3 until the hub exists: what the hub menu's way back to the title does.
-void UpdateStageSelect() {
-    WriteSaveData();
-    LoadSystemResources();
-    ResetTitle();
-    g_SceneId = eSceneId::Title;
 }

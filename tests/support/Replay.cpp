@@ -26,6 +26,7 @@
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
 #include "stage/BossBase.h"
+#include "shell/StageCalloutsInstall.h"
 #include "shell/StartUp.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
@@ -192,6 +193,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     } else {
         RegisterDoubles();
     }
+    if (setup.gameTalk) InstallTalkCallouts();
     CreateEffectRings();
     CreateEnemyBulletRing();
     CreatePlayerBulletRing();

@@ -32,6 +32,7 @@
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectKinds.h"
+#include "stage/StageMusic.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "stage/StageStatus.h"
@@ -118,6 +119,7 @@ void RegisterDoubles() {
 // Blank images replace whatever the stage loaded, one image per size.
 void FillBlankGroups() {
     g_StagePreloadList.Clear();
+    g_StageBackgroundList.Clear();
     std::map<std::pair<int, int>, int> made;
     for (const BlankGroup& b : kBlankGroups) {
         int& handle = made[{b.width, b.height}];
@@ -161,6 +163,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     m_running = true;
     m_frame = 0;
     DxHeadlessSetRasterize(setup.rasterize || setup.pictures);
+    DxHeadlessSetRecording(false);
     DxSetAsyncLoading(0);
     const std::string dir = std::filesystem::absolute(setup.dataDir).string();
     if (DxSetCurrentDir(DxPathFromUtf8(dir).c_str()) != 0) {

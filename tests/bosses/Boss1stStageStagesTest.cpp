@@ -14,6 +14,7 @@
 #include "engine/core/StageSelect.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
@@ -22,6 +23,7 @@
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "shell/GameMain.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -77,6 +79,7 @@ TEST_F(Boss1stStageStagesTest, TheStagesOwnStartSlotsTheArenasBoss) {
     MountFileSystem();
     ASSERT_TRUE(RegisterStageObjects());
     ASSERT_TRUE(RegisterBosses());
+    InstallStageCallouts();
     CreateEffectRings();
     CreateEnemyBulletRing();
     CreatePlayerBulletRing();
@@ -86,6 +89,14 @@ TEST_F(Boss1stStageStagesTest, TheStagesOwnStartSlotsTheArenasBoss) {
     Pass();
     g_CurrentSlot = 0;
     StartGame();
+    ASSERT_EQ(g_SceneId, eSceneId::StageSelect);
+    for (int i = 0; i < 10 && !g_StageSelect.imagesLoaded; ++i) Pass();
+    // She stands on the hub's stage panel; DECIDE starts the arena.
+    g_Player.SetPosition(550, 300);
+    Pass();
+    Pass();
+    Pass(Button::DECIDE);
+    for (int i = 0; i < 60 && g_SceneId == eSceneId::StageSelect; ++i) Pass();
     ASSERT_EQ(g_SceneId, eSceneId::Stage);
     for (int i = 0; i < 30; ++i) Pass();
     EXPECT_EQ(FirstBoss(), nullptr);

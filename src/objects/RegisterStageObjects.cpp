@@ -2,9 +2,12 @@
 
 #include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
+#include "objects/EnemySpawners.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
+#include "objects/MoveAndShotEnemies.h"
 #include "objects/PlantEnemies.h"
+#include "objects/RacketBalls.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/ShootingEnemies.h"
 #include "objects/Staffroll.h"
@@ -22,6 +25,9 @@ bool RegisterStageObjects() {
     ok &= RegisterPlantEnemies();
     ok &= RegisterDarkEnemies();
     ok &= RegisterShootingEnemies();
+    ok &= RegisterMoveAndShotEnemies();
+    ok &= RegisterRacketBalls();
+    ok &= RegisterEnemySpawners();
     ok &= RegisterGimmickKinds();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();

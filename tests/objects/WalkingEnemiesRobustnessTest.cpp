@@ -19,7 +19,9 @@ TEST_F(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
                          26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134,
                          135, 136, 140, 141,
                          // hub panels, tutorial sign, information talk, staff-roll plate
-                         500, 501, 502, 503, 206, 19, 138};
+                         500, 501, 502, 503, 206, 19, 138,
+                         // moving shooters, racket balls, spawners
+                         20, 21, 22, 23, 24, 25, 121, 122, 123, 507, 81, 82, 83, 84};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float values[] = {1e30f, -1e30f, nan};
     const int modes[] = {2147483647, -2147483647, 0, 1, 2, 10};

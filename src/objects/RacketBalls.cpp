@@ -33,6 +33,7 @@ constexpr uint16_t kBossBallDepth = 39767;
 constexpr uint16_t kGlowDepth = 38767;
 constexpr int kGlowSteps = 6;
 constexpr int kGlowSpin = 1600;
+constexpr int kLargestChipHalfSize = 40;
 
 float Cos(int a) { return g_SinTable[(0x4000 - static_cast<int64_t>(a)) & 0xFFFF]; }
 // -sin(a).
@@ -89,13 +90,22 @@ void StruckStep(cEnemyObjectBase& o, bool bossBall) {
     }
 
     const float reach = ToFloat(kBallRadius);
-    for (auto& chip : g_CharacterManager.tileHitObjects) {
-        if (!chip->visible || chip->broken) continue;
-        const float within = ToFloat(chip->halfSize) + reach;
-        if (std::fabs(chip->x - o.prevX) > within || std::fabs(chip->y - o.prevY) > within) continue;
-        chip->broken = true;
+    auto smashChip = [&o, reach](cMapHitObjectBase& chip) {
+        if (!chip.visible || chip.broken) return;
+        const float within = ToFloat(chip.halfSize) + reach;
+        if (std::fabs(chip.x - o.prevX) > within || std::fabs(chip.y - o.prevY) > within) return;
+        chip.broken = true;
         PlaySe(g_SeBrakeblock);
-        Smashed(o, chip->x, chip->y);
+        Smashed(o, chip.x, chip.y);
+    };
+    CharacterManager& m = g_CharacterManager;
+    if (!m.chipGrid.Built()) m.chipGrid.Build(m.tileHitObjects);
+    if (m.chipGrid.Built()) {
+        const float near = reach + ToFloat(kLargestChipHalfSize);
+        for (uint32_t i : m.chipGrid.Near(o.prevX - near, o.prevY - near, o.prevX + near, o.prevY + near))
+            smashChip(*m.tileHitObjects[i]);
+    } else {
+        for (auto& chip : m.tileHitObjects) smashChip(*chip);
     }
 
     auto& objects = g_CharacterManager.mapObjects;

@@ -1,6 +1,6 @@
 #pragma once
 // Buckets of the tile hit list by 80-pixel cell, built for one pass in which no chip moves,
-// changes or goes away (the enemy bullets' stop tests). A query visits every chip whose box
+// changes or goes away (the enemy bullets' stop tests, the struck racket balls' smashing). A query visits every chip whose box
 // may touch a rectangle, each once and in list order, so callers keep the list's semantics
 // (its order decides which effects come first) while skipping the far chips.
 #include <cstdint>

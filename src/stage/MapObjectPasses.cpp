@@ -190,6 +190,9 @@ void CharacterManager::CollideMapObjects() {
         o->Collide();
         passIndex.EndObject(i);
     }
+    // A struck racket ball buckets the chips for the length of this pass (no chip moves or goes
+    // away in it); the list changes before the next one.
+    chipGrid.Clear();
 }
 
 void CharacterManager::StepMapObjects() {

@@ -12,8 +12,10 @@
 #include "engine/draw/Wipe.h"
 #include "menus/SaveSlotScreen.h"
 #include "menus/TitleFixture.h"
+#include "platform/DxHeadless.h"
 #include "platform/DxLocalTime.h"
 #include "save/SaveDataFile.h"
+#include "support/GoldenFrame.h"
 
 namespace {
 
@@ -229,6 +231,25 @@ TEST_F(SaveSlotScreenTest, PlayTimeAndDateDigits) {
     g_SaveData.m_Used[2] = 0;
     DrawSaveSlotPlayTimes();
     EXPECT_EQ(g_SaveData.m_PlaySeconds[2], 0);
+}
+
+// Used slots show their date and play time, an empty one says so, and the cursor's slot stands
+// out: the demo sheet keeps its captions clear of the digits drawn over the panels.
+TEST_F(SaveSlotScreenTest, SlotScreenMatchesTheGoldenFrame) {
+    for (int s : {0, 2}) {
+        g_SaveData.m_Used[s] = 1;
+        g_SaveData.m_Flags[s][eSaveFlag::Year] = 2026;
+        g_SaveData.m_Flags[s][eSaveFlag::Month] = 3;
+        g_SaveData.m_Flags[s][eSaveFlag::Day] = 14 + s;
+    }
+    g_SaveData.m_PlaySeconds[0] = 3723;
+    g_SaveData.m_PlaySeconds[2] = 45296;
+    DxHeadlessSetRasterize(true);
+    Open(0);
+    for (int i = 0; i < 40; ++i) Frame();
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    CheckAgainstGolden(frame, std::string(GAME_SOURCE_DIR) + "/tests/menus/golden/save_slots.png");
 }
 
 TEST_F(SaveSlotScreenTest, CancelReturnsToTheRingWhichWaitsAgain) {

@@ -27,6 +27,9 @@ TEST_F(RecipeTest, MalformedLinesNameTheirLine) {
         {"image a.png 10 0 000000ff\n", "line 1: bad size"},
         {"image a.png 10 10 00000\n", "line 1: bad colour"},
         {"image a.png 4 4 000000ff\nblur 1\n", "line 2: unknown operation 'blur'"},
+        {"image a.png 4 4 000000ff\npoly ffffffff 0 0 3 0\n", "line 2: wrong argument count"},
+        {"image a.png 4 4 000000ff\npoly ffffffff 0 0 3 0 3\n", "line 2: wrong argument count"},
+        {"image a.png 4 4 000000ff\npoly 0 0 3 0 3 3 ffffffff\n", "line 2: bad colour"},
     };
     for (const auto& c : images) {
         std::vector<datagen::stImageRecipe> out;
@@ -69,6 +72,37 @@ TEST_F(RecipeTest, ImageOperationsPaintWhereTheySay) {
     EXPECT_EQ(pixel(3, 3), 0x00000000u);
     EXPECT_EQ(pixel(4, 0), 0x000000ffu);
     EXPECT_EQ(pixel(7, 0), 0xffffffffu);
+}
+
+// The shapes the screens' cursors and the objects are drawn with: a point-right arrow head, a
+// disc, a ring with its hole and a thick diagonal stroke, each checked inside and just outside.
+TEST_F(RecipeTest, ShapesFillTheirOutlineOnly) {
+    std::vector<datagen::stImageRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(datagen::ParseImageRecipes("image a.png 40 40 00000000\n"
+                                           "poly ff0000ff 0 0 10 5 0 10\n"
+                                           "disc 25 5 4 00ff00ff\n"
+                                           "ring 10 25 8 3 0000ffff\n"
+                                           "line 22 22 36 36 3 ffffffff\n",
+                                           recipes, &error))
+        << error;
+    datagen::stRgbaImage image;
+    ASSERT_TRUE(datagen::RenderImageRecipe(recipes[0], image, &error));
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &image.pixels[(y * image.width + x) * 4];
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    struct stCase {
+        int x, y;
+        uint32_t colour;
+    };
+    const stCase cases[] = {
+        {1, 5, 0xff0000ffu},  {8, 5, 0xff0000ffu}, {8, 1, 0u},           {0, 9, 0xff0000ffu}, {2, 9, 0u}, {11, 5, 0u},
+        {25, 5, 0x00ff00ffu}, {28, 5, 0x00ff00ffu}, {25, 10, 0u},        {28, 8, 0u},
+        {10, 18, 0x0000ffffu}, {10, 25, 0u},       {10, 21, 0u},         {10, 34, 0u},
+        {29, 29, 0xffffffffu}, {30, 28, 0xffffffffu}, {32, 28, 0u},      {38, 38, 0u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
 // Every label of the demo recipes, read by a pattern of its own: the parsed label is exactly the

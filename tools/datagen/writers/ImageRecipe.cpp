@@ -70,7 +70,61 @@ void Frame(stRgbaImage& img, int x, int y, int w, int h, uint32_t c) {
     FillRect(img, x + w - 1, y, 1, h, c);
 }
 
-// Number of integer arguments (before any colour) each operation takes, and colour count.
+// Pixel centres inside the polygon (even-odd rule), row by row.
+void FillPolygon(stRgbaImage& img, const std::vector<int>& xy, uint32_t c) {
+    const size_t n = xy.size() / 2;
+    int top = xy[1], bottom = xy[1];
+    for (size_t k = 0; k < n; ++k) {
+        top = std::min(top, xy[2 * k + 1]);
+        bottom = std::max(bottom, xy[2 * k + 1]);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, img.height);
+    std::vector<double> crossings;
+    for (int y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        crossings.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const double x0 = xy[2 * k], y0 = xy[2 * k + 1];
+            const double x1 = xy[(2 * k + 2) % (2 * n)], y1 = xy[(2 * k + 3) % (2 * n)];
+            if ((y0 <= cy) == (y1 <= cy)) continue;
+            crossings.push_back(x0 + (cy - y0) * (x1 - x0) / (y1 - y0));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const int from = static_cast<int>(std::ceil(crossings[k] - 0.5));
+            const int to = static_cast<int>(std::ceil(crossings[k + 1] - 0.5));
+            FillRect(img, from, y, to - from, 1, c);
+        }
+    }
+}
+
+// Pixels whose centre lies within the given distance band of a centre (a disc when inner is 0).
+void FillAnnulus(stRgbaImage& img, int cx, int cy, int outer, int inner, uint32_t c) {
+    for (int y = cy - outer; y <= cy + outer; ++y)
+        for (int x = cx - outer; x <= cx + outer; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 <= double(outer) * outer && d2 >= double(inner) * inner) Put(img, x, y, c);
+        }
+}
+
+void Stroke(stRgbaImage& img, int x0, int y0, int x1, int y1, int width, uint32_t c) {
+    const double half = std::max(1, width) / 2.0;
+    const double vx = x1 - x0, vy = y1 - y0, len2 = vx * vx + vy * vy;
+    const int pad = static_cast<int>(std::ceil(half)) + 1;
+    for (int y = std::min(y0, y1) - pad; y <= std::max(y0, y1) + pad; ++y)
+        for (int x = std::min(x0, x1) - pad; x <= std::max(x0, x1) + pad; ++x) {
+            const double px = x + 0.5 - x0, py = y + 0.5 - y0;
+            const double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+            const double dx = px - t * vx, dy = py - t * vy;
+            if (dx * dx + dy * dy <= half * half) Put(img, x, y, c);
+        }
+}
+
+// Number of integer arguments (before any colour) each operation takes, and colour count;
+// a polygon takes its colour first and then any number of corners.
+constexpr int kCorners = -1;
 struct stOpShape {
     const char* name;
     int ints;
@@ -80,7 +134,8 @@ struct stOpShape {
 const stOpShape kShapes[] = {
     {"rect", 4, 1, false},  {"frame", 4, 1, false}, {"hgrad", 4, 2, false}, {"vgrad", 4, 2, false},
     {"glow", 3, 1, false},  {"cells", 6, 1, false}, {"text", 3, 1, true},  {"idcells", 8, 1, false},
-    {"tri", 4, 1, false},
+    {"tri", 4, 1, false},   {"poly", kCorners, 1, false}, {"disc", 3, 1, false}, {"ring", 4, 1, false},
+    {"line", 5, 1, false},
 };
 
 const stOpShape* ShapeOf(const std::string& name) {
@@ -115,6 +170,17 @@ bool ParseImageRecipes(const std::string& text, std::vector<stImageRecipe>& out,
         const stOpShape* shape = ShapeOf(tokens[0]);
         if (!shape) return fail("unknown operation '" + tokens[0] + "'");
         if (out.empty()) return fail("operation before any image");
+        if (shape->ints == kCorners) {
+            if (tokens.size() < 8 || tokens.size() % 2 != 0) return fail("wrong argument count");
+            uint32_t c;
+            if (!ParseColour(tokens[1], c)) return fail("bad colour");
+            for (size_t k = 2; k < tokens.size(); ++k) {
+                int v;
+                if (!ParseInt(tokens[k], v)) return fail("bad number '" + tokens[k] + "'");
+            }
+            out.back().operations.push_back(std::move(tokens));
+            continue;
+        }
         const size_t need = 1 + shape->ints + shape->colours;
         if (shape->text ? tokens.size() <= need : tokens.size() != need) return fail("wrong argument count");
         for (int i = 0; i < shape->ints; ++i) {
@@ -175,6 +241,16 @@ bool RenderImageRecipe(const stImageRecipe& recipe, stRgbaImage& out, std::strin
                     const int a = static_cast<int>((col & 0xFF) * (1.0 - d) * (1.0 - d));
                     Put(out, x, y, (col & 0xFFFFFF00u) | static_cast<uint32_t>(a));
                 }
+        } else if (name == "poly") {
+            std::vector<int> xy;
+            for (size_t k = 2; k < op.size(); ++k) xy.push_back(std::atoi(op[k].c_str()));
+            FillPolygon(out, xy, c(1));
+        } else if (name == "disc") {
+            FillAnnulus(out, i(0), i(1), i(2), 0, c(4));
+        } else if (name == "ring") {
+            FillAnnulus(out, i(0), i(1), i(2), std::max(0, i(2) - i(3)), c(5));
+        } else if (name == "line") {
+            Stroke(out, i(0), i(1), i(2), i(3), i(4), c(6));
         } else if (name == "tri") {
             // Solid below the diagonal from the top-left to the bottom-right corner.
             const int x0 = i(0), y0 = i(1), w = std::max(1, i(2)), h = std::max(1, i(3));

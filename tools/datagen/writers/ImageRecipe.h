@@ -10,6 +10,10 @@
 //   cells X Y CW CH COLS ROWS COLOUR        framed cells, each labelled with its index
 //   idcells X Y CW CH COLS ROWS FIRST STEP COLOUR   the same, labelled FIRST + index * STEP
 //   tri X Y W H COLOUR                     right triangle filling the bottom-left half
+//   poly COLOUR X1 Y1 X2 Y2 X3 Y3 ...      filled polygon through three or more corners
+//   disc CX CY R COLOUR                    filled circle
+//   ring CX CY R W COLOUR                  circle outline W pixels wide, inside radius R
+//   line X1 Y1 X2 Y2 W COLOUR              straight stroke W pixels wide with round ends
 //   text X Y SIZE COLOUR TEXT...           a label (rest of the line, UTF-8)
 //
 // Operations after an "image" line belong to it; '#' starts a comment. Output is

@@ -23,6 +23,7 @@ inline void RunDemoGame(const std::string& folderName, SceneDispatchFn dispatch)
     ResetAllState();
     DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
     DxHeadlessUseRealClock(true);
+    DxHeadlessSetRecording(false);
     SetGameMainDispatch(dispatch);
     RunApplication({}, eDxBackend::Headless);
     fs::remove_all(folder);

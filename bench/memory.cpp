@@ -1,7 +1,8 @@
 // Memory of the whole headless game on the generated demo data (one process, one run of the
 // program): the peak resident memory at the title against the decoded bytes of the images then
 // loaded (goal <= 1.3), and the peak after ten stage runs against the peak after one (each run:
-// the arena from the title, 600 frames of play, back to the title; goal <= 1.05).
+// the arena from the title, 300 frames of play, back to the title; goal <= 1.05). Nothing is
+// rasterised and no draw call is kept: neither is what the game holds in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,13 +14,14 @@
 #include "menus/TitleScene.h"
 #include "menus/TitleServices.h"
 #include "platform/DxGraphics.h"
+#include "platform/DxHeadless.h"
 #include "platform/DxSystem.h"
 #include "stage/StageStatus.h"
 
 namespace {
 
 constexpr int kRuns = 10;
-constexpr int kPlayFrames = 600;
+constexpr int kPlayFrames = 300;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 struct stFigures {
@@ -28,7 +30,9 @@ struct stFigures {
     int64_t titleImages = 0;
     int64_t titleImagesOnCpu = 0;
     int64_t oneRunPeak = 0;
+    int64_t oneRunImages = 0;
     int64_t tenRunsPeak = 0;
+    int64_t tenRunsImages = 0;
     int64_t tenRunsNow = 0;
 };
 stFigures g_figures;
@@ -61,6 +65,7 @@ void MeasuringDispatch(int sceneId) {
         DispatchScene(sceneId);
         return;
     }
+    DxHeadlessSetRasterize(false);
     while (!g_TitleImagesLoaded) UpdateTitle();
     for (int i = 0; i < 60; ++i) UpdateTitle();
     stFigures f;
@@ -71,9 +76,13 @@ void MeasuringDispatch(int sceneId) {
     bool ok = f.titlePeak > 0;
     for (int run = 1; run <= kRuns && ok; ++run) {
         ok = StageRun();
-        if (run == 1) f.oneRunPeak = Peak();
+        if (run == 1) {
+            f.oneRunPeak = Peak();
+            f.oneRunImages = DxGetImageBytes().decoded;
+        }
     }
     f.tenRunsPeak = Peak();
+    f.tenRunsImages = DxGetImageBytes().decoded;
     int64_t peak = 0;
     DxGetResidentMemory(f.tenRunsNow, peak);
     f.ok = ok;
@@ -97,7 +106,9 @@ void BM_GameMemory(benchmark::State& state) {
     state.counters["title_images_on_cpu_mb"] = static_cast<double>(f.titleImagesOnCpu) / kMegabyte;
     state.counters["title_ratio"] = static_cast<double>(f.titlePeak) / static_cast<double>(f.titleImages);
     state.counters["one_run_peak_mb"] = static_cast<double>(f.oneRunPeak) / kMegabyte;
+    state.counters["one_run_images_mb"] = static_cast<double>(f.oneRunImages) / kMegabyte;
     state.counters["ten_runs_peak_mb"] = static_cast<double>(f.tenRunsPeak) / kMegabyte;
+    state.counters["ten_runs_images_mb"] = static_cast<double>(f.tenRunsImages) / kMegabyte;
     state.counters["ten_runs_now_mb"] = static_cast<double>(f.tenRunsNow) / kMegabyte;
     state.counters["runs_ratio"] = static_cast<double>(f.tenRunsPeak) / static_cast<double>(f.oneRunPeak);
 }

@@ -55,6 +55,9 @@ const std::vector<stDxDrawCall>& DxHeadlessDrawCalls();
 void DxHeadlessClearDrawCalls();
 // Off: draw calls are recorded but not rasterised (benchmarks of the queue itself).
 void DxHeadlessSetRasterize(bool on);
+// Off: neither draw calls nor sleeps are kept. A long run that nobody reads them from (the
+// whole game in a benchmark, a replay) would otherwise grow by every call of every frame.
+void DxHeadlessSetRecording(bool on);
 int DxHeadlessPresentCount();
 // The last title set while the library ran, as UTF-8.
 std::string DxHeadlessWindowTitle();

@@ -7,15 +7,24 @@
 #include "stage/StageCallouts.h"
 #include "talk/ADVManager.h"
 
-// Entries whose subsystem has not arrived keep their no-op defaults.
-void InstallStageCallouts() {
-    stStageCallouts c = DefaultStageCallouts();
+void InstallTalkCallouts() {
+    stStageCallouts& c = g_StageCallouts;
     c.advCreate = &ADVManager::Create;
     c.advUpdate = [] { ADVManager::GetInstance()->Update(); };
     c.advIsFinished = [] { return ADVManager::GetInstance()->IsFinished(); };
     c.advReset = [] { ADVManager::GetInstance()->Reset(); };
     c.advDraw = [] { ADVManager::GetInstance()->Draw(); };
     c.advStartScenario = [](uint32_t scenario) { ADVManager::GetInstance()->StartScenario(scenario); };
+    c.applyKeyConfig = [] {
+        if (ADVManager::Exists()) ADVManager::GetInstance()->ApplyKeyConfig();
+    };
+}
+
+// Entries whose subsystem has not arrived keep their no-op defaults.
+void InstallStageCallouts() {
+    g_StageCallouts = DefaultStageCallouts();
+    InstallTalkCallouts();
+    stStageCallouts& c = g_StageCallouts;
     c.writeSaveData = &WriteSaveData;
     c.sortLocalRanking = &SortLocalRanking;
     c.insertLocalRanking = &InsertLocalRanking;
@@ -23,8 +32,4 @@ void InstallStageCallouts() {
     c.resetTitle = &ResetTitle;
     c.enterStageSelect = &EnterStageSelect;
     c.postShareMessage = &PostShareMessage;
-    c.applyKeyConfig = [] {
-        if (ADVManager::Exists()) ADVManager::GetInstance()->ApplyKeyConfig();
-    };
-    g_StageCallouts = c;
 }

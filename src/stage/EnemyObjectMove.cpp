@@ -17,14 +17,6 @@ constexpr float kKnockViewHeight = 720.0f;
 constexpr float kKnockDecay = 0.95f;
 constexpr float kKnockRest = 0.01f;
 
-// angle + step; a sum past the int range (a step from data can be anything) is brought back
-// into one turn, which points the same way.
-int AddToAngle(int angle, int64_t step) {
-    const int64_t sum = static_cast<int64_t>(angle) + step;
-    if (sum > INT32_MAX || sum < INT32_MIN) return WrapAngle(sum);
-    return static_cast<int>(sum);
-}
-
 void StepAlongAngle(cEnemyObjectBase& e) {
     e.x += CosAngle(e.angle) * e.speed;
     e.y += SinAngle(e.angle) * e.speed;

@@ -1,6 +1,9 @@
 #pragma once
 // Small conversions shared by the stage objects, the shots and the effects.
+#include <cstdint>
+
 #include "engine/math/Angle.h"
+#include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 
 // sin of a 16-bit angle (cos is CosAngle).
@@ -15,4 +18,12 @@ inline int HalfRand() {
 
 inline float ToFloat(int value) {
     return static_cast<float>(value);
+}
+
+// angle + step for angles that only ever grow (spins, halos) or take steps from data: a sum
+// past the int range is brought back into one turn, which points the same way.
+inline int AddToAngle(int angle, int64_t step) {
+    const int64_t sum = static_cast<int64_t>(angle) + step;
+    if (sum > INT32_MAX || sum < INT32_MIN) return WrapAngle(sum);
+    return static_cast<int>(sum);
 }

@@ -8,6 +8,7 @@
 #include "stage/StageStatus.h"
 
 int g_StageBackgroundCode = -1;
+Velmora::Resource::AsyncLoadResourceList g_StageBackgroundList;
 
 namespace {
 
@@ -17,11 +18,14 @@ constexpr int kEffectGroup = 18;
 constexpr int kPictureBlend = 1;
 constexpr int kEffectBlend = 2;
 
-void ResetStageBackground() { g_StageBackgroundCode = -1; }
+void ResetStageBackground() {
+    g_StageBackgroundCode = -1;
+    g_StageBackgroundList.Clear();
+}
 REGISTER_STATE_RESET(ResetStageBackground);
 
 void Load(const char16_t* file, int group, int blend) {
-    LoadImageGroupAsync(g_StagePreloadList, file, GetImageGroup(group), blend);
+    LoadImageGroupAsync(g_StageBackgroundList, file, GetImageGroup(group), blend);
 }
 
 const char16_t* const kPictures[] = {u"img/bg/BG_01_b.png", u"img/bg/BG_02_b.png", u"img/bg/BG_03_b.png",
@@ -59,4 +63,7 @@ void SetStageBackground(int code) {
 
 void ReleaseStageBackground() {
     for (int group : {16, 15, 14, 13, 12, 11, 18, 58}) ReleaseImageGroup(GetImageGroup(group));
+    // The list holds the pictures' references: a 4096-pixel picture is 64 MB, and each
+    // background change (every stage start after the hub) would otherwise keep its old one.
+    g_StageBackgroundList.Clear();
 }

@@ -138,12 +138,17 @@ void RunStateStep() {
 bool WaitForPreload() {
     stStageStatus& s = g_StageStatus;
     if (s.preloadDone) return true;
-    if (!g_StagePreloadList.IsLoaded()) {
+    // Both lists are polled every frame (no short cut), so each makes progress.
+    const bool imagesLoaded = g_StagePreloadList.IsLoaded();
+    const bool backgroundLoaded = g_StageBackgroundList.IsLoaded();
+    if (!imagesLoaded || !backgroundLoaded) {
         if (++g_preloadWaitFrames < kPreloadWaitLimit) return false;
-        for (size_t i = 0; i < g_StagePreloadList.Size(); ++i) {
-            if (!g_StagePreloadList.At(i).Poll()) {
-                LogError("stage preload: item %zu still loading after %d frames; going on without it", i,
-                         kPreloadWaitLimit);
+        for (auto* list : {&g_StagePreloadList, &g_StageBackgroundList}) {
+            for (size_t i = 0; i < list->Size(); ++i) {
+                if (!list->At(i).Poll()) {
+                    LogError("stage preload: item %zu of %s still loading after %d frames; going on without it", i,
+                             list == &g_StagePreloadList ? "the images" : "the background", kPreloadWaitLimit);
+                }
             }
         }
     }

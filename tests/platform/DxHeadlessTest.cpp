@@ -264,6 +264,24 @@ TEST_F(DxHeadlessTest, RenderImageTakesDrawingAndIsDrawable) {
     EXPECT_EQ(At(0, 0), kGreen);
 }
 
+// A run nobody reads the record of (a benchmark of the whole game, a replay) keeps none: the
+// record would otherwise grow by every draw of every frame.
+TEST_F(DxHeadlessTest, DrawsAndSleepsAreKeptOnlyWhileRecording) {
+    const int image = Quad();
+    DxHeadlessClearDrawCalls();
+    DxHeadlessSetRecording(false);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, 1.0, 1, 0, image, 1, 0), 0);
+    DxWaitMilliseconds(1);
+    EXPECT_TRUE(DxHeadlessDrawCalls().empty());
+    EXPECT_TRUE(DxHeadlessSleeps().empty());
+    EXPECT_FALSE(At(10, 10) == kBlack);  // still drawn
+    DxHeadlessSetRecording(true);
+    EXPECT_EQ(DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, 1.0, 1, 0, image, 1, 0), 0);
+    DxWaitMilliseconds(1);
+    EXPECT_EQ(DxHeadlessDrawCalls().size(), 1u);
+    EXPECT_EQ(DxHeadlessSleeps(), (std::vector<int>{1}));
+}
+
 TEST_F(DxHeadlessTest, FakeClockMovesOnlyWhenToldOrRead) {
     DxHeadlessSetReadStep(0);
     DxHeadlessSetTime(5000000);

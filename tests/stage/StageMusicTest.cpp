@@ -26,6 +26,7 @@ protected:
         if (g_Bgm) g_Bgm->Release();
         g_Bgm = nullptr;
         g_StagePreloadList.Clear();
+        g_StageBackgroundList.Clear();
         StageFileTest::TearDown();
         ShutdownSound();
     }
@@ -161,15 +162,21 @@ TEST_F(StageMusicTest, BackgroundCodesLoadTheirPictures) {
 TEST_F(StageMusicTest, SameBackgroundCodeLoadsOnceUntilTheHub) {
     WriteBackgrounds();
     SetStageBackground(20);
-    const size_t loads = g_StagePreloadList.Size();
+    const size_t loads = g_StageBackgroundList.Size();
     EXPECT_GE(loads, 1u);
     SetStageBackground(20);
-    EXPECT_EQ(g_StagePreloadList.Size(), loads);
+    EXPECT_EQ(g_StageBackgroundList.Size(), loads);
     EXPECT_EQ(GroupWidth(11), 2);
-    g_StageBackgroundCode = 1;  // the hub
-    SetStageBackground(20);
-    EXPECT_EQ(g_StagePreloadList.Size(), loads * 2);
-    EXPECT_EQ(GroupWidth(11), 2);
+    // After the hub the pictures load again and the old ones are given back: however many
+    // stages start, one background's images stay loaded.
+    const int images = DxGetImageCount();
+    for (int run = 0; run < 3; ++run) {
+        g_StageBackgroundCode = 1;  // the hub
+        SetStageBackground(run == 1 ? 20 : 30);
+        EXPECT_EQ(g_StageBackgroundList.Size(), loads) << run;
+        EXPECT_EQ(DxGetImageCount(), images) << run;
+    }
+    EXPECT_EQ(GroupWidth(11), 3);
 }
 
 TEST_F(StageMusicTest, ReleaseStageBackgroundEmptiesItsGroups) {

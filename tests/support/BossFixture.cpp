@@ -206,7 +206,9 @@ std::vector<DrawCommand> BossFixture::HudDraws() const {
     for (const DrawCommand& c : g_DrawCommands) {
         if (c.group != group || c.depth != kHudDepth) continue;
         const float x = c.source.x;
-        if (x == 721.0f || x == 922.0f || x == 266.0f || x == 267.0f) hud.push_back(c);
+        // The panel's column is shared with the score popups' cells: its row tells it apart.
+        const bool panel = x == 267.0f && c.source.y == 672.0f;
+        if (x == 721.0f || x == 922.0f || x == 266.0f || panel) hud.push_back(c);
     }
     return hud;
 }

@@ -25,11 +25,13 @@
 #include "platform/StateReset.h"
 #include "platform/headless/InputHeadless.h"
 #include "stage/BossBase.h"
+#include "shell/StageCalloutsInstall.h"
 #include "shell/StartUp.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectKinds.h"
+#include "stage/StageMusic.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "stage/StageStatus.h"
@@ -116,6 +118,7 @@ void RegisterDoubles() {
 // Blank images replace whatever the stage loaded, one image per size.
 void FillBlankGroups() {
     g_StagePreloadList.Clear();
+    g_StageBackgroundList.Clear();
     std::map<std::pair<int, int>, int> made;
     for (const BlankGroup& b : kBlankGroups) {
         int& handle = made[{b.width, b.height}];
@@ -159,6 +162,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     m_running = true;
     m_frame = 0;
     DxHeadlessSetRasterize(setup.rasterize || setup.pictures);
+    DxHeadlessSetRecording(false);
     DxSetAsyncLoading(0);
     const std::string dir = std::filesystem::absolute(setup.dataDir).string();
     if (DxSetCurrentDir(DxPathFromUtf8(dir).c_str()) != 0) {
@@ -191,6 +195,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     } else {
         RegisterDoubles();
     }
+    if (setup.gameTalk) InstallTalkCallouts();
     CreateEffectRings();
     CreateEnemyBulletRing();
     CreatePlayerBulletRing();

@@ -50,6 +50,9 @@ struct ReplaySetup {
     uint32_t seed = 1;
     int level = 1;
     eReplayKinds kinds = eReplayKinds::Doubles;
+    // The talks that bosses start: played by the game's talk manager (true) or, as goldens
+    // expect, ended at once by the no-op entries (false).
+    bool gameTalk = false;
     bool rasterize = false;
     // The frame the game would show: rasterised with the data folder's own images and fonts
     // (the stage's, the shared ones and the heroine's sheet) in place of the blank stand-ins.
@@ -123,7 +126,7 @@ bool WriteReplayStage(const std::string& dataDir, int world, int stage, const st
 
 // The maintainer's program (tools/replay):
 //   replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]
-//          [--png DIR [--every N] [--window WxH]]
+//          [--talk none|game] [--png DIR [--every N] [--window WxH]]
 // prints one golden line per frame and then the final state's JSON. Frames past the end of
 // the input hold nothing. With --png the run draws what the game would show (see
 // ReplaySetup::pictures) and writes DIR/NNNNNN.png (the frame number, six digits) every N

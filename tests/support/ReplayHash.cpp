@@ -262,7 +262,7 @@ bool WriteFramePng(const std::string& path) {
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const char* usage =
         "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]\n"
-        "              [--png DIR [--every N] [--window WxH]]\n";
+        "              [--talk none|game] [--png DIR [--every N] [--window WxH]]\n";
     ReplaySetup setup;
     std::string inputPath, pngDir;
     long frames = -1, every = 0;
@@ -309,6 +309,12 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
                 return 2;
             }
             setup.kinds = value == "game" ? eReplayKinds::Game : eReplayKinds::Doubles;
+        } else if (flag == "--talk") {
+            if (value != "none" && value != "game") {
+                err << "--talk is none or game\n";
+                return 2;
+            }
+            setup.gameTalk = value == "game";
         } else {
             err << "unknown option " << flag << "\n" << usage;
             return 2;

@@ -1,4 +1,5 @@
 // replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]
+//        [--talk none|game] [--png DIR [--every N] [--window WxH]]
 // Prints one line per frame (frame, hash, state, level, score, position, objects, MT index)
 // and then the final state as one JSON object, so a bug report can carry a replay.
 #include <iostream>

@@ -25,6 +25,7 @@ struct stHeadlessState {
     bool failNextInit = false;
     bool failClears = false;
     std::vector<stDxDrawCall> calls;
+    bool recording = true;
     bool rasterize = true;
     int presentCount = 0;
     std::string title;
@@ -154,7 +155,7 @@ int64_t HeadlessMicroseconds() {
 }
 
 void HeadlessSleepMilliseconds(int milliseconds) {
-    g_headless.sleeps.push_back(milliseconds);
+    if (g_headless.recording) g_headless.sleeps.push_back(milliseconds);
     if (g_headless.realClock)
         RealSleepMilliseconds(milliseconds);
     else
@@ -164,7 +165,7 @@ void HeadlessSleepMilliseconds(int milliseconds) {
 bool HeadlessWindowClosed() { return g_headless.windowClosed; }
 
 void RecordDrawCall(const stDxDrawCall& call) {
-    if (ActiveHeadless()) g_headless.calls.push_back(call);
+    if (g_headless.recording && ActiveHeadless()) g_headless.calls.push_back(call);
 }
 
 }  // namespace dx
@@ -187,6 +188,7 @@ void DxHeadlessFailClears(bool on) { g_headless.failClears = on; }
 const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
 void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }
 void DxHeadlessSetRasterize(bool on) { g_headless.rasterize = on; }
+void DxHeadlessSetRecording(bool on) { g_headless.recording = on; }
 int DxHeadlessPresentCount() { return g_headless.presentCount; }
 std::string DxHeadlessWindowTitle() { return g_headless.title; }
 

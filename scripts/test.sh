@@ -10,11 +10,14 @@
 #   6. gives each fuzz target a short run on its corpus, two targets at a time.
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
 #
-# Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone): goal at most 25 minutes with a warm
-# compiler cache, 50 from an empty one. Measured 2026-12-14 on an 8-core machine shared by
-# eight engineers building at once (load average 27), so pessimistic: the empty-cache run got
-# 34 % of one core (560 s of CPU in 27.5 min of wall time) and was stopped after 165 of the
-# first 199 compiles (the release datagen); no complete cold or warm run fitted that evening.
+# Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
+# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine whose other
+# six cores were busy with other builds (load average 16-28), so pessimistic:
+#   empty cache  60.5 min: asan build 20, asan tests 12, release build 4, game run and
+#                benchmarks 3.5, tsan build and tests 10.5, fuzz build and runs 10.5;
+#   warm cache   34.6 min: asan build 3, asan tests 13.8, release build 0.5, benchmarks 12.6
+#                (the memory benchmark alone 9.6, against 1.4 in the first run: the load had
+#                risen), tsan 1.3, fuzz 4.2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

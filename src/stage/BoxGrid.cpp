@@ -6,6 +6,8 @@
 namespace {
 // Past this many cells the list is walked as it is.
 constexpr int64_t kMaxCells = int64_t{1} << 20;
+// Ids past this are merged by sorting instead of through a bitmap.
+constexpr uint32_t kMaxSeenIds = uint32_t{1} << 22;
 
 bool Finite(const stGridBox& b) {
     return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
@@ -69,6 +71,9 @@ bool cBoxGrid::Build(const std::vector<stGridBox>& boxes, double cellSize) {
         if (!Finite(b)) m_unbounded.push_back(b.id);
         forCells(b, [&](size_t cell) { m_ids[fill[cell]++] = b.id; });
     }
+    uint32_t largest = 0;
+    for (const stGridBox& b : boxes) largest = std::max(largest, b.id);
+    if (largest < kMaxSeenIds) m_seen.assign(largest / 64 + 1, 0);
     m_built = true;
     return true;
 }
@@ -80,6 +85,7 @@ void cBoxGrid::Clear() {
     m_ids.clear();
     m_unbounded.clear();
     m_result.clear();
+    m_seen.clear();
 }
 
 const std::vector<uint32_t>& cBoxGrid::Near(double left, double top, double right, double bottom) {
@@ -99,9 +105,30 @@ const std::vector<uint32_t>& cBoxGrid::Near(double left, double top, double righ
             ++cells;
         }
     }
-    if (cells > 1) {
+    if (cells > 1) MergeResult();
+    return m_result;
+}
+
+// The ids of several cells, each once and ascending: marked in the bitmap, then read back in
+// order (the bitmap ends cleared again).
+void cBoxGrid::MergeResult() {
+    if (m_seen.empty()) {
         std::sort(m_result.begin(), m_result.end());
         m_result.erase(std::unique(m_result.begin(), m_result.end()), m_result.end());
+        return;
     }
-    return m_result;
+    size_t first = m_seen.size(), last = 0;
+    for (const uint32_t id : m_result) {
+        const size_t word = id / 64;
+        m_seen[word] |= uint64_t{1} << (id % 64);
+        first = std::min(first, word);
+        last = std::max(last, word);
+    }
+    m_result.clear();
+    for (size_t word = first; word <= last && word < m_seen.size(); ++word) {
+        for (uint64_t bits = m_seen[word]; bits != 0; bits &= bits - 1) {
+            m_result.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+        }
+        m_seen[word] = 0;
+    }
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     bool CellRange(double lo, double hi, double origin, int count, int& first, int& last) const;
+    void MergeResult();
 
     bool m_built = false;
     double m_cell = 1.0;
@@ -35,4 +36,7 @@ private:
     std::vector<uint32_t> m_ids;
     std::vector<uint32_t> m_unbounded;
     std::vector<uint32_t> m_result;
+    // One bit per id up to the largest filed, for merging the cells of a query in id order
+    // without sorting; empty when the ids spread too far (then the merge sorts).
+    std::vector<uint64_t> m_seen;
 };

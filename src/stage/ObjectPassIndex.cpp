@@ -1,6 +1,7 @@
 #include "stage/ObjectPassIndex.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -109,16 +110,13 @@ const std::vector<uint32_t>& cObjectPassIndex::FlaggedNear(ePassFlag which, doub
     stFlagged& f = Of(which);
     if (!f.grid.Built()) return f.list;
     const std::vector<uint32_t>& near = f.grid.Near(left, top, right, bottom);
-    m_result.assign(near.begin(), near.end());
-    bool extra = !f.moved.empty();
-    m_result.insert(m_result.end(), f.moved.begin(), f.moved.end());
+    // Both lists are ascending without repeats: their union keeps that.
+    m_result.clear();
+    std::set_union(near.begin(), near.end(), f.moved.begin(), f.moved.end(), std::back_inserter(m_result));
     if (m_current >= 0 && std::binary_search(f.list.begin(), f.list.end(), static_cast<uint32_t>(m_current))) {
-        m_result.push_back(static_cast<uint32_t>(m_current));
-        extra = true;
-    }
-    if (extra) {
-        std::sort(m_result.begin(), m_result.end());
-        m_result.erase(std::unique(m_result.begin(), m_result.end()), m_result.end());
+        const uint32_t current = static_cast<uint32_t>(m_current);
+        const auto at = std::lower_bound(m_result.begin(), m_result.end(), current);
+        if (at == m_result.end() || *at != current) m_result.insert(at, current);
     }
     return m_result;
 }

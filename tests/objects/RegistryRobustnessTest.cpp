@@ -20,7 +20,8 @@
 
 namespace {
 
-using RegistryRobustnessTest = StageObjectFixture;
+// One test a value, so the runs spread over the test runner's jobs.
+class RegistryRobustnessTest : public StageObjectFixture, public ::testing::WithParamInterface<float> {};
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // ±(2^31 - 1) as a float rounds to ±2^31: both saturate where the factory turns them into ints.
@@ -30,7 +31,7 @@ constexpr int kVariants[] = {2147483647, -2147483647, 0, 1, 2, 3};
 // few enough that the objects' collision passes stay cheap.
 constexpr size_t kKindsPerRun = 8;
 
-TEST_F(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
+TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     std::vector<int> objectKinds, bossKinds;
     for (int kind : RegisteredObjectKinds()) {
         (ObjectKindInfo(kind).bossSlot == eBossSlot::None ? objectKinds : bossKinds).push_back(kind);
@@ -60,30 +61,36 @@ TEST_F(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     // A boss kind fills its slot, replacing the one before: one boss per run.
     const size_t objectRuns = (objectKinds.size() + kKindsPerRun - 1) / kKindsPerRun;
     const size_t runs = std::max(objectRuns, bossKinds.size());
-    for (float v : kValues) {
-        for (size_t run = 0; run < runs; ++run) {
-            std::string placed;
-            for (size_t k = run * kKindsPerRun; k < std::min(objectKinds.size(), (run + 1) * kKindsPerRun); ++k) {
-                placeExtremes(objectKinds[k], v);
-                // A wobble step near the int limit, at the far side of the view.
-                PlaceReady(objectKinds[k], 700.0f, 300.0f, 2, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f,
-                           2147483000.0f);
-                placed += " " + std::to_string(objectKinds[k]);
-            }
-            if (run < bossKinds.size()) {
-                placeExtremes(bossKinds[run], v);
-                placed += " " + std::to_string(bossKinds[run]);
-            }
-            SCOPED_TRACE("value " + std::to_string(v) + ", kinds" + placed);
-            // Contact or bullets would end her life, and the stage with it.
-            g_Player.invincibleTimer = 1000;
-            RunFrames(300);
-            for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
-            ClearBossSlots();
-            RunFrames(1);
-            if (HasFatalFailure()) return;
+    const float v = GetParam();
+    for (size_t run = 0; run < runs; ++run) {
+        std::string placed;
+        for (size_t k = run * kKindsPerRun; k < std::min(objectKinds.size(), (run + 1) * kKindsPerRun); ++k) {
+            placeExtremes(objectKinds[k], v);
+            // A wobble step near the int limit, at the far side of the view.
+            PlaceReady(objectKinds[k], 700.0f, 300.0f, 2, 1.0f, 0.0f, 0.0f, 5.0f, 1073741824.0f, 0.0f,
+                       2147483000.0f);
+            placed += " " + std::to_string(objectKinds[k]);
         }
+        if (run < bossKinds.size()) {
+            placeExtremes(bossKinds[run], v);
+            placed += " " + std::to_string(bossKinds[run]);
+        }
+        SCOPED_TRACE("value " + std::to_string(v) + ", kinds" + placed);
+        // Contact or bullets would end her life, and the stage with it.
+        g_Player.invincibleTimer = 1000;
+        RunFrames(300);
+        for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
+        ClearBossSlots();
+        RunFrames(1);
+        if (HasFatalFailure()) return;
     }
 }
+
+std::string ValueName(const ::testing::TestParamInfo<float>& info) {
+    static const char* const kNames[] = {"huge", "minus_huge", "nan", "int_max", "int_min"};
+    return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegistryRobustnessTest, ::testing::ValuesIn(kValues), ValueName);
 
 }  // namespace

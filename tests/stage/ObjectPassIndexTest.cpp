@@ -41,36 +41,41 @@ TEST(BoxGridTest, EveryQueryFindsWhatAWalkOverAllBoxesFinds) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<stGridBox> boxes{{0.0f, 0.0f, 10.0f, 10.0f, 0}};
-    for (uint32_t id = 1; id < 400; ++id) {
-        const float x = coordinate(), y = coordinate();
-        const float w = static_cast<float>(pick(3) == 0 ? pick(500) : pick(128));
-        const float h = static_cast<float>(pick(3) == 0 ? pick(500) : pick(128));
-        stGridBox b{x, y, x + w, y + h, id};
-        if (id % 37 == 0) std::swap(b.left, b.right);  // inverted
-        if (id % 97 == 0) b.top = nan;
-        if (id % 101 == 0) b.right = inf;
-        boxes.push_back(b);
+    // Ids one apart, and ids spread too far for the grid's bitmap merge.
+    for (const uint32_t stride : {1u, 20011u}) {
+        SCOPED_TRACE(stride);
+        std::vector<stGridBox> boxes{{0.0f, 0.0f, 10.0f, 10.0f, 0}};
+        for (uint32_t i = 1; i < 400; ++i) {
+            const float x = coordinate(), y = coordinate();
+            const float w = static_cast<float>(pick(3) == 0 ? pick(500) : pick(128));
+            const float h = static_cast<float>(pick(3) == 0 ? pick(500) : pick(128));
+            stGridBox b{x, y, x + w, y + h, i * stride};
+            if (i % 37 == 0) std::swap(b.left, b.right);  // inverted
+            if (i % 97 == 0) b.top = nan;
+            if (i % 101 == 0) b.right = inf;
+            boxes.push_back(b);
+        }
+        cBoxGrid grid;
+        ASSERT_TRUE(grid.Build(boxes, 128.0));
+
+        for (int q = 0; q < 3000; ++q) {
+            double l = coordinate(), t = coordinate();
+            double r = l + pick(400), d = t + pick(400);
+            if (q % 11 == 0) std::swap(l, r);
+            if (q % 13 == 0) l = -inf;
+            const std::vector<uint32_t> near = grid.Near(l, t, r, d);
+            ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+            ASSERT_EQ(std::adjacent_find(near.begin(), near.end()), near.end());
+            std::vector<uint32_t> walked, found;
+            for (const stGridBox& b : boxes)
+                if (Touches(b, l, t, r, d)) walked.push_back(b.id);
+            for (uint32_t id : near)
+                if (Touches(boxes[id / stride], l, t, r, d)) found.push_back(id);
+            ASSERT_EQ(found, walked) << "query " << q << ": " << l << ", " << t << ", " << r << ", " << d;
+        }
+        EXPECT_TRUE(grid.Near(nan, 0, 10, 10).empty());
     }
     cBoxGrid grid;
-    ASSERT_TRUE(grid.Build(boxes, 128.0));
-
-    for (int q = 0; q < 3000; ++q) {
-        double l = coordinate(), t = coordinate();
-        double r = l + pick(400), d = t + pick(400);
-        if (q % 11 == 0) std::swap(l, r);
-        if (q % 13 == 0) l = -inf;
-        const std::vector<uint32_t> near = grid.Near(l, t, r, d);
-        ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
-        ASSERT_EQ(std::adjacent_find(near.begin(), near.end()), near.end());
-        std::vector<uint32_t> walked, found;
-        for (const stGridBox& b : boxes)
-            if (Touches(b, l, t, r, d)) walked.push_back(b.id);
-        for (uint32_t id : near)
-            if (Touches(boxes[id], l, t, r, d)) found.push_back(id);
-        ASSERT_EQ(found, walked) << "query " << q << ": " << l << ", " << t << ", " << r << ", " << d;
-    }
-    EXPECT_TRUE(grid.Near(nan, 0, 10, 10).empty());
     // Spread past what the grid keeps: nothing built, the caller walks its list.
     EXPECT_FALSE(grid.Build({{0, 0, 1, 1, 0}, {1e12f, 1e12f, 1e12f, 1e12f, 1}}, 128.0));
 }

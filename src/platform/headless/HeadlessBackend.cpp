@@ -77,6 +77,14 @@ public:
     int Clear(uint8_t red, uint8_t green, uint8_t blue) override {
         if (g_headless.failClears) return -1;
         auto t = Target();
+        const uint32_t colour = (uint32_t{red} << 16) | (uint32_t{green} << 8) | blue;
+        if (!m_target) {
+            // Without rasterising nothing else writes the back buffer: a frame cleared to the
+            // colour it already has is left as it is (most headless frames).
+            if (m_backFilled && m_backColour == colour) return 0;
+            m_backFilled = true;
+            m_backColour = colour;
+        }
         const size_t size = t.pixels->size() / 4 * 4;
         if (size == 0) return 0;
         // One pixel, then copies of what is filled so far: every frame of every headless test
@@ -98,11 +106,17 @@ public:
         return 0;
     }
     int DrawSprite(const dx::stSpriteDraw& sprite, const dx::stRenderState& state) override {
-        if (g_headless.rasterize) dx::RasterSprite(Target(), sprite, state);
+        if (g_headless.rasterize) {
+            if (!m_target) m_backFilled = false;
+            dx::RasterSprite(Target(), sprite, state);
+        }
         return 0;
     }
     int FillBox(int x1, int y1, int x2, int y2, uint32_t argb, const dx::stRenderState& state) override {
-        if (g_headless.rasterize) dx::RasterBox(Target(), x1, y1, x2, y2, argb, state);
+        if (g_headless.rasterize) {
+            if (!m_target) m_backFilled = false;
+            dx::RasterBox(Target(), x1, y1, x2, y2, argb, state);
+        }
         return 0;
     }
 
@@ -123,6 +137,8 @@ private:
         m_height = height;
         m_backBuffer.assign(static_cast<size_t>(width) * height * 4, 0);
         for (size_t i = 3; i < m_backBuffer.size(); i += 4) m_backBuffer[i] = 255;
+        m_backFilled = true;
+        m_backColour = 0;
     }
     dx::stPixelTarget Target() {
         if (m_target) return {m_target->width, m_target->height, m_target->alpha, &m_target->pixels};
@@ -132,6 +148,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_backBuffer;
+    // The back buffer holds nothing but m_backColour (opaque) while m_backFilled is set.
+    bool m_backFilled = false;
+    uint32_t m_backColour = 0;
     dx::stImage* m_target = nullptr;
     std::string m_failure;
 };

@@ -7,14 +7,24 @@
 // with rasterising off: UpdateStageScene (its draw included) over 1000 frames of the fight,
 // goal <= 0.10 of the frame; the same frames with the boss's slot emptied at the fight's start
 // (same run), whose difference is the boss's share, goal <= 0.01.
+//
+// The first stage boss in its demo arena 1-2 (the generated data, the game's own classes),
+// whole stage frames (UpdateStageScene) as fractions of the 16.67 ms frame:
+//   the fight's first 1,000 frames: goal <= 0.10;
+//   a variant-5 frame that fires a ring into a bullet ring of 600 live bullets: goal <= 0.10;
+// and for each the boss's share, the same frames of the same run with its slot emptied
+// subtracted: goal <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bosses/Boss1stStage.h"
+#include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
@@ -22,6 +32,7 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
 #include "engine/math/Random.h"
+#include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxFilePath.h"
@@ -201,6 +212,131 @@ void BM_BossNoHit(benchmark::State& state) { BossFrame(state, false); }
 void BM_BossAllHitting(benchmark::State& state) { BossFrame(state, true); }
 BENCHMARK(BM_BossNoHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BossAllHitting)->Unit(benchmark::kMicrosecond);
+
+constexpr int kEntryFrames = 260;
+constexpr int kArenaFightFrames = 1000;
+
+// The demo arena 1-2 started as the game starts a stage, on the headless back end without
+// rasterising; false when the generated data are missing.
+bool StartArena() {
+    ResetAllState();
+    DxSelectBackend(eDxBackend::Headless);
+    DxSetScreenMode(1280, 720, 32, 60);
+    if (DxInitLibrary() != 0) return false;
+    DxHeadlessSetRasterize(false);
+    DxSetAsyncLoading(0);
+    if (DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str()) != 0) return false;
+    SetMountSlot(15, u"data", u"data.bin");
+    MountFileSystem();
+    if (!RegisterStageObjects() || !RegisterBosses()) return false;
+    CreateEffectRings();
+    CreateEnemyBulletRing();
+    CreatePlayerBulletRing();
+    CreateJemRing();
+    InitGenRand(1);
+    g_SceneId = eSceneId::Stage;
+    g_StageSelect.world = 1;
+    g_StageSelect.stage = 2;
+    StartStage();
+    g_StageStatus.preloadDone = 1;
+    g_StageStatus.state = StageStateNum::Play;
+    return g_CurrentBoss != nullptr;
+}
+
+void EndArena() {
+    UnmountFileSystem();
+    ResetAllState();
+    DxShutdownLibrary();
+}
+
+// One stage frame's CPU time; she stays alive and the draw recorder is emptied.
+double TimedStageFrame() {
+    g_Player.hp = 3;
+    const std::clock_t c0 = std::clock();
+    UpdateStageScene();
+    const double seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    DxHeadlessClearDrawCalls();
+    return seconds;
+}
+
+// The fight's first 1,000 frames after the entry, with the boss or with its slot emptied when
+// the fight starts.
+double FightSeconds(bool withBoss) {
+    if (!StartArena()) return -1.0;
+    for (int i = 0; i < kEntryFrames; ++i) TimedStageFrame();
+    if (!withBoss) ClearBossSlots();
+    double seconds = 0;
+    for (int i = 0; i < kArenaFightFrames; ++i) seconds += TimedStageFrame();
+    EndArena();
+    return seconds;
+}
+
+void BM_FirstBossArenaFight(benchmark::State& state) {
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        with += FightSeconds(true);
+        without += FightSeconds(false);
+        if (with < 0 || without < 0) {
+            state.SkipWithError("the demo arena 1-2 did not start (build demo_data)");
+            return;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations()) * kArenaFightFrames;
+    state.counters["frame_fraction"] = with / frames / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / frames / kFrameSeconds;
+}
+BENCHMARK(BM_FirstBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every free bullet record live again, spread over the view and drifting slowly.
+void FillBullets(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX + 540.0f, cy = g_Camera.scrollY + 360.0f;
+    for (auto& b : g_CharacterManager.enemyBullets) {
+        if (b->active) continue;
+        b->active = true;
+        b->state = 1;
+        b->subKind = 7;
+        b->speed = 0.5f;
+        b->angle = static_cast<int>(rng() % 65536);
+        b->SetPosition(cx - 500.0f + static_cast<float>(rng() % 1000), cy - 340.0f + static_cast<float>(rng() % 680));
+    }
+}
+
+void BM_FirstBossRingFrame(benchmark::State& state) {
+    if (!StartArena()) {
+        state.SkipWithError("the demo arena 1-2 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(1000, 1935, 250, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_1stStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_1stStage::Attack5);
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss.x = boss.prevX = 1000.0f;
+            boss.y = boss.prevY = 1935.0f;
+            boss.direction = 0.0f;
+            boss.stockTimer = 3600;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            // The ring needs free records: the frame's ring replaces 70 of the 600 live ones.
+            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

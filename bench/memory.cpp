@@ -1,8 +1,9 @@
 // Memory of the whole headless game on the generated demo data (one process, one run of the
 // program): the peak resident memory at the title against the decoded bytes of the images then
 // loaded (goal <= 1.3), and the peak after ten stage runs against the peak after one (each run:
-// the arena from the title, 300 frames of play, back to the title; goal <= 1.05). Nothing is
-// rasterised and no draw call is kept: neither is what the game holds in memory.
+// the arena from the title through the hub, 300 frames of play, back through the hub's menu to
+// the title; goal <= 1.05). Nothing is rasterised and no draw call is kept: neither is what the
+// game holds in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,11 +12,15 @@
 #include "DemoGameRun.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
+#include "engine/input/Input.h"
 #include "menus/TitleScene.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleServices.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxSystem.h"
+#include "stage/Player.h"
 #include "stage/StageStatus.h"
 
 namespace {
@@ -42,21 +47,49 @@ int64_t Peak() {
     return DxGetResidentMemory(now, peak) ? peak : -1;
 }
 
-// One stage run from the title: a game started on slot 1, played idle, then left to the title.
+void Pass(ButtonMask pressed = 0) {
+    g_InputState[0].pressed = pressed;
+    DispatchScene(g_SceneId);
+    g_InputState[0].pressed = 0;
+}
+
+// From the hub's first frame: she stands on the stage panel and DECIDE starts 1-1 a second later.
+bool StartStageFromHub() {
+    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::StageSelect && !g_StageSelect.imagesLoaded; ++i)
+        Pass();
+    g_Player.SetPosition(550, 300);
+    for (int i = 0; i < 3; ++i) Pass();
+    Pass(Button::DECIDE);
+    for (int i = 0; i < 120 && g_SceneId == eSceneId::StageSelect; ++i) Pass();
+    return g_SceneId == eSceneId::Stage;
+}
+
+// One stage run from the title: a game started on slot 1, the stage started from the hub and
+// played idle, then back to the hub and through its menu to the title.
 bool StageRun() {
     g_CurrentSlot = 0;
     StartGame();
-    // The first run waits for the stage's images as well.
+    if (!StartStageFromHub()) {
+        std::fprintf(stderr, "the hub did not start the stage (scene %d)\n", g_SceneId);
+        return false;
+    }
     for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::Stage && g_StageStatus.playFrames < kPlayFrames; ++i)
-        DispatchScene(g_SceneId);
+        Pass();
     if (g_SceneId != eSceneId::Stage || g_StageStatus.playFrames < kPlayFrames) {
         std::fprintf(stderr, "the stage did not play %d frames (scene %d, state %d, %d frames)\n", kPlayFrames,
                      g_SceneId, g_StageStatus.state, g_StageStatus.playFrames);
         return false;
     }
     g_StageStatus.state = StageStateNum::ToStageSelect;
-    for (int i = 0; i < 600 && g_SceneId != eSceneId::Title; ++i) DispatchScene(g_SceneId);
-    if (g_SceneId != eSceneId::Title) std::fprintf(stderr, "the stage did not return to the title\n");
+    for (int i = 0; i < 600 && g_SceneId == eSceneId::Stage; ++i) Pass();
+    const auto walking = [] {
+        return g_StageSelect.imagesLoaded && g_StageSelectBackgroundList.IsLoaded() && g_StageSelect.frames >= 3;
+    };
+    for (int i = 0; i < 600 && g_SceneId == eSceneId::StageSelect && !walking(); ++i) Pass();
+    Pass(Button::CANCEL);
+    for (int i = 0; i < 3; ++i) Pass();
+    Pass(Button::DECIDE);
+    if (g_SceneId != eSceneId::Title) std::fprintf(stderr, "the hub did not return to the title\n");
     return g_SceneId == eSceneId::Title;
 }
 

@@ -16,6 +16,7 @@
 #include "menus/KeyConfigScreen.h"
 #include "menus/OptionsScreen.h"
 #include "menus/SaveSlotScreen.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
 #include "save/SaveDataFile.h"
@@ -34,20 +35,13 @@ constexpr int kGateLoadedFrames = 51;
 constexpr int kStartGameDelay = 50;
 
 constexpr int kLoadingGroup = 0;
-// The stage's pause and result pictures.
-constexpr int kSubmenuGroup = 43;
 constexpr int kTitleSetGroup = 2;
 constexpr int kTitleCharaGroup = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 stTitleRankingHooks g_rankingHooks;
-// The stage images are queued once per run, as the hub's image request is.
-bool g_stageImagesQueued = false;
 
-void ResetTitleHooks() {
-    g_rankingHooks = {};
-    g_stageImagesQueued = false;
-}
+void ResetTitleHooks() { g_rankingHooks = {}; }
 REGISTER_STATE_RESET(ResetTitleHooks);
 
 // Entry whose range the ring rests in; the boundaries sit nearer the later entry than the
@@ -235,24 +229,12 @@ void DecideTitleMenu() {
     }
 }
 
-// Until the hub exists the game goes straight into stage 1-1 of the chosen slot, the way
-// the hub starts a stage; the stand-in hub (scene 3) brings the player back to the title.
 void StartGame() {
     g_StageStatus.level = 1;
     LoadSaveData();
-    g_StageSelect.world = 1;
-    g_StageSelect.stage = 1;
-    g_StageSelect.startLevel = 1;
-    if (!g_stageImagesQueued) {
-        LoadStageImages();
-        LoadImageGroupAsync(g_StagePreloadList, u"img/system/submenu_set.png", GetImageGroup(kSubmenuGroup), 1);
-        LoadBossSheets();
-        g_stageImagesQueued = true;
-    }
-    g_StageStatus.tries = 0;
-    for (int& g : g_StageStatus.gemsCollected) g = 0;
-    g_SceneId = eSceneId::Stage;
-    StartStage();
+    if (!g_StageSelect.imagesRequested) LoadStageSelectImages();
+    EnterStageSelect();
+    g_SceneId = eSceneId::StageSelect;
     ResetEffects();
 }
 
@@ -309,20 +291,4 @@ void DrawTitleRing() {
     }
     QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765, kWhite,
                      t.ringAngle);
-}
-
-void EnterStageSelect() {
-    g_Camera.scrollX = 0.0f;
-    g_Camera.scrollY = 0.0f;
-    g_StageStatus.checkpointReached = 0;
-    ResetPlayerForStage();
-    g_StageBackgroundCode = 1;
-}
-
-// Scene 3 until the hub exists: what the hub menu's way back to the title does.
-void UpdateStageSelect() {
-    WriteSaveData();
-    LoadSystemResources();
-    ResetTitle();
-    g_SceneId = eSceneId::Title;
 }

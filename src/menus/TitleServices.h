@@ -23,10 +23,10 @@ void ReleaseSystemSoundHandles();
 void ResetTitle();
 // Scene 0's frame: draws first, then steps the title's state.
 void UpdateTitle();
-// Scene 3's frame. Until the hub exists it does what the hub's way back to the title does.
+// Scene 3's frame: the hub's step (after its images have loaded), then its drawing.
 void UpdateStageSelect();
-// Entering the hub: the stage's part of it (view at the origin, no checkpoint, the heroine
-// reset, the background to be loaded anew). The stage reaches it through its callouts.
+// Enters the hub, from the title's StartGame and from a stage (through the stage's callouts):
+// the panels placed, the heroine where she last stood on the map, the hub's music and picture.
 void EnterStageSelect();
 
 // The online ranking lives above the menus: it fills these at start-up. Unset, the title's

@@ -92,11 +92,6 @@ void LoadStageImages() {
     }
 }
 
-void LoadBossSheets() {
-    LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss01.png", GetImageGroup(38), 1);
-    LoadImageGroupAsync(g_StagePreloadList, u"img/dot/boss02.png", GetImageGroup(39), 1);
-}
-
 void StartStage() {
     stStageStatus& s = g_StageStatus;
     ResetPlayerForStage();

@@ -15,9 +15,6 @@ void EndStage();
 void AdvanceWave();
 // Queues the stage scene's images into g_StagePreloadList and clears the preload-done flag.
 void LoadStageImages();
-// Queues the bosses' own sheets (groups 38 and 39) on the stage's preload list: the hub loads
-// them once a run and the stages keep them.
-void LoadBossSheets();
 // Counts the sound limiters down.
 void CountDownStageTimers();
 // Puts the route, camera and heroine back to their checkpoint copies and finishes the

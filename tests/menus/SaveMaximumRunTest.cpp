@@ -12,6 +12,7 @@
 #include "engine/core/GlobalSave.h"
 #include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
 #include "engine/input/Input.h"
 #include "engine/text/CharCode.h"
@@ -26,6 +27,7 @@
 #include "save/SaveDataFile.h"
 #include "shell/AppMain.h"
 #include "shell/GameMain.h"
+#include "stage/Player.h"
 #include "stage/StageScene.h"
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
@@ -79,7 +81,7 @@ struct stRunLog {
 };
 stRunLog g_log;
 
-// Title: DECIDE on entry 0 and on the first slot; the stage is played with the stick turning
+// Title: DECIDE on entry 0 and on the first slot; the hub starts the stage, which is played with the stick turning
 // and the gauge filled, then given up so the result board comes; DECIDE records the run;
 // back on the title the script quits through entry 4.
 void ScriptedDispatch(int sceneId) {
@@ -100,6 +102,16 @@ void ScriptedDispatch(int sceneId) {
             }
         } else if (t.state == eTitleState::SlotSelect && t.ringAngle == t.targetAngle) {
             g_InputState[0].pressed = t.slotCursor != 0 ? Button::UP : Button::DECIDE;
+        }
+    } else if (sceneId == eSceneId::StageSelect) {
+        // The hub: she stands on the stage panel; at this best level DECIDE opens the start-level
+        // choice, whose DECIDE starts the stage.
+        const stStageSelect& h = g_StageSelect;
+        if (h.state == eStageSelectState::LevelSelect) {
+            g_InputState[0].pressed = Button::DECIDE;
+        } else if (h.imagesLoaded && !h.stageStarting) {
+            g_Player.SetPosition(550, 300);
+            if (h.touchedStagePanel && h.frames > 2) g_InputState[0].pressed = Button::DECIDE;
         }
     } else if (sceneId == eSceneId::Stage) {
         ++log.stagePasses;

@@ -1,15 +1,19 @@
-// The whole program on the headless back end, steered pass by pass: title, save slot, the
-// demo stage, the stand-in hub and back, checked in the files it leaves.
+// The whole program on the headless back end, steered pass by pass: title, save slot, the hub,
+// the demo stage from the hub's stage panel, back to the hub and to the title, checked in the
+// files it leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameState.h"
 #include "engine/core/GlobalSave.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
+#include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/sound/SoundHandles.h"
 #include "engine/text/CharCode.h"
@@ -23,7 +27,12 @@
 #include "save/SaveDataFile.h"
 #include "shell/AppMain.h"
 #include "shell/GameMain.h"
+#include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "stage/EnemyObjectBase.h"
+#include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +43,20 @@ namespace {
 struct stRunLog {
     int pass = 0;
     int titlePasses = 0;
+    int hubFirstPass = -1;
+    int stageDecidePass = -1;
+    int stageScenePass = -1;
     int stageFirstPass = -1;
-    int startGamePass = -1;
+    int triesAtStart = 0;
+    int mapWidthAtStart = 0;
+    float decideX = 0.0f, decideY = 0.0f;
+    int backInHubPass = -1;
+    int wipeModeBack = -1;
+    float backX = 0.0f, backY = 0.0f;
+    std::vector<std::pair<int, int>> panelsBack;  // kind, variant
+    int menuOpenPass = -1;
+    int menuDecidePass = -1;
+    float exitX = 0.0f, exitY = 0.0f;
     int returnedToTitlePass = -1;
     int handlesAtStart = 0;
     bool secondHandlesDistinct = false;
@@ -47,8 +68,35 @@ stRunLog g_log;
 
 void Press(ButtonMask b) { g_InputState[0].pressed = b; }
 
-// Title: through the gate, DECIDE on entry 0, down to slot 2, DECIDE; the stage runs a few
-// passes and leaves for the hub; back on the title the script quits through entry 4.
+// The hub's part of the script, before the pass runs: RIGHT held until the stick touches the
+// stage panel, then DECIDE; back from the stage, CANCEL and three passes later DECIDE on the
+// menu's first row.
+void SteerHub() {
+    auto& log = g_log;
+    const stStageSelect& h = g_StageSelect;
+    if (!h.imagesLoaded || h.stageStarting) return;
+    if (log.stageFirstPass < 0) {
+        if (h.touchedStagePanel) {
+            Press(Button::DECIDE);
+            log.stageDecidePass = log.pass;
+        } else {
+            g_InputState[0].held = Button::RIGHT;
+            g_InputAngle[0] = 0;
+        }
+    } else if (!h.menuOpen && h.frames > 2 && log.menuOpenPass < 0) {
+        Press(Button::CANCEL);
+        log.menuOpenPass = log.pass;
+    } else if (h.menuOpen && log.pass == log.menuOpenPass + 3) {
+        Press(Button::DECIDE);
+        log.menuDecidePass = log.pass;
+        log.exitX = g_Player.posX;
+        log.exitY = g_Player.posY;
+    }
+}
+
+// Title: through the gate, DECIDE on entry 0, down to slot 2, DECIDE; the hub takes her to the
+// stage, whose clear is set by the script and whose board DECIDE closes; back on the title
+// the script quits through entry 4.
 void ScriptedDispatch(int sceneId) {
     auto& log = g_log;
     ++log.pass;
@@ -73,7 +121,7 @@ void ScriptedDispatch(int sceneId) {
         }
         const bool ready = g_TitleImagesLoaded && t.loadedFrames >= 51 && t.stateFrames >= 2;
         if (t.state == eTitleState::RingMenu && ready) {
-            if (log.returnedToTitlePass < 0 && log.stageFirstPass < 0) Press(Button::DECIDE);
+            if (log.returnedToTitlePass < 0 && log.hubFirstPass < 0) Press(Button::DECIDE);
             else if (log.returnedToTitlePass >= 0) Press(t.ringEntry == 4 ? Button::DECIDE : Button::UP);
         } else if (t.state == eTitleState::SlotSelect && t.ringAngle == t.targetAngle) {
             if (t.slotCursor != 1) Press(Button::DOWN);
@@ -81,21 +129,41 @@ void ScriptedDispatch(int sceneId) {
                 Press(Button::DECIDE);
                 log.slotChosenPass = log.pass;
             }
-        } else if (t.state == eTitleState::StartGame && t.stateFrames + 1 >= 50 && log.startGamePass < 0) {
-            log.startGamePass = log.pass;
         }
     } else if (sceneId == eSceneId::Stage) {
         if (log.stageFirstPass < 0) log.stageFirstPass = log.pass;
+        stStageStatus& s = g_StageStatus;
         if (log.pass - log.stageFirstPass == 20) {
-            LeaveToStageSelect();
-            return;
+            // 1-1 has no goal: the script clears it.
+            s.state = StageStateNum::StageClear;
+            s.clearStep = 0;
         }
+        if (s.state == StageStateNum::StageClear && s.clearStep == 2 && s.resultFrames >= 120) Press(Button::DECIDE);
     } else if (sceneId == eSceneId::StageSelect) {
+        if (log.hubFirstPass < 0) log.hubFirstPass = log.pass;
+        if (log.stageFirstPass >= 0 && log.backInHubPass < 0) {
+            log.backInHubPass = log.pass;
+            log.wipeModeBack = g_WipeManager.mode;
+            log.backX = g_Player.posX;
+            log.backY = g_Player.posY;
+            for (const auto& o : g_CharacterManager.mapObjects) log.panelsBack.emplace_back(o->factoryKind, o->mode);
+        }
+        SteerHub();
         DispatchScene(sceneId);
+        if (log.pass == log.stageDecidePass) {
+            log.decideX = g_Player.posX;
+            log.decideY = g_Player.posY;
+        }
+        if (g_SceneId == eSceneId::Stage && log.stageScenePass < 0) {
+            log.stageScenePass = log.pass;
+            log.triesAtStart = g_StageStatus.tries;
+            log.mapWidthAtStart = g_Camera.mapWidth;
+        }
         if (g_SceneId == eSceneId::Title) log.returnedToTitlePass = log.pass;
+        if (log.pass > 6000) g_QuitRequested = 1;
         return;
     }
-    if (log.pass > 3000) g_QuitRequested = 1;
+    if (log.pass > 6000) g_QuitRequested = 1;
     DispatchScene(sceneId);
 }
 
@@ -109,7 +177,7 @@ protected:
     }
 };
 
-TEST_F(TitleRunTest, SlotTwoPlaysTheDemoStageAndComesBackToTheTitleSaved) {
+TEST_F(TitleRunTest, SlotTwoGoesThroughTheHubToTheDemoStageAndBackToTheTitleSaved) {
     const fs::path folder = MakeGameFolder();
     g_log = {};
     SetGameMainDispatch(ScriptedDispatch);
@@ -120,11 +188,21 @@ TEST_F(TitleRunTest, SlotTwoPlaysTheDemoStageAndComesBackToTheTitleSaved) {
     EXPECT_TRUE(log.secondLoadKeptHandles);
     EXPECT_EQ(log.loadListSizeAfterSecondLoad, 8u);
     ASSERT_GT(log.slotChosenPass, 0);
-    ASSERT_GT(log.stageFirstPass, 0);
-    // StartGame runs on the pass where stateFrames reaches 50; scene 5 runs from the next.
-    EXPECT_EQ(log.stageFirstPass, log.slotChosenPass + 51);
-    EXPECT_GT(log.returnedToTitlePass, log.stageFirstPass);
-    EXPECT_LT(log.pass, 3000) << "the script never quit through entry 4";
+    // StartGame runs on the pass where stateFrames reaches 50; the hub runs from the next.
+    EXPECT_EQ(log.hubFirstPass, log.slotChosenPass + 51);
+    ASSERT_GT(log.stageDecidePass, log.hubFirstPass) << "the stick never reached the stage panel";
+    EXPECT_EQ(log.stageScenePass, log.stageDecidePass + 60);
+    EXPECT_EQ(log.stageFirstPass, log.stageScenePass + 1);
+    EXPECT_EQ(log.triesAtStart, 1);
+    EXPECT_GT(log.mapWidthAtStart, 0) << "1-1 did not load";
+    ASSERT_GT(log.backInHubPass, log.stageFirstPass);
+    EXPECT_EQ(log.wipeModeBack, cWipeManager::NoneWhite);
+    EXPECT_EQ(log.backX, log.decideX);
+    EXPECT_EQ(log.backY, log.decideY);
+    EXPECT_EQ(log.panelsBack, (std::vector<std::pair<int, int>>{{503, 0}, {500, 1}, {502, 0}, {502, 1}}));
+    EXPECT_EQ(log.menuDecidePass, log.menuOpenPass + 3);
+    EXPECT_EQ(log.returnedToTitlePass, log.menuDecidePass);
+    EXPECT_LT(log.pass, 6000) << "the script never quit through entry 4";
 
     // Read the files as a new run would.
     ResetAllState();
@@ -135,6 +213,10 @@ TEST_F(TitleRunTest, SlotTwoPlaysTheDemoStageAndComesBackToTheTitleSaved) {
     EXPECT_EQ(g_SaveData.m_Used[1], 1);
     EXPECT_EQ(g_SaveData.m_Used[0], 0);
     EXPECT_EQ(g_SaveData.m_Flags[1][eSaveFlag::Year], 2026);
+    EXPECT_EQ(g_SaveData.m_MapX[1], log.exitX);
+    EXPECT_EQ(g_SaveData.m_MapY[1], log.exitY);
+    EXPECT_EQ(ReadStageEntry(g_SaveData.m_StageStarts, 1, 1, 1), 1);
+    EXPECT_EQ(g_GlobalSave.m_StageStartCount, 1);
 }
 
 }  // namespace

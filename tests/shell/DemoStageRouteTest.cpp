@@ -1,5 +1,6 @@
-// The real frame functions, headless, on the demo data: the title's start of a game puts the
-// demo stage in scene 5, and the stage's way out leads back to the title through the hub.
+// The real frame functions, headless, on the demo data: the title's start of a game enters the
+// hub, the hub's stage panel puts the demo stage in scene 5, and the stage's way out leads back
+// to the hub.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameState.h"
@@ -9,6 +10,7 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
@@ -17,6 +19,7 @@
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "shell/GameMain.h"
+#include "shell/StageCalloutsInstall.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
@@ -37,6 +40,7 @@ protected:
         SetMountSlot(15, u"data", u"data.bin");
         MountFileSystem();
         ASSERT_TRUE(RegisterStageObjects());
+        InstallStageCallouts();
         CreateEffectRings();
         CreateEnemyBulletRing();
         CreatePlayerBulletRing();
@@ -48,15 +52,42 @@ protected:
         DispatchScene(g_SceneId);
         g_InputState[0].pressed = 0;
     }
+
+    // The title's start of a game, in slot 1: the hub, once its images have loaded.
+    static void EnterHub() {
+        g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
+        StartGame();
+        ASSERT_EQ(g_SceneId, eSceneId::StageSelect);
+        for (int i = 0; i < 10 && !g_StageSelect.imagesLoaded; ++i) Pass();
+        ASSERT_TRUE(g_StageSelect.imagesLoaded);
+    }
+
+    // She stands on the stage panel and DECIDE starts 1-1.
+    static void EnterDemoStage() {
+        g_Player.SetPosition(550, 300);
+        Pass();
+        Pass();
+        ASSERT_TRUE(g_StageSelect.touchedStagePanel);
+        Pass(Button::DECIDE);
+        ASSERT_TRUE(g_StageSelect.stageStarting);
+        for (int i = 0; i < 60 && g_SceneId == eSceneId::StageSelect; ++i) Pass();
+        ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    }
 };
 
 TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     g_SceneId = eSceneId::Title;
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
-    g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
-    StartGame();
-    ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    ASSERT_NO_FATAL_FAILURE(EnterHub());
+    // Every image of the hub's lists is in the demo data.
+    for (auto* list : {&g_StageSelectLoadList, &g_StageSelectBackgroundList}) {
+        ASSERT_TRUE(list->IsLoaded());
+        for (size_t i = 0; i < list->Size(); ++i) EXPECT_TRUE(list->At(i).Success()) << i;
+    }
+    EXPECT_EQ(g_StageSelectLoadList.Size(), 5u);
+    EXPECT_EQ(g_StageSelectBackgroundList.Size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(EnterDemoStage());
     EXPECT_EQ(g_StageSelect.world, 1);
     EXPECT_EQ(g_StageSelect.stage, 1);
     EXPECT_EQ(g_StageStatus.level, 1);
@@ -85,19 +116,18 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     EXPECT_GE(g_StageStatus.playFrames, 1);
     EXPECT_EQ(DxHeadlessPresentCount() - before, 30);
 
-    // The stage's way out to the hub returns to the title (the stand-in hub hands over).
+    // The stage's way out leads back to the hub and its four panels.
     g_StageStatus.state = StageStateNum::ToStageSelect;
-    for (int i = 0; i < 3 && g_SceneId != eSceneId::Title; ++i) Pass();
-    EXPECT_EQ(g_SceneId, eSceneId::Title);
-    EXPECT_TRUE(g_CharacterManager.mapObjects.empty());
+    Pass();
+    EXPECT_EQ(g_SceneId, eSceneId::StageSelect);
+    EXPECT_EQ(g_CharacterManager.mapObjects.size(), 4u);
 }
 
 TEST_F(DemoStageRouteTest, HpDownToZeroEndsTheRunThroughTheResultBoard) {
     g_SceneId = eSceneId::Title;
     Pass();
-    g_CurrentSlot = 0;
-    StartGame();
-    ASSERT_EQ(g_SceneId, eSceneId::Stage);
+    ASSERT_NO_FATAL_FAILURE(EnterHub());
+    ASSERT_NO_FATAL_FAILURE(EnterDemoStage());
     for (int i = 0; i < 30; ++i) Pass();
 
     // The result board takes a decide after its count-up, records the run and wipes back to

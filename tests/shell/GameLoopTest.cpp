@@ -57,8 +57,7 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         int sceneAfter;
     };
     const stCase cases[] = {
-        {0, 1, 0}, {5, 1, 5},
-        {3, 0, 0},  // the stand-in hub saves and hands over to the title at once
+        {0, 1, 0}, {5, 1, 5}, {3, 1, 3},
         {8, 0, 0},  // no update address was read: straight on to the title, without drawing
         {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
     };

@@ -15,6 +15,7 @@
 #include "engine/files/OpenFile.h"
 #include "engine/math/Random.h"
 #include "engine/resources/FontSprite.h"
+#include "menus/StageSelectScene.h"
 #include "menus/TitleServices.h"
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
@@ -184,7 +185,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
         Velmora::InitFontTable();
         LoadSharedImagesAndFonts();
         LoadSystemImages();
-        LoadBossSheets();
+        LoadStageSelectImages();
     }
     if (setup.kinds == eReplayKinds::Game) {
         if (!RegisterGameClasses()) {

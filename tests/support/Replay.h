@@ -55,7 +55,8 @@ struct ReplaySetup {
     bool gameTalk = false;
     bool rasterize = false;
     // The frame the game would show: rasterised with the data folder's own images and fonts
-    // (the stage's, the shared ones and the heroine's sheet) in place of the blank stand-ins.
+    // (the shared ones, the title's with the heroine's sheet, and what the hub queues for
+    // itself and the stages) in place of the blank stand-ins.
     // Those images may leave out sprites the stand-ins draw, so the lines of such a run need
     // not match a golden.
     bool pictures = false;

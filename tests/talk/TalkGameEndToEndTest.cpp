@@ -12,6 +12,7 @@
 
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
+#include "engine/core/StageSelect.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
@@ -26,6 +27,7 @@
 #include "shell/GameMain.h"
 #include "shell/StageCalloutsInstall.h"
 #include "stage/CharacterManager.h"
+#include "stage/Player.h"
 #include "stage/StageStatus.h"
 #include "support/GoldenFrame.h"
 #include "support/HeadlessTest.h"
@@ -77,6 +79,15 @@ protected:
         Pass();
         g_CurrentSlot = 0;  // what choosing slot 1 on the save-slot screen leaves
         StartGame();
+        ASSERT_EQ(g_SceneId, eSceneId::StageSelect);
+        for (int i = 0; i < 10 && !g_StageSelect.imagesLoaded; ++i) Pass();
+        // The hub: she stands on the stage panel; DECIDE starts the stage a second later.
+        g_Player.SetPosition(550, 300);
+        for (int i = 0; i < 3; ++i) Pass();
+        g_InputState[0].pressed = Button::DECIDE;
+        DispatchScene(g_SceneId);
+        g_InputState[0].pressed = 0;
+        for (int i = 0; i < 60 && g_SceneId == eSceneId::StageSelect; ++i) Pass();
         ASSERT_EQ(g_SceneId, eSceneId::Stage);
         for (int i = 0; i < 5; ++i) Pass();
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play);

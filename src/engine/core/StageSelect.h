@@ -20,6 +20,24 @@ struct stStageSelect {
     uint8_t touchedShopPanel = 0;
     uint8_t touchedCustomPanel = 0;
     int shopNumber = 0;  // the shop panel touched last
+
+    int frames = 0;  // frames since the last reset; +1 at the start of every hub update
+    uint8_t menuOpen = 0;
+    int menuCursor = 0;     // 0 back to the title, 1 stay
+    int menuSlide = -1280;  // x of the hub menu, rising to 0 once it opens
+    uint8_t stageStarting = 0;  // a stage was chosen: the stage scene starts 60 frames later
+    // The scrolling tip line.
+    int tipX = 0;
+    int tip = 0;
+    int tipFrames = 0;
+    // The notice of newly unlocked stick styles.
+    int unlockNotice = 0;
+    int noticeFrames = 0;
+    int noticeX = -300;
+    int noticeAlpha = 0;
+    // The hub's images were queued in this run / have all finished loading.
+    int imagesRequested = 0;
+    uint8_t imagesLoaded = 0;
 };
 
 extern stStageSelect g_StageSelect;

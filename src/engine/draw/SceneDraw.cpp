@@ -31,8 +31,8 @@ void DropSceneDraw() {
     g_DrawCommands.clear();
 }
 
-void EndSceneDraw() {
-    if (g_screenTransitionHook) g_screenTransitionHook();
+void EndSceneDraw(bool stepTransition) {
+    if (stepTransition && g_screenTransitionHook) g_screenTransitionHook();
     FlushDrawQueue();
     DrawLetterboxBars();
     if (g_FramePacingOn) g_FrameDrawn = 1;

@@ -7,8 +7,9 @@
 // the back buffer and empties the queue. False when clearing failed: the scene then skips
 // the whole frame (queues and presents nothing).
 bool BeginSceneDraw(uint32_t clearColour = 0xFF000000u);
-// Steps after: the wipe, the flush, the bars, the first-frame flag and the present.
-void EndSceneDraw();
+// Steps after: the wipe, the flush, the bars, the first-frame flag and the present. A scene
+// whose wipe stands still in some of its states passes false there (no wipe step or sprites).
+void EndSceneDraw(bool stepTransition = true);
 // In place of EndSceneDraw after a failed clear, for a scene whose drawing also steps game
 // logic: the wipe still advances, the queued sprites are dropped and nothing is presented.
 void DropSceneDraw();

@@ -3,10 +3,13 @@
 #include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
+#include "objects/EnemySpawners.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
+#include "objects/MoveAndShotEnemies.h"
 #include "objects/PlantEnemies.h"
 #include "objects/RocksAndTurrets.h"
+#include "objects/RacketBalls.h"
 #include "objects/ScrollMarkers.h"
 #include "objects/ShootingEnemies.h"
 #include "objects/Staffroll.h"
@@ -27,6 +30,9 @@ bool RegisterStageObjects() {
     ok &= RegisterHeavyEnemies();
     ok &= RegisterRocksAndBalls();
     ok &= RegisterTurrets();
+    ok &= RegisterMoveAndShotEnemies();
+    ok &= RegisterRacketBalls();
+    ok &= RegisterEnemySpawners();
     ok &= RegisterGimmickKinds();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();

@@ -150,15 +150,15 @@ void CharacterManager::SpawnEffectB(float x, float y, int, float speed, float an
     StartEffect(effectsB, ringB, &IsProtectedKindB, x, y, 98, speed, angle, param1, param2, param3);
 }
 
-void CharacterManager::FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle,
+bool CharacterManager::FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle,
                                        float extra0, float extra1) {
-    if (enemyBullets.empty()) return;
+    if (enemyBullets.empty()) return false;
     for (int i = 0; i < 2; ++i) {
         if (enemyBullets[bulletRing.cursor]->active) Advance(bulletRing);
     }
     EnemyBullet& b = *enemyBullets[bulletRing.cursor];
     Advance(bulletRing);
-    if (b.active) return;
+    if (b.active) return false;
     b.state = pattern;
     b.subKind = bulletKind;
     if ((bulletKind >= 1 && bulletKind <= 8) || bulletKind == 33) {
@@ -181,6 +181,7 @@ void CharacterManager::FireEnemyBullet(float x, float y, int pattern, int bullet
     b.angle = FloatToInt(angle);
     b.fparam0 = extra0;
     b.fparam1 = extra1;
+    return true;
 }
 
 namespace {

@@ -52,7 +52,8 @@ public:
     // Always an effect of kind 98, in ring B; the kind argument is ignored.
     void SpawnEffectB(float x, float y, int kind, float speed, float angle, float param1, float param2,
                       float param3);
-    void FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle, float extra0,
+    // True when a record was free to fire (it skips at most two records that are in flight).
+    bool FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle, float extra0,
                          float extra1);
     void FirePlayerShot(float x, float y, int shotType, float speed, float angle, float turn);
     void DropJem(float x, float y, int variant, float speed, float heading);
@@ -143,6 +144,11 @@ void CreateJemRing();
 void ResetEffects();
 // Adds the box of a solid chip; chip id 0 or below adds nothing.
 void CreateMapHitObject(int column, int row, int chipId);
+// The window around the view (camera scroll cx, cy) in which the ageing pass switches an
+// object on, and moves one that follows the scroll.
+bool InActivationWindow(const cEnemyObjectBase& o, float cx, float cy, float hudWidth);
+// The same around the camera now.
+bool InActivationWindow(const cEnemyObjectBase& o);
 // Ageing, activation and retirement around the camera, once per stage frame.
 void UpdateMapObjects();
 // Deletes finished objects, broken chips and replaced bosses, keeping the order of the rest.

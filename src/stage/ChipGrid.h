@@ -1,8 +1,9 @@
 #pragma once
 // Buckets of the tile hit list by 80-pixel cell, built for one pass in which no chip moves,
-// changes or goes away (the enemy bullets' stop tests). A query names every chip whose box
-// may touch a rectangle, each once and in list order, so callers keep the list's semantics
-// (its order decides which effects come first) while skipping the far chips.
+// changes or goes away (the enemy bullets' stop tests, the struck racket balls' smashing). A
+// query names every chip whose box may touch a rectangle, each once and in list order, so
+// callers keep the list's semantics (its order decides which effects come first) while
+// skipping the far chips.
 #include <cstdint>
 #include <memory>
 #include <vector>

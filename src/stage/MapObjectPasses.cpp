@@ -33,11 +33,7 @@ void AgeAndPlace(cEnemyObjectBase& o, float cx, float cy, float hudWidth) {
         }
         return;
     }
-    const float hw = static_cast<float>(o.halfWidth);
-    const float hh = static_cast<float>(o.halfHeight);
-    const bool inWindow = cx - 120.0f - hw <= o.prevX && o.prevX < cx + 1280.0f - hudWidth + 60.0f + hw &&
-                          cy - 120.0f - hh <= o.prevY && o.prevY < cy + 840.0f + hh;
-    if (inWindow) {
+    if (InActivationWindow(o, cx, cy, hudWidth)) {
         if (o.followsScroll) o.FollowScroll();
         o.active = true;
     }
@@ -122,6 +118,17 @@ void DrawOffScreenMarker(cEnemyObjectBase& o) {
 
 }  // namespace
 
+bool InActivationWindow(const cEnemyObjectBase& o, float cx, float cy, float hudWidth) {
+    const float hw = static_cast<float>(o.halfWidth);
+    const float hh = static_cast<float>(o.halfHeight);
+    return cx - 120.0f - hw <= o.prevX && o.prevX < cx + 1280.0f - hudWidth + 60.0f + hw && cy - 120.0f - hh <= o.prevY &&
+           o.prevY < cy + 840.0f + hh;
+}
+
+bool InActivationWindow(const cEnemyObjectBase& o) {
+    return InActivationWindow(o, g_Camera.scrollX, g_Camera.scrollY, static_cast<float>(g_StageStatus.hudWidth));
+}
+
 void UpdateMapObjects() {
     CharacterManager& m = g_CharacterManager;
     const float cx = g_Camera.scrollX;
@@ -183,6 +190,9 @@ void CharacterManager::CollideMapObjects() {
         o->Collide();
         passIndex.EndObject(i);
     }
+    // A struck racket ball buckets the chips for the length of this pass (no chip moves or goes
+    // away in it); the list changes before the next one.
+    chipGrid.Clear();
 }
 
 void CharacterManager::StepMapObjects() {

@@ -1,5 +1,6 @@
 #pragma once
-// The shot test and spark fans that ordinary objects and bosses share.
+// The shot test, spark fans and smash effects that ordinary objects, bosses and the heroine's
+// stick share.
 #include "stage/EnemyObjectBase.h"
 #include "stage/PlayerBullet.h"
 
@@ -9,3 +10,10 @@ bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot);
 // `count` effects whose speed is base + rand % speedSpan and whose angle is
 // angleBase + rand % angleSpan; the angle is drawn first.
 void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan);
+
+// The camera shakes for `frames` frames unless a shake is already running.
+void ShakeCamera(int frames, float strength);
+// The debris of a smashed chip or object: rubble and chips fly from the smashed point toward
+// (towardX, towardY), sparks from (sparkX, sparkY) the same way. Draws per effect: the angle,
+// then the speed.
+void SmashDebris(float smashedX, float smashedY, float towardX, float towardY, float sparkX, float sparkY);

@@ -13,6 +13,7 @@
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectHits.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
@@ -72,13 +73,6 @@ void StrikeFlash(float x, float y, int halfSide) {
     Effect(x + ToFloat(ox), y + ToFloat(oy), 81, 0.0f, 0);
 }
 
-void Shake(int frames, float strength) {
-    if (g_Camera.shakeFrames <= 0) {
-        g_Camera.shakeFrames = frames;
-        g_Camera.shakeAmplitude = strength;
-    }
-}
-
 bool IsBlade(const cPlayer& p) {
     return SlotStickStyle() == 5 && (p.weaponMode == 0 || p.weaponMode == 2) && g_StageStatus.tension >= 1.0f;
 }
@@ -134,7 +128,7 @@ void BossHits(cPlayer& p, stContact& c) {
                 RandomEffects(2, boss->prevX, boss->prevY, 27, 3, 6);
                 RandomEffects(1, boss->prevX, boss->prevY, 13, 5, 10);
                 g_StageStatus.hitStop = 1;
-                Shake(4, 8.0f);
+                ShakeCamera(4, 8.0f);
             }
         } else if (p.invincibleTimer <= 0 && boss->stickHittable && boss->hp > 0.0f) {
             c.damage = boss->sparkCount;
@@ -149,7 +143,7 @@ void StrikeEffects(const cEnemyObjectBase& e, int shakeFrames, float shakeStreng
     StrikeFlash(e.prevX, e.prevY, e.radius + 80);
     RandomEffects(2, e.prevX, e.prevY, 27, 3, 6);
     RandomEffects(1, e.prevX, e.prevY, 13, 5, 10);
-    Shake(shakeFrames, shakeStrength);
+    ShakeCamera(shakeFrames, shakeStrength);
 }
 
 void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
@@ -163,7 +157,7 @@ void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
             }
             if (e.hp <= 0.0f) {
                 g_StageStatus.hitStop = 2;
-                Shake(4, 6.0f);
+                ShakeCamera(4, 6.0f);
             }
         }
         return;
@@ -302,21 +296,8 @@ void BreakChip(cPlayer& p, cMapHitObjectBase& chip, bool fullDebris) {
     chip.broken = true;
     PlaySe(g_SeBrakeblock);
     g_StageStatus.hitStop = 2;
-    Shake(4, 6.0f);
-    if (!fullDebris) return;
-    const int u = Atan2AngleF(p.settledX - chip.x, p.settledY - chip.y);
-    for (int i = 0; i < 4; ++i) {
-        const int angle = u - 7000 + HalfRand() % 14001;
-        Effect(chip.x, chip.y, 24, ToFloat(RandomSpeed(5, 13)), angle);
-    }
-    for (int i = 0; i < 5; ++i) {
-        const int angle = u - 7000 + HalfRand() % 14001;
-        Effect(chip.x, chip.y, 13, ToFloat(RandomSpeed(5, 10)), angle);
-    }
-    for (int i = 0; i < 6; ++i) {
-        const int angle = u - 12000 + HalfRand() % 24001;
-        Effect(p.settledX, p.settledY, 77, ToFloat(RandomSpeed(8, 15)), angle);
-    }
+    ShakeCamera(4, 6.0f);
+    if (fullDebris) SmashDebris(chip.x, chip.y, p.settledX, p.settledY, p.settledX, p.settledY);
 }
 
 bool SlopeContains(int slope, const cMapHitObjectBase& h, float px, float py) {
@@ -463,6 +444,29 @@ void ClampToView(cPlayer& p) {
 void ResetPanelTouch() { g_PanelTouchedLastFrame = false; }
 REGISTER_STATE_RESET(ResetPanelTouch);
 }  // namespace
+
+void ShakeCamera(int frames, float strength) {
+    if (g_Camera.shakeFrames <= 0) {
+        g_Camera.shakeFrames = frames;
+        g_Camera.shakeAmplitude = strength;
+    }
+}
+
+void SmashDebris(float smashedX, float smashedY, float towardX, float towardY, float sparkX, float sparkY) {
+    const int u = Atan2AngleF(towardX - smashedX, towardY - smashedY);
+    for (int i = 0; i < 4; ++i) {
+        const int angle = u - 7000 + HalfRand() % 14001;
+        Effect(smashedX, smashedY, 24, ToFloat(RandomSpeed(5, 13)), angle);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const int angle = u - 7000 + HalfRand() % 14001;
+        Effect(smashedX, smashedY, 13, ToFloat(RandomSpeed(5, 10)), angle);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int angle = u - 12000 + HalfRand() % 24001;
+        Effect(sparkX, sparkY, 77, ToFloat(RandomSpeed(8, 15)), angle);
+    }
+}
 
 float PointSegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
     const float abx = bx - ax, aby = by - ay;

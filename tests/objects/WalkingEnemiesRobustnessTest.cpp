@@ -13,7 +13,7 @@
 
 namespace {
 
-// The kinds of this library in two groups, each run with one extreme value at a time, so every
+// The kinds of this library in groups, each run with one extreme value at a time, so every
 // run stays well inside the test time limit.
 const std::vector<int> kKindGroups[] = {
     {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53,
@@ -24,6 +24,8 @@ const std::vector<int> kKindGroups[] = {
     // heavy and pushing enemies, rocks, balls, crates and turrets
     {147, 155, 125, 126, 148, 149, 109, 110, 111, 85, 86, 87, 120, 91, 92, 93, 160, 161, 162, 163, 180, 181, 182, 183,
      10},
+    // moving shooters, racket balls, spawners
+    {20, 21, 22, 23, 24, 25, 121, 122, 123, 507, 81, 82, 83, 84},
 };
 const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
@@ -52,6 +54,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 2), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 3), testing::Range(0, 3)));
 
 }  // namespace

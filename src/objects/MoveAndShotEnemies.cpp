@@ -1,0 +1,313 @@
+#include "objects/MoveAndShotEnemies.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/math/Convert.h"
+#include "engine/sound/SoundHandles.h"
+#include "objects/EnemyBody.h"
+#include "objects/ObjectDraw.h"
+#include "stage/CharacterManager.h"
+#include "stage/ObjectMaker.h"
+#include "stage/ObjectMath.h"
+
+namespace {
+constexpr int kSpinStep = 1310;
+constexpr int kFastSpinStep = 2184;
+constexpr int kCrossStep = 1000;
+constexpr int kPairSpread = 3000;
+constexpr int kFanSpread = 9000;
+constexpr float kDefaultApproach = 180.0f;
+constexpr int64_t kDefaultStreamInterval = 30;
+constexpr int64_t kDefaultRingInterval = 180;
+constexpr int kReleaseInterval = 220;
+constexpr int kCellSize = 90;
+constexpr int kSmallShooterKind = 20;
+constexpr int kRingBulletKind = 5;
+
+void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
+    g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, bulletKind, speed, angle, 0.0f, 0.0f);
+}
+
+// Every volley event sounds once, whatever it fires.
+void VolleySound() { PlaySe(g_SeShot_m); }
+
+void Aim(cEnemyObjectBase& o) { o.heading = ToFloat(o.AngleToPlayer()); }
+
+void Spin(cEnemyObjectBase& o, int step) { o.angle = WrapAngle(static_cast<int64_t>(o.angle) + step); }
+
+void AddToHeading(cEnemyObjectBase& o, float step) { o.heading += step; }
+
+// A positive multiple of a stream or ring interval (0 means the default).
+bool OnInterval(int32_t timer, int32_t interval, int64_t fallback) {
+    const int64_t period = interval == 0 ? fallback : interval;
+    return timer % period == 0;
+}
+
+// The approach shared by the small shooter and the large variant 0: aims as it sets off and
+// moves in every frame of the phase, the last included.
+void ApproachPhase(cEnemyObjectBase& o) {
+    if (o.timer <= 1) {
+        Aim(o);
+        o.angle = FloatToAngle(o.heading);
+    }
+    o.MoveByAngle();
+    if (o.direction == 0.0f) o.direction = kDefaultApproach;
+    if (o.param4 == 0) o.param4 = 1;
+    if (ToFloat(o.timer) > o.direction) {
+        o.state = 1;
+        o.timer = 0;
+    }
+}
+
+// The end of a volley: back to the approach, or away for good once the count is reached.
+bool EndVolley(cEnemyObjectBase& o) {
+    o.state = 0;
+    o.timer = 0;
+    o.work6 = SaturatingIncrement(o.work6);
+    if (o.work6 < o.param4) return false;
+    o.state = 2;
+    o.timer = 0;
+    return true;
+}
+
+// The large form leaves along a heading fixed once, straight away from her.
+void TurnAway(cEnemyObjectBase& o) { o.heading = ToFloat(o.AngleToPlayer() + 32768); }
+
+void SmallVolley(cEnemyObjectBase& o) {
+    const int t = o.timer;
+    switch (o.mode) {
+        case 0:
+        case 1: {
+            Spin(o, kSpinStep);
+            if (t == 20) Aim(o);
+            if (t == 20 || t == 30 || t == 40) {
+                VolleySound();
+                if (o.mode == 0) {
+                    Fire(o, 17, 5.0f, o.heading);
+                } else {
+                    Fire(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
+                    Fire(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
+                }
+            }
+            if (t >= 50) EndVolley(o);
+            break;
+        }
+        case 2: {
+            if (t <= 30) Spin(o, kFastSpinStep);
+            if (t == 30) {
+                Aim(o);
+                o.angle = FloatToAngle(o.heading);
+            }
+            if (t >= 30 && t <= 80 && t % 10 == 0) {
+                Spin(o, kCrossStep);
+                AddToHeading(o, ToFloat(kCrossStep));
+                VolleySound();
+                for (int quarter = 0; quarter < 4; ++quarter) Fire(o, 18, 5.0f, o.heading + ToFloat(0x4000 * quarter));
+            }
+            if (t >= 100) EndVolley(o);
+            break;
+        }
+        case 3: {
+            if (o.param5 == 0) o.param5 = static_cast<int32_t>(kDefaultStreamInterval);
+            if (!OnInterval(t, o.param5, kDefaultStreamInterval)) break;
+            VolleySound();
+            Fire(o, 29, 3.0f, o.heading);
+            AddToHeading(o, o.direction);
+            o.work6 = SaturatingIncrement(o.work6);
+            if (o.work6 >= o.param4) {
+                o.timer = 0;
+                o.state = 2;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+}  // namespace
+
+void FireBulletRing(float x, float y, int64_t n) {
+    if (n <= 0) return;
+    CharacterManager& m = g_CharacterManager;
+    const int64_t ringSize = static_cast<int64_t>(m.enemyBullets.size());
+    if (ringSize == 0) return;
+    int64_t free = 0;
+    for (const auto& b : m.enemyBullets)
+        if (!b->active) ++free;
+    const int64_t step = 65536 / n;
+    for (int64_t i = 0; i < n; ++i) {
+        if (m.FireEnemyBullet(x, y, 1, kRingBulletKind, 2.0f, static_cast<float>(step * i), 0.0f, 0.0f)) {
+            --free;
+            continue;
+        }
+        if (free > 0) continue;
+        const int64_t left = n - i - 1;
+        m.bulletRing.cursor = static_cast<int>((m.bulletRing.cursor + 3 * (left % ringSize)) % ringSize);
+        return;
+    }
+}
+
+float ShooterCellX(int variant) {
+    if (variant >= 3) return ToFloat(2 * kCellSize);
+    const int64_t x = static_cast<int64_t>(kCellSize) * variant;
+    return static_cast<float>(std::max<int64_t>(x, -kCellSize));
+}
+
+Move_and_shotEnemy::Move_and_shotEnemy() {
+    SetEnemyBody(*this, 35, 40, 40, 20, 25.0f, 1000);
+    dropSmallGems = 3;
+    dropMiddleGems = 1;
+    subKind = 1;
+    angle = 0;
+}
+
+void Move_and_shotEnemy::Update() {
+    if (state == 0) {
+        ApproachPhase(*this);
+    } else if (state == 1) {
+        SmallVolley(*this);
+    } else if (state == 2) {
+        Aim(*this);
+        angle = FloatToAngle(heading + 32768.0f);
+        MoveByAngle();
+    }
+}
+
+void Move_and_shotEnemy::Draw() {
+    stObjectSprite sprite = ObjectSprite({ShooterCellX(mode), 240.0f, 90.0f, 90.0f}, ToFloat(halfWidth),
+                                         ToFloat(halfHeight), 90.0f, 90.0f);
+    sprite.angle = SpriteAngle(angle);
+    DrawObjectSprite(*this, sprite);
+}
+
+Move_and_shotEnemyMiddle::Move_and_shotEnemyMiddle() {
+    SetEnemyBody(*this, 70, 70, 70, 23, 140.0f, 15000);
+    dropSmallGems = 7;
+    dropMiddleGems = 3;
+    shakeFrames = 6;
+    shakeAmplitude = 8;
+    defeatSoundGroup = 2;
+    subKind = 1;
+    angle = 0;
+}
+
+void Move_and_shotEnemyMiddle::Update() {
+    const int t = timer;
+    switch (mode) {
+        case 0:
+            if (state == 0) {
+                ApproachPhase(*this);
+            } else if (state == 1) {
+                Spin(*this, kSpinStep);
+                if (t == 20) Aim(*this);
+                if (t == 20 || t == 30 || t == 40) {
+                    VolleySound();
+                    Fire(*this, 18, 5.0f, heading);
+                }
+                if (t >= 50 && EndVolley(*this)) TurnAway(*this);
+            } else if (state == 2) {
+                MoveByAngle();
+            }
+            break;
+        case 1:
+            Spin(*this, kSpinStep);
+            if (t == 20) Aim(*this);
+            if (t == 20 || t == 30 || t == 40) {
+                VolleySound();
+                Fire(*this, 18, 5.0f, heading - ToFloat(kPairSpread));
+                Fire(*this, 18, 5.0f, heading + ToFloat(kPairSpread));
+            }
+            if (t >= 140) {
+                work6 = SaturatingIncrement(work6);
+                timer = 0;
+            }
+            break;
+        case 2:
+            if (t <= 60) Spin(*this, kFastSpinStep);
+            if (state == 0) {
+                if (ToFloat(t) >= direction) {
+                    timer = 0;
+                    state = 1;
+                    Aim(*this);
+                    angle = FloatToAngle(heading);
+                }
+            } else if (state == 1) {
+                if (t >= 20 && t <= 70 && t % 10 == 0) {
+                    VolleySound();
+                    Fire(*this, 18, 6.0f, heading);
+                    Fire(*this, 18, 6.0f, heading + ToFloat(kFanSpread));
+                    Fire(*this, 18, 6.0f, heading - ToFloat(kFanSpread));
+                }
+                if (t >= 100 && EndVolley(*this)) TurnAway(*this);
+            } else if (state == 2) {
+                MoveByAngle();
+            }
+            break;
+        case 3:
+            if (param5 == 0) param5 = static_cast<int32_t>(kDefaultStreamInterval);
+            if (OnInterval(t, param5, kDefaultStreamInterval)) {
+                VolleySound();
+                Fire(*this, 29, 3.0f, heading);
+                AddToHeading(*this, direction);
+                work6 = SaturatingIncrement(work6);
+            }
+            break;
+        case 4:
+            if (param5 == 0) param5 = static_cast<int32_t>(kDefaultRingInterval);
+            if (state == 0 && OnInterval(t, param5, kDefaultRingInterval)) {
+                VolleySound();
+                FireBulletRing(prevX, prevY, param6);
+                AddToHeading(*this, direction);
+                work6 = SaturatingIncrement(work6);
+                if (work6 >= param4) {
+                    state = 2;
+                    timer = 0;
+                }
+            }
+            break;
+        case 5: {
+            // The legs are tested in order, so one frame may pass several.
+            if (state == 0) {
+                heading = 16384.0f;
+                if (y > 1800.0f) state = 1;
+            }
+            if (state == 1) {
+                heading = 32768.0f;
+                if (x < 200.0f) state = 2;
+            }
+            if (state == 2) {
+                heading = 49152.0f;
+                if (y < 200.0f) state = 3;
+            }
+            if (state == 3) {
+                heading = 0.0f;
+                if (x > 1700.0f) state = 0;
+            }
+            MoveByAngle();
+            if (t % kReleaseInterval == 0) {
+                const float childSpeed = ToFloat(3 + HalfRand() % 2);
+                g_CharacterManager.CreateMapObject(prevX, prevY, kSmallShooterKind, 0, childSpeed,
+                                                   ToFloat(AngleToPlayer()), 0.0f, 100.0f, 90.0f, 0.0f, 0.0f, 0.0f,
+                                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void Move_and_shotEnemyMiddle::Draw() {
+    DrawHpGauge();
+    if (mode < 0) return;
+    const float cellX = mode == 0 ? 0.0f : mode <= 2 ? ToFloat(kCellSize) : ToFloat(2 * kCellSize);
+    stObjectSprite sprite = ObjectSprite({cellX, 240.0f, 90.0f, 90.0f}, 90.0f, 90.0f, 180.0f, 180.0f);
+    sprite.angle = SpriteAngle(angle);
+    DrawObjectSprite(*this, sprite);
+}
+
+bool RegisterMoveAndShotEnemies() {
+    bool ok = true;
+    for (int kind : {20, 21, 22}) ok &= RegisterObjectKind(kind, &MakeObject<Move_and_shotEnemy>);
+    for (int kind : {23, 24, 25}) ok &= RegisterObjectKind(kind, &MakeObject<Move_and_shotEnemyMiddle>);
+    return ok;
+}

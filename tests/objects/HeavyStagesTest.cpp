@@ -19,29 +19,14 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 
 namespace {
 
+using showcase::Is;
+using showcase::StartStage;
+
 using HeavyStagesTest = HeadlessTest;
-
-template <class T>
-bool Is(const cEnemyObjectBase& o) {
-    return dynamic_cast<const T*>(&o) != nullptr;
-}
-
-bool StartStage(replay::ReplayRun& run, int world, int stage, int level) {
-    replay::ReplaySetup setup;
-    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
-    setup.world = world;
-    setup.stage = stage;
-    setup.seed = 1;
-    setup.level = level;
-    setup.kinds = replay::eReplayKinds::Game;
-    std::string error;
-    const bool started = run.Start(setup, &error);
-    EXPECT_TRUE(started) << error;
-    return started;
-}
 
 TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     replay::ReplayRun run;

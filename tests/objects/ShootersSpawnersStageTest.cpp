@@ -15,28 +15,19 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 #include "support/StageObjectFixture.h"
 
 namespace {
 
-using ShootersSpawnersStageTest = HeadlessTest;
+using showcase::Is;
+using showcase::StartStage;
 
-template <class T>
-bool Is(const cEnemyObjectBase& o) {
-    return dynamic_cast<const T*>(&o) != nullptr;
-}
+using ShootersSpawnersStageTest = HeadlessTest;
 
 TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
     replay::ReplayRun run;
-    replay::ReplaySetup setup;
-    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
-    setup.world = 8;
-    setup.stage = 5;
-    setup.seed = 1;
-    setup.level = 1;
-    setup.kinds = replay::eReplayKinds::Game;
-    std::string error;
-    ASSERT_TRUE(run.Start(setup, &error)) << error;
+    ASSERT_TRUE(StartStage(run, 8, 5, 1));
 
     const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
         {20, Is<Move_and_shotEnemy>},       {21, Is<Move_and_shotEnemy>},      {22, Is<Move_and_shotEnemy>},

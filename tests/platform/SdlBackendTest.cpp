@@ -37,6 +37,8 @@ TEST_F(SdlBackendTest, RunsEveryDrawingCallOnTheDummyDriver) {
     ASSERT_GE(canvas, 0);
     const int part = DxCreateSubImage(image, 2, 2, 4, 4);
     ASSERT_GE(part, 0);
+    // The renderer holds the pixels: none stay behind on the CPU side.
+    EXPECT_EQ(DxGetImageBytes().keptOnCpu, 0);
     EXPECT_EQ(DxPumpMessages(), 0);
     EXPECT_EQ(DxSelectDrawTarget(canvas), 0);
     EXPECT_EQ(DxClearTarget(), 0);
@@ -52,6 +54,7 @@ TEST_F(SdlBackendTest, RunsEveryDrawingCallOnTheDummyDriver) {
         EXPECT_EQ(DxDrawFilledBox(0, 0, 10, 200, 0xFF000000u), 0);
     }
     EXPECT_EQ(DxPresent(), 0);
+    EXPECT_EQ(DxGetImageBytes().keptOnCpu, 0);
     DxSetScreenMode(640, 360, 32, 60);
     ChangeWindowMode(1);
     DxSetWindowTitle(u"test FPS[60]");

@@ -15,7 +15,7 @@
 namespace {
 
 // What an image is on the renderer: its texture, and the variants some blend kinds draw
-// from, made the first time they are needed (from the pixels the image keeps).
+// from, made the first time they are needed (from the texels read back from the texture).
 struct stSdlImage {
     SDL_Texture* texture = nullptr;
     // Colour multiplied by alpha: SDL's multiply weighs the destination by the source alpha
@@ -130,12 +130,10 @@ public:
             SDL_DestroyTexture(texture);
             return false;
         }
-        // A render image's pixels live on the renderer only; a loaded image keeps its
-        // pixels for the blend variants.
-        if (image.renderTarget) {
-            image.pixels.clear();
-            image.pixels.shrink_to_fit();
-        }
+        // The pixels live on the renderer only: the demo's images alone decode to hundreds of
+        // megabytes, and the few blend variants read their texels back when first needed.
+        image.pixels.clear();
+        image.pixels.shrink_to_fit();
         image.backendData = new stSdlImage{texture};
         return true;
     }
@@ -272,13 +270,17 @@ private:
     }
 
     // The variant texture of image made by changing each texel with change, made once. A
-    // render image keeps no pixels: its own texture stands in (drawn onto transparent
-    // black, its colour is already close to premultiplied).
+    // render image's texels change while it is drawn on: its own texture stands in (drawn
+    // onto transparent black, its colour is already close to premultiplied).
     SDL_Texture* Variant(const dx::stImage& image, SDL_Texture*& variant, void (*change)(uint8_t*)) {
         if (variant) return variant;
         auto* sdlImage = static_cast<stSdlImage*>(image.backendData);
-        if (image.pixels.empty()) return sdlImage->texture;
-        std::vector<uint8_t> pixels(image.pixels);
+        if (image.renderTarget) return sdlImage->texture;
+        std::vector<uint8_t> pixels;
+        if (!ReadTexels(image, sdlImage->texture, pixels)) {
+            LogError("a blend variant of an image could not be made: %s", SDL_GetError());
+            return nullptr;
+        }
         for (size_t i = 0; i + 3 < pixels.size(); i += 4) change(&pixels[i]);
         variant = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
                                     image.height);
@@ -288,6 +290,40 @@ private:
         }
         if (!variant) LogError("a blend variant of an image could not be made: %s", SDL_GetError());
         return variant;
+    }
+
+    // The texels of a loaded image, copied unblended onto a scratch target and read back;
+    // the current target is selected again afterwards.
+    bool ReadTexels(const dx::stImage& image, SDL_Texture* texture, std::vector<uint8_t>& pixels) {
+        SDL_Texture* scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                                 image.width, image.height);
+        if (!scratch) return false;
+        SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+        pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &scale);
+        // Drawing may leave a colour and alpha modulation on the texture (the software
+        // renderer keeps the last vertex colour there).
+        Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+        SDL_GetTextureColorMod(texture, &red, &green, &blue);
+        SDL_GetTextureAlphaMod(texture, &alpha);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        const bool ok = SDL_SetRenderTarget(m_renderer, scratch) == 0 &&
+                        SDL_RenderCopy(m_renderer, texture, nullptr, nullptr) == 0 &&
+                        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                             image.width * 4) == 0;
+        SDL_SetTextureColorMod(texture, red, green, blue);
+        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureScaleMode(texture, scale);
+        SDL_SetRenderTarget(m_renderer, previous);
+        SDL_DestroyTexture(scratch);
+        return ok;
     }
 
     // Logged once a frame at most: a renderer that refuses one draw usually refuses them all.

@@ -8,6 +8,11 @@
 // The second row scales the crowd to 2,000 objects and 2,400 bullets: its mean against the
 // first row's, measured in the same run (goal <= 4.5: the passes grow with the crowd, not
 // with its square).
+//
+// BM_StageAtFileLimits: a stage file as large as the reader takes (a 1000 x 1000 map, every
+// cell a solid chip but a room around the start, and the most objects a file may place, all
+// walkers on one spot in the room), written, read back and placed as a stage load does, then
+// played: the frame against the 16.67 ms budget (goal <= 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +33,10 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
+#include "datagen/writers/StageWriter.h"
 #include "stage/StageDraw.h"
+#include "stage/StageFile.h"
+#include "stage/StageLoad.h"
 #include "stage/StageScene.h"
 #include "stage/StageStatus.h"
 
@@ -199,6 +207,78 @@ void BM_StageFrame(benchmark::State& state) {
     DxShutdownLibrary();
 }
 BENCHMARK(BM_StageFrame)->Args({500, 600})->Args({2000, 2400})->Unit(benchmark::kMicrosecond);
+
+// The room: columns 480-519, rows 485-514 (3,200 x 2,400 pixels) open, the rest solid.
+bool InRoom(int column, int row) { return column >= 480 && column < 520 && row >= 485 && row < 515; }
+
+CStageModel StageAtLimits() {
+    constexpr int kSide = 1000;
+    static_assert(int64_t{kSide} * kSide == kMaxStageMapCells);
+    CStageModel stage;
+    CMapModel map;
+    map.I8 = kSide;
+    map.I9 = kSide;
+    map.chips.resize(static_cast<size_t>(kMaxStageMapCells));
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column)
+            map.chips[static_cast<size_t>(row) * kSide + static_cast<size_t>(column)].id = InRoom(column, row) ? 0 : 1;
+    CObjectChip start;
+    start.kind = 300;
+    start.column = 490;
+    start.row = 500;
+    map.objects.push_back(start);
+    for (uint32_t i = 1; i < kMaxStageObjects; ++i) {
+        CObjectChip walker;
+        walker.kind = 145;
+        walker.column = 500;
+        walker.row = 500;
+        map.objects.push_back(walker);
+    }
+    stage.maps.push_back(std::move(map));
+    return stage;
+}
+
+void BM_StageAtFileLimits(benchmark::State& state) {
+    BuildHeaviestFrame(0, 0);
+    CStageModel read;
+    const datagen::Bytes bytes = datagen::WriteStageFile(StageAtLimits());
+    std::string error;
+    if (!ParseStageFile(bytes.data(), bytes.size(), read, &error)) {
+        state.SkipWithError(("the reader refused the stage at its limits: " + error).c_str());
+        return;
+    }
+    const CMapModel& map = read.maps.front();
+    g_Camera.mapWidth = map.I9 * 40;
+    g_Camera.mapHeight = map.I8 * 40;
+    PlaceMapChips(map);
+    PlaceStageObjects(map);
+    g_Camera.scrollX = g_Player.x - 540.0f;
+    g_Camera.scrollY = g_Player.y - 360.0f;
+    g_Player.invincibleTimer = 1000000;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const std::clock_t c0 = std::clock();
+        UpdateStageScene();
+        frames.push_back(static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+        state.PauseTiming();
+        DxHeadlessClearDrawCalls();
+        g_StageStatus.hitStop = 0;
+        g_StageStatus.state = StageStateNum::Play;
+        state.ResumeTiming();
+    }
+    if (!frames.empty()) {
+        double total = 0;
+        for (double f : frames) total += f;
+        std::sort(frames.begin(), frames.end());
+        state.counters["mean_frame_fraction"] = total / static_cast<double>(frames.size()) / kFrameSeconds;
+        state.counters["max_frame_fraction"] = frames.back() / kFrameSeconds;
+        state.counters["chips"] = static_cast<double>(g_CharacterManager.tileHitObjects.size());
+        state.counters["objects"] = static_cast<double>(g_CharacterManager.mapObjects.size());
+    }
+    ResetAllState();
+    DxShutdownLibrary();
+}
+BENCHMARK(BM_StageAtFileLimits)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

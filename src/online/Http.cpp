@@ -77,8 +77,9 @@ void cUrlParts::Parse(const std::u16string& url) {
 
     size_t pathEnd = url.find(u'#', authorityEnd);
     if (pathEnd == std::u16string::npos) pathEnd = url.size();
-    std::u16string path = url.substr(authorityEnd, pathEnd - authorityEnd);
-    if (path.empty() || path[0] != u'/') path.insert(0, u"/");
+    std::u16string path;
+    if (authorityEnd >= pathEnd || url[authorityEnd] != u'/') path = u"/";
+    path.append(url, authorityEnd, pathEnd - authorityEnd);
 
     m_Scheme = scheme;
     m_Host = host;

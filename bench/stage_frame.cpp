@@ -9,10 +9,11 @@
 // first row's, measured in the same run (goal <= 4.5: the passes grow with the crowd, not
 // with its square).
 //
-// BM_StageAtFileLimits: a stage file as large as the reader takes (a 1000 x 1000 map, every
+// BM_StageAtFileLimits: a stage file as large as the reader takes (a 512 x 512 map, every
 // cell a solid chip but a room around the start, and the most objects a file may place, all
-// walkers on one spot in the room), written, read back and placed as a stage load does, then
-// played: the frame against the 16.67 ms budget (goal <= 1).
+// walkers on one spot in the room), written, read back and placed as a stage load does (the
+// placing, behind the loading screen, reported apart), then played: every frame against the
+// 16.67 ms budget (goal: the slowest <= 1); the first, which wakes every object, apart too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,7 +110,8 @@ void Refill() {
     g_StageStatus.state = StageStateNum::Play;
 }
 
-void BuildHeaviestFrame(int objects, int bullets) {
+// The headless stage with stand-in images and the game's classes, nothing placed yet.
+void StartEmptyStage() {
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
     DxSetScreenMode(1280, 720, 32, 60);
@@ -126,6 +128,10 @@ void BuildHeaviestFrame(int objects, int bullets) {
     }
     RegisterStageObjects();
     CreateEffectRings();
+}
+
+void BuildHeaviestFrame(int objects, int bullets) {
+    StartEmptyStage();
     // More bullets than one ring holds: rings of the game's bullet class joined.
     std::vector<std::unique_ptr<EnemyBullet>> joined;
     while (static_cast<int>(joined.size()) < bullets) {
@@ -208,11 +214,11 @@ void BM_StageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFrame)->Args({500, 600})->Args({2000, 2400})->Unit(benchmark::kMicrosecond);
 
-// The room: columns 480-519, rows 485-514 (3,200 x 2,400 pixels) open, the rest solid.
-bool InRoom(int column, int row) { return column >= 480 && column < 520 && row >= 485 && row < 515; }
+// The room: columns 236-275, rows 241-270 (1,600 x 1,200 pixels) open, the rest solid.
+bool InRoom(int column, int row) { return column >= 236 && column < 276 && row >= 241 && row < 271; }
 
 CStageModel StageAtLimits() {
-    constexpr int kSide = 1000;
+    constexpr int kSide = 512;
     static_assert(int64_t{kSide} * kSide == kMaxStageMapCells);
     CStageModel stage;
     CMapModel map;
@@ -224,14 +230,14 @@ CStageModel StageAtLimits() {
             map.chips[static_cast<size_t>(row) * kSide + static_cast<size_t>(column)].id = InRoom(column, row) ? 0 : 1;
     CObjectChip start;
     start.kind = 300;
-    start.column = 490;
-    start.row = 500;
+    start.column = 246;
+    start.row = 256;
     map.objects.push_back(start);
     for (uint32_t i = 1; i < kMaxStageObjects; ++i) {
         CObjectChip walker;
         walker.kind = 145;
-        walker.column = 500;
-        walker.row = 500;
+        walker.column = 256;
+        walker.row = 256;
         map.objects.push_back(walker);
     }
     stage.maps.push_back(std::move(map));
@@ -239,7 +245,14 @@ CStageModel StageAtLimits() {
 }
 
 void BM_StageAtFileLimits(benchmark::State& state) {
-    BuildHeaviestFrame(0, 0);
+    StartEmptyStage();
+    CreateEnemyBulletRing();
+    CreatePlayerBulletRing();
+    CreateJemRing();
+    InitGenRand(1);
+    g_SceneId = eSceneId::Stage;
+    g_StageStatus.level = 1;
+    g_StageStatus.preloadDone = 1;
     CStageModel read;
     const datagen::Bytes bytes = datagen::WriteStageFile(StageAtLimits());
     std::string error;
@@ -250,10 +263,14 @@ void BM_StageAtFileLimits(benchmark::State& state) {
     const CMapModel& map = read.maps.front();
     g_Camera.mapWidth = map.I9 * 40;
     g_Camera.mapHeight = map.I8 * 40;
+    ResetPlayerForStage();
+    const std::clock_t load = std::clock();
     PlaceMapChips(map);
     PlaceStageObjects(map);
-    g_Camera.scrollX = g_Player.x - 540.0f;
-    g_Camera.scrollY = g_Player.y - 360.0f;
+    g_CharacterManager.BucketChips();
+    state.counters["placing_frame_fraction"] = static_cast<double>(std::clock() - load) / CLOCKS_PER_SEC / kFrameSeconds;
+    g_Camera.scrollX = g_Player.posX - 540.0f;
+    g_Camera.scrollY = g_Player.posY - 360.0f;
     g_Player.invincibleTimer = 1000000;
     std::vector<double> frames;
     for (auto _ : state) {
@@ -266,7 +283,10 @@ void BM_StageAtFileLimits(benchmark::State& state) {
         g_StageStatus.state = StageStateNum::Play;
         state.ResumeTiming();
     }
-    if (!frames.empty()) {
+    if (frames.size() > 1) {
+        // The first frame wakes every placed object.
+        state.counters["first_frame_fraction"] = frames.front() / kFrameSeconds;
+        frames.erase(frames.begin());
         double total = 0;
         for (double f : frames) total += f;
         std::sort(frames.begin(), frames.end());
@@ -274,6 +294,9 @@ void BM_StageAtFileLimits(benchmark::State& state) {
         state.counters["max_frame_fraction"] = frames.back() / kFrameSeconds;
         state.counters["chips"] = static_cast<double>(g_CharacterManager.tileHitObjects.size());
         state.counters["objects"] = static_cast<double>(g_CharacterManager.mapObjects.size());
+        int active = 0;
+        for (const auto& o : g_CharacterManager.mapObjects) active += o->active ? 1 : 0;
+        state.counters["active"] = active;
     }
     ResetAllState();
     DxShutdownLibrary();

@@ -150,10 +150,9 @@ void EnemyBulletObject::CollideWithObjects() {
             Retire();
         }
     };
-    // During the bullet pass only the chips near the bullet are visited, still in list order.
-    cChipGrid& grid = m.chipGrid;
-    if (m.bulletPassIndexed && grid.Built()) {
-        for (uint32_t i : grid.Near(left, top, right, bottom)) testChip(*chips[i]);
+    // Only the chips near the bullet are visited, still in list order.
+    if (const std::vector<uint32_t>* near = m.ChipsNear(left, top, right, bottom)) {
+        for (uint32_t i : *near) testChip(*chips[i]);
     } else {
         for (size_t i = 0; i < chips.size(); ++i) testChip(*chips[i]);
     }

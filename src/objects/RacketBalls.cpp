@@ -99,11 +99,9 @@ void StruckStep(cEnemyObjectBase& o, bool bossBall) {
         Smashed(o, chip.x, chip.y);
     };
     CharacterManager& m = g_CharacterManager;
-    if (!m.chipGrid.Built()) m.chipGrid.Build(m.tileHitObjects);
-    if (m.chipGrid.Built()) {
-        const float near = reach + ToFloat(kLargestChipHalfSize);
-        for (uint32_t i : m.chipGrid.Near(o.prevX - near, o.prevY - near, o.prevX + near, o.prevY + near))
-            smashChip(*m.tileHitObjects[i]);
+    const float span = reach + ToFloat(kLargestChipHalfSize);
+    if (const std::vector<uint32_t>* near = m.ChipsNear(o.prevX - span, o.prevY - span, o.prevX + span, o.prevY + span)) {
+        for (uint32_t i : *near) smashChip(*m.tileHitObjects[i]);
     } else {
         for (auto& chip : m.tileHitObjects) smashChip(*chip);
     }

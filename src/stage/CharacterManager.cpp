@@ -341,11 +341,13 @@ void CreateMapHitObject(int column, int row, int chipId) {
     if (chip->slope != 0) chip->halfSize = 40;
     chip->SetChipPosition(column, row);
     g_CharacterManager.tileHitObjects.push_back(std::move(chip));
+    ChipListChanged();
 }
 
 void DeleteMapObjects() {
     g_CharacterManager.mapObjects.clear();
     g_CharacterManager.tileHitObjects.clear();
+    ChipListChanged();
 }
 
 void DeleteEffectRing() { g_CharacterManager.effectsA.clear(); }

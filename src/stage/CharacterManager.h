@@ -89,9 +89,18 @@ public:
     std::vector<std::unique_ptr<EnemyBullet>> enemyBullets;
     std::vector<cPlayerBullet> playerShots;
     std::vector<std::unique_ptr<cEnemyObjectBase>> gems;
-    // Built only while CollideEnemyBullets runs, when no chip or object moves or changes: the
-    // chips by cell, and the boxes of the solid objects in list order.
+    // The chips by cell, kept from frame to frame and built again when the chip list changes
+    // (see ChipsNear); chips never move, and a chip's flags are read where it is visited.
     cChipGrid chipGrid;
+    // Indices of the chips whose boxes may touch the rectangle (borders included), in list
+    // order; null when the chips cannot be bucketed, and the caller walks the whole list.
+    // Valid until the next query.
+    const std::vector<uint32_t>* ChipsNear(float left, float top, float right, float bottom);
+    void BucketChips() {
+        if (!chipGrid.Current(tileHitObjects)) chipGrid.Build(tileHitObjects);
+    }
+    // Built only while CollideEnemyBullets runs, when no object moves or changes: the boxes of
+    // the solid objects in list order.
     struct stBox {
         float left, top, right, bottom;
     };

@@ -15,8 +15,11 @@ class cChipGrid {
 public:
     // False (and nothing built) for an empty list or one spread too wide to bucket.
     bool Build(const std::vector<std::unique_ptr<cMapHitObjectBase>>& chips);
-    void Clear() { m_grid.Clear(); }
+    void Clear();
     bool Built() const { return m_grid.Built(); }
+    // Whether the last Build (successful or not) saw this list as it is now: the same chips at
+    // its ends, the same count, and no chip made or list cleared since (chips never move).
+    bool Current(const std::vector<std::unique_ptr<cMapHitObjectBase>>& chips) const;
 
     // Indices into the list of the chips whose boxes may touch [left, right] x [top, bottom],
     // ascending; valid until the next query.
@@ -27,4 +30,13 @@ public:
 private:
     cBoxGrid m_grid;
     std::vector<stGridBox> m_boxes;
+    bool m_tried = false;
+    size_t m_count = 0;
+    const cMapHitObjectBase* m_front = nullptr;
+    const cMapHitObjectBase* m_back = nullptr;
+    uint64_t m_version = 0;
 };
+
+// Counts changes to the chip list that keep its length (a map cleared and placed again):
+// every place that makes chips or clears the list calls it.
+void ChipListChanged();

@@ -242,6 +242,39 @@ void WalkFlagged(cEnemyObjectBase& e, ePassFlag which, Carries carries, Contact 
 }
 }  // namespace
 
+namespace {
+// The solid chips in list order, each tested against the box as the contacts before it left
+// it: after a contact the chips near the moved box are looked up again, from the next one on.
+void CollideWithChips(cEnemyObjectBase& e) {
+    CharacterManager& m = g_CharacterManager;
+    auto& chips = m.tileHitObjects;
+    size_t from = 0;
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<uint32_t>* near = m.ChipsNear(e.hitLeft, e.hitTop, e.hitRight, e.hitBottom);
+        if (!near) {
+            for (size_t i = from; i < chips.size(); ++i) {
+                const cMapHitObjectBase& c = *chips[i];
+                if (!c.solid || !ChipOverlaps(e, c)) continue;
+                CollideWithChip(e, c);
+                e.UpdateHitBox();
+            }
+            return;
+        }
+        for (auto it = std::lower_bound(near->begin(), near->end(), static_cast<uint32_t>(from)); it != near->end();
+             ++it) {
+            const cMapHitObjectBase& c = *chips[*it];
+            if (!c.solid || !ChipOverlaps(e, c)) continue;
+            from = *it + 1;
+            CollideWithChip(e, c);
+            e.UpdateHitBox();
+            again = true;
+            break;
+        }
+    }
+}
+}  // namespace
+
 void cEnemyObjectBase::CollideWithObjects() {
     flagI = false;
     standing = false;
@@ -256,13 +289,7 @@ void cEnemyObjectBase::CollideWithObjects() {
         WalkFlagged(
             *this, ePassFlag::Platform, [](const cEnemyObjectBase& o) { return static_cast<bool>(o.platform); },
             [](cEnemyObjectBase& e, const cEnemyObjectBase& o) { CollideWithPlatform(e, o); });
-        auto& chips = g_CharacterManager.tileHitObjects;
-        for (size_t i = 0; i < chips.size(); ++i) {
-            const cMapHitObjectBase& c = *chips[i];
-            if (!c.solid || !ChipOverlaps(*this, c)) continue;
-            CollideWithChip(*this, c);
-            UpdateHitBox();
-        }
+        CollideWithChips(*this);
     }
     if (angle > 0x10000) angle -= 0x10000;
     if (heading > 65536.0f) heading -= 65536.0f;

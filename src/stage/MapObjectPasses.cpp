@@ -190,9 +190,6 @@ void CharacterManager::CollideMapObjects() {
         o->Collide();
         passIndex.EndObject(i);
     }
-    // A struck racket ball buckets the chips for the length of this pass (no chip moves or goes
-    // away in it); the list changes before the next one.
-    chipGrid.Clear();
 }
 
 void CharacterManager::StepMapObjects() {
@@ -204,7 +201,6 @@ void CharacterManager::StepMapObjects() {
 
 void CharacterManager::CollideEnemyBullets() {
     cObjectPassScope scope;
-    chipGrid.Build(tileHitObjects);
     solidObjectBoxes.clear();
     for (const auto& o : mapObjects) {
         if (o->solid) solidObjectBoxes.push_back({o->hitLeft, o->hitTop, o->hitRight, o->hitBottom});
@@ -214,7 +210,11 @@ void CharacterManager::CollideEnemyBullets() {
         if (enemyBullets[i]->active) enemyBullets[i]->Collide();
     }
     bulletPassIndexed = false;
-    chipGrid.Clear();
+}
+
+const std::vector<uint32_t>* CharacterManager::ChipsNear(float left, float top, float right, float bottom) {
+    BucketChips();
+    return chipGrid.Built() ? &chipGrid.Near(left, top, right, bottom) : nullptr;
 }
 
 void CharacterManager::CollideJems() {
@@ -250,9 +250,15 @@ void CharacterManager::UpdatePlayerBullets() {
             const cEnemyObjectBase& o = *mapObjects[*next];
             if (o.active && o.solid && ShotTouchesObject(s, o)) s.HitWall();
         }
-        for (size_t k = 0; k < tileHitObjects.size(); ++k) {
-            const cMapHitObjectBase& c = *tileHitObjects[k];
+        // A hit leaves the shot where it is, so one look at the chips near it serves.
+        const float r = static_cast<float>(s.radius);
+        auto testChip = [&s](const cMapHitObjectBase& c) {
             if (c.visible && c.solid && ShotTouchesChip(s, c)) s.HitWall();
+        };
+        if (const std::vector<uint32_t>* near = ChipsNear(s.x - r, s.y - r, s.x + r, s.y + r)) {
+            for (uint32_t k : *near) testChip(*tileHitObjects[k]);
+        } else {
+            for (size_t k = 0; k < tileHitObjects.size(); ++k) testChip(*tileHitObjects[k]);
         }
     }
 }
@@ -262,9 +268,12 @@ void CompactMapObjects() {
     m.mapObjects.erase(std::remove_if(m.mapObjects.begin(), m.mapObjects.end(),
                                       [](const std::unique_ptr<cEnemyObjectBase>& o) { return o->finished; }),
                        m.mapObjects.end());
-    m.tileHitObjects.erase(std::remove_if(m.tileHitObjects.begin(), m.tileHitObjects.end(),
-                                          [](const std::unique_ptr<cMapHitObjectBase>& c) { return c->broken; }),
-                           m.tileHitObjects.end());
+    auto broken = [](const std::unique_ptr<cMapHitObjectBase>& c) { return c->broken; };
+    const auto firstBroken = std::find_if(m.tileHitObjects.begin(), m.tileHitObjects.end(), broken);
+    if (firstBroken != m.tileHitObjects.end()) {
+        m.tileHitObjects.erase(std::remove_if(firstBroken, m.tileHitObjects.end(), broken), m.tileHitObjects.end());
+        ChipListChanged();
+    }
     DeleteReplacedBosses();
 }
 

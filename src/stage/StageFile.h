@@ -14,8 +14,9 @@ constexpr uint32_t kMaxStageArrayItems = 1048576;
 constexpr uint32_t kMaxStageStringBytes = 65536;
 constexpr uint32_t kMaxStageDepth = 6;
 // Far beyond any real stage (the largest demo map has a few thousand cells and a few hundred
-// objects), low enough that loading and playing a frame of a stage at the limits stays quick.
-constexpr int64_t kMaxStageMapCells = 1000000;
+// objects), low enough that a stage at the limits loads quickly and plays a frame within the
+// frame's time (bench/stage_frame.cpp measures it).
+constexpr int64_t kMaxStageMapCells = 262144;
 constexpr uint32_t kMaxStageObjects = 20000;
 
 // Converts one stage file's bytes. On any fault (msgpack, types, limits) returns false with

@@ -46,6 +46,9 @@ bool LoadStage() {
     PlayBgm(theme);
     PlaceMapChips(*map);
     PlaceStageObjects(*map);
+    // Bucketing a large map's chips takes a while: done here, behind the loading screen, and
+    // not in the first frame that looks a chip up.
+    g_CharacterManager.BucketChips();
     return true;
 }
 

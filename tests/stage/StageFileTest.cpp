@@ -270,11 +270,11 @@ TEST_F(StageFileTest, StagesBeyondTheLimitsAreRefusedWhole) {
         bool loads;
         size_t placed;
     } cases[] = {
-        {"1,000 x 1,000 map", OneMap(1000, 1000, {1}), true, 0},
-        {"1,001 x 1,000 map", OneMap(1001, 1000, {1}), false, 0},
+        {"512 x 512 map", OneMap(512, 512, {1}), true, 0},
+        {"513 x 512 map", OneMap(513, 512, {1}), false, 0},
         {"65,535 x 65,535 map", OneMap(65535, 65535, {1}), false, 0},
-        {"1,000,000 chips", OneMap(1, 1, std::vector<int>(1000000, 0)), true, 0},
-        {"1,000,001 chips", OneMap(1, 1, std::vector<int>(1000001, 0)), false, 0},
+        {"262,144 chips", OneMap(1, 1, std::vector<int>(262144, 0)), true, 0},
+        {"262,145 chips", OneMap(1, 1, std::vector<int>(262145, 0)), false, 0},
         {"20,000 objects over two maps", twoMaps(15000, 5000), true, 15000},
         {"20,001 objects over two maps", twoMaps(15000, 5001), false, 0},
     };

@@ -68,10 +68,10 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     }
     EXPECT_EQ(large, 8);
     EXPECT_EQ(slopes, 4);
-    // Four way points, four doubles, nine enemies of their own classes, ten gimmicks and the
-    // firing sheep (gems and kind 210 have no class yet).
+    // Four way points, four doubles, nine enemies of their own classes, ten gimmicks, the
+    // firing sheep and three gems (kind 210 has no class yet).
     auto& objects = g_CharacterManager.mapObjects;
-    ASSERT_EQ(objects.size(), 28u);
+    ASSERT_EQ(objects.size(), 31u);
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->serial, static_cast<int>(i));
     EXPECT_EQ(g_Player.posX, 1020.0f);
     EXPECT_EQ(g_Player.posY, 1100.0f);

@@ -125,7 +125,7 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     EXPECT_EQ(g_Camera.scrollY, 860.0f);
     // From point 2 the route heads for point 3, to the left.
     EXPECT_EQ(g_ScrollRoute.angle, 0x8000);
-    EXPECT_EQ(objects.size(), 28u);
+    EXPECT_EQ(objects.size(), 31u);
     // The double drifted down while the route ran to point 2, then left.
     EXPECT_GT(follower->y, 980.0f + 5.0f);
     EXPECT_LT(follower->x, 1100.0f);

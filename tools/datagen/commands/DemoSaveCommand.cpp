@@ -18,7 +18,7 @@ int RunDemoSave(const std::vector<std::string>& args) {
         std::fprintf(stderr, "datagen demosave: %s\n", reason.c_str());
         return 1;
     }
-    std::printf("%s: slot 1 in use, best level 55, gems 300000/100000/500\n", args[0].c_str());
+    std::printf("%s: slot 1 (the first on the title) in use, best level 55, gems 300000/100000/500\n", args[0].c_str());
     return 0;
 }
 

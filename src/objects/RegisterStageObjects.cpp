@@ -2,9 +2,11 @@
 
 #include "objects/Clouds.h"
 #include "objects/DarkEnemies.h"
+#include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
+#include "objects/GearRingAndBall.h"
 #include "objects/Information.h"
 #include "objects/Items.h"
 #include "objects/MapGimmicks.h"
@@ -38,6 +40,8 @@ bool RegisterStageObjects() {
     ok &= RegisterItemKinds();
     ok &= RegisterCloudKinds();
     ok &= RegisterGimmickKinds();
+    ok &= RegisterDeathFieldAndGoal();
+    ok &= RegisterGearRingAndBall();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();
     ok &= RegisterInformationTalk();

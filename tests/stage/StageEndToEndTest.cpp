@@ -69,7 +69,7 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     EXPECT_EQ(large, 8);
     EXPECT_EQ(slopes, 4);
     // Four way points, four doubles, nine enemies of their own classes, ten gimmicks, the
-    // firing sheep and three gems (kind 210 has no class yet).
+    // firing sheep and three gems.
     auto& objects = g_CharacterManager.mapObjects;
     ASSERT_EQ(objects.size(), 31u);
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->serial, static_cast<int>(i));

@@ -1,9 +1,11 @@
 #include "objects/RegisterStageObjects.h"
 
 #include "objects/DarkEnemies.h"
+#include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
+#include "objects/GearRingAndBall.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
 #include "objects/MoveAndShotEnemies.h"
@@ -34,6 +36,8 @@ bool RegisterStageObjects() {
     ok &= RegisterRacketBalls();
     ok &= RegisterEnemySpawners();
     ok &= RegisterGimmickKinds();
+    ok &= RegisterDeathFieldAndGoal();
+    ok &= RegisterGearRingAndBall();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();
     ok &= RegisterInformationTalk();

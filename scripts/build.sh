@@ -16,6 +16,9 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
 release_args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON)
+# GAME_WERROR=1 in the environment: warnings stop the build (CI sets it), in this flavour and in
+# the release tree that builds the sanitizer trees' datagen.
+if [ "${GAME_WERROR:-0}" = "1" ]; then release_args+=(-DGAME_WERROR=ON); fi
 case "$flavour" in
   release) args=("${release_args[@]}") ;;
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF) ;;
@@ -25,7 +28,6 @@ case "$flavour" in
   *) echo "usage: scripts/build.sh [release|asan|tsan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
 esac
 
-# GAME_WERROR=1 in the environment: warnings stop the build (CI sets it).
 if [ "${GAME_WERROR:-0}" = "1" ]; then args+=(-DGAME_WERROR=ON); fi
 
 # The sanitizer trees generate their demo data with the release tree's datagen (several times

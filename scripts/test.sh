@@ -31,8 +31,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+# Every flavour stops at any warning (GCC's and, in the fuzz build, clang's), so none piles up.
+export GAME_WERROR=1
+
 step "asan build and tests"
-GAME_WERROR=1 bash scripts/build.sh asan
+bash scripts/build.sh asan
 (cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 if [ "${SKIP_RELEASE:-0}" != "1" ]; then

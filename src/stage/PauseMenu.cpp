@@ -17,7 +17,6 @@ namespace {
 constexpr int kRowContinue = 0;
 constexpr int kRowRetry = 1;
 constexpr int kRowCount = 3;
-constexpr int kConfirmYes = 0;
 constexpr int kConfirmNo = 1;
 constexpr int kBoardSlideStart = -1085;
 constexpr int kSubmenuSheet = 43;

@@ -46,7 +46,6 @@ constexpr int kBurstPerObject = 5;
 constexpr int kEmblemSize = 488;
 constexpr int kEmblemStartSize = 1280;
 constexpr float kEmblemX = 600.0f;
-constexpr float kEmblemY = 360.0f;
 // Per part (0 the main disc): spin per frame, its centre's y, and the divisor that places
 // its top edge above that centre as it grows (a half centres it; the upper pieces rise less).
 constexpr int kPieceSpin[kEmblemParts] = {6000, 50, 100, 200, 300};

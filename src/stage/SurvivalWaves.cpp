@@ -752,7 +752,7 @@ void Pattern8(int t) {
     if (!Every(t, 15)) return;
     stStageStatus& st = g_StageStatus;
     const int roll = Roll();
-    auto edge = [&st](int kind, bool top) {
+    auto edge = [&](int kind, bool top) {
         const float speed = static_cast<float>(RandRange(3, 7));
         const int heading = top ? 0x4000 : 0;
         const float along = static_cast<float>(top ? RandRange(30, 1800) : RandRange(30, 2000));

@@ -11,13 +11,12 @@
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
-# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine whose other
-# six cores were busy with other builds (load average 16-28), so pessimistic:
-#   empty cache  60.5 min: asan build 20, asan tests 12, release build 4, game run and
-#                benchmarks 3.5, tsan build and tests 10.5, fuzz build and runs 10.5;
-#   warm cache   34.6 min: asan build 3, asan tests 13.8, release build 0.5, benchmarks 12.6
-#                (the memory benchmark alone 9.6, against 1.4 in the first run: the load had
-#                risen), tsan 1.3, fuzz 4.2.
+# compiler cache and 50 from an empty one. Measured 2026-12-15 on a new 8-core machine whose
+# other six cores were busy with other builds all along (load average 15-26), so pessimistic:
+#   empty cache, no packages  88.1 min: packages 0.8, asan build 24, asan tests 21.6, release
+#                build 8.4, game run and benchmarks 3, tsan build and tests 19.1, fuzz 11;
+#   warm cache   26.3 min: asan build 3, asan tests 15.2, release build 0.4, benchmarks 2.5,
+#                tsan 1.2, fuzz 3.9.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

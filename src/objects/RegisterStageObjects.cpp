@@ -1,5 +1,6 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/Clouds.h"
 #include "objects/DarkEnemies.h"
 #include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
@@ -7,6 +8,7 @@
 #include "objects/EnemySpawners.h"
 #include "objects/GearRingAndBall.h"
 #include "objects/Information.h"
+#include "objects/Items.h"
 #include "objects/MapGimmicks.h"
 #include "objects/MoveAndShotEnemies.h"
 #include "objects/PlantEnemies.h"
@@ -35,6 +37,8 @@ bool RegisterStageObjects() {
     ok &= RegisterMoveAndShotEnemies();
     ok &= RegisterRacketBalls();
     ok &= RegisterEnemySpawners();
+    ok &= RegisterItemKinds();
+    ok &= RegisterCloudKinds();
     ok &= RegisterGimmickKinds();
     ok &= RegisterDeathFieldAndGoal();
     ok &= RegisterGearRingAndBall();
@@ -43,5 +47,6 @@ bool RegisterStageObjects() {
     ok &= RegisterInformationTalk();
     ok &= RegisterStaffRoll();
     RegisterEnemyBulletRecords();
+    RegisterJemRecords();
     return ok;
 }

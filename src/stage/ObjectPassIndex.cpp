@@ -78,6 +78,7 @@ void cObjectPassIndex::RefreshObjects() {
         if (f->list.size() >= kGridFrom) f->grid.Build(f->filed, kCell);
     }
     m_objectsBuilt = true;
+    ++m_generation;
     m_flagStamp = g_ObjectFlagChanges;
     m_objectCount = objects.size();
 }

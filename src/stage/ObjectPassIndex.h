@@ -47,6 +47,12 @@ public:
     const std::vector<uint32_t>* ShotsNear(const cEnemyObjectBase& e);
     // A shot was fired or the ring rebuilt.
     void ShotsChanged() { ++m_shotChanges; }
+    // Counts the rebuilds of the flag lists: while it stays the same, an answer of FlaggedNear
+    // still holds every object that may touch any box inside the rectangle asked for.
+    uint32_t Generation() {
+        RefreshObjects();
+        return m_generation;
+    }
 
 private:
     struct stFlagged {
@@ -63,6 +69,7 @@ private:
     bool m_open = false;
     bool m_objectsBuilt = false;
     uint32_t m_flagStamp = 0;
+    uint32_t m_generation = 0;
     size_t m_objectCount = 0;
     stFlagged m_solid, m_platform;
     int64_t m_current = -1;  // the object colliding in the map-object pass

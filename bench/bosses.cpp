@@ -14,6 +14,10 @@
 //   a variant-5 frame that fires a ring into a bullet ring of 600 live bullets: goal <= 0.10;
 // and for each the boss's share, the same frames of the same run with its slot emptied
 // subtracted: goal <= 0.01.
+//
+// The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
+// shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
+// with its slot emptied when the fight starts, goal <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -216,9 +220,10 @@ BENCHMARK(BM_BossAllHitting)->Unit(benchmark::kMicrosecond);
 constexpr int kEntryFrames = 260;
 constexpr int kArenaFightFrames = 1000;
 
-// The demo arena 1-2 started as the game starts a stage, on the headless back end without
-// rasterising; false when the generated data are missing.
-bool StartArena() {
+// A boss stage of the demo data (the arena 1-2 unless told) started as the game starts a
+// stage, on the headless back end without rasterising; false when the generated data are
+// missing.
+bool StartArena(int world = 1, int stage = 2) {
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
     DxSetScreenMode(1280, 720, 32, 60);
@@ -235,8 +240,8 @@ bool StartArena() {
     CreateJemRing();
     InitGenRand(1);
     g_SceneId = eSceneId::Stage;
-    g_StageSelect.world = 1;
-    g_StageSelect.stage = 2;
+    g_StageSelect.world = world;
+    g_StageSelect.stage = stage;
     StartStage();
     g_StageStatus.preloadDone = 1;
     g_StageStatus.state = StageStateNum::Play;
@@ -286,6 +291,37 @@ void BM_FirstBossArenaFight(benchmark::State& state) {
     state.counters["boss_share"] = (with - without) / frames / kFrameSeconds;
 }
 BENCHMARK(BM_FirstBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 1,000 frames of a crystal showcase's fight, with the crystal or with its slot
+// emptied when the fight starts; -1 when the stage or the fight does not come.
+double CrystalFightSeconds(int stage, bool withBoss) {
+    if (!StartArena(2, stage)) return -1.0;
+    for (int i = 0; i < 400 && g_CurrentBoss->bossState != eBossState::Fighting; ++i) TimedStageFrame();
+    const bool fighting = g_CurrentBoss->bossState == eBossState::Fighting;
+    if (!withBoss) ClearBossSlots();
+    double seconds = 0;
+    for (int i = 0; fighting && i < kArenaFightFrames; ++i) seconds += TimedStageFrame();
+    EndArena();
+    return fighting ? seconds : -1.0;
+}
+
+void BM_CrystalShowcaseFight(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        const double a = CrystalFightSeconds(stage, true), b = CrystalFightSeconds(stage, false);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("the crystal showcase did not reach its fight (build demo_data)");
+            return;
+        }
+        with += a;
+        without += b;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kArenaFightFrames;
+    state.counters["frame_fraction"] = with / frames / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / frames / kFrameSeconds;
+}
+BENCHMARK(BM_CrystalShowcaseFight)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every free bullet record live again, spread over the view and drifting slowly.
 void FillBullets(std::mt19937& rng) {

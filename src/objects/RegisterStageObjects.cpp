@@ -1,10 +1,14 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/Clouds.h"
 #include "objects/DarkEnemies.h"
+#include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
+#include "objects/GearRingAndBall.h"
 #include "objects/Information.h"
+#include "objects/Items.h"
 #include "objects/MapGimmicks.h"
 #include "objects/MoveAndShotEnemies.h"
 #include "objects/PlantEnemies.h"
@@ -33,11 +37,16 @@ bool RegisterStageObjects() {
     ok &= RegisterMoveAndShotEnemies();
     ok &= RegisterRacketBalls();
     ok &= RegisterEnemySpawners();
+    ok &= RegisterItemKinds();
+    ok &= RegisterCloudKinds();
     ok &= RegisterGimmickKinds();
+    ok &= RegisterDeathFieldAndGoal();
+    ok &= RegisterGearRingAndBall();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();
     ok &= RegisterInformationTalk();
     ok &= RegisterStaffRoll();
     RegisterEnemyBulletRecords();
+    RegisterJemRecords();
     return ok;
 }

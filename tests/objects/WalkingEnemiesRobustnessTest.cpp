@@ -26,6 +26,10 @@ const std::vector<int> kKindGroups[] = {
      10},
     // moving shooters, racket balls, spawners
     {20, 21, 22, 23, 24, 25, 121, 122, 123, 507, 81, 82, 83, 84},
+    // death fields, goal disc, gears, shrinking ring, small invincible ball
+    {38, 156, 210, 34, 35, 504, 505},
+    // items, clouds, ice bullets and snowflakes
+    {14, 15, 16, 17, 430, 431, 100, 101, 102, 103, 104, 105, 106, 107, 108, 115, 116, 421, 422},
 };
 const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
@@ -54,6 +58,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 3), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 5), testing::Range(0, 3)));
 
 }  // namespace

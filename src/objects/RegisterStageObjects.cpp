@@ -1,9 +1,11 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/CheckpointChest.h"
 #include "objects/DarkEnemies.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
+#include "objects/GimmickBlocks.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
 #include "objects/MoveAndShotEnemies.h"
@@ -15,14 +17,12 @@
 #include "objects/Staffroll.h"
 #include "objects/Tutorial.h"
 #include "objects/WalkingEnemies.h"
+#include "objects/Walls.h"
 #include "objects/WorldMapPanels.h"
-#include "stage/CameraRoute.h"
-#include "stage/CharacterManager.h"
-#include "stage/ObjectMaker.h"
 
 // One call per file of classes; each registers the kinds its classes make.
 bool RegisterStageObjects() {
-    bool ok = RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
+    bool ok = RegisterScrollMarkers();
     ok &= RegisterWalkingEnemies();
     ok &= RegisterPlantEnemies();
     ok &= RegisterDarkEnemies();
@@ -34,6 +34,9 @@ bool RegisterStageObjects() {
     ok &= RegisterRacketBalls();
     ok &= RegisterEnemySpawners();
     ok &= RegisterGimmickKinds();
+    ok &= RegisterGimmickBlocks();
+    ok &= RegisterWalls();
+    ok &= RegisterCheckpointChest();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();
     ok &= RegisterInformationTalk();

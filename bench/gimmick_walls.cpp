@@ -2,8 +2,8 @@
 //   the own steps of 20 speed fields (collision) and 20 shuttling walls (update, shoving what
 //   they touch) among 500 objects, 600 live enemy bullets and 300 live shots, as a fraction of
 //   the 16.67 ms frame: goal <= 0.01;
-//   the four object passes with 100 push blocks among 400 plain objects, against 500 plain
-//   base objects in the same run and layout: goal <= 1.5x.
+//   the four object passes with 100 push blocks among 400 plain objects, against 100 solid
+//   base objects of their size among the same 400 in the same run and layout: goal <= 1.5x.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -92,9 +92,18 @@ void BM_PushBlocksFrame(benchmark::State& state) {
     const std::vector<stPlace> blockPlaces(places.begin(), places.begin() + kPushBlocks);
     const std::vector<stPlace> restPlaces(places.begin() + kPushBlocks, places.end());
     ObjectList mixed = MakeObjects(blockPlaces, [](int) { return std::make_pair(33, 0); });
-    ObjectList rest = MakePlain(restPlaces);
-    for (auto& o : rest) mixed.push_back(std::move(o));
-    ObjectList plain = MakePlain(places);
+    for (auto& o : MakePlain(restPlaces)) mixed.push_back(std::move(o));
+    // The baseline's stand-ins are solid base objects of the block's size, so both runs pay
+    // the same for the other objects colliding with them.
+    ObjectList plain = MakePlain(blockPlaces);
+    for (auto& o : plain) {
+        o->halfWidth = 26;
+        o->halfHeight = 28;
+        o->solid = true;
+        o->damageable = o->stickHittable = false;
+        o->UpdateHitBox();
+    }
+    for (auto& o : MakePlain(restPlaces)) plain.push_back(std::move(o));
     double blockSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         blockSeconds += TimeFrame(mixed, places, kShots, [](cEnemyObjectBase& o) {

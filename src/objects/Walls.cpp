@@ -278,9 +278,12 @@ void SpeedField::Collide() {
         p.posY += (p.settledY - p.posY) * (slows ? 0.5f : -0.5f);
     }
 
-    auto within = [this, reach](float px, float py) {
+    // Squared distances: a few thousand records are tested a frame, and no radius below 0
+    // reaches anything.
+    const double reachSquared = reach >= 0.0 ? reach * reach : -1.0;
+    auto within = [this, reachSquared](float px, float py) {
         const double dx = static_cast<double>(px) - prevX, dy = static_cast<double>(py) - prevY;
-        return std::sqrt(dx * dx + dy * dy) <= reach;
+        return dx * dx + dy * dy <= reachSquared;
     };
     auto& objects = g_CharacterManager.mapObjects;
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "engine/resources/FontSprite.h"
+#include "engine/resources/HandleCache.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundHandles.h"
 #include "menus/TitleServices.h"
@@ -48,6 +49,7 @@ constexpr stHubImage kHubImages[] = {
     {39, u"img/dot/boss02.png"},
 };
 constexpr int kHubImageBlendId = 1;
+constexpr const char16_t* kBackgroundFile = u"img/stageselect/stageselect_bg01.png";
 constexpr int kSubmenuGroup = 43;
 constexpr int kHudSheet = 40;
 
@@ -310,11 +312,17 @@ void PlaceWorldMapPanels() {
 }
 
 void LoadStageSelectBackground() {
+    ImageGroup* group = GetImageGroup(kStageSelectBackgroundGroup);
+    // Every entry reloads the same picture: a reference held across the release keeps it in
+    // the handle cache, so coming back to the hub does not decode it again.
+    const bool cached = group && !group->handles.empty() && Velmora::Resource::CachedHandleCount(group->handles[0]) > 0;
+    const int32_t held =
+        cached ? Velmora::Resource::LoadCachedHandle(LoadImageCallback, DeleteImageCallback, kBackgroundFile) : -1;
     // The gate waited for the previous load, so every item here has finished.
     g_StageSelectBackgroundList.Clear();
-    ReleaseImageGroup(GetImageGroup(kStageSelectBackgroundGroup));
-    LoadImageGroupAsync(g_StageSelectBackgroundList, u"img/stageselect/stageselect_bg01.png",
-                        GetImageGroup(kStageSelectBackgroundGroup), kHubImageBlendId);
+    ReleaseImageGroup(group);
+    LoadImageGroupAsync(g_StageSelectBackgroundList, kBackgroundFile, group, kHubImageBlendId);
+    if (held != -1) Velmora::Resource::ReleaseCachedHandle(held);
 }
 
 void EnterStageSelect() {

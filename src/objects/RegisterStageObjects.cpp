@@ -2,9 +2,11 @@
 
 #include "objects/CheckpointChest.h"
 #include "objects/DarkEnemies.h"
+#include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
+#include "objects/GearRingAndBall.h"
 #include "objects/GimmickBlocks.h"
 #include "objects/Information.h"
 #include "objects/MapGimmicks.h"
@@ -37,6 +39,8 @@ bool RegisterStageObjects() {
     ok &= RegisterGimmickBlocks();
     ok &= RegisterWalls();
     ok &= RegisterCheckpointChest();
+    ok &= RegisterDeathFieldAndGoal();
+    ok &= RegisterGearRingAndBall();
     ok &= RegisterWorldMapPanels();
     ok &= RegisterTutorialSigns();
     ok &= RegisterInformationTalk();

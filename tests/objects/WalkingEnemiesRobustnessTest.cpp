@@ -29,6 +29,8 @@ const std::vector<int> kKindGroups[] = {
     // blocks, switches, walls, the speed field, branch points, checkpoint and chests
     {32, 33, 78, 97, 98, 117, 118, 79, 74, 76, 77, 164, 88, 90, 423, 424, 142, 143, 428, 226, 1, 2, 3, 4, 5, 6, 7,
      8, 9, 209, 72, 73},
+    // death fields, goal disc, gears, shrinking ring, small invincible ball
+    {38, 156, 210, 34, 35, 504, 505},
 };
 const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
@@ -57,6 +59,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 4), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 5), testing::Range(0, 3)));
 
 }  // namespace

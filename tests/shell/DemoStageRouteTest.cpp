@@ -10,7 +10,9 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "engine/resources/HandleCache.h"
 #include "menus/StageSelectScene.h"
+#include "menus/TitleServices.h"
 #include "menus/TitleScene.h"
 #include "objects/RegisterStageObjects.h"
 #include "platform/DxCore.h"
@@ -87,6 +89,13 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     }
     EXPECT_EQ(g_StageSelectLoadList.Size(), 5u);
     EXPECT_EQ(g_StageSelectBackgroundList.Size(), 1u);
+    // Entering again reloads the map picture from the handle cache: the same image, held once.
+    const int picture = g_ImageSlots[kStageSelectBackgroundGroup].handles.at(0);
+    EnterStageSelect();
+    ASSERT_EQ(g_ImageSlots[kStageSelectBackgroundGroup].handles.size(), 1u);
+    EXPECT_EQ(g_ImageSlots[kStageSelectBackgroundGroup].handles[0], picture);
+    EXPECT_EQ(Velmora::Resource::CachedHandleCount(picture), 1);
+    for (int i = 0; i < 3; ++i) Pass();
     ASSERT_NO_FATAL_FAILURE(EnterDemoStage());
     EXPECT_EQ(g_StageSelect.world, 1);
     EXPECT_EQ(g_StageSelect.stage, 1);

@@ -69,7 +69,7 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     EXPECT_EQ(large, 8);
     EXPECT_EQ(slopes, 4);
     // Four way points, four doubles, nine enemies of their own classes, ten gimmicks and the
-    // firing sheep (gems and kind 210 have no class yet).
+    // firing sheep (gems have no class yet).
     auto& objects = g_CharacterManager.mapObjects;
     ASSERT_EQ(objects.size(), 28u);
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->serial, static_cast<int>(i));

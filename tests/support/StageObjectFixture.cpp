@@ -129,20 +129,32 @@ void StageObjectFixture::ParkHeroine(float x, float y, bool parked) {
 }
 
 void StageObjectFixture::RunFrames(int n, bool leavePlayAllowed) {
+    if (!leavePlayAllowed) {
+        RunFrames(n, StageStateNum::Play);
+        return;
+    }
+    for (int i = 0; i < n; ++i) RunFrame();
+}
+
+void StageObjectFixture::RunFrames(int n, int mayEndIn) {
     for (int i = 0; i < n; ++i) {
-        if (m_parked) {
-            g_Player.posX = g_Player.settledX = m_parkX;
-            g_Player.posY = g_Player.settledY = m_parkY;
-            g_Player.velX = 0.0f;
-            g_Player.velY = 0.0f;
-        }
-        UpdateStageScene();
-        if (leavePlayAllowed) continue;
-        if (g_StageStatus.state != StageStateNum::Play || g_SceneId != eSceneId::Stage) {
-            ADD_FAILURE() << "the stage left play after " << i + 1 << " frames";
+        RunFrame();
+        const int state = g_StageStatus.state;
+        if ((state != StageStateNum::Play && state != mayEndIn) || g_SceneId != eSceneId::Stage) {
+            ADD_FAILURE() << "the stage left play after " << i + 1 << " frames (state " << state << ")";
             return;
         }
     }
+}
+
+void StageObjectFixture::RunFrame() {
+    if (m_parked) {
+        g_Player.posX = g_Player.settledX = m_parkX;
+        g_Player.posY = g_Player.settledY = m_parkY;
+        g_Player.velX = 0.0f;
+        g_Player.velY = 0.0f;
+    }
+    UpdateStageScene();
 }
 
 void StageObjectFixture::FireShot(float x, float y, int shotType, float speed, float angle) {

@@ -17,6 +17,7 @@
 #include "engine/sound/InvalidPlayer.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 
 // A silent player that counts how often it was started.
@@ -68,8 +69,11 @@ protected:
 
     // Runs n frames of the stage scene (its draw pass included). A parked heroine is put back
     // at her place with no velocity before each frame. Stops with a test failure if the stage
-    // leaves play (the stage's objects are deleted then), unless `leavePlayAllowed`.
-    void RunFrames(int n, bool leavePlayAllowed = false);
+    // leaves the scene or ends a frame in a state other than Play and `mayEndIn` (a
+    // StageStateNum).
+    void RunFrames(int n, int mayEndIn = StageStateNum::Play);
+    // As above, any state allowed when `leavePlayAllowed` (the stage's objects may be gone).
+    void RunFrames(int n, bool leavePlayAllowed);
 
     // Where she stands; `parked` false lets her move (and fall) freely. A place outside the
     // play view moves the camera to centre her (the stage ends a life left behind by the view).
@@ -99,6 +103,7 @@ protected:
     void Watch(SoundPlayer::ISoundPlayer*& handle);
 
 private:
+    void RunFrame();
 
     float m_parkX = kParkX, m_parkY = kParkY;
     bool m_parked = true;

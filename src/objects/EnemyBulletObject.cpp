@@ -5,6 +5,7 @@
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
+#include "objects/ObjectDraw.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
@@ -20,11 +21,6 @@ constexpr uint32_t kWhiteRgb = 0x00FFFFFFu;
 EnemyBullet* MakeEnemyBulletObject() { return new EnemyBulletObject(); }
 
 int RandomAngle() { return HalfRand() % 65537; }
-
-uint32_t PackAlpha(int alpha, uint32_t rgb) {
-    const int a = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-    return (static_cast<uint32_t>(a) << 24) | (rgb & 0x00FFFFFFu);
-}
 
 // The angle after adding a change rate: summed in double, truncated, and brought back by
 // whole turns once it grows large (only its low 16 bits steer).

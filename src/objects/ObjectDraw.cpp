@@ -26,10 +26,20 @@ uint32_t SpriteAngle(int64_t angle) {
 }
 
 void DrawObjectSprite(const cEnemyObjectBase& o, const stObjectSprite& sprite) {
-    const stDrawRect destination{o.prevX - sprite.offsetX - g_Camera.scrollX,
-                                 o.prevY - sprite.offsetY - g_Camera.scrollY, sprite.width, sprite.height};
+    float x = o.prevX, y = o.prevY;
+    if (sprite.wholePixel) {
+        x = static_cast<float>(FloatToInt(x));
+        y = static_cast<float>(FloatToInt(y));
+    }
+    const stDrawRect destination{x - sprite.offsetX - g_Camera.scrollX, y - sprite.offsetY - g_Camera.scrollY,
+                                 sprite.width, sprite.height};
     EnqueueDrawCommand(GetImageGroup(sprite.group), sprite.source, destination, sprite.depth, sprite.angle,
                        sprite.pivotX, sprite.pivotY, sprite.colour, sprite.flip);
+}
+
+uint32_t PackAlpha(int alpha, uint32_t rgb) {
+    const int a = std::clamp(alpha, 0, 255);
+    return (static_cast<uint32_t>(a) << 24) | (rgb & 0x00FFFFFFu);
 }
 
 float StandingCellX(int variant) {

@@ -2,8 +2,10 @@
 // How the stage objects queue their sprites: a source rectangle of an object sheet, a
 // destination whose top-left corner is the drawn position (prevX, prevY) less an offset and
 // the camera scroll, pivot at the centre, opaque white. A sprite may change its sheet
-// (`group`: 33 the enemy sheet, 34 the world-1 enemies, 56 the additive effects), its colour
-// (alpha in the top byte) and its pivot ((0, 0) turns and flips about the top-left corner).
+// (`group`: 33 the enemy sheet, 34 the world-1 enemies, 36 the object sheet, 56 the additive
+// effects), its colour (alpha in the top byte), its pivot ((0, 0) turns and flips about the
+// top-left corner) and its anchor (`wholePixel`: the drawn position cut to whole pixels, so a
+// sliding item does not shimmer between pixels).
 #include <cstdint>
 
 #include "engine/draw/DrawRect.h"
@@ -11,6 +13,7 @@
 
 constexpr int kEnemySheetGroup = 33;
 constexpr int kWorld1EnemySheetGroup = 34;
+constexpr int kObjectSheetGroup = 36;
 constexpr int kAddEffectSheetGroup = 56;
 constexpr int kEnemySheetWidth = 1511;
 constexpr int kStandingCellSize = 80;
@@ -28,6 +31,7 @@ struct stObjectSprite {
     int group = kEnemySheetGroup;
     uint32_t colour = 0xFFFFFFFFu;
     float pivotX = 0.5f, pivotY = 0.5f;
+    bool wholePixel = false;
 };
 
 // A sprite of the enemy sheet: source, the offset of the destination's top-left corner from
@@ -41,6 +45,9 @@ uint32_t HeadingSpriteAngle(const cEnemyObjectBase& o);
 uint32_t SpriteAngle(int64_t angle);
 
 void DrawObjectSprite(const cEnemyObjectBase& o, const stObjectSprite& sprite);
+
+// A colour of `rgb` with the alpha in the top byte; an alpha outside 0..255 is clamped into it.
+uint32_t PackAlpha(int alpha, uint32_t rgb);
 
 // Source x of a standing cell (80 pixels a variant). Any variant gives a defined value: far
 // variants land just outside the sheet and so draw nothing visible.

@@ -1,6 +1,7 @@
 #include "objects/RegisterStageObjects.h"
 
 #include "objects/CheckpointChest.h"
+#include "objects/Clouds.h"
 #include "objects/DarkEnemies.h"
 #include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
@@ -9,6 +10,7 @@
 #include "objects/GearRingAndBall.h"
 #include "objects/GimmickBlocks.h"
 #include "objects/Information.h"
+#include "objects/Items.h"
 #include "objects/MapGimmicks.h"
 #include "objects/MoveAndShotEnemies.h"
 #include "objects/PlantEnemies.h"
@@ -35,6 +37,8 @@ bool RegisterStageObjects() {
     ok &= RegisterMoveAndShotEnemies();
     ok &= RegisterRacketBalls();
     ok &= RegisterEnemySpawners();
+    ok &= RegisterItemKinds();
+    ok &= RegisterCloudKinds();
     ok &= RegisterGimmickKinds();
     ok &= RegisterGimmickBlocks();
     ok &= RegisterWalls();
@@ -46,5 +50,6 @@ bool RegisterStageObjects() {
     ok &= RegisterInformationTalk();
     ok &= RegisterStaffRoll();
     RegisterEnemyBulletRecords();
+    RegisterJemRecords();
     return ok;
 }

@@ -29,11 +29,12 @@ void Effect(float x, float y, int kind, float speed = 0.0f, float angle = 0.0f, 
 
 }  // namespace
 
-void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan) {
+void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan,
+            float fourth) {
     for (int i = 0; i < count; ++i) {
         const int angle = angleBase + HalfRand() % angleSpan;
         const int speed = base + HalfRand() % speedSpan;
-        Effect(x, y, kind, ToFloat(speed), ToFloat(angle));
+        g_CharacterManager.CreateEffect(x, y, kind, ToFloat(speed), ToFloat(angle), 0.0f, fourth, 0.0f);
     }
 }
 

@@ -8,8 +8,10 @@
 // box, or else a circle around the previous position.
 bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot);
 // `count` effects whose speed is base + rand % speedSpan and whose angle is
-// angleBase + rand % angleSpan; the angle is drawn first.
-void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan);
+// angleBase + rand % angleSpan; the angle is drawn first. `fourth` is the effects' fourth float
+// (the tint of the soft enemies' puffs).
+void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan,
+            float fourth = 0.0f);
 
 // The camera shakes for `frames` frames unless a shake is already running.
 void ShakeCamera(int frames, float strength);

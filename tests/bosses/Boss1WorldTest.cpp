@@ -196,7 +196,9 @@ TEST_F(Boss1WorldTest, ChargePhaseWaitsForHerAndItsSatellitesFireInTurn) {
         std::vector<int> kinds;
         for (int f = 1; f <= 700; ++f) {
             RunFrames(1);
-            for (const auto& shot : BulletsFired()) kinds.push_back(shot.kind);
+            // The thunder clouds it leaves fire lightning (kind 34) of their own.
+            for (const auto& shot : BulletsFired())
+                if (shot.kind != 34) kinds.push_back(shot.kind);
         }
         if (index == 0.0f) {
             EXPECT_EQ(kinds, (std::vector<int>{17, 18, 19, 17, 18, 19, 17, 18, 19, 17, 18}));

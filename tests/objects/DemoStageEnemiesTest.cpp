@@ -1,6 +1,7 @@
 // The generated demo stage replayed through the stage scene with the game's own kinds and the
 // wave director on: the heroine turns her stick and shoots from the start, wave enemies come
-// at her, and each one her shots defeat adds its score by the level and rank rule.
+// at her, and each one her shots defeat adds its score by the level and rank rule; the gems
+// they leave that her stick takes add theirs by the level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,12 +52,23 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
     std::map<int, float> closest;
     int waveEnemies = 0, closedIn = 0, defeats = 0;
     int64_t expected = 0;
+    int gemsTaken = 0;
     for (int frame = 1; frame <= 900; ++frame) {
         std::map<int, stSeen> before;
         for (const auto& o : g_CharacterManager.mapObjects)
             before[o->serial] = {o->defeatFrames > 0, o->strongHit, o->score};
+        int gemsBefore[3];
+        for (int kind = 0; kind < 3; ++kind) gemsBefore[kind] = g_StageStatus.gemsCollected[kind];
         run.Step(Button::TURN_R);
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+        // The defeats' gems her stick takes: points x (1 + (level - 1) / 10) each, truncated.
+        const double gemFactor = 1.0 + 0.1 * (g_StageStatus.level - 1);
+        const int gemPoints[3] = {100, 1000, 10000};
+        for (int kind = 0; kind < 3; ++kind) {
+            const int taken = g_StageStatus.gemsCollected[kind] - gemsBefore[kind];
+            expected += taken * static_cast<int64_t>(gemFactor * gemPoints[kind]);
+            gemsTaken += taken;
+        }
 
         std::set<int> now;
         for (const auto& o : g_CharacterManager.mapObjects) {
@@ -88,6 +100,7 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
     EXPECT_GE(waveEnemies, 10);
     EXPECT_GE(closedIn, 5);
     EXPECT_GE(defeats, 3);
+    EXPECT_GE(gemsTaken, 1);
     EXPECT_GE(g_Score.target, 3000u);
 }
 

@@ -31,6 +31,8 @@ const std::vector<int> kKindGroups[] = {
      8, 9, 209, 72, 73},
     // death fields, goal disc, gears, shrinking ring, small invincible ball
     {38, 156, 210, 34, 35, 504, 505},
+    // items, clouds, ice bullets and snowflakes
+    {14, 15, 16, 17, 430, 431, 100, 101, 102, 103, 104, 105, 106, 107, 108, 115, 116, 421, 422},
 };
 const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
@@ -59,6 +61,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 5), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 6), testing::Range(0, 3)));
 
 }  // namespace

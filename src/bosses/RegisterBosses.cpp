@@ -2,9 +2,15 @@
 
 #include "bosses/Boss1World.h"
 #include "bosses/Boss1stStage.h"
+#include "bosses/Boss2ndStage.h"
+#include "bosses/Boss3rdStage.h"
+#include "bosses/Boss4thStage.h"
 
 bool RegisterBosses() {
     bool ok = RegisterWorld1Boss();
     ok = RegisterFirstStageBoss() && ok;
+    ok = RegisterSecondStageBoss() && ok;
+    ok = RegisterThirdStageBoss() && ok;
+    ok = RegisterFourthStageBoss() && ok;
     return ok;
 }

@@ -1,11 +1,77 @@
 #include "bosses/StageBossSteps.h"
 
+#include <array>
+
+#include "engine/math/Random.h"
 #include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
 
 namespace {
 constexpr float kBounceTop = 40.0f;
 constexpr float kBounceBottom = 680.0f;
+
+// Straight flight for the rain.
+constexpr int kStraight = 1;
+
+// The patrol's calls: a rock block or a shooting enemy at a place relative to the camera.
+struct stPatrolCall {
+    int kind;
+    int mode;
+    float dx, dy;
+    std::array<float, 7> params;
+};
+struct stPatrolRow {
+    int frame;
+    int count;
+    stPatrolCall calls[2];
+};
+
+constexpr int kRockBlock = 111;
+constexpr int kShooter = 48;
+constexpr std::array<float, 7> kShooterUp{3.0f, 0.0f, -16384.0f, 10.0f, 999.0f, 0.0f, 10.0f};
+constexpr std::array<float, 7> kShooterDown{3.0f, 0.0f, 16384.0f, 10.0f, 999.0f, 0.0f, 10.0f};
+constexpr std::array<float, 7> kBlockLeft{2.0f, 32768.0f};
+constexpr std::array<float, 7> kBlockRight{2.0f, 0.0f};
+
+constexpr stPatrolRow kPatrolRows[] = {
+    {30, 2, {{kRockBlock, 0, 1100, 450, kBlockLeft}, {kShooter, 10, 10, 840, kShooterUp}}},
+    {180,
+     2,
+     {{kRockBlock, 0, -120, 250, kBlockRight},
+      {kShooter, 10, 1100, -120, {3.0f, 32768.0f, 16384.0f, 10.0f, 999.0f, 0.0f, 10.0f}}}},
+    {400, 2, {{kRockBlock, 0, 1100, 350, kBlockLeft}, {kRockBlock, 0, 1100, 550, kBlockLeft}}},
+    {430, 2, {{kShooter, 10, 0, -120, kShooterDown}, {kShooter, 10, 0, 840, kShooterUp}}},
+    {480, 2, {{kShooter, 10, 0, -120, kShooterDown}, {kShooter, 10, 0, 840, kShooterUp}}},
+    {680, 1, {{kRockBlock, 0, -120, 360, {1.4f, 0.0f}}}},
+    {830, 1, {{kShooter, 10, 0, 840, kShooterUp}}},
+    {950, 1, {{kShooter, 10, 0, -120, kShooterDown}}},
+};
+constexpr int kPatrolRowCount = static_cast<int>(sizeof(kPatrolRows) / sizeof(kPatrolRows[0]));
+
+void Spawn(const stPatrolCall& c) {
+    const auto& p = c.params;
+    g_CharacterManager.CreateMapObject(g_Camera.scrollX + c.dx, g_Camera.scrollY + c.dy, c.kind, c.mode, p[0], p[1],
+                                       p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
+}
+
+// Rain angle: down and to the left.
+constexpr int kRainAngle = 27000;
 }  // namespace
+
+void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {
+    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, angle, change, 0.0f);
+}
+
+void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float> params) {
+    float p[13] = {};
+    int i = 0;
+    for (const float v : params) {
+        if (i < 13) p[i++] = v;
+    }
+    g_CharacterManager.CreateMapObject(x, y, kind, mode, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
+                                       p[10], p[11], p[12], 1.0f);
+}
 
 void Bounce(cBossBase& b, float step) {
     if (b.work13 == 0) {
@@ -15,4 +81,147 @@ void Bounce(cBossBase& b, float step) {
     }
     if (b.y >= g_Camera.scrollY + kBounceBottom) b.work13 = 1;
     if (b.y <= g_Camera.scrollY + kBounceTop) b.work13 = 0;
+}
+
+void HoldRight(cBossBase& b) {
+    if (b.x >= g_Camera.scrollX + 980.0f) b.x -= 2.0f;
+    if (b.x <= g_Camera.scrollX + 970.0f) b.x += 2.0f;
+}
+
+void Variant3Slide(cBossBase& b) {
+    if (b.mode != 3) return;
+    if (b.x >= g_Camera.scrollX + 800.0f) b.x -= 2.0f;
+    if (b.y <= g_Camera.scrollY + 200.0f) b.y += 2.0f;
+}
+
+void RectPatrol(cBossBase& b, int rows) {
+    b.invincible = false;
+    switch (b.work13) {
+    case 0:
+        b.x -= 2.0f;
+        if (b.x <= g_Camera.scrollX + 120.0f) b.work13 = 1;
+        break;
+    case 1:
+        b.y -= 2.0f;
+        if (b.y <= g_Camera.scrollY + 120.0f) b.work13 = 2;
+        break;
+    case 2:
+        b.x += 2.0f;
+        if (b.x >= g_Camera.scrollX + 900.0f) b.work13 = 3;
+        break;
+    case 3:
+        b.y += 2.0f;
+        if (b.y >= g_Camera.scrollY + 620.0f) b.work13 = 0;
+        break;
+    default:
+        break;
+    }
+    const int used = rows < kPatrolRowCount ? rows : kPatrolRowCount;
+    for (int r = 0; r < used; ++r) {
+        const stPatrolRow& row = kPatrolRows[r];
+        if (row.frame != b.timer) continue;
+        for (int c = 0; c < row.count; ++c) Spawn(row.calls[c]);
+    }
+    if (b.timer >= 1250) {
+        b.timer = 0;
+        b.AddDamageFactor(0.3f);
+    }
+}
+
+void CirclingRain(cBossBase& b) {
+    b.invincible = false;
+    b.angle = AddToAngle(b.angle, 500);
+    b.x += 3.0f * CosAngle(b.angle);
+    b.y += 3.0f * SinAngle(b.angle);
+    const float camX = g_Camera.scrollX, camY = g_Camera.scrollY;
+    if (b.timer >= 0 && b.timer % 16 == 0) {
+        const int topKind = RandRange(1, 4);
+        const int topX = RandRange(0, 1300);
+        BossFire(camX + static_cast<float>(topX), camY - 20.0f, kStraight, topKind, 3.0f, kRainAngle);
+        const int sideKind = RandRange(1, 4);
+        const int sideY = RandRange(0, 720);
+        BossFire(camX + 1300.0f, camY + static_cast<float>(sideY), kStraight, sideKind, 3.0f, kRainAngle);
+    }
+    if (b.timer >= 0 && b.timer % 150 == 0) {
+        const int topX = RandRange(0, 1300);
+        BossSpawn(110, 0, camX + static_cast<float>(topX), camY - 50.0f, {4.0f, kRainAngle});
+        const int sideY = RandRange(0, 720);
+        BossSpawn(110, 0, camX + 1300.0f, camY + static_cast<float>(sideY), {4.0f, kRainAngle});
+    }
+    if (b.timer >= 600) {
+        b.AddDamageFactor(0.1f);
+        b.timer = -120;
+    }
+}
+
+void ScrollChase(cBossBase& b) {
+    b.invincible = false;
+    g_Camera.scrollLock = 0;
+    b.FollowScroll();
+    b.angle = AddToAngle(b.angle, 100);
+    b.y += 2.0f * SinAngle(b.angle);
+    b.x += 2.0f * CosAngle(b.angle);
+    if (b.timer >= 420) {
+        b.AddDamageFactor(0.05f);
+        b.timer = 0;
+    }
+}
+
+void SecondEntryMove(cBossBase& b) {
+    if (b.y <= g_Camera.scrollY + 100.0f) b.y += 2.0f;
+    if (b.y >= g_Camera.scrollY + 150.0f) b.y -= 2.0f;
+}
+
+bool SecondEntryHigh(const cBossBase& b) { return b.y <= g_Camera.scrollY + 160.0f; }
+
+void SnowflakeRow(cBossBase& b) {
+    if (b.work13 == 0) {
+        if (b.timer >= 180 && b.DyToPlayer() <= 60.0f) {
+            b.work13 = 1;
+            b.timer = 0;
+            b.direction = 0.0f;
+        }
+        return;
+    }
+    if (b.work13 != 1) return;
+    if (b.timer < 90) {
+        if (b.timer % 4 == 0) {
+            const int spread = RandRange(0, 2000);
+            const int speed = RandRange(7, 11);
+            g_CharacterManager.CreateEffect(b.prevX, b.prevY, 20, static_cast<float>(speed),
+                                            static_cast<float>(31768 + spread), 0.0f, 0.0f, 0.0f);
+        }
+        return;
+    }
+    if (b.timer % 3 != 0) return;
+    b.direction += 1.0f;
+    BossSpawn(115, 10, b.prevX - 80.0f * b.direction, b.prevY, {0.0f, 32768.0f});
+    if (b.direction >= 12.0f) {
+        b.AddDamageFactor(0.08f);
+        b.timer = 0;
+        b.work13 = 0;
+    }
+}
+
+bool Leave(cBossBase& b) {
+    if (b.hp > 0.0f && b.stockTimer > 0) return false;
+    b.OnStockDefeated();
+    b.finished = true;
+    b.active = false;
+    b.stickHittable = false;
+    g_Camera.scrollLock = 0;
+    return true;
+}
+
+bool ClearingEnd(cBossBase& b) {
+    const bool beaten = b.hp <= 0.0f;
+    if (!beaten && b.stockTimer > 0) return false;
+    g_CharacterManager.ClearEnemyBullets();
+    cBossBase::FlagAllListedObjects();
+    if (beaten) {
+        b.OnStockDefeated();
+    } else {
+        b.OnTimeUp();
+    }
+    return true;
 }

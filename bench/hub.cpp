@@ -4,6 +4,10 @@
 //   heroine's stick on the stage panel, as a fraction of a 16.67 ms frame (goal below 3%).
 // - BM_EnterStageSelect: one EnterStageSelect (panels placed, the map picture queued again),
 //   as a fraction of the frame (goal below 10%).
+// - BM_ShopBuyFrame: one hub frame in the shop's order step (panel, rows, prices, the cursor
+//   moving), as a fraction of the frame (goal below 3%).
+// - BM_CustomizeFrame: one hub frame on the customise screen (a value held changing, the
+//   status panel with its gauges), as a fraction of the frame (goal below 3%).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +18,8 @@
 #include "engine/core/StageSelect.h"
 #include "engine/input/Input.h"
 #include "menus/TitleScene.h"
+#include "menus/CustomizeScreen.h"
+#include "menus/ShopScreen.h"
 #include "menus/TitleServices.h"
 #include "platform/DxHeadless.h"
 #include "stage/Player.h"
@@ -28,7 +34,7 @@ constexpr int kEntries = 200;
 // Every figure comes from one run of the game (starting one costs far more than measuring).
 struct stHubFigures {
     bool measured = false;
-    double walkingFrame = 0, enter = 0;
+    double walkingFrame = 0, enter = 0, buyFrame = 0, customizeFrame = 0;
 };
 stHubFigures g_figures;
 
@@ -71,6 +77,28 @@ void MeasuringDispatch(int sceneId) {
     stHubFigures& f = g_figures;
     f.walkingFrame = SecondsPerCall(kFrames, [] { UpdateStageSelect(); });
     f.enter = SecondsPerCall(kEntries, [] { EnterStageSelect(); });
+
+    // The shop: stocked from her touch of shop 0, opened, then orders with the cursor moving.
+    g_Player.SetPosition(400, 500);
+    for (int i = 0; i < 10; ++i) UpdateStageSelect();
+    if (!g_StageSelect.touchedShopPanel) return;
+    g_StageSelect.state = eStageSelectState::Shop;
+    for (int i = 0; i < 40; ++i) UpdateStageSelect();
+    int frame = 0;
+    f.buyFrame = SecondsPerCall(kFrames, [&frame] {
+        g_InputState[0].pressed = ++frame % 8 == 0 ? Button::DOWN : 0;
+        UpdateStageSelect();
+    });
+
+    // The customise screen with the rotation row held to the right and back.
+    NoInput();
+    g_StageSelect.state = eStageSelectState::Customize;
+    g_CustomizeRow = 0;
+    frame = 0;
+    f.customizeFrame = SecondsPerCall(kFrames, [&frame] {
+        g_InputState[0].held = (++frame / 200) % 2 == 0 ? Button::RIGHT : Button::LEFT;
+        UpdateStageSelect();
+    });
     f.measured = true;
 }
 
@@ -90,6 +118,12 @@ BENCHMARK(BM_HubWalkingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->I
 
 void BM_EnterStageSelect(benchmark::State& state) { Report(state, &stHubFigures::enter); }
 BENCHMARK(BM_EnterStageSelect)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+void BM_ShopBuyFrame(benchmark::State& state) { Report(state, &stHubFigures::buyFrame); }
+BENCHMARK(BM_ShopBuyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+void BM_CustomizeFrame(benchmark::State& state) { Report(state, &stHubFigures::customizeFrame); }
+BENCHMARK(BM_CustomizeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace
 

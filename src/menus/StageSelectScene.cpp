@@ -20,6 +20,8 @@
 #include "engine/resources/HandleCache.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundHandles.h"
+#include "menus/CustomizeScreen.h"
+#include "menus/ShopScreen.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
 #include "save/SaveDataFile.h"
@@ -170,13 +172,18 @@ void StepWalking() {
     h.mapX = g_Player.posX;
     h.mapY = g_Player.posY;
     if (Pressed(Button::DECIDE) && h.frames > kDecideGuardFrames) {
-        // The shop and customise panels open nothing until those screens exist: an empty
-        // state there would hold her for good.
         if (h.touchedStagePanel) {
             if (SlotBestLevel() > kLevelChoiceThreshold) {
                 h.state = eStageSelectState::LevelSelect;
             } else {
                 BeginStageStart();
+            }
+        }
+        if (h.frames > kDecideGuardFrames) {
+            if (h.touchedShopPanel) {
+                h.state = eStageSelectState::Shop;
+            } else if (h.touchedCustomPanel) {
+                OpenCustomize();
             }
         }
     } else if (Pressed(Button::CANCEL)) {
@@ -251,6 +258,12 @@ void StepState() {
             break;
         case eStageSelectState::LevelSelect:
             StepLevelSelect();
+            break;
+        case eStageSelectState::Shop:
+            UpdateShopState();
+            break;
+        case eStageSelectState::Customize:
+            UpdateCustomize();
             break;
         default:
             break;
@@ -396,6 +409,8 @@ void DrawStageSelect(bool loaded) {
     } else {
         DrawBackgroundPanelsAndHeroine();
         if (h.state == eStageSelectState::LevelSelect) DrawLevelSelect();
+        if (h.state == eStageSelectState::Customize) DrawEquipPanel();
+        if (h.state == eStageSelectState::Shop) DrawShopState();
     }
     DrawHudPanel(true);
     EndSceneDraw(stepsWipe);

@@ -1,5 +1,6 @@
 #include "shell/StageCalloutsInstall.h"
 
+#include "menus/ShopScreen.h"
 #include "menus/TitleServices.h"
 #include "online/ShareMessage.h"
 #include "save/ResultSaveFile.h"
@@ -32,4 +33,8 @@ void InstallStageCallouts() {
     c.resetTitle = &ResetTitle;
     c.enterStageSelect = &EnterStageSelect;
     c.postShareMessage = &PostShareMessage;
+    c.updateShopStock = [](int shopNumber) {
+        g_ShopManager.shop = shopNumber;
+        g_ShopManager.UpdateShopStock();
+    };
 }

@@ -14,6 +14,10 @@
 //   a variant-5 frame that fires a ring into a bullet ring of 600 live bullets: goal <= 0.10;
 // and for each the boss's share, the same frames of the same run with its slot emptied
 // subtracted: goal <= 0.01.
+//
+// The fourth stage boss in its arena 1-5, the first 1,800 frames of its flowers of bullets
+// (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
+// frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -216,9 +220,9 @@ BENCHMARK(BM_BossAllHitting)->Unit(benchmark::kMicrosecond);
 constexpr int kEntryFrames = 260;
 constexpr int kArenaFightFrames = 1000;
 
-// The demo arena 1-2 started as the game starts a stage, on the headless back end without
-// rasterising; false when the generated data are missing.
-bool StartArena() {
+// A demo arena (1-2 unless said) started as the game starts a stage, on the headless back end
+// without rasterising; false when the generated data are missing.
+bool StartArena(int stage = 2) {
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
     DxSetScreenMode(1280, 720, 32, 60);
@@ -236,7 +240,7 @@ bool StartArena() {
     InitGenRand(1);
     g_SceneId = eSceneId::Stage;
     g_StageSelect.world = 1;
-    g_StageSelect.stage = 2;
+    g_StageSelect.stage = stage;
     StartStage();
     g_StageStatus.preloadDone = 1;
     g_StageStatus.state = StageStateNum::Play;
@@ -259,17 +263,39 @@ double TimedStageFrame() {
     return seconds;
 }
 
-// The fight's first 1,000 frames after the entry, with the boss or with its slot emptied when
-// the fight starts.
-double FightSeconds(bool withBoss) {
-    if (!StartArena()) return -1.0;
+// The fight's first frames after the entry in arena 1-`stage`, with the boss or with its slot
+// emptied when the fight starts.
+double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames) {
+    if (!StartArena(stage)) return -1.0;
     for (int i = 0; i < kEntryFrames; ++i) TimedStageFrame();
     if (!withBoss) ClearBossSlots();
     double seconds = 0;
-    for (int i = 0; i < kArenaFightFrames; ++i) seconds += TimedStageFrame();
+    for (int i = 0; i < frames; ++i) seconds += TimedStageFrame();
     EndArena();
     return seconds;
 }
+
+// Whole frames of a stage boss's arena and the boss's share of them.
+void StageBossArenaFight(benchmark::State& state, int stage, int frames) {
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        with += FightSeconds(true, stage, frames);
+        without += FightSeconds(false, stage, frames);
+        if (with < 0 || without < 0) {
+            state.SkipWithError("the demo arena did not start (build demo_data)");
+            return;
+        }
+    }
+    const double n = static_cast<double>(state.iterations()) * frames;
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+}
+
+void BM_FourthBossFlowerFight(benchmark::State& state) { StageBossArenaFight(state, 5, 1800); }
+BENCHMARK(BM_FourthBossFlowerFight)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SecondBossArenaFight(benchmark::State& state) { StageBossArenaFight(state, 3, kArenaFightFrames); }
+BENCHMARK(BM_SecondBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FirstBossArenaFight(benchmark::State& state) {
     double with = 0, without = 0;

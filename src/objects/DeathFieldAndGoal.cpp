@@ -76,8 +76,11 @@ void DeathField::Update() {
             y -= speed;
             break;
         default:
-            break;
+            return;
     }
+    // Nothing else moves its box: without this the drawn field would slide away from the
+    // place it wipes out.
+    UpdateHitBox();
 }
 
 void DeathField::Collide() {

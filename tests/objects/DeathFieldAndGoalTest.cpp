@@ -101,6 +101,10 @@ TEST_F(DeathFieldAndGoalTest, FieldWaitsHalfItsDelayThenSlides) {
     EXPECT_EQ(sliding->x, 302.0f);
     RunFrames(10);
     EXPECT_EQ(sliding->x, 322.0f);
+    // What it wipes out goes with it.
+    EXPECT_EQ(sliding->hitLeft, 292.0f);
+    EXPECT_EQ(sliding->hitRight, 352.0f);
+    EXPECT_TRUE(InsideDeathField(*sliding, 351.0f, 300.0f));
     EXPECT_EQ(sliding->y, 300.0f);
     EXPECT_EQ(still->x, 300.0f);
     EXPECT_EQ(still->y, 500.0f);
@@ -116,6 +120,7 @@ TEST_F(DeathFieldAndGoalTest, FieldWaitsHalfItsDelayThenSlides) {
         f->Update();
         EXPECT_EQ(f->x, 600.0f + w.dx);
         EXPECT_EQ(f->y, 300.0f + w.dy);
+        EXPECT_EQ(f->hitTop, 270.0f + w.dy);
         f->finished = true;
     }
 }

@@ -3,6 +3,11 @@
 // to the hub.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/GameState.h"
 #include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
@@ -11,6 +16,7 @@
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
 #include "engine/resources/HandleCache.h"
+#include "engine/text/CharCode.h"
 #include "menus/StageSelectScene.h"
 #include "menus/TitleServices.h"
 #include "menus/TitleScene.h"
@@ -20,11 +26,13 @@
 #include "platform/DxFilePath.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
+#include "save/SaveDataFile.h"
 #include "shell/GameMain.h"
 #include "shell/StageCalloutsInstall.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
+#include "stage/StageScene.h"
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 
@@ -153,6 +161,49 @@ TEST_F(DemoStageRouteTest, HpDownToZeroEndsTheRunThroughTheResultBoard) {
     EXPECT_EQ(g_SceneId, eSceneId::Stage);
     Pass();
     EXPECT_EQ(g_SceneId, eSceneId::Title);
+}
+
+// The goal showcase is not on the hub's panel: the test starts it as the panel would.
+TEST_F(DemoStageRouteTest, ClearingTheGoalShowcaseKeepsItsBestScoreInTheSave) {
+    std::filesystem::create_directories(TempDir() / "save");
+    g_SaveFolder = Utf8ToUtf16((TempDir() / "save").string() + "/");
+    g_SceneId = eSceneId::Title;
+    Pass();
+    ASSERT_NO_FATAL_FAILURE(EnterHub());
+    const int records = ReadStageEntry(g_SaveData.m_StageRecordCount, 0, 8, 6);
+    g_StageSelect.world = 8;
+    g_StageSelect.stage = 6;
+    g_SceneId = eSceneId::Stage;
+    StartStage();
+    for (int i = 0; i < 60; ++i) Pass();
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::Play);
+
+    // On the goal's ledge: her box bottom one pixel above its top, level with the disc.
+    g_Player.SetPosition(1020, 1301);
+    Pass();
+    ASSERT_EQ(g_StageStatus.state, StageStateNum::StageClear);
+    for (int i = 0; i < 84 && g_StageStatus.clearStep < 2; ++i) Pass();
+    ASSERT_EQ(g_StageStatus.clearStep, 2);
+    for (int i = 0; i < 120; ++i) Pass();
+    Pass(Button::DECIDE);
+    for (int i = 0; i < 60 && g_SceneId == eSceneId::Stage; ++i) Pass();
+    ASSERT_EQ(g_SceneId, eSceneId::StageSelect);
+
+    // The hub's menu leads back to the title and writes the save on the way.
+    for (int i = 0; i < 5; ++i) Pass();
+    Pass(Button::CANCEL);
+    for (int i = 0; i < 5; ++i) Pass();
+    Pass(Button::DECIDE);
+    ASSERT_EQ(g_SceneId, eSceneId::Title);
+
+    std::ifstream in(TempDir() / "save" / "save.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    g_SaveData = cSaveData{};
+    std::string reason;
+    ASSERT_TRUE(ApplySaveDataBytes(bytes, reason)) << reason;
+    EXPECT_EQ(ReadStageEntry(g_SaveData.m_StageBestScore, 0, 8, 6), 1000000u);
+    EXPECT_EQ(ReadStageEntry(g_SaveData.m_StageRecordCount, 0, 8, 6), records + 1);
 }
 
 }  // namespace

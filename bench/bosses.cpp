@@ -18,6 +18,10 @@
 // The fourth stage boss in its arena 1-5, the first 1,800 frames of its flowers of bullets
 // (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
 // frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
+//
+// The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
+// shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
+// with its slot emptied when the fight starts, goal <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -220,9 +224,9 @@ BENCHMARK(BM_BossAllHitting)->Unit(benchmark::kMicrosecond);
 constexpr int kEntryFrames = 260;
 constexpr int kArenaFightFrames = 1000;
 
-// A demo arena (1-2 unless said) started as the game starts a stage, on the headless back end
-// without rasterising; false when the generated data are missing.
-bool StartArena(int stage = 2) {
+// A demo boss stage (the arena 1-2 unless said) started as the game starts a stage, on the
+// headless back end without rasterising; false when the generated data are missing.
+bool StartArena(int stage = 2, int world = 1) {
     ResetAllState();
     DxSelectBackend(eDxBackend::Headless);
     DxSetScreenMode(1280, 720, 32, 60);
@@ -239,7 +243,7 @@ bool StartArena(int stage = 2) {
     CreateJemRing();
     InitGenRand(1);
     g_SceneId = eSceneId::Stage;
-    g_StageSelect.world = 1;
+    g_StageSelect.world = world;
     g_StageSelect.stage = stage;
     StartStage();
     g_StageStatus.preloadDone = 1;
@@ -312,6 +316,37 @@ void BM_FirstBossArenaFight(benchmark::State& state) {
     state.counters["boss_share"] = (with - without) / frames / kFrameSeconds;
 }
 BENCHMARK(BM_FirstBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 1,000 frames of a crystal showcase's fight, with the crystal or with its slot
+// emptied when the fight starts; -1 when the stage or the fight does not come.
+double CrystalFightSeconds(int stage, bool withBoss) {
+    if (!StartArena(stage, 2)) return -1.0;
+    for (int i = 0; i < 400 && g_CurrentBoss->bossState != eBossState::Fighting; ++i) TimedStageFrame();
+    const bool fighting = g_CurrentBoss->bossState == eBossState::Fighting;
+    if (!withBoss) ClearBossSlots();
+    double seconds = 0;
+    for (int i = 0; fighting && i < kArenaFightFrames; ++i) seconds += TimedStageFrame();
+    EndArena();
+    return fighting ? seconds : -1.0;
+}
+
+void BM_CrystalShowcaseFight(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        const double a = CrystalFightSeconds(stage, true), b = CrystalFightSeconds(stage, false);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("the crystal showcase did not reach its fight (build demo_data)");
+            return;
+        }
+        with += a;
+        without += b;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kArenaFightFrames;
+    state.counters["frame_fraction"] = with / frames / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / frames / kFrameSeconds;
+}
+BENCHMARK(BM_CrystalShowcaseFight)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every free bullet record live again, spread over the view and drifting slowly.
 void FillBullets(std::mt19937& rng) {

@@ -5,6 +5,7 @@
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/CrystalBosses.h"
 
 bool RegisterBosses() {
     bool ok = RegisterWorld1Boss();
@@ -12,5 +13,6 @@ bool RegisterBosses() {
     ok = RegisterSecondStageBoss() && ok;
     ok = RegisterThirdStageBoss() && ok;
     ok = RegisterFourthStageBoss() && ok;
+    ok = RegisterCrystalBosses() && ok;
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/CheckpointChest.h"
 #include "objects/Clouds.h"
 #include "objects/DarkEnemies.h"
 #include "objects/DeathFieldAndGoal.h"
@@ -7,6 +8,7 @@
 #include "objects/HeavyEnemies.h"
 #include "objects/EnemySpawners.h"
 #include "objects/GearRingAndBall.h"
+#include "objects/GimmickBlocks.h"
 #include "objects/Information.h"
 #include "objects/Items.h"
 #include "objects/MapGimmicks.h"
@@ -19,14 +21,12 @@
 #include "objects/Staffroll.h"
 #include "objects/Tutorial.h"
 #include "objects/WalkingEnemies.h"
+#include "objects/Walls.h"
 #include "objects/WorldMapPanels.h"
-#include "stage/CameraRoute.h"
-#include "stage/CharacterManager.h"
-#include "stage/ObjectMaker.h"
 
 // One call per file of classes; each registers the kinds its classes make.
 bool RegisterStageObjects() {
-    bool ok = RegisterObjectKind(kScrollPointKind, &MakeObject<ScrollPoint>);
+    bool ok = RegisterScrollMarkers();
     ok &= RegisterWalkingEnemies();
     ok &= RegisterPlantEnemies();
     ok &= RegisterDarkEnemies();
@@ -40,6 +40,9 @@ bool RegisterStageObjects() {
     ok &= RegisterItemKinds();
     ok &= RegisterCloudKinds();
     ok &= RegisterGimmickKinds();
+    ok &= RegisterGimmickBlocks();
+    ok &= RegisterWalls();
+    ok &= RegisterCheckpointChest();
     ok &= RegisterDeathFieldAndGoal();
     ok &= RegisterGearRingAndBall();
     ok &= RegisterWorldMapPanels();

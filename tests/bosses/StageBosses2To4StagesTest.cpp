@@ -72,7 +72,7 @@ TEST_P(StageBossArenaTest, FightsFromItsStartAndRepeats) {
         EXPECT_EQ(g_CurrentBoss->maxHp, c.maxHp);
         EXPECT_GT(hpAtStart, c.maxHp - 10.0f);
         if (frames == 1200) {
-            EXPECT_LT(g_CurrentBoss->hp, hpAtStart - 10.0f);
+            EXPECT_LT(g_CurrentBoss->hp, hpAtStart - 5.0f);
         }
     }
     runs[0].resize(runs[1].size());

@@ -28,8 +28,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kValues[] = {1e30f, -1e30f, kNaN, 2147483647.0f, -2147483647.0f};
 constexpr int kVariants[] = {2147483647, -2147483647, 0, 1, 2, 3};
 // Object kinds sharing one stage run: enough to keep the run short under the sanitizers,
-// few enough that the objects' collision passes stay cheap.
-constexpr size_t kKindsPerRun = 8;
+// few enough that the objects' collision passes stay cheap: every placement piles up at one
+// point, so a run's collision cost grows steeply with the solid kinds it holds.
+constexpr size_t kKindsPerRun = 4;
 
 TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     std::vector<int> objectKinds, bossKinds;

@@ -26,6 +26,9 @@ const std::vector<int> kKindGroups[] = {
      10},
     // moving shooters, racket balls, spawners
     {20, 21, 22, 23, 24, 25, 121, 122, 123, 507, 81, 82, 83, 84},
+    // blocks, switches, walls, the speed field, branch points, checkpoint and chests
+    {32, 33, 78, 97, 98, 117, 118, 79, 74, 76, 77, 164, 88, 90, 423, 424, 142, 143, 428, 226, 1, 2, 3, 4, 5, 6, 7,
+     8, 9, 209, 72, 73},
     // death fields, goal disc, gears, shrinking ring, small invincible ball
     {38, 156, 210, 34, 35, 504, 505},
     // items, clouds, ice bullets and snowflakes
@@ -58,6 +61,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 5), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 6), testing::Range(0, 3)));
 
 }  // namespace

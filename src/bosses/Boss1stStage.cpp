@@ -45,14 +45,7 @@ bool Every(int frame, int step, int first, int last) { return frame >= first && 
 
 Boss_1stStage::Boss_1stStage() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
-    stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    maxHp = hp = 100.0f;
-    stickHittable = true;
-    damageFactor = 0.6f;
+    SetStageBossBody(*this);
     Bind(&Boss_1stStage::Approach);
 }
 

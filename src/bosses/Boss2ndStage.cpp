@@ -36,14 +36,7 @@ constexpr int kRockBig = 109;
 
 Boss_2ndStage::Boss_2ndStage() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
-    stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    maxHp = hp = 100.0f;
-    stickHittable = true;
-    damageFactor = 0.6f;
+    SetStageBossBody(*this);
     Bind(&Boss_2ndStage::Approach);
 }
 

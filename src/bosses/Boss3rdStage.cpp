@@ -43,14 +43,7 @@ constexpr int kSpinStep = 100;
 
 Boss_3rdStage::Boss_3rdStage() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
-    stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    maxHp = hp = 100.0f;
-    stickHittable = true;
-    damageFactor = 0.6f;
+    SetStageBossBody(*this);
     Bind(&Boss_3rdStage::Approach);
 }
 

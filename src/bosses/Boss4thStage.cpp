@@ -39,14 +39,7 @@ constexpr int kFlowerSmall = 134;
 
 Boss_4thStage::Boss_4thStage() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
-    stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    maxHp = hp = 100.0f;
-    stickHittable = true;
-    damageFactor = 0.6f;
+    SetStageBossBody(*this);
     Bind(&Boss_4thStage::Approach);
 }
 

@@ -59,6 +59,17 @@ void Spawn(const stPatrolCall& c) {
 constexpr int kRainAngle = 27000;
 }  // namespace
 
+void SetStageBossBody(cBossBase& b) {
+    b.radius = 100;
+    b.halfWidth = 46;
+    b.halfHeight = 47;
+    b.angle = 0;
+    b.stockMaxHp[0] = b.stockMaxHp[1] = 100.0f;
+    b.maxHp = b.hp = 100.0f;
+    b.stickHittable = true;
+    b.damageFactor = 0.6f;
+}
+
 void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {
     g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, angle, change, 0.0f);
 }

@@ -9,6 +9,10 @@
 
 #include "stage/BossBase.h"
 
+// The body every stage boss starts with, before its Init sets its own HP and table: a
+// 100-pixel hit circle, a 92 x 94 box, 100 HP in both rows, hit by the stick at 0.6.
+void SetStageBossBody(cBossBase& b);
+
 // One enemy bullet from (x, y): motion 1 flies straight, 7 adds `change` to the speed a frame.
 void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change = 0.0f);
 // A stage object of `kind` at (x, y) through the factory, with p1, p2, ... as listed (the

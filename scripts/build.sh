@@ -19,11 +19,17 @@ release_args=(-DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENC
 # GAME_WERROR=1 in the environment: warnings stop the build (CI sets it), in this flavour and in
 # the release tree that builds the sanitizer trees' datagen.
 if [ "${GAME_WERROR:-0}" = "1" ]; then release_args+=(-DGAME_WERROR=ON); fi
+sanitizer_flags=(-DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
 case "$flavour" in
   release) args=("${release_args[@]}") ;;
-  asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF) ;;
-  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE_THREAD=ON -DGAME_BUILD_BENCH=OFF) ;;
+  # The sanitizer trees compile at -O1 with line tables only: the sanitizers' reports name
+  # functions, files and lines all the same, the tests run about twice as fast as at -O0, and
+  # the compiler writes far less debug information. Asserts stay on (no NDEBUG).
+  asan)    args=(-DCMAKE_BUILD_TYPE=Debug "${sanitizer_flags[@]}" -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=Debug "${sanitizer_flags[@]}" -DGAME_SANITIZE_THREAD=ON -DGAME_BUILD_BENCH=OFF) ;;
+  # Line tables are all a fuzz report's stack needs.
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                 -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
                  -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_BUILD_DATA=OFF) ;;
   *) echo "usage: scripts/build.sh [release|asan|tsan|fuzz] [cmake --build args...]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "bosses/RegisterBosses.h"
 
 #include "bosses/Boss1World.h"
+#include "bosses/Boss3World.h"
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
@@ -9,6 +10,7 @@
 
 bool RegisterBosses() {
     bool ok = RegisterWorld1Boss();
+    ok = RegisterWorld3Boss() && ok;
     ok = RegisterFirstStageBoss() && ok;
     ok = RegisterSecondStageBoss() && ok;
     ok = RegisterThirdStageBoss() && ok;

@@ -1,6 +1,7 @@
 #include "bosses/RegisterBosses.h"
 
 #include "bosses/Boss1World.h"
+#include "bosses/Boss7World.h"
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
@@ -14,5 +15,6 @@ bool RegisterBosses() {
     ok = RegisterThirdStageBoss() && ok;
     ok = RegisterFourthStageBoss() && ok;
     ok = RegisterCrystalBosses() && ok;
+    ok = RegisterWorld7Boss() && ok;
     return ok;
 }

@@ -1,13 +1,13 @@
 #include "bosses/RegisterBosses.h"
 
 #include "bosses/Boss1World.h"
-#include "bosses/Boss7World.h"
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2World.h"
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4World.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/Boss7World.h"
 #include "bosses/CrystalBosses.h"
 
 bool RegisterBosses() {

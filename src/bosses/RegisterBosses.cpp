@@ -5,6 +5,8 @@
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/Boss5World.h"
+#include "bosses/Boss6World.h"
 #include "bosses/CrystalBosses.h"
 
 bool RegisterBosses() {
@@ -14,5 +16,7 @@ bool RegisterBosses() {
     ok = RegisterThirdStageBoss() && ok;
     ok = RegisterFourthStageBoss() && ok;
     ok = RegisterCrystalBosses() && ok;
+    ok = RegisterWorld5Boss() && ok;
+    ok = RegisterWorld6Boss() && ok;
     return ok;
 }

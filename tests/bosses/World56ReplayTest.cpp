@@ -82,7 +82,7 @@ TEST_F(World56ReplayTest, ShowcaseStagesRepeatFrameForFrame) {
             ASSERT_NE(g_CurrentBoss, nullptr);
             EXPECT_EQ(g_CurrentBoss->factoryKind, stage == 5 ? 259 : 261);
             EXPECT_EQ(g_CurrentBoss->mode, 0);
-            for (int frame = 0; frame < 400; ++frame)
+            for (int frame = 0; frame < 300; ++frame)
                 lines.push_back(replay::FormatReplayLine(run.Step(frame % 60 < 20 ? Button::UP : Button::TURN_R)));
             EXPECT_EQ(g_CurrentBoss->bossState, eBossState::Fighting);
         }

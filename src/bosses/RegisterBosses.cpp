@@ -5,6 +5,8 @@
 #include "bosses/Boss2ndStage.h"
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/Boss5thStage.h"
+#include "bosses/Boss7thStage.h"
 #include "bosses/CrystalBosses.h"
 
 bool RegisterBosses() {
@@ -13,6 +15,8 @@ bool RegisterBosses() {
     ok = RegisterSecondStageBoss() && ok;
     ok = RegisterThirdStageBoss() && ok;
     ok = RegisterFourthStageBoss() && ok;
+    ok = RegisterFifthStageBoss() && ok;
+    ok = RegisterSeventhStageBoss() && ok;
     ok = RegisterCrystalBosses() && ok;
     return ok;
 }

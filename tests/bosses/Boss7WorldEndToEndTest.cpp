@@ -222,7 +222,7 @@ TEST_F(Boss7WorldEndToEndTest, ChainWithTalksThatEndAtOnce) { RunChain(false); }
 class Boss7WorldReplayTest : public HeadlessTest {};
 
 TEST_F(Boss7WorldReplayTest, ShowcaseReplayRepeatsFrameForFrame) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tests/bosses/input/3_7.txt");
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_7.txt");
     ASSERT_TRUE(file);
     std::stringstream text;
     text << file.rdbuf();

@@ -19,6 +19,12 @@
 // (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
 // frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
 //
+// The last boss in its showcase 3-7, one whole stage frame (UpdateStageScene) each, goal
+// <= 0.10 of the frame, and the boss's share (the same frame with its slot counted empty,
+// same run), goal <= 0.01:
+//   its breakup's frame 110 (57 new effects over 2,000 live ones);
+//   a frame of its pinned fight among 600 live enemy bullets.
+//
 // The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
 // shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
 // with its slot emptied when the fight starts, goal <= 0.01.
@@ -41,6 +47,7 @@
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss5World.h"
 #include "bosses/Boss6World.h"
+#include "bosses/Boss7World.h"
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -483,6 +490,70 @@ void BM_World6EndlessFrame(benchmark::State& state) {
     EndArena();
 }
 BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Live effects of the breakup's kinds in the first 2,000 records of the ring, spread over the view.
+void FillEffects(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX + 540.0f, cy = g_Camera.scrollY + 360.0f;
+    auto& ring = g_CharacterManager.effectsA;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        cEffectObject& e = ring[i];
+        e.Init();
+        if (i >= 2000) continue;
+        e.active = 1;
+        e.kind = i % 2 == 0 ? 72 : 77;
+        e.alpha = 255;
+        e.speed = 3.0f;
+        e.angle = static_cast<float>(rng() % 65536);
+        e.x = cx - 500.0f + static_cast<float>(rng() % 1000);
+        e.y = cy - 340.0f + static_cast<float>(rng() % 680);
+    }
+    g_CharacterManager.ringA.cursor = 2000;
+}
+
+// One frame of the last boss's step `step` at frame `f`, with `fill` run before each frame
+// (untimed), against the same frame with its slot counted empty.
+void LastBossFrame(benchmark::State& state, cBossBase::Action step, int f, void (*fill)(std::mt19937&)) {
+    if (!StartArena(7, 3)) {
+        state.SkipWithError("the demo stage 3-7 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_7World&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.stickHittable = false;
+    boss.StartStock(0);
+    std::mt19937 rng(7);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            fill(rng);
+            boss.Bind(step);
+            boss.timer = f - 1;
+            boss.x = boss.prevX = g_Camera.scrollX + 535.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+
+void BM_LastBossBreakupFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Breakup), 110, &FillEffects);
+}
+BENCHMARK(BM_LastBossBreakupFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LastBossBattleFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Battle), 100, &FillBullets);
+}
+BENCHMARK(BM_LastBossBattleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

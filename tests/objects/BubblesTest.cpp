@@ -199,6 +199,45 @@ TEST_F(BubblesTest, OverlappingBubblesPushApart) {
     EXPECT_NEAR(right->driftX, 0.02f, 1e-7);
 }
 
+// Inside the collision pass a bubble looks only at the bubbles near it; the drift it gains is
+// the same as from the walk over the whole list in list order (each one's first step still
+// seeing the others' radii as they were left).
+TEST_F(BubblesTest, PushInThePassMatchesTheWalkOverTheList) {
+    const int kinds[3] = {112, 113, 114};
+    auto place = [&] {
+        std::vector<cBubble*> placed;
+        uint32_t seed = 7;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const float x = 150.0f + static_cast<float>((seed >> 8) % 700);
+            const float y = 120.0f + static_cast<float>((seed >> 20) % 450);
+            placed.push_back(dynamic_cast<cBubble*>(PlaceReady(kinds[i % 3], x, y)));
+        }
+        return placed;
+    };
+    std::vector<cBubble*> inPass = place();
+    RunFrames(1);
+    std::vector<std::pair<float, float>> passDrift;
+    int pushed = 0;
+    for (cBubble* b : inPass) {
+        passDrift.push_back({b->driftX, b->driftY});
+        pushed += b->driftX != 0.0f || b->driftY != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(pushed, 20);
+    for (cBubble* b : inPass) b->finished = true;
+    RunFrames(1);
+    std::vector<cBubble*> walked = place();
+    for (cBubble* b : walked) {
+        b->age = 60;
+        b->Update();
+    }
+    for (cBubble* b : walked) b->Collide();
+    for (size_t i = 0; i < walked.size(); ++i) {
+        EXPECT_EQ(walked[i]->driftX, passDrift[i].first) << i;
+        EXPECT_EQ(walked[i]->driftY, passDrift[i].second) << i;
+    }
+}
+
 // At the end of its lifetime a bubble's defeat starts in the next frame and pays in full seven
 // frames on; it leaves no children.
 TEST_F(BubblesTest, LifetimeEndsInAWholeBurst) {

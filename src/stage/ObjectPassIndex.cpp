@@ -57,6 +57,7 @@ uint32_t GroupOverlaps(const float* l, const float* t, const float* r, const flo
 
 void cObjectPassIndex::Open() {
     m_open = true;
+    ++m_passes;
     m_objectsBuilt = false;
     m_shotsBuilt = false;
     m_current = -1;

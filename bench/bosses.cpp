@@ -19,6 +19,12 @@
 // (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
 // frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
 //
+// The seventh stage boss in its arena 1-7: 600 frames of its second phase's beams and top
+// curtain (from the fight's frame 1,000); a variant-4 ring frame (the box leaving the view in
+// its last phase) into a ring of 600 live bullets; and the fifth in its arena 1-6 swollen to
+// radius 550 under 300 live shots, all touching it. Whole stage frames goal <= 0.10 each, the
+// boss's share (same frames, slot emptied, same run) <= 0.01.
+//
 // The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
 // shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
 // with its slot emptied when the fight starts, goal <= 0.01.
@@ -32,6 +38,8 @@
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
+#include "bosses/Boss5thStage.h"
+#include "bosses/Boss7thStage.h"
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -267,11 +275,11 @@ double TimedStageFrame() {
     return seconds;
 }
 
-// The fight's first frames after the entry in arena 1-`stage`, with the boss or with its slot
-// emptied when the fight starts.
-double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames) {
+// The fight's first frames after the entry in arena 1-`stage` (or those after `lead` more
+// untimed frames), with the boss or with its slot emptied when the timing starts.
+double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames, int lead = 0) {
     if (!StartArena(stage)) return -1.0;
-    for (int i = 0; i < kEntryFrames; ++i) TimedStageFrame();
+    for (int i = 0; i < kEntryFrames + lead; ++i) TimedStageFrame();
     if (!withBoss) ClearBossSlots();
     double seconds = 0;
     for (int i = 0; i < frames; ++i) seconds += TimedStageFrame();
@@ -280,11 +288,11 @@ double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames
 }
 
 // Whole frames of a stage boss's arena and the boss's share of them.
-void StageBossArenaFight(benchmark::State& state, int stage, int frames) {
+void StageBossArenaFight(benchmark::State& state, int stage, int frames, int lead = 0) {
     double with = 0, without = 0;
     for (auto _ : state) {
-        with += FightSeconds(true, stage, frames);
-        without += FightSeconds(false, stage, frames);
+        with += FightSeconds(true, stage, frames, lead);
+        without += FightSeconds(false, stage, frames, lead);
         if (with < 0 || without < 0) {
             state.SkipWithError("the demo arena did not start (build demo_data)");
             return;
@@ -297,6 +305,10 @@ void StageBossArenaFight(benchmark::State& state, int stage, int frames) {
 
 void BM_FourthBossFlowerFight(benchmark::State& state) { StageBossArenaFight(state, 5, 1800); }
 BENCHMARK(BM_FourthBossFlowerFight)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Phases 0 and 1 take the fight's first 1,000 frames.
+void BM_SeventhBossCurtainPhase(benchmark::State& state) { StageBossArenaFight(state, 7, 600, 1000); }
+BENCHMARK(BM_SeventhBossCurtainPhase)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SecondBossArenaFight(benchmark::State& state) { StageBossArenaFight(state, 3, kArenaFightFrames); }
 BENCHMARK(BM_SecondBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -398,6 +410,89 @@ void BM_FirstBossRingFrame(benchmark::State& state) {
     EndArena();
 }
 BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
+
+// The box in its last phase, put just beyond the view box's right edge before each frame, so
+// the frame's dash ends in a ring of 70 turning bullets among 530 live ones.
+void BM_SeventhBoxRingFrame(benchmark::State& state) {
+    if (!StartArena(7)) {
+        state.SkipWithError("the demo arena 1-7 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(980, 380, 262, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_7thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_7thStage::Attack4);
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            boss.work13 = 3;
+            boss.work1 = 0;
+            boss.timer = 100;
+            boss.stockTimer = 59940;
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_SeventhBoxRingFrame)->Unit(benchmark::kMicrosecond);
+
+// The ball swollen to radius 550 with 300 of her shots on it (each used up with its sound and
+// sparks); its hit count is held below the answer, so no walkers pile up over the run.
+void BM_FifthBossSwollenFrame(benchmark::State& state) {
+    if (!StartArena(6)) {
+        state.SkipWithError("the demo arena 1-6 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_5thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.fparam0 = 1.0f;
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_5thStage::Attack0);
+    std::mt19937 rng(4);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            boss.radius = 550;
+            boss.work13 = 0;
+            boss.direction = 0.0f;
+            boss.stockTimer = 12000;
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            for (int i = 0; i < kShots; ++i) {
+                cPlayerBullet& shot = g_CharacterManager.playerShots[static_cast<size_t>(i)];
+                shot.active = 1;
+                shot.power = 1.0f;
+                shot.radius = 15;
+                shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
+                shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
+            }
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_FifthBossSwollenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -28,18 +28,30 @@
 // The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
 // shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
 // with its slot emptied when the fight starts, goal <= 0.01.
+//
+// The world-5 boss's inhale over 300 listed objects, 100 of them placed blocks it pulls:
+// goal <= 0.01 of the frame. The world-6 boss's endless stream (variant 3 past its timeline)
+// in its showcase 3_6 with 600 live bullets and 300 objects: whole stage frames goal <= 0.10,
+// the boss's share (the same frames of the same run with its slot emptied) <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
+<<<<<<< HEAD
 #include "bosses/Boss5thStage.h"
 #include "bosses/Boss7thStage.h"
+=======
+#include "bosses/Boss5World.h"
+#include "bosses/Boss6World.h"
+>>>>>>> main
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -411,6 +423,7 @@ void BM_FirstBossRingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
 
+<<<<<<< HEAD
 // The box in its last phase, put just beyond the view box's right edge before each frame, so
 // the frame's dash ends in a ring of 70 turning bullets among 530 live ones.
 void BM_SeventhBoxRingFrame(benchmark::State& state) {
@@ -462,11 +475,68 @@ void BM_FifthBossSwollenFrame(benchmark::State& state) {
     boss.fparam0 = 1.0f;
     boss.bossState = eBossState::Fighting;
     boss.Bind(&Boss_5thStage::Attack0);
+=======
+void BM_World5Inhale(benchmark::State& state) {
+    Setup();
+    constexpr int kObjects = 300, kBlocks = 100;
+    std::mt19937 rng(9);
+    std::vector<std::pair<float, float>> places;
+    for (int i = 0; i < kObjects; ++i) {
+        auto o = std::make_unique<cEnemyObjectBase>();
+        o->active = true;
+        o->kind = i % 3 == 0 && i / 3 < kBlocks ? 424 : 42;
+        o->state = 1;
+        // Out of the boss's reach, so every call pulls the same blocks.
+        const float x = 200.0f + static_cast<float>(rng() % 1600), y = static_cast<float>(rng() % 300);
+        o->SetPosition(x, y);
+        places.emplace_back(x, y);
+        g_CharacterManager.mapObjects.push_back(std::move(o));
+    }
+    Boss_5World boss;
+    boss.SetPosition(1000.0f, 1500.0f);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        boss.Inhale(0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (size_t i = 0; i < places.size(); ++i)
+            g_CharacterManager.mapObjects[i]->SetPosition(places[i].first, places[i].second);
+        g_Player.SetPosition(1000, 650);
+    }
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    ResetAllState();
+}
+BENCHMARK(BM_World5Inhale)->Unit(benchmark::kMicrosecond);
+
+// Standing walkers spread over the view until 300 objects are listed.
+void TopUpObjects(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX, cy = g_Camera.scrollY;
+    while (g_CharacterManager.mapObjects.size() < 300) {
+        const float x = cx + 100.0f + static_cast<float>(rng() % 900), y = cy + 60.0f + static_cast<float>(rng() % 600);
+        g_CharacterManager.CreateMapObject(x, y, 42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    }
+}
+
+void BM_World6EndlessFrame(benchmark::State& state) {
+    if (!StartArena(6, 3)) {
+        state.SkipWithError("the demo showcase 3_6 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(1700, 1020, 261, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_6World&>(*g_CurrentBoss);
+    boss.Init();
+    boss.StartStock(0);
+    boss.bossState = eBossState::Fighting;
+    boss.state = 4;
+    boss.timer = 2400;
+    boss.Bind(&Boss_6World::Phase3);
+>>>>>>> main
     std::mt19937 rng(4);
     double with = 0, without = 0;
     for (auto _ : state) {
         for (const bool withBoss : {true, false}) {
             state.PauseTiming();
+<<<<<<< HEAD
             boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
             boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
             boss.radius = 550;
@@ -483,6 +553,14 @@ void BM_FifthBossSwollenFrame(benchmark::State& state) {
                 shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
                 shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
             }
+=======
+            TopUpObjects(rng);
+            FillBullets(rng);
+            boss.stockTimer = 6000;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+>>>>>>> main
             state.ResumeTiming();
             (withBoss ? with : without) += TimedStageFrame();
         }
@@ -492,7 +570,11 @@ void BM_FifthBossSwollenFrame(benchmark::State& state) {
     state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
     EndArena();
 }
+<<<<<<< HEAD
 BENCHMARK(BM_FifthBossSwollenFrame)->Unit(benchmark::kMicrosecond);
+=======
+BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
+>>>>>>> main
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4World.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/Boss5World.h"
 #include "bosses/Boss5thStage.h"
+#include "bosses/Boss6World.h"
 #include "bosses/Boss7World.h"
 #include "bosses/Boss7thStage.h"
 #include "bosses/CrystalBosses.h"
@@ -23,6 +25,8 @@ bool RegisterBosses() {
     ok = RegisterFifthStageBoss() && ok;
     ok = RegisterSeventhStageBoss() && ok;
     ok = RegisterCrystalBosses() && ok;
+    ok = RegisterWorld5Boss() && ok;
+    ok = RegisterWorld6Boss() && ok;
     ok = RegisterWorld7Boss() && ok;
     return ok;
 }

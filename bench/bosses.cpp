@@ -19,6 +19,12 @@
 // (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
 // frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
 //
+// The last boss in its showcase 3-7, one whole stage frame (UpdateStageScene) each, goal
+// <= 0.10 of the frame, and the boss's share (the same frame with its slot counted empty,
+// same run), goal <= 0.01:
+//   its breakup's frame 110 (57 new effects over 2,000 live ones);
+//   a frame of its pinned fight among 600 live enemy bullets.
+//
 // The seventh stage boss in its arena 1-7: 600 frames of its second phase's beams and top
 // curtain (from the fight's frame 1,000); a variant-4 ring frame (the box leaving the view in
 // its last phase) into a ring of 600 live bullets; and the fifth in its arena 1-6 swollen to
@@ -45,13 +51,11 @@
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
-<<<<<<< HEAD
 #include "bosses/Boss5thStage.h"
-#include "bosses/Boss7thStage.h"
-=======
 #include "bosses/Boss5World.h"
 #include "bosses/Boss6World.h"
->>>>>>> main
+#include "bosses/Boss7World.h"
+#include "bosses/Boss7thStage.h"
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -423,59 +427,6 @@ void BM_FirstBossRingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
 
-<<<<<<< HEAD
-// The box in its last phase, put just beyond the view box's right edge before each frame, so
-// the frame's dash ends in a ring of 70 turning bullets among 530 live ones.
-void BM_SeventhBoxRingFrame(benchmark::State& state) {
-    if (!StartArena(7)) {
-        state.SkipWithError("the demo arena 1-7 did not start (build demo_data)");
-        return;
-    }
-    g_CharacterManager.CreateMapObject(980, 380, 262, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1);
-    auto& boss = static_cast<Boss_7thStage&>(*g_CurrentBoss);
-    boss.Init();
-    boss.bossState = eBossState::Fighting;
-    boss.Bind(&Boss_7thStage::Attack4);
-    std::mt19937 rng(3);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            FillBullets(rng);
-            boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
-            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
-            boss.work13 = 3;
-            boss.work1 = 0;
-            boss.timer = 100;
-            boss.stockTimer = 59940;
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
-            g_CharacterManager.bulletRing.cursor = 0;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
-}
-BENCHMARK(BM_SeventhBoxRingFrame)->Unit(benchmark::kMicrosecond);
-
-// The ball swollen to radius 550 with 300 of her shots on it (each used up with its sound and
-// sparks); its hit count is held below the answer, so no walkers pile up over the run.
-void BM_FifthBossSwollenFrame(benchmark::State& state) {
-    if (!StartArena(6)) {
-        state.SkipWithError("the demo arena 1-6 did not start (build demo_data)");
-        return;
-    }
-    auto& boss = static_cast<Boss_5thStage&>(*g_CurrentBoss);
-    boss.Init();
-    boss.fparam0 = 1.0f;
-    boss.bossState = eBossState::Fighting;
-    boss.Bind(&Boss_5thStage::Attack0);
-=======
 void BM_World5Inhale(benchmark::State& state) {
     Setup();
     constexpr int kObjects = 300, kBlocks = 100;
@@ -530,13 +481,148 @@ void BM_World6EndlessFrame(benchmark::State& state) {
     boss.state = 4;
     boss.timer = 2400;
     boss.Bind(&Boss_6World::Phase3);
->>>>>>> main
     std::mt19937 rng(4);
     double with = 0, without = 0;
     for (auto _ : state) {
         for (const bool withBoss : {true, false}) {
             state.PauseTiming();
-<<<<<<< HEAD
+            TopUpObjects(rng);
+            FillBullets(rng);
+            boss.stockTimer = 6000;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Live effects of the breakup's kinds in the first 2,000 records of the ring, spread over the view.
+void FillEffects(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX + 540.0f, cy = g_Camera.scrollY + 360.0f;
+    auto& ring = g_CharacterManager.effectsA;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        cEffectObject& e = ring[i];
+        e.Init();
+        if (i >= 2000) continue;
+        e.active = 1;
+        e.kind = i % 2 == 0 ? 72 : 77;
+        e.alpha = 255;
+        e.speed = 3.0f;
+        e.angle = static_cast<float>(rng() % 65536);
+        e.x = cx - 500.0f + static_cast<float>(rng() % 1000);
+        e.y = cy - 340.0f + static_cast<float>(rng() % 680);
+    }
+    g_CharacterManager.ringA.cursor = 2000;
+}
+
+// One frame of the last boss's step `step` at frame `f`, with `fill` run before each frame
+// (untimed), against the same frame with its slot counted empty.
+void LastBossFrame(benchmark::State& state, cBossBase::Action step, int f, void (*fill)(std::mt19937&)) {
+    if (!StartArena(7, 3)) {
+        state.SkipWithError("the demo stage 3-7 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_7World&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.stickHittable = false;
+    boss.StartStock(0);
+    std::mt19937 rng(7);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            fill(rng);
+            boss.Bind(step);
+            boss.timer = f - 1;
+            boss.x = boss.prevX = g_Camera.scrollX + 535.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+
+void BM_LastBossBreakupFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Breakup), 110, &FillEffects);
+}
+BENCHMARK(BM_LastBossBreakupFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LastBossBattleFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Battle), 100, &FillBullets);
+}
+BENCHMARK(BM_LastBossBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// The box in its last phase, put just beyond the view box's right edge before each frame, so
+// the frame's dash ends in a ring of 70 turning bullets among 530 live ones.
+void BM_SeventhBoxRingFrame(benchmark::State& state) {
+    if (!StartArena(7)) {
+        state.SkipWithError("the demo arena 1-7 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(980, 380, 262, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_7thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_7thStage::Attack4);
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            boss.work13 = 3;
+            boss.work1 = 0;
+            boss.timer = 100;
+            boss.stockTimer = 59940;
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_SeventhBoxRingFrame)->Unit(benchmark::kMicrosecond);
+
+// The ball swollen to radius 550 with 300 of her shots on it (each used up with its sound and
+// sparks); its hit count is held below the answer, so no walkers pile up over the run.
+void BM_FifthBossSwollenFrame(benchmark::State& state) {
+    if (!StartArena(6)) {
+        state.SkipWithError("the demo arena 1-6 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_5thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.fparam0 = 1.0f;
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_5thStage::Attack0);
+    std::mt19937 rng(4);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
             boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
             boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
             boss.radius = 550;
@@ -553,14 +639,6 @@ void BM_World6EndlessFrame(benchmark::State& state) {
                 shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
                 shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
             }
-=======
-            TopUpObjects(rng);
-            FillBullets(rng);
-            boss.stockTimer = 6000;
-            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
->>>>>>> main
             state.ResumeTiming();
             (withBoss ? with : without) += TimedStageFrame();
         }
@@ -570,11 +648,7 @@ void BM_World6EndlessFrame(benchmark::State& state) {
     state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
     EndArena();
 }
-<<<<<<< HEAD
 BENCHMARK(BM_FifthBossSwollenFrame)->Unit(benchmark::kMicrosecond);
-=======
-BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
->>>>>>> main
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2World.h"
 #include "bosses/Boss2ndStage.h"
+#include "bosses/Boss3World.h"
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4World.h"
 #include "bosses/Boss4thStage.h"
@@ -17,6 +18,7 @@
 bool RegisterBosses() {
     bool ok = RegisterWorld1Boss();
     ok = RegisterWorld2Boss() && ok;
+    ok = RegisterWorld3Boss() && ok;
     ok = RegisterWorld4Boss() && ok;
     ok = RegisterFirstStageBoss() && ok;
     ok = RegisterSecondStageBoss() && ok;

@@ -127,7 +127,7 @@ TEST_F(Boss6WorldTest, FormationPhaseCastsFourFormations) {
     EXPECT_EQ(b.timer, 0);
 }
 
-TEST_F(Boss6WorldTest, BallPhaseSends23BallsAround1ItsRing) {
+TEST_F(Boss6WorldTest, BallPhaseSends23BallsAroundItsRing) {
     Boss_6World& b = Fighting(1);
     StepTo(b, 2299);
     EXPECT_EQ(Placed(504).size(), 1u);

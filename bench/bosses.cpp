@@ -417,8 +417,8 @@ void ArmOldBullets(bool touching, float x, float y, std::mt19937& rng) {
         b->subKind = 35;
         b->radius = 10;
         b->timer = 150 + static_cast<int>(rng() % 100);
-        const float bx = touching ? x - 80.0f + static_cast<float>(rng() % 160) : static_cast<float>(rng() % 300);
-        const float by = touching ? y - 80.0f + static_cast<float>(rng() % 160) : static_cast<float>(rng() % 720);
+        const float bx = touching ? x - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 300);
+        const float by = touching ? y - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 720);
         b->SetPosition(bx, by);
     }
 }

@@ -32,7 +32,7 @@ void RecordAndStart(uint32_t scenario) {
     g_startScenario(scenario);
 }
 
-ReplaySetup Setup(int stage, bool gameTalk = false) {
+ReplaySetup ShowcaseSetup(int stage, bool gameTalk = false) {
     ReplaySetup setup;
     setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
     setup.world = 3;
@@ -69,7 +69,7 @@ void ExpectRepeats(int stage, int kind, int variant, bool secondSlot) {
     for (auto& lines : runs) {
         ReplayRun run;
         std::string error;
-        ASSERT_TRUE(run.Start(Setup(stage), &error)) << error;
+        ASSERT_TRUE(run.Start(ShowcaseSetup(stage), &error)) << error;
         ASSERT_NE(boss(), nullptr);
         EXPECT_EQ(boss()->factoryKind, kind);
         EXPECT_EQ(boss()->mode, variant);
@@ -98,7 +98,7 @@ TEST_F(World2And4ReplayTest, World2TalkPlaysItsScriptAndTheFightStartsAfterIt) {
     const std::vector<ButtonMask> input = Input(2);
     ReplayRun run;
     std::string error;
-    ASSERT_TRUE(run.Start(Setup(2, true), &error)) << error;
+    ASSERT_TRUE(run.Start(ShowcaseSetup(2, true), &error)) << error;
     g_started.clear();
     g_startScenario = g_StageCallouts.advStartScenario;
     g_StageCallouts.advStartScenario = &RecordAndStart;

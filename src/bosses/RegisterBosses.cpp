@@ -7,6 +7,9 @@
 #include "bosses/Boss3rdStage.h"
 #include "bosses/Boss4World.h"
 #include "bosses/Boss4thStage.h"
+#include "bosses/Boss5thStage.h"
+#include "bosses/Boss7World.h"
+#include "bosses/Boss7thStage.h"
 #include "bosses/CrystalBosses.h"
 
 bool RegisterBosses() {
@@ -17,6 +20,9 @@ bool RegisterBosses() {
     ok = RegisterSecondStageBoss() && ok;
     ok = RegisterThirdStageBoss() && ok;
     ok = RegisterFourthStageBoss() && ok;
+    ok = RegisterFifthStageBoss() && ok;
+    ok = RegisterSeventhStageBoss() && ok;
     ok = RegisterCrystalBosses() && ok;
+    ok = RegisterWorld7Boss() && ok;
     return ok;
 }

@@ -1,7 +1,11 @@
 #include "bosses/StageBossSteps.h"
 
 #include <array>
+#include <cstdint>
 
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -55,6 +59,12 @@ void Spawn(const stPatrolCall& c) {
                                        p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
+constexpr int kBallSheet = 34;
+constexpr uint16_t kBallDepth = 39767;
+constexpr int kBallSpin = 20;
+// Far beyond any angle a fight aims at (the homing turn keeps it within a turn of its aim).
+constexpr int64_t kBallFold = int64_t{1} << 30;
+
 // Rain angle: down and to the left.
 constexpr int kRainAngle = 27000;
 }  // namespace
@@ -68,6 +78,16 @@ void SetStageBossBody(cBossBase& b) {
     b.maxHp = b.hp = 100.0f;
     b.stickHittable = true;
     b.damageFactor = 0.6f;
+}
+
+void DrawSpinningBall(cBossBase& b) {
+    int64_t turned = int64_t{b.angle} + kBallSpin;
+    if (turned > kBallFold || turned < -kBallFold) turned = WrapAngle(turned);
+    b.angle = static_cast<int>(turned);
+    const float r = static_cast<float>(b.radius);
+    EnqueueDrawCommand(GetImageGroup(kBallSheet), {718, 63, 219, 219},
+                       {b.prevX - r - g_Camera.scrollX, b.prevY - r - g_Camera.scrollY, 2.0f * r, 2.0f * r},
+                       kBallDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {

@@ -13,6 +13,12 @@
 // 100-pixel hit circle, a 92 x 94 box, 100 HP in both rows, hit by the stick at 0.6.
 void SetStageBossBody(cBossBase& b);
 
+// The dark ball the fifth and seventh bosses draw: 2r x 2r about the previous position (r the
+// hit radius, so the picture swells with it), turned by the logic angle, which turns 20 units
+// first on every drawn frame (a pause too); once far from zero it is folded back by whole
+// turns, so an endless entry or pause cannot overflow it.
+void DrawSpinningBall(cBossBase& b);
+
 // One enemy bullet from (x, y): motion 1 flies straight, 7 adds `change` to the speed a frame.
 void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change = 0.0f);
 // A stage object of `kind` at (x, y) through the factory, with p1, p2, ... as listed (the

@@ -1,7 +1,9 @@
 #include "objects/RegisterStageObjects.h"
 
+#include "objects/Bubbles.h"
 #include "objects/CheckpointChest.h"
 #include "objects/Clouds.h"
+#include "objects/Crystals.h"
 #include "objects/DarkEnemies.h"
 #include "objects/DeathFieldAndGoal.h"
 #include "objects/EnemyBulletObject.h"
@@ -39,6 +41,8 @@ bool RegisterStageObjects() {
     ok &= RegisterEnemySpawners();
     ok &= RegisterItemKinds();
     ok &= RegisterCloudKinds();
+    ok &= RegisterBubbleKinds();
+    ok &= RegisterCrystalKinds();
     ok &= RegisterGimmickKinds();
     ok &= RegisterGimmickBlocks();
     ok &= RegisterWalls();

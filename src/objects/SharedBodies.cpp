@@ -1,6 +1,7 @@
 #include "objects/SharedBodies.h"
 
 #include "engine/math/Convert.h"
+#include "engine/sound/SoundHandles.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
 
@@ -26,6 +27,19 @@ void CrystalDia_mini::Update(cEnemyObjectBase& o) {
 
 void CrystalDia_mini::Update() {
     Update(*this);
+}
+
+void CrystalDia_mini::Collide(cEnemyObjectBase& o) {
+    o.HitByPlayerShots();
+    if (o.hp <= 0.0f && o.mode == 0) {
+        o.state = 1;
+        PlaySe(g_SeCrystalbreak);
+        SparkleBurst(o, kCrystalSparkles);
+    }
+}
+
+void CrystalDia_mini::Collide() {
+    Collide(*this);
 }
 
 void DarkBall::Collide(cEnemyObjectBase& o) {

@@ -17,11 +17,18 @@ public:
 };
 
 // A small crystal: variant 0 moves along its heading, 1 circles and 2 homes with a step of
-// the integer part of `direction`; after 36000 counted frames it is gone (no score).
+// the integer part of `direction`; after 36000 counted frames it is gone (no score). Its hit
+// step is shared with the small star: the shot test alone; while it is at 0 HP in variant 0
+// every step bursts in sparkles with the crystal's break sound (so a dying one repeats them
+// in each frame of its defeat).
 class CrystalDia_mini : public cEnemyObjectBase {
 public:
+    CrystalDia_mini();
     static void Update(cEnemyObjectBase& o);
+    static void Collide(cEnemyObjectBase& o);
     void Update() override;
+    void Collide() override;
+    void Draw() override;
 };
 
 // A dark ball that swells while shot and, once large, drags the heroine in. Its hit step is
@@ -43,6 +50,8 @@ void SparkleBurst(const cEnemyObjectBase& o, int count);
 
 constexpr int kMiniCrystalLifeFrames = 36000;
 constexpr int kSparkleEffect = 33;
+// Sparkles of one bursting flower or crystal.
+constexpr int kCrystalSparkles = 7;
 
 // The dark ball's reach: from this radius on it pulls her; it swells to at most the largest.
 constexpr int kDarkBallPullRadius = 200;

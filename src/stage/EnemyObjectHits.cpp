@@ -272,18 +272,20 @@ void cEnemyObjectBase::Damage(float amount) {
     hp -= amount;
 }
 
+void ScatterBreakUp(const cEnemyObjectBase& e) {
+    for (int i = 0; i < 6; ++i) {
+        const int a = HalfRand() % 65537;
+        const int s = 5 + HalfRand() % 5;
+        Effect(e.x, e.y, 77, ToFloat(s), ToFloat(a));
+    }
+    Effect(e.x, e.y, 64, ToFloat(e.radius / 2), 0.0f, 10.0f);
+}
+
 void cEnemyObjectBase::Defeat() {
     defeatFrames += 1;
     stickHittable = false;
     solid = false;
-    if (defeatFrames == 1 && !quietDefeat) {
-        for (int i = 0; i < 6; ++i) {
-            const int a = HalfRand() % 65537;
-            const int s = 5 + HalfRand() % 5;
-            Effect(x, y, 77, ToFloat(s), ToFloat(a));
-        }
-        Effect(x, y, 64, ToFloat(radius / 2), 0.0f, 10.0f);
-    }
+    if (defeatFrames == 1 && !quietDefeat) ScatterBreakUp(*this);
     if (defeatFrames >= kDefeatFinalCall) FinishDefeat(*this);
     x += CosAngle(hitAngle) * 8.0f;
     y += SinAngle(hitAngle) * 8.0f;

@@ -13,6 +13,10 @@ bool ShotHits(const cEnemyObjectBase& e, const cPlayerBullet& shot);
 void Sparks(int count, float x, float y, int kind, int base, int speedSpan, int angleBase, int angleSpan,
             float fourth = 0.0f);
 
+// The break-up of an object at (x, y): six pieces of debris flung at random and one burst the
+// size of half its radius. A defeat starts with it; crystals also break up this way when shot.
+void ScatterBreakUp(const cEnemyObjectBase& e);
+
 // The camera shakes for `frames` frames unless a shake is already running.
 void ShakeCamera(int frames, float strength);
 // The debris of a smashed chip or object: rubble and chips fly from the smashed point toward

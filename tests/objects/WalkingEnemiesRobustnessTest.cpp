@@ -33,6 +33,8 @@ const std::vector<int> kKindGroups[] = {
     {38, 156, 210, 34, 35, 504, 505},
     // items, clouds, ice bullets and snowflakes
     {14, 15, 16, 17, 430, 431, 100, 101, 102, 103, 104, 105, 106, 107, 108, 115, 116, 421, 422},
+    // bubbles and crystals
+    {112, 113, 114, 150, 151, 152, 170, 171, 172, 425, 426, 427},
 };
 const float kValues[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
 
@@ -61,6 +63,6 @@ TEST_P(WalkingEnemiesRobustnessTest, ExtremePlacementValuesRunWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGroupAndValue, WalkingEnemiesRobustnessTest,
-                         testing::Combine(testing::Range(0, 6), testing::Range(0, 3)));
+                         testing::Combine(testing::Range(0, 7), testing::Range(0, 3)));
 
 }  // namespace

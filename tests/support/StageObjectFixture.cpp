@@ -85,7 +85,7 @@ void StageObjectFixture::SetUp() {
     for (SoundPlayer::ISoundPlayer** handle :
          {&g_SeEnemydead_s, &g_SeEnemydead_m, &g_SeEnemydead_l, &g_SeEnemybullethit_s, &g_SeEnemybullethit_m,
           &g_SeEnemybullethit_muteki, &g_SeBane, &g_SeBrakeblock, &g_SeBomb, &g_SeShot_s, &g_SeShot_m, &g_SeShot_m2, &g_SeJem_s, &g_SeJem_m, &g_SeJem_l,
-          &g_SeTensionup, &g_SeHpkaihuku})
+          &g_SeTensionup, &g_SeHpkaihuku, &g_SeCrystalbreak})
         Watch(*handle);
 }
 

@@ -1,0 +1,154 @@
+#include "objects/Bubbles.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/draw/DrawRect.h"
+#include "objects/EnemyBody.h"
+#include "objects/ObjectDraw.h"
+#include "objects/SoftEnemySteps.h"
+#include "stage/CharacterManager.h"
+#include "stage/ObjectMaker.h"
+#include "stage/ObjectMath.h"
+
+namespace {
+constexpr int kBigKind = 112;
+constexpr int kMiddleKind = 113;
+constexpr int kSmallKind = 114;
+constexpr uint16_t kBubbleDepth = 39757;
+constexpr float kTrailDamage = 5.0f;
+constexpr int kShotSparkEffect = 42;
+constexpr float kSplitSpeed = 3.0f;
+constexpr int kQuarterTurn = 0x4000;
+constexpr int kHalfTurn = 0x8000;
+// A drift at or inside this size stops at once; a larger one loses kDriftDecay a frame.
+constexpr double kDriftRest = 0.02;
+constexpr double kDriftDecay = 0.01;
+constexpr double kSpeedDecay = 0.02;
+constexpr float kPicture[4] = {742.0f, 158.0f, 282.0f, 282.0f};
+
+const stBubbleSize kBig{140, 120, 0.03, true, 7200, kMiddleKind};
+const stBubbleSize kMiddle{70, 65, 0.02, true, 3600, kSmallKind};
+const stBubbleSize kSmall{35, 30, 0.02, false, 3600, 0};
+
+float Decayed(float drift) {
+    const double d = drift;
+    if (d > kDriftRest) return static_cast<float>(d - kDriftDecay);
+    if (d < -kDriftRest) return static_cast<float>(d + kDriftDecay);
+    return 0.0f;
+}
+
+bool IsBubble(int kind) {
+    return kind == kBigKind || kind == kMiddleKind || kind == kSmallKind;
+}
+
+const stBubbleSize& SizeOf(const cEnemyObjectBase& o) {
+    if (o.kind == kBigKind) return kBig;
+    if (o.kind == kMiddleKind) return kMiddle;
+    return kSmall;
+}
+
+// One shot that reached the bubble. The first shot that empties a big or middle bubble splits
+// it; the children are appended to the object list while the collision pass walks it.
+void TakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
+    o.hitAngle = shot.angle;
+    if (o.hp > 0.0f) o.Damage(shot.power);
+    const int splitKind = SizeOf(o).splitKind;
+    if (splitKind == 0 || !(o.hp <= 0.0f) || o.state != 0) return;
+    o.state = 1;
+    for (const int turn : {kQuarterTurn, -kQuarterTurn}) {
+        const float heading = static_cast<float>(static_cast<int64_t>(o.hitAngle) + turn);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, splitKind, 0, kSplitSpeed, heading, 0, 0, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 1.0f);
+    }
+}
+}  // namespace
+
+cBubble::cBubble(int kind, int radius, int halfSize, float hp, int score, int smallGems, int middleGems) {
+    SetEnemyBody(*this, radius, halfSize, halfSize, kind, hp, score);
+    dropSmallGems = smallGems;
+    dropMiddleGems = middleGems;
+}
+
+void cBubble::Update() {
+    x += driftX;
+    y += driftY;
+    driftX = Decayed(driftX);
+    driftY = Decayed(driftY);
+    MoveByAngle();
+    if (speed > 0.0f) speed = static_cast<float>(speed - kSpeedDecay);
+    if (speed <= 0.0f) speed = 0.0f;
+    Breathe(*this, breathingUp);
+}
+
+void cBubble::PushApart(const stBubbleSize& size) {
+    // By index: nothing is made while this walks the list, but the pass around it may append.
+    const auto& objects = g_CharacterManager.mapObjects;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const cEnemyObjectBase& other = *objects[i];
+        if (!other.active || other.serial == serial || !IsBubble(other.kind)) continue;
+        const float dx = other.prevX - prevX;
+        const float dy = other.prevY - prevY;
+        if (!(std::sqrt(dx * dx + dy * dy) <= ToFloat(other.radius) + ToFloat(size.radius))) continue;
+        // Away from the other: -cos and -sin of the angle toward it.
+        const int a = Atan2AngleF(dx, dy);
+        if (-1.0f < driftX && driftX < 1.0f)
+            driftX = static_cast<float>(driftX + static_cast<double>(g_SinTable[(a - kQuarterTurn) & 0xFFFF]) * size.push);
+        if (-1.0f < driftY && driftY < 1.0f)
+            driftY = static_cast<float>(driftY + static_cast<double>(g_SinTable[(a - kHalfTurn) & 0xFFFF]) * size.push);
+    }
+}
+
+void cBubble::CollideAsBubble(const stBubbleSize& size) {
+    halfWidth = size.halfSize;
+    halfHeight = size.halfSize;
+    radius = size.radius;
+    PushApart(size);
+    if (IsNearStickTrail()) {
+        Damage(kTrailDamage);
+        if (size.trailShield) invulnerableFrames = 1;
+    }
+    // A bubble that has split takes no more shots; the test is made once, before any shot of
+    // this step, so one step's shots make exactly one pair of children.
+    if (size.splitKind == 0 || state == 0) SoftShotStep(*this, {&ShotWithinRadius, &TakeShot, kShotSparkEffect, 0.0f});
+    if (hp <= 0.0f || timer >= size.lifetime) hp = 0.0f;
+}
+
+void cBubble::DrawScaled(int64_t base) {
+    // 64-bit sizes: a breathing counter placed near the int limits still gives a defined size.
+    const int64_t c = param4;
+    const int64_t h = c / 2;
+    const float offset = static_cast<float>(base / 2 + h);
+    const float size = static_cast<float>(base + c);
+    stObjectSprite sprite = ObjectSprite({kPicture[0], kPicture[1], kPicture[2], kPicture[3]}, offset, offset, size, size);
+    sprite.depth = kBubbleDepth;
+    DrawObjectSprite(*this, sprite);
+}
+
+Awa_big::Awa_big() : cBubble(kBigKind, 120, 180, 50.0f, 5000, 5, 2) {}
+
+void Awa_big::Collide() { CollideAsBubble(kBig); }
+
+void Awa_big::Draw() {
+    DrawHpGauge();
+    DrawScaled(282);
+}
+
+Awa_middle::Awa_middle() : cBubble(kMiddleKind, 50, 50, 30.0f, 1200, 2, 0) {}
+
+void Awa_middle::Collide() { CollideAsBubble(kMiddle); }
+
+void Awa_middle::Draw() { DrawScaled(141); }
+
+Awa_small::Awa_small() : cBubble(kSmallKind, 50, 50, 6.0f, 500, 1, 0) {}
+
+void Awa_small::Collide() { CollideAsBubble(kSmall); }
+
+void Awa_small::Draw() { DrawScaled(70); }
+
+bool RegisterBubbleKinds() {
+    bool ok = RegisterObjectKind(kBigKind, &MakeObject<Awa_big>);
+    ok &= RegisterObjectKind(kMiddleKind, &MakeObject<Awa_middle>);
+    ok &= RegisterObjectKind(kSmallKind, &MakeObject<Awa_small>);
+    return ok;
+}

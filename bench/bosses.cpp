@@ -19,9 +19,20 @@
 // (the ring's 600 records at most), and the second in its arena 1-3, the fight's first 1,000
 // frames: whole stage frames goal <= 0.10 each, the boss's share <= 0.01.
 //
+// The last boss in its showcase 3-7, one whole stage frame (UpdateStageScene) each, goal
+// <= 0.10 of the frame, and the boss's share (the same frame with its slot counted empty,
+// same run), goal <= 0.01:
+//   its breakup's frame 110 (57 new effects over 2,000 live ones);
+//   a frame of its pinned fight among 600 live enemy bullets.
+//
 // The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
 // shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
 // with its slot emptied when the fight starts, goal <= 0.01.
+//
+// The world-5 boss's inhale over 300 listed objects, 100 of them placed blocks it pulls:
+// goal <= 0.01 of the frame. The world-6 boss's endless stream (variant 3 past its timeline)
+// in its showcase 3_6 with 600 live bullets and 300 objects: whole stage frames goal <= 0.10,
+// the boss's share (the same frames of the same run with its slot emptied) <= 0.01.
 //
 // The world-2 boss's Update among 600 live bullets all old enough to be absorbed: none of them
 // touching it, goal <= 0.01 of the frame; all of them touching it (each absorbed with its
@@ -35,13 +46,18 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2World.h"
 #include "bosses/Boss4World.h"
+#include "bosses/Boss5World.h"
+#include "bosses/Boss6World.h"
+#include "bosses/Boss7World.h"
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -408,6 +424,146 @@ void BM_FirstBossRingFrame(benchmark::State& state) {
     EndArena();
 }
 BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_World5Inhale(benchmark::State& state) {
+    Setup();
+    constexpr int kObjects = 300, kBlocks = 100;
+    std::mt19937 rng(9);
+    std::vector<std::pair<float, float>> places;
+    for (int i = 0; i < kObjects; ++i) {
+        auto o = std::make_unique<cEnemyObjectBase>();
+        o->active = true;
+        o->kind = i % 3 == 0 && i / 3 < kBlocks ? 424 : 42;
+        o->state = 1;
+        // Out of the boss's reach, so every call pulls the same blocks.
+        const float x = 200.0f + static_cast<float>(rng() % 1600), y = static_cast<float>(rng() % 300);
+        o->SetPosition(x, y);
+        places.emplace_back(x, y);
+        g_CharacterManager.mapObjects.push_back(std::move(o));
+    }
+    Boss_5World boss;
+    boss.SetPosition(1000.0f, 1500.0f);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        boss.Inhale(0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (size_t i = 0; i < places.size(); ++i)
+            g_CharacterManager.mapObjects[i]->SetPosition(places[i].first, places[i].second);
+        g_Player.SetPosition(1000, 650);
+    }
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    ResetAllState();
+}
+BENCHMARK(BM_World5Inhale)->Unit(benchmark::kMicrosecond);
+
+// Standing walkers spread over the view until 300 objects are listed.
+void TopUpObjects(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX, cy = g_Camera.scrollY;
+    while (g_CharacterManager.mapObjects.size() < 300) {
+        const float x = cx + 100.0f + static_cast<float>(rng() % 900), y = cy + 60.0f + static_cast<float>(rng() % 600);
+        g_CharacterManager.CreateMapObject(x, y, 42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    }
+}
+
+void BM_World6EndlessFrame(benchmark::State& state) {
+    if (!StartArena(6, 3)) {
+        state.SkipWithError("the demo showcase 3_6 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(1700, 1020, 261, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_6World&>(*g_CurrentBoss);
+    boss.Init();
+    boss.StartStock(0);
+    boss.bossState = eBossState::Fighting;
+    boss.state = 4;
+    boss.timer = 2400;
+    boss.Bind(&Boss_6World::Phase3);
+    std::mt19937 rng(4);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            TopUpObjects(rng);
+            FillBullets(rng);
+            boss.stockTimer = 6000;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Live effects of the breakup's kinds in the first 2,000 records of the ring, spread over the view.
+void FillEffects(std::mt19937& rng) {
+    const float cx = g_Camera.scrollX + 540.0f, cy = g_Camera.scrollY + 360.0f;
+    auto& ring = g_CharacterManager.effectsA;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        cEffectObject& e = ring[i];
+        e.Init();
+        if (i >= 2000) continue;
+        e.active = 1;
+        e.kind = i % 2 == 0 ? 72 : 77;
+        e.alpha = 255;
+        e.speed = 3.0f;
+        e.angle = static_cast<float>(rng() % 65536);
+        e.x = cx - 500.0f + static_cast<float>(rng() % 1000);
+        e.y = cy - 340.0f + static_cast<float>(rng() % 680);
+    }
+    g_CharacterManager.ringA.cursor = 2000;
+}
+
+// One frame of the last boss's step `step` at frame `f`, with `fill` run before each frame
+// (untimed), against the same frame with its slot counted empty.
+void LastBossFrame(benchmark::State& state, cBossBase::Action step, int f, void (*fill)(std::mt19937&)) {
+    if (!StartArena(7, 3)) {
+        state.SkipWithError("the demo stage 3-7 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_7World&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.stickHittable = false;
+    boss.StartStock(0);
+    std::mt19937 rng(7);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            fill(rng);
+            boss.Bind(step);
+            boss.timer = f - 1;
+            boss.x = boss.prevX = g_Camera.scrollX + 535.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+
+void BM_LastBossBreakupFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Breakup), 110, &FillEffects);
+}
+BENCHMARK(BM_LastBossBreakupFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LastBossBattleFrame(benchmark::State& state) {
+    LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Battle), 100, &FillBullets);
+}
+BENCHMARK(BM_LastBossBattleFrame)->Unit(benchmark::kMicrosecond);
 
 // Every bullet record live and old enough to be absorbed: on the boss at (x, y) or far from it.
 void ArmOldBullets(bool touching, float x, float y, std::mt19937& rng) {

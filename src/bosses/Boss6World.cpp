@@ -1,0 +1,356 @@
+#include "bosses/Boss6World.h"
+
+#include <cstdint>
+
+#include "bosses/BossRegistration.h"
+#include "bosses/StageBossSteps.h"
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
+#include "engine/math/Convert.h"
+#include "engine/math/Random.h"
+#include "stage/Camera.h"
+#include "stage/CharacterManager.h"
+#include "stage/ObjectMath.h"
+#include "stage/Player.h"
+#include "stage/StageCallouts.h"
+#include "stage/StageStatus.h"
+
+namespace {
+constexpr int kKind = 261;
+constexpr int kBodySheet = 38;
+constexpr int kHaloSheet = 56;
+constexpr uint16_t kDepth = 39767;
+constexpr uint16_t kHaloDepth = 38767;
+constexpr uint32_t kOpaque = 0xFFFFFFFFu;
+constexpr uint32_t kTalkMiss = 8;
+constexpr int kVariant3Acting = 4;
+
+constexpr int kShooter = 48;
+constexpr int kGearRing = 504;
+constexpr int kMiniBall = 505;
+constexpr int kBlock = 424;
+constexpr int kWalker = 42;
+constexpr int kBigBall = 85;
+constexpr int kMoveAndShotMiddle = 23;
+constexpr int kBubbleMiddle = 113;
+constexpr int kFlowerSmall = 134;
+constexpr int kShotBomb = 30;
+constexpr int kBara = 131;
+constexpr int kRockBig = 109;
+constexpr int kMoonShield = 59;
+
+constexpr int kIntroLength = 260;
+constexpr float kRestX = 1700.0f;  // a world point: the arena's right third
+constexpr int kRight = 0, kDown = 16384, kLeft = 32768, kUp = 49152;
+constexpr int kInward = 35768;  // added to a ring's angle: roughly toward the view's centre
+constexpr float kRingRadius = 800.0f;
+
+float CamX() { return g_Camera.scrollX; }
+float CamY() { return g_Camera.scrollY; }
+float F(int v) { return static_cast<float>(v); }
+
+bool Within(int f, int from, int to) { return f >= from && f <= to; }
+
+struct stSweep {
+    int reset, from, to, every;
+    float x, y, dx, dy;  // ball i at camera + (x + i dx, y + i dy)
+    int angle;
+};
+constexpr stSweep kSweeps[] = {
+    {90, 100, 200, 20, -100, 0, 0, 220, kRight},        {210, 220, 320, 20, 0, -100, 220, 0, kDown},
+    {330, 340, 440, 20, 1150, 820, 0, -220, kLeft},     {450, 460, 560, 20, 1150, 820, -220, 0, -16384},
+    {1000, 1100, 1150, 10, -100, 0, 0, 220, kRight},    {1190, 1190, 1290, 10, 0, -100, 220, 0, kDown},
+    {1290, 1290, 1380, 10, 1150, 820, 0, -220, kLeft},  {1380, 1400, 1500, 10, 1150, 820, -220, 0, -16384},
+};
+
+struct stStream {
+    int period, kind;
+    float speed, p3, p4, p5;
+};
+constexpr stStream kStream[] = {
+    {30, kWalker, 4, 0, 0, 0}, {50, 29, 2, 0, 0, 0},  {220, kShooter, 1, 32768, 120, 3}, {333, 62, 3, 0, 0, 0},
+    {77, 31, 2, 0, 0, 0},      {155, 26, 2, 0, 0, 0}, {99, 43, 4, 0, 0, 0},              {501, 128, 5, 0, 0, 0},
+};
+
+struct stBall {
+    int frame;
+    float x, y;
+    int angle;
+};
+constexpr stBall kBalls[] = {
+    {140, 1100, 240, 32768},   {180, -60, 380, 0},       {350, 260, -60, 8192},     {430, 840, 780, -24576},
+    {600, 490, -60, 16384},    {630, -60, 380, 0},       {760, 610, 780, -16384},   {790, 1100, 260, 32768},
+    {990, -60, 260, 0},        {1000, 610, -60, 16384},  {1120, 490, 780, -16384},  {1140, 1100, 380, 32768},
+    {1400, 1100, 780, -24576}, {1400, -60, -60, 8192},   {1600, 1100, -60, 24576},  {1600, -60, 780, -8192},
+    {1900, 150, 780, -16384},  {1900, 450, 780, -16384}, {1900, 750, 780, -16384},  {2000, -60, 100, 0},
+    {2000, -60, 300, 0},       {2000, -60, 500, 0},      {2000, -60, 700, 0},
+};
+
+void Shooter(float x, float y, int angle, int third) {
+    BossSpawn(kShooter, 0, x, y, {0.0f, F(angle), F(third), 20.0f, 3.0f});
+}
+}  // namespace
+
+Boss_6World::Boss_6World() {
+    kind = kKind;
+    radius = 50;
+    halfWidth = 50;
+    halfHeight = 50;
+    angle = 0;
+    stockMaxHp[0] = 500.0f;
+    stockMaxHp[1] = 550.0f;
+    stockMaxHp[2] = 600.0f;
+    stockMaxHp[3] = 700.0f;
+    hp = maxHp = 500.0f;
+    stickHittable = true;
+    damageable = true;
+    solid = false;
+    Bind(&Boss_6World::Intro);
+}
+
+void Boss_6World::Init() {
+    static constexpr int kTime[4] = {6000, 9000, 9000, 48000};
+    static constexpr int kScore[4] = {10000000, 11000000, 13000000, 20000000};
+    static constexpr stStockGems kGems[4] = {{20, 8, 0}, {23, 10, 0}, {26, 12, 0}, {30, 15, 1}};
+    for (int i = 0; i < 4; ++i) {
+        stockMaxHp[i] = 1000.0f;
+        stockTime[i] = kTime[i];
+        stockScore[i] = kScore[i];
+        stockGems[i] = kGems[i];
+    }
+    hp = maxHp = 1000.0f;
+    stockCount = 4;
+    g_Camera.scrollLock = 1;
+    moveAngle = 0;
+}
+
+void Boss_6World::Update() {
+    cWorldBoss::Update();
+    if (g_Player.hp <= 0 && bossState == eBossState::Fighting) {
+        g_StageCallouts.advCreate();
+        StartTalk(kTalkMiss);
+        Bind(&Boss_6World::GameOver);
+    }
+}
+
+void Boss_6World::GameOver() {
+    invincible = true;
+    bossState = eBossState::Defeated;
+    g_StageStatus.state = StageStateNum::Play;
+    g_StageStatus.forcedGameOver = 1;
+    g_Player.hurt = 0;
+}
+
+void Boss_6World::Intro() {
+    timer += 1;
+    subKind = kIdle;
+    invincible = true;
+    if (timer == 1) Init();
+    Approach(kRestX, g_StageStatus.waveAnchorY, 3.0f);
+    if (timer >= kIntroLength) {
+        if (mode == 3) state = kVariant3Acting;
+        StartWorldFight(PhaseOfVariant(ActionOf(&Boss_6World::Phase0), ActionOf(&Boss_6World::Phase1),
+                                       ActionOf(&Boss_6World::Phase2), ActionOf(&Boss_6World::Phase3)),
+                        -1, false);
+    }
+}
+
+void Boss_6World::Idle() { subKind = kIdle; }
+
+void Boss_6World::Phase0() {
+    const int f = timer;
+    invincible = false;
+    if (f == 10 || f == 120 || f == 340 || f == 460) subKind = kCasting;
+    if (f == 50 || f == 180 || f == 380 || f == 500) {
+        subKind = kIdle;
+        Formation(f);
+    }
+    if (Within(f, 60, 200)) Approach(950.0f, 100.0f, 1.0f);
+    if (Within(f, 220, 360)) Approach(950.0f, 600.0f, 1.0f);
+    if (Within(f, 400, 540)) Approach(550.0f, 320.0f, 1.0f);
+    if (f >= 690) {
+        AddDamageFactor(0.2f);
+        timer = 0;
+    }
+    EndTest({eClear::Always, eLifeUp::Always, false, ActionOf(&Boss_6World::Idle)});
+}
+
+void Boss_6World::Formation(int f) {
+    const float camX = CamX(), camY = CamY();
+    if (f == 50 || f == 180) {
+        const int third = f == 50 ? 24576 : 8192;
+        const float sideX = f == 50 ? camX + 1100.0f : camX;
+        for (int k = 0; k <= 8; ++k) Shooter(camX + F(140 * k), camY, kUp, third);
+        for (int k = 0; k <= 5; ++k) Shooter(sideX, camY + F(140 * k), kUp, third);
+    } else if (f == 380) {
+        for (int k = 0; k <= 9; ++k) Shooter(camX + F(120 * k), camY, kRight, kDown);
+    } else {
+        for (int k = 0; k <= 6; ++k) Shooter(camX, camY + F(120 * k), kUp, 0);
+    }
+}
+
+void Boss_6World::Phase1() {
+    const int f = timer;
+    Approach(900.0f, 320.0f, 2.0f);
+    if (f == 40) subKind = kCasting;
+    if (f == 70) {
+        subKind = kIdle;
+        BossSpawn(kGearRing, 0, CamX() + 550.0f, CamY() + 320.0f, {});
+    }
+    if (f == 100) subKind = kAttackA;
+    Balls(f);
+    if (f >= 2300) {
+        AddDamageFactor(0.1f);
+        timer = 0;
+    }
+    EndTest({eClear::Always, eLifeUp::OnDefeat, false, ActionOf(&Boss_6World::Idle)});
+}
+
+void Boss_6World::Balls(int f) {
+    for (const stBall& b : kBalls)
+        if (b.frame == f) BossSpawn(kMiniBall, 0, CamX() + b.x, CamY() + b.y, {2.0f, F(b.angle)});
+}
+
+void Boss_6World::Phase2() {
+    const int f = timer;
+    speed = 2.0f;
+    Circle(100);
+    if (f == 10) subKind = kAttackA;
+    if (f == 1790) subKind = kIdle;
+    Walls(f);
+    const float camX = CamX(), camY = CamY();
+    if (f == 700 || f == 900 || f == 1780)
+        for (int k = 0; k <= 18; ++k) BossSpawn(kWalker, 0, camX + 1100.0f, camY + F(40 * k), {3.0f, F(kLeft)});
+    if (f == 1000 || f == 1400)
+        for (int k = 0; k <= 26; ++k) BossSpawn(kWalker, 0, camX + F(40 * k), camY - 50.0f, {3.0f, F(kDown)});
+    if (f >= 2000) timer = 0;
+    EndTest({eClear::Always, eLifeUp::OnDefeat, false, ActionOf(&Boss_6World::Idle)});
+}
+
+void Boss_6World::Walls(int f) {
+    const float camX = CamX(), camY = CamY();
+    // HP 999, sized 40 x 40, with its gauge hidden (p10).
+    auto block = [](float x, float y, int heading) {
+        BossSpawn(kBlock, 999, x, y, {3.0f, F(heading), 0.0f, 40.0f, 40.0f, 0, 0, 0, 0, 10.0f});
+    };
+    if (f == 60 || f == 460 || f == 560 || f == 1060 || f == 1510 || f == 1600 || f == 1690) {
+        const int gap = RandRange(1, 7);
+        for (int k = 0; k <= 9; ++k)
+            if (k != gap && k != gap + 1) block(camX + 1100.0f, camY + F(80 * k), kLeft);
+    }
+    if (f == 250 || f == 760 || f == 860 || f == 1310) {
+        const int gap = RandRange(2, 11);
+        for (int k = 0; k <= 13; ++k)
+            if (k != gap && k != gap + 1) block(camX + F(80 * k), camY - 50.0f, kDown);
+    }
+}
+
+void Boss_6World::Phase3() {
+    if (state != kVariant3Acting) return;
+    const int f = timer;
+    Approach(kRestX, g_StageStatus.waveAnchorY, 3.0f);
+    subKind = kAttackB;
+    BallSweeps(f);
+    Ring(f);
+    if (f == 760) {
+        const float camX = CamX(), camY = CamY();
+        BossSpawn(kMoveAndShotMiddle, 0, camX - 80.0f, camY - 80.0f, {3.0f, 8000.0f});
+        BossSpawn(kMoveAndShotMiddle, 0, camX + 1110.0f, camY + 790.0f, {3.0f, 40000.0f});
+        BossSpawn(kMoveAndShotMiddle, 2, camX + 1110.0f, camY - 80.0f, {3.0f, 24000.0f});
+        BossSpawn(kMoveAndShotMiddle, 2, camX - 80.0f, camY + 790.0f, {3.0f, -8000.0f});
+    }
+    if (f >= 810 && f <= 850 && f % 10 == 0) BossSpawn(kBubbleMiddle, 0, prevX, prevY, {7.0f, F(AngleToPlayer())});
+    if (f == 1600) AddDamageFactor(0.1f);
+    if (f == 2100) Reinforcements();
+    if (f >= 2300) Endless(f);
+    EndTest({eClear::Always, eLifeUp::None, false, ActionOf(&Boss_6World::Idle)});
+}
+
+void Boss_6World::BallSweeps(int f) {
+    // Rows in order, each resetting before its first ball: on a frame two rows share, the
+    // earlier row's last ball comes first.
+    for (const stSweep& s : kSweeps) {
+        if (f == s.reset) direction = 0.0f;
+        if (!Within(f, s.from, s.to) || f % s.every != 0) continue;
+        const int i = FloatToInt(direction);
+        BossSpawn(kBigBall, 0, CamX() + s.x + F(i) * s.dx, CamY() + s.y + F(i) * s.dy, {4.0f, F(s.angle)});
+        direction = F(SaturatingIncrement(i));
+    }
+}
+
+void Boss_6World::Ring(int f) {
+    int& spiral = actionWork2;
+    const float camX = CamX(), camY = CamY();
+    if (f == 650) spiral = -16384;
+    if (f == 1600) spiral = 16384;
+    const bool walker = Within(f, 655, 715) && f % 3 == 0;
+    const bool flower = Within(f, 1610, 1800) && f % 2 == 0;
+    if (!walker && !flower) return;
+    const float px = camX + 535.0f + kRingRadius * CosAngle(spiral);
+    const float py = camY + 360.0f + kRingRadius * SinAngle(spiral);
+    const float heading = F(spiral + kInward);
+    if (walker) {
+        BossSpawn(kWalker, mode, F(FloatToInt(px)), F(FloatToInt(py)), {7.0f, heading});
+    } else {
+        BossSpawn(kFlowerSmall, 0, px, py, {1.0f, heading, 0.0f, 1.0f, 0.0f, 0.0f, heading});
+    }
+    spiral += 3000;
+}
+
+void Boss_6World::Reinforcements() {
+    const float camX = CamX(), camY = CamY();
+    AddDamageFactor(0.2f);
+    BossSpawn(kShotBomb, 1, camX + 50.0f, camY + 20.0f, {});
+    BossSpawn(kShotBomb, 1, camX + 30.0f, camY + 30.0f, {});
+    BossSpawn(kShotBomb, 1, camX + 70.0f, camY + 10.0f, {});
+    BossSpawn(kShotBomb, 1, camX + 20.0f, camY + 50.0f, {});
+    BossSpawn(kBara, 0, camX + 1050.0f, camY, {});
+    for (int k = 0; k < 5; ++k) {
+        const int push = RandRange(0, 3000);
+        BossSpawn(kRockBig, 2, camX + 50.0f, camY + 720.0f, {F(-10000 + push)});
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int dx = RandRange(0, 200);
+        BossSpawn(kMoonShield, 0, camX + 900.0f + F(dx), camY + 720.0f, {2.0f, 40000.0f});
+    }
+}
+
+void Boss_6World::Endless(int f) {
+    for (const stStream& s : kStream) {
+        if (f % s.period != 0) continue;
+        const int dy = RandRange(0, 720);
+        BossSpawn(s.kind, 0, CamX() + 1200.0f, CamY() + F(dy), {s.speed, F(kLeft), s.p3, s.p4, s.p5});
+    }
+}
+
+void Boss_6World::Draw() {
+    if (bossState == eBossState::Fighting) DrawHud();
+    drawFrames += 1;
+    if (subKind != lastPose) drawFrames = 0;
+    lastPose = subKind;
+    float column = 0.0f, row = 525.0f;
+    if (subKind == kCasting) {
+        if (drawFrames >= 60) subKind = kIdle;
+        column = drawFrames >= 47 ? 300.0f : 100.0f * F(drawFrames / 8);
+        row = 625.0f;
+    } else {
+        if (drawFrames >= 48) drawFrames = 0;
+        column = 100.0f * F(drawFrames / 8);
+        row = subKind == kAttackA ? 725.0f : subKind == kAttackB ? 825.0f : 525.0f;
+    }
+    const float sx = prevX - CamX();
+    const float sy = prevY - CamY();
+    EnqueueDrawCommand(GetImageGroup(kBodySheet), {column, row, 100.0f, 100.0f}, {sx - 50.0f, sy - 50.0f, 100, 100},
+                       kDepth, 0, 0.5f, 0.5f, kOpaque, 0);
+
+    haloSpinA = AddToAngle(haloSpinA, 50);
+    haloSpinB = AddToAngle(haloSpinB, -70);
+    EnqueueDrawCommand(GetImageGroup(kHaloSheet), {727.0f, 158.0f, 216.0f, 216.0f},
+                       {sx - 108.0f, sy - 108.0f, 216.0f, 216.0f}, kHaloDepth,
+                       static_cast<uint32_t>(WrapAngle(haloSpinA)), 0.5f, 0.5f, 0xC8FFFFFFu, 0);
+    EnqueueDrawCommand(GetImageGroup(kHaloSheet), {253.0f, 397.0f, 338.0f, 338.0f},
+                       {sx - 169.0f, sy - 169.0f, 338.0f, 338.0f}, kHaloDepth,
+                       static_cast<uint32_t>(WrapAngle(haloSpinB)), 0.5f, 0.5f, 0x96FFFFFFu, 0);
+}
+
+bool RegisterWorld6Boss() { return RegisterBossKind<Boss_6World>(kKind); }

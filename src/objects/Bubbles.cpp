@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/draw/DrawRect.h"
 #include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SoftEnemySteps.h"
+#include "platform/StateReset.h"
+#include "stage/BoxGrid.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -26,6 +29,9 @@ constexpr double kDriftRest = 0.02;
 constexpr double kDriftDecay = 0.01;
 constexpr double kSpeedDecay = 0.02;
 constexpr float kPicture[4] = {742.0f, 158.0f, 282.0f, 282.0f};
+// No bubble's radius is ever larger (the big one's, before and after its first step).
+constexpr int kLargestRadius = 120;
+constexpr double kGridCell = 256.0;
 
 const stBubbleSize kBig{140, 120, 0.03, true, 7200, kMiddleKind};
 const stBubbleSize kMiddle{70, 65, 0.02, true, 3600, kSmallKind};
@@ -40,6 +46,58 @@ float Decayed(float drift) {
 
 bool IsBubble(int kind) {
     return kind == kBigKind || kind == kMiddleKind || kind == kSmallKind;
+}
+
+// The bubbles of the map-object list by index, kept for the collision pass that is running so
+// that each bubble's push looks at the bubbles near it and not at the whole list. During a pass
+// the list only grows (objects are removed after it), an object's `kind` never changes and no
+// bubble's drawn position moves (that is the knock-back step's), so the indices and places found
+// once stay right; bubbles made since (split children) are offered to every query.
+struct stBubbleIndex {
+    bool valid = false;
+    uint32_t pass = 0;
+    size_t scanned = 0;
+    std::vector<uint32_t> bubbles;
+    size_t filed = 0;  // how many of `bubbles` the grid holds
+    bool gridBuilt = false;
+    cBoxGrid grid;
+};
+stBubbleIndex g_BubbleIndex;
+
+void ResetBubbleIndex() { g_BubbleIndex = {}; }
+REGISTER_STATE_RESET(ResetBubbleIndex);
+
+// Calls `push` with the list index of every bubble that may lie within `reach` of (x, y), in
+// list order (a superset: the caller makes the exact test).
+template <class F>
+void ForEachBubbleNear(float x, float y, float reach, const F& push) {
+    const cObjectPassIndex& pass = g_CharacterManager.passIndex;
+    const auto& objects = g_CharacterManager.mapObjects;
+    stBubbleIndex& index = g_BubbleIndex;
+    const auto scanNew = [&] {
+        for (; index.scanned < objects.size(); ++index.scanned) {
+            if (IsBubble(objects[index.scanned]->kind)) index.bubbles.push_back(static_cast<uint32_t>(index.scanned));
+        }
+    };
+    if (!index.valid || index.pass != pass.Passes() || index.scanned > objects.size()) {
+        index.valid = true;
+        index.pass = pass.Passes();
+        index.scanned = 0;
+        index.bubbles.clear();
+        scanNew();
+        std::vector<stGridBox> boxes;
+        boxes.reserve(index.bubbles.size());
+        for (const uint32_t i : index.bubbles) boxes.push_back({objects[i]->prevX, objects[i]->prevY, objects[i]->prevX, objects[i]->prevY, i});
+        index.filed = index.bubbles.size();
+        index.gridBuilt = index.grid.Build(boxes, kGridCell);
+    }
+    scanNew();
+    if (!index.gridBuilt) {
+        for (const uint32_t i : index.bubbles) push(i);
+        return;
+    }
+    for (const uint32_t i : index.grid.Near(x - reach, y - reach, x + reach, y + reach)) push(i);
+    for (size_t k = index.filed; k < index.bubbles.size(); ++k) push(index.bubbles[k]);
 }
 
 const stBubbleSize& SizeOf(const cEnemyObjectBase& o) {
@@ -81,22 +139,32 @@ void cBubble::Update() {
     Breathe(*this, breathingUp);
 }
 
+void cBubble::PushOff(const cEnemyObjectBase& other, const stBubbleSize& size) {
+    if (!other.active || other.serial == serial || !IsBubble(other.kind)) return;
+    const float dx = other.prevX - prevX;
+    const float dy = other.prevY - prevY;
+    const float reach = ToFloat(other.radius) + ToFloat(size.radius);
+    // Most bubbles are far apart: a whole pixel past the reach on either axis is out of reach
+    // whatever the rounding of the distance.
+    if (std::fabs(dx) > reach + 1.0f || std::fabs(dy) > reach + 1.0f) return;
+    if (!(std::sqrt(dx * dx + dy * dy) <= reach)) return;
+    // Away from the other: -cos and -sin of the angle toward it.
+    const int a = Atan2AngleF(dx, dy);
+    if (-1.0f < driftX && driftX < 1.0f)
+        driftX = static_cast<float>(driftX + static_cast<double>(g_SinTable[(a - kQuarterTurn) & 0xFFFF]) * size.push);
+    if (-1.0f < driftY && driftY < 1.0f)
+        driftY = static_cast<float>(driftY + static_cast<double>(g_SinTable[(a - kHalfTurn) & 0xFFFF]) * size.push);
+}
+
 void cBubble::PushApart(const stBubbleSize& size) {
     // By index: nothing is made while this walks the list, but the pass around it may append.
     const auto& objects = g_CharacterManager.mapObjects;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const cEnemyObjectBase& other = *objects[i];
-        if (!other.active || other.serial == serial || !IsBubble(other.kind)) continue;
-        const float dx = other.prevX - prevX;
-        const float dy = other.prevY - prevY;
-        if (!(std::sqrt(dx * dx + dy * dy) <= ToFloat(other.radius) + ToFloat(size.radius))) continue;
-        // Away from the other: -cos and -sin of the angle toward it.
-        const int a = Atan2AngleF(dx, dy);
-        if (-1.0f < driftX && driftX < 1.0f)
-            driftX = static_cast<float>(driftX + static_cast<double>(g_SinTable[(a - kQuarterTurn) & 0xFFFF]) * size.push);
-        if (-1.0f < driftY && driftY < 1.0f)
-            driftY = static_cast<float>(driftY + static_cast<double>(g_SinTable[(a - kHalfTurn) & 0xFFFF]) * size.push);
+    if (g_CharacterManager.passIndex.IsOpen()) {
+        const float reach = ToFloat(size.radius) + ToFloat(kLargestRadius) + 1.0f;
+        ForEachBubbleNear(prevX, prevY, reach, [&](uint32_t i) { PushOff(*objects[i], size); });
+        return;
     }
+    for (size_t i = 0; i < objects.size(); ++i) PushOff(*objects[i], size);
 }
 
 void cBubble::CollideAsBubble(const stBubbleSize& size) {

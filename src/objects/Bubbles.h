@@ -32,7 +32,9 @@ protected:
     void DrawScaled(int64_t base);
 
 private:
+    // Away from every overlapping bubble of the map-object list, in list order.
     void PushApart(const stBubbleSize& size);
+    void PushOff(const cEnemyObjectBase& other, const stBubbleSize& size);
 };
 
 class Awa_big : public cBubble {

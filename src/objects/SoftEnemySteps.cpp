@@ -1,7 +1,9 @@
 #include "objects/SoftEnemySteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "stage/CharacterManager.h"
 #include "stage/ObjectHits.h"
@@ -17,22 +19,47 @@ constexpr int kSparkHalfFan = 5000;
 constexpr int kSparkFan = 2 * kSparkHalfFan + 1;
 }  // namespace
 
+namespace {
+void TakeSoftShot(cEnemyObjectBase& o, cPlayerBullet& shot, const stSoftShotRules& rules) {
+    if (shot.strong) {
+        o.strongHit = true;
+        g_Player.laserDrainCount += 1;
+    } else {
+        o.strongHit = false;
+    }
+    rules.react(o, shot);
+    const float sx = shot.x, sy = shot.y;
+    shot.Retire();
+    Sparks(o.sparkCount, sx, sy, rules.sparkEffect, kSparkSpeed, kSparkSpeedSpan, o.hitAngle - kSparkHalfFan,
+           kSparkFan, rules.sparkTint);
+}
+}  // namespace
+
 void SoftShotStep(cEnemyObjectBase& o, const stSoftShotRules& rules) {
     auto& shots = g_CharacterManager.playerShots;
-    for (size_t i = 0; i < shots.size(); ++i) {
-        cPlayerBullet& shot = shots[i];
-        if (!shot.active || !rules.hits(o, shot)) continue;
-        if (shot.strong) {
-            o.strongHit = true;
-            g_Player.laserDrainCount += 1;
-        } else {
-            o.strongHit = false;
+    size_t from = 0;
+    // The radius test is the default shot test's circle: inside a pass only the shots the pass
+    // index finds near the object can pass it, in ring order. They are asked for again after
+    // each hit, which may have made objects.
+    if (rules.hits == &ShotWithinRadius && !o.hitBoxFixed && !o.rotatedHitBox) {
+        for (bool again = true; again;) {
+            again = false;
+            const std::vector<uint32_t>* near = g_CharacterManager.passIndex.ShotsNear(o);
+            if (!near) break;
+            for (auto it = std::lower_bound(near->begin(), near->end(), from); it != near->end(); ++it) {
+                cPlayerBullet& shot = shots[*it];
+                if (!shot.active || !rules.hits(o, shot)) continue;
+                from = *it + 1;
+                TakeSoftShot(o, shot, rules);
+                again = true;
+                break;
+            }
+            if (!again) return;
         }
-        rules.react(o, shot);
-        const float sx = shot.x, sy = shot.y;
-        shot.Retire();
-        Sparks(o.sparkCount, sx, sy, rules.sparkEffect, kSparkSpeed, kSparkSpeedSpan,
-               o.hitAngle - kSparkHalfFan, kSparkFan, rules.sparkTint);
+    }
+    for (size_t i = from; i < shots.size(); ++i) {
+        cPlayerBullet& shot = shots[i];
+        if (shot.active && rules.hits(o, shot)) TakeSoftShot(o, shot, rules);
     }
 }
 

@@ -26,6 +26,7 @@ double Mag(double v) { return std::fabs(v); }
 
 void cObjectPassIndex::Open() {
     m_open = true;
+    ++m_passes;
     m_objectsBuilt = false;
     m_shotsBuilt = false;
     m_current = -1;

@@ -27,6 +27,9 @@ public:
     void Open();
     void Close();
     bool IsOpen() const { return m_open; }
+    // Counts the passes opened so far: what a caller learned in one pass it may keep for the
+    // rest of that pass while this number stays the same.
+    uint32_t Passes() const { return m_passes; }
     // Everything dropped (stage load, reset).
     void Clear();
 
@@ -67,6 +70,7 @@ private:
     void CheckNothingElseMoved();
 
     bool m_open = false;
+    uint32_t m_passes = 0;
     bool m_objectsBuilt = false;
     uint32_t m_flagStamp = 0;
     uint32_t m_generation = 0;

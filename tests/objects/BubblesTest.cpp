@@ -199,6 +199,58 @@ TEST_F(BubblesTest, OverlappingBubblesPushApart) {
     EXPECT_NEAR(right->driftX, 0.02f, 1e-7);
 }
 
+// Inside the collision pass a bubble looks only at the bubbles and shots near it; what it gains
+// is the same as from the walks over the whole list and ring in their order (each one's first
+// step still seeing the others' radii as they were left).
+TEST_F(BubblesTest, PushInThePassMatchesTheWalkOverTheList) {
+    const int kinds[3] = {112, 113, 114};
+    auto place = [&] {
+        std::vector<cBubble*> placed;
+        uint32_t seed = 7;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const float x = 150.0f + static_cast<float>((seed >> 8) % 700);
+            const float y = 120.0f + static_cast<float>((seed >> 20) % 450);
+            placed.push_back(dynamic_cast<cBubble*>(PlaceReady(kinds[i % 3], x, y)));
+            placed.back()->hp = 2.0f;
+            // Shots left of x 300 would leave the window around the camera, which is on her.
+            if (i % 4 == 0 && x > 300.0f) FireShot(x + 20.0f, y - 15.0f);
+        }
+        return placed;
+    };
+    const size_t start = g_CharacterManager.mapObjects.size();
+    std::vector<cBubble*> inPass = place();
+    RunFrames(1);
+    std::vector<std::pair<float, float>> passDrift;
+    std::vector<std::pair<float, int>> passHits;
+    int pushed = 0, hit = 0;
+    for (cBubble* b : inPass) {
+        passDrift.push_back({b->driftX, b->driftY});
+        passHits.push_back({b->hp, b->state});
+        pushed += b->driftX != 0.0f || b->driftY != 0.0f ? 1 : 0;
+        hit += b->hp < 2.0f ? 1 : 0;
+    }
+    EXPECT_GT(pushed, 20);
+    EXPECT_GE(hit, 6);
+    const size_t passObjects = g_CharacterManager.mapObjects.size() - start;
+    for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
+    RunFrames(1);
+    const size_t before = g_CharacterManager.mapObjects.size();
+    std::vector<cBubble*> walked = place();
+    for (cBubble* b : walked) {
+        b->age = 60;
+        b->Update();
+    }
+    for (cBubble* b : walked) b->Collide();
+    for (size_t i = 0; i < walked.size(); ++i) {
+        EXPECT_EQ(walked[i]->driftX, passDrift[i].first) << i;
+        EXPECT_EQ(walked[i]->driftY, passDrift[i].second) << i;
+        EXPECT_EQ(walked[i]->hp, passHits[i].first) << i;
+        EXPECT_EQ(walked[i]->state, passHits[i].second) << i;
+    }
+    EXPECT_EQ(g_CharacterManager.mapObjects.size() - before, passObjects);
+}
+
 // At the end of its lifetime a bubble's defeat starts in the next frame and pays in full seven
 // frames on; it leaves no children.
 TEST_F(BubblesTest, LifetimeEndsInAWholeBurst) {

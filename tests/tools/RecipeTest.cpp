@@ -105,6 +105,37 @@ TEST_F(RecipeTest, ShapesFillTheirOutlineOnly) {
     for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
+// Discs and rings are filled a row's run at a time: every pixel must still be the one whose
+// centre lies in the band, including the runs' ends, a ring's hole and shapes cut by the edge.
+TEST_F(RecipeTest, DiscsAndRingsHoldExactlyThePixelsWhoseCentresLieInTheirBand) {
+    struct stCase {
+        int cx, cy, outer, width;  // width 0: a disc
+    };
+    const stCase cases[] = {{16, 16, 1, 0},  {16, 16, 7, 0},   {15, 17, 12, 3}, {16, 16, 9, 1}, {16, 16, 6, 9},
+                            {0, 0, 10, 0},   {31, 5, 8, 4},    {3, 30, 13, 2},  {16, 16, 40, 30}, {-4, 16, 9, 0},
+                            {16, 16, 0, 0}};
+    for (const auto& c : cases) {
+        const std::string op = c.width == 0 ? "disc " + std::to_string(c.cx) + " " + std::to_string(c.cy) + " " +
+                                                  std::to_string(c.outer) + " ffffffff"
+                                            : "ring " + std::to_string(c.cx) + " " + std::to_string(c.cy) + " " +
+                                                  std::to_string(c.outer) + " " + std::to_string(c.width) + " ffffffff";
+        std::vector<datagen::stImageRecipe> recipes;
+        std::string error;
+        ASSERT_TRUE(datagen::ParseImageRecipes("image a.png 32 32 00000000\n" + op + "\n", recipes, &error)) << error;
+        datagen::stRgbaImage image;
+        ASSERT_TRUE(datagen::RenderImageRecipe(recipes[0], image, &error));
+        const int inner = c.width == 0 ? 0 : std::max(0, c.outer - c.width);
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double dx = x + 0.5 - c.cx, dy = y + 0.5 - c.cy, d2 = dx * dx + dy * dy;
+                const bool in = d2 <= double(c.outer) * c.outer && d2 >= double(inner) * inner;
+                if ((image.pixels[(y * 32 + x) * 4 + 3] != 0) != in) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << op;
+    }
+}
+
 // Every label of the demo recipes, read by a pattern of its own: the parsed label is exactly the
 // text after the four fields (a digit label like "2" in "text 24 4 20 ffffffff 2" must not be
 // found inside "24"), and it renders, alone, as that text and nothing else.

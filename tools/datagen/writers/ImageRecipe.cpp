@@ -100,13 +100,40 @@ void FillPolygon(stRgbaImage& img, const std::vector<int>& xy, uint32_t c) {
 }
 
 // Pixels whose centre lies within the given distance band of a centre (a disc when inner is 0).
+// Each row is filled as runs: the 4096-pixel backgrounds hold many large discs. The runs' ends
+// are found from a square-root guess, then settled by the exact test, so the pixels are the
+// ones a pixel-by-pixel test picks.
 void FillAnnulus(stRgbaImage& img, int cx, int cy, int outer, int inner, uint32_t c) {
-    for (int y = cy - outer; y <= cy + outer; ++y)
-        for (int x = cx - outer; x <= cx + outer; ++x) {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-            const double d2 = dx * dx + dy * dy;
-            if (d2 <= double(outer) * outer && d2 >= double(inner) * inner) Put(img, x, y, c);
+    const double outer2 = double(outer) * outer, inner2 = double(inner) * inner;
+    for (int y = cy - outer; y <= cy + outer; ++y) {
+        const double dy = y + 0.5 - cy;
+        auto d2 = [&](int x) {
+            const double dx = x + 0.5 - cx;
+            return dx * dx + dy * dy;
+        };
+        // The run of pixels with d2 within the limit (below it when strict) on this row.
+        auto run = [&](double limit, bool strict, int& from, int& to) {
+            auto in = [&](int x) { return strict ? d2(x) < limit : d2(x) <= limit; };
+            const double half = std::sqrt(std::max(0.0, limit - dy * dy));
+            to = static_cast<int>(std::floor(cx - 0.5 + half));
+            while (in(to + 1)) ++to;
+            while (to >= cx - outer - 1 && !in(to)) --to;
+            from = static_cast<int>(std::ceil(cx - 0.5 - half));
+            while (in(from - 1)) --from;
+            while (from <= to && !in(from)) ++from;
+        };
+        int from = 0, to = -1;
+        run(outer2, false, from, to);
+        if (from > to) continue;
+        int holeFrom = 0, holeTo = -1;
+        if (inner > 0) run(inner2, true, holeFrom, holeTo);
+        if (holeFrom > holeTo) {
+            FillRect(img, from, y, to - from + 1, 1, c);
+            continue;
         }
+        FillRect(img, from, y, std::min(to, holeFrom - 1) - from + 1, 1, c);
+        FillRect(img, std::max(from, holeTo + 1), y, to - std::max(from, holeTo + 1) + 1, 1, c);
+    }
 }
 
 void Stroke(stRgbaImage& img, int x0, int y0, int x1, int y1, int width, uint32_t c) {
@@ -225,12 +252,12 @@ bool RenderImageRecipe(const stImageRecipe& recipe, stRgbaImage& out, std::strin
         } else if (name == "frame") {
             Frame(out, i(0), i(1), i(2), i(3), c(5));
         } else if (name == "hgrad" || name == "vgrad") {
-            const bool horizontal = name == "hgrad";
-            for (int y = 0; y < i(3); ++y)
-                for (int x = 0; x < i(2); ++x) {
-                    const uint32_t col = horizontal ? Lerp(c(5), c(6), x, i(2) - 1) : Lerp(c(5), c(6), y, i(3) - 1);
-                    Put(out, i(0) + x, i(1) + y, col);
-                }
+            if (name == "vgrad") {
+                for (int y = 0; y < i(3); ++y) FillRect(out, i(0), i(1) + y, i(2), 1, Lerp(c(5), c(6), y, i(3) - 1));
+            } else {
+                for (int y = 0; y < i(3); ++y)
+                    for (int x = 0; x < i(2); ++x) Put(out, i(0) + x, i(1) + y, Lerp(c(5), c(6), x, i(2) - 1));
+            }
         } else if (name == "glow") {
             const int cx = i(0), cy = i(1), r = std::max(1, i(2));
             const uint32_t col = c(4);

@@ -25,6 +25,12 @@
 //   its breakup's frame 110 (57 new effects over 2,000 live ones);
 //   a frame of its pinned fight among 600 live enemy bullets.
 //
+// The world-3 boss's showcase 3_3 (variant 2, its mirror's beam), the fight's first 1,000
+// frames: goal <= 0.10 of the frame, and the boss's and mirror's share (both removed by
+// emptying the boss's slot when the fight starts), goal <= 0.01. The mirror's collision step
+// with 300 live shots against an ordinary object's shot test over the same shots: goal
+// <= 1.5 times.
+//
 // The crystal showcases 2_3 (the third crystal's rain) and 2_5 (the fifth crystal's aimed
 // shots), the same way: the fight's first 1,000 frames, goal <= 0.10, and the crystal's share
 // with its slot emptied when the fight starts, goal <= 0.01.
@@ -54,6 +60,7 @@
 
 #include "bosses/Boss1stStage.h"
 #include "bosses/Boss2World.h"
+#include "bosses/Boss3World.h"
 #include "bosses/Boss4World.h"
 #include "bosses/Boss5World.h"
 #include "bosses/Boss6World.h"
@@ -158,8 +165,9 @@ void BossFrame(benchmark::State& state, bool onBoss) {
     ResetAllState();
 }
 
-// Stage 3_1 loaded from the demo data and run until the boss fights; false when it cannot be.
-bool StartShowcase() {
+// A world-boss showcase (3_1 unless said) loaded from the demo data and run until the boss
+// fights; false when it cannot be.
+bool StartShowcase(int stage = 1) {
     ResetAllState();
     SetLogLevel(eLogLevel::Warning);
     DxSelectBackend(eDxBackend::Headless);
@@ -181,7 +189,7 @@ bool StartShowcase() {
     g_SceneId = eSceneId::Stage;
     g_CurrentSlot = 0;
     g_StageSelect.world = 3;
-    g_StageSelect.stage = 1;
+    g_StageSelect.stage = stage;
     g_StageSelect.startLevel = 1;
     g_StageStatus.level = 1;
     StartStage();
@@ -213,13 +221,16 @@ void StopShowcase() {
 
 // Mean CPU seconds of one stage frame over `frames` frames of the fight (CPU time, so a busy
 // machine does not count against the frame).
-double ShowcaseFrames(int frames, bool emptySlot) {
-    if (!StartShowcase()) return -1.0;
+double ShowcaseFrames(int frames, bool emptySlot, int stage = 1) {
+    if (!StartShowcase(stage)) return -1.0;
     if (emptySlot) g_CurrentBoss.reset();
     const std::clock_t t0 = std::clock();
     for (int i = 0; i < frames; ++i) {
         g_Player.invincibleTimer = 1000000;
         UpdateStageScene();
+        // The headless recorder's list of draw calls is the harness's, not the game's: left to
+        // grow over the run, its reallocations would be counted against whoever draws more.
+        DxHeadlessClearDrawCalls();
     }
     const double seconds = static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
     StopShowcase();
@@ -241,6 +252,78 @@ void BM_World1BossShowcase(benchmark::State& state) {
     state.counters["boss_fraction"] = (withBoss - without) / kFrameSeconds;
 }
 BENCHMARK(BM_World1BossShowcase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The world-3 boss's showcase (variant 2: the tour, the bullets, the mirror and from the phase's
+// frame 700 the beam): the fight's first 1000 frames, and the same with the boss's slot emptied
+// when the fight starts (its mirror, made on the phase's first frame, never comes).
+void BM_World3BossShowcase(benchmark::State& state) {
+    constexpr int kFightFrames = 1000;
+    double withBoss = 0.0, without = 0.0;
+    for (auto _ : state) {
+        withBoss = ShowcaseFrames(kFightFrames, false, 3);
+        without = ShowcaseFrames(kFightFrames, true, 3);
+        if (withBoss < 0.0 || without < 0.0) {
+            state.SkipWithError("the demo data's stage 3_3 did not reach the fight");
+            return;
+        }
+    }
+    state.counters["frame_fraction"] = withBoss / kFrameSeconds;
+    state.counters["boss_fraction"] = (withBoss - without) / kFrameSeconds;
+}
+BENCHMARK(BM_World3BossShowcase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The mirror's collision step against an ordinary object's shot test, over the same 300 live
+// shots in the same run (a third of them within reach): goal mirror / object <= 1.5. Each
+// shot that reaches is used up (with its sparks) in both, and the mirror's reflection hurts a
+// boss in the first slot.
+void BM_MirrorCollide(benchmark::State& state) {
+    Setup();
+    ReplaceBoss(g_CurrentBoss, std::make_unique<BenchBoss>());
+    World3Boss_Mirror mirror;
+    cEnemyObjectBase plain;
+    for (cEnemyObjectBase* o : {static_cast<cEnemyObjectBase*>(&mirror), &plain}) {
+        o->radius = 60;
+        o->hp = o->maxHp = 1e9f;
+        o->active = true;
+        o->SetPosition(kBossX, kBossY);
+    }
+    plain.damageable = true;
+    plain.knockByShots = false;
+    std::mt19937 rng(9);
+    auto arm = [](std::mt19937 shotRng) {
+        for (int i = 0; i < kShots; ++i) {
+            cPlayerBullet& shot = g_CharacterManager.playerShots[static_cast<size_t>(i)];
+            shot.active = 1;
+            shot.power = 1.0f;
+            shot.radius = 15;
+            shot.x = kBossX - 200.0f + static_cast<float>(shotRng() % 400);
+            shot.y = kBossY - 200.0f + static_cast<float>(shotRng() % 400);
+        }
+    };
+    double mirrorSeconds = 0.0, plainSeconds = 0.0;
+    for (auto _ : state) {
+        // Both meet the same shots.
+        const std::mt19937 shots(static_cast<uint32_t>(rng()));
+        for (const bool isMirror : {true, false}) {
+            arm(shots);
+            for (int& c : g_SeCooldown) c = 0;
+            g_CurrentBoss->invulnerableFrames = 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            if (isMirror) {
+                mirror.Collide();
+            } else {
+                plain.HitByPlayerShots();
+            }
+            (isMirror ? mirrorSeconds : plainSeconds) +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        benchmark::DoNotOptimize(g_CurrentBoss->hp);
+    }
+    state.counters["mirror_vs_object"] = plainSeconds > 0.0 ? mirrorSeconds / plainSeconds : 0.0;
+    state.counters["mirror_us"] = mirrorSeconds / static_cast<double>(state.iterations()) * 1e6;
+    ResetAllState();
+}
+BENCHMARK(BM_MirrorCollide)->Unit(benchmark::kMicrosecond);
 
 void BM_BossNoHit(benchmark::State& state) { BossFrame(state, false); }
 void BM_BossAllHitting(benchmark::State& state) { BossFrame(state, true); }

@@ -395,6 +395,12 @@ TEST_F(Boss3WorldTest, MirrorTurnsShotsIntoDamageToTheBoss) {
     EXPECT_NEAR(b.hp, hp2 - 0.15f, 1e-4);
     EXPECT_EQ(Plays(g_SeEnemybullethit_s), 1);  // still limited
 
+    // A shot far off still sounds the hit once the limiter has run down.
+    for (const cPlayerBullet& s : g_CharacterManager.playerShots) ASSERT_FALSE(s.active && std::fabs(s.x - 300.0f) < 100.0f);
+    g_SeCooldown[4] = 0;
+    m.Collide();
+    EXPECT_EQ(Plays(g_SeEnemybullethit_s), 2);
+
     // With the first slot empty the shot is still used up; nothing else is hurt.
     ClearBossSlots();
     cPlayerBullet& lone = Shoot(300.0f, 300.0f);

@@ -45,6 +45,14 @@
 // goal <= 0.01 of the frame. The world-6 boss's endless stream (variant 3 past its timeline)
 // in its showcase 3_6 with 600 live bullets and 300 objects: whole stage frames goal <= 0.10,
 // the boss's share (the same frames of the same run with its slot emptied) <= 0.01.
+//
+// The world-2 boss's Update among 600 live bullets all old enough to be absorbed: none of them
+// touching it, goal <= 0.01 of the frame; all of them touching it (each absorbed with its
+// flash), goal <= 0.02.
+//
+// The world-4 boss's showcase 3_4: its variant-0 frame 830, a ring of 46 bullets fired into a
+// ring of 600 live bullets, whole stage frames goal <= 0.10, and the boss's share (the same
+// frame with its slot emptied, same run) goal <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,7 +65,9 @@
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
+#include "bosses/Boss2World.h"
 #include "bosses/Boss3World.h"
+#include "bosses/Boss4World.h"
 #include "bosses/Boss5thStage.h"
 #include "bosses/Boss5World.h"
 #include "bosses/Boss6World.h"
@@ -649,6 +659,98 @@ void BM_LastBossBattleFrame(benchmark::State& state) {
     LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Battle), 100, &FillBullets);
 }
 BENCHMARK(BM_LastBossBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// Every bullet record live and old enough to be absorbed: on the boss at (x, y) or far from it.
+void ArmOldBullets(bool touching, float x, float y, std::mt19937& rng) {
+    for (auto& b : g_CharacterManager.enemyBullets) {
+        b->active = true;
+        b->state = 1;
+        b->subKind = 35;
+        b->radius = 10;
+        b->timer = 150 + static_cast<int>(rng() % 100);
+        const float bx = touching ? x - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 300);
+        const float by = touching ? y - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 720);
+        b->SetPosition(bx, by);
+    }
+}
+
+void World2Absorbing(benchmark::State& state, bool touching) {
+    Setup();
+    Boss_2World boss;
+    boss.SetPosition(900.0f, 360.0f);
+    boss.active = true;
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.StartStock(0);
+    boss.Bind(&Boss_2World::Phase0);
+    std::mt19937 rng(7);
+    double seconds = 0.0;
+    long absorbed = 0;
+    ArmOldBullets(touching, boss.prevX, boss.prevY, rng);
+    for (auto _ : state) {
+        if (touching) ArmOldBullets(true, boss.prevX, boss.prevY, rng);
+        const auto t0 = std::chrono::steady_clock::now();
+        boss.Update();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (const auto& b : g_CharacterManager.enemyBullets) absorbed += b->active ? 0 : 1;
+        boss.timer = 1;
+        boss.stockTimer = 3600;
+        boss.x = boss.prevX;
+        boss.y = boss.prevY;
+    }
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["absorbed"] = static_cast<double>(absorbed) / static_cast<double>(state.iterations());
+    ResetAllState();
+}
+void BM_World2AbsorbNoneTouching(benchmark::State& state) { World2Absorbing(state, false); }
+void BM_World2AbsorbAllTouching(benchmark::State& state) { World2Absorbing(state, true); }
+BENCHMARK(BM_World2AbsorbNoneTouching)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_World2AbsorbAllTouching)->Unit(benchmark::kMicrosecond);
+
+void BM_World4RingFrame(benchmark::State& state) {
+    constexpr int kVolleyFrame = 830;
+    constexpr int kVolleyBullets = 46;
+    if (!StartArena(4, 3)) {
+        state.SkipWithError("the demo showcase 3_4 did not start (build demo_data)");
+        return;
+    }
+    auto* boss = dynamic_cast<Boss_4World*>(g_CurrentBoss.get());
+    if (!boss) {
+        state.SkipWithError("the showcase 3_4 holds no world-4 boss");
+        EndArena();
+        return;
+    }
+    boss->Init();
+    boss->bossState = eBossState::Fighting;
+    boss->StartStock(0);
+    boss->Bind(&Boss_4World::Phase0);
+    const float restX = boss->x, restY = boss->y;
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss->x = boss->prevX = restX;
+            boss->y = boss->prevY = restY;
+            boss->timer = kVolleyFrame - 1;
+            boss->stockTimer = 5400;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss->hp = withBoss ? boss->maxHp : 0.0f;
+            boss->active = withBoss;
+            for (int i = 0; i < kVolleyBullets; ++i)
+                g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_World4RingFrame)->Unit(benchmark::kMicrosecond);
 
 // The box in its last phase, put just beyond the view box's right edge before each frame, so
 // the frame's dash ends in a ring of 70 turning bullets among 530 live ones.

@@ -25,6 +25,12 @@
 //   its breakup's frame 110 (57 new effects over 2,000 live ones);
 //   a frame of its pinned fight among 600 live enemy bullets.
 //
+// The seventh stage boss in its arena 1-7: 600 frames of its second phase's beams and top
+// curtain (from the fight's frame 1,000); a variant-4 ring frame (the box leaving the view in
+// its last phase) into a ring of 600 live bullets; and the fifth in its arena 1-6 swollen to
+// radius 550 under 300 live shots, all touching it. Whole stage frames goal <= 0.10 each, the
+// boss's share (same frames, slot emptied, same run) <= 0.01.
+//
 // The world-3 boss's showcase 3_3 (variant 2, its mirror's beam), the fight's first 1,000
 // frames: goal <= 0.10 of the frame, and the boss's and mirror's share (both removed by
 // emptying the boss's slot when the fight starts), goal <= 0.01. The mirror's collision step
@@ -39,6 +45,14 @@
 // goal <= 0.01 of the frame. The world-6 boss's endless stream (variant 3 past its timeline)
 // in its showcase 3_6 with 600 live bullets and 300 objects: whole stage frames goal <= 0.10,
 // the boss's share (the same frames of the same run with its slot emptied) <= 0.01.
+//
+// The world-2 boss's Update among 600 live bullets all old enough to be absorbed: none of them
+// touching it, goal <= 0.01 of the frame; all of them touching it (each absorbed with its
+// flash), goal <= 0.02.
+//
+// The world-4 boss's showcase 3_4: its variant-0 frame 830, a ring of 46 bullets fired into a
+// ring of 600 live bullets, whole stage frames goal <= 0.10, and the boss's share (the same
+// frame with its slot emptied, same run) goal <= 0.01.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -51,10 +65,14 @@
 #include <vector>
 
 #include "bosses/Boss1stStage.h"
+#include "bosses/Boss2World.h"
 #include "bosses/Boss3World.h"
+#include "bosses/Boss4World.h"
+#include "bosses/Boss5thStage.h"
 #include "bosses/Boss5World.h"
 #include "bosses/Boss6World.h"
 #include "bosses/Boss7World.h"
+#include "bosses/Boss7thStage.h"
 #include "bosses/RegisterBosses.h"
 #include "engine/core/GameState.h"
 #include "engine/core/SaveData.h"
@@ -366,11 +384,11 @@ double TimedStageFrame() {
     return seconds;
 }
 
-// The fight's first frames after the entry in arena 1-`stage`, with the boss or with its slot
-// emptied when the fight starts.
-double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames) {
+// The fight's first frames after the entry in arena 1-`stage` (or those after `lead` more
+// untimed frames), with the boss or with its slot emptied when the timing starts.
+double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames, int lead = 0) {
     if (!StartArena(stage)) return -1.0;
-    for (int i = 0; i < kEntryFrames; ++i) TimedStageFrame();
+    for (int i = 0; i < kEntryFrames + lead; ++i) TimedStageFrame();
     if (!withBoss) ClearBossSlots();
     double seconds = 0;
     for (int i = 0; i < frames; ++i) seconds += TimedStageFrame();
@@ -379,11 +397,11 @@ double FightSeconds(bool withBoss, int stage = 2, int frames = kArenaFightFrames
 }
 
 // Whole frames of a stage boss's arena and the boss's share of them.
-void StageBossArenaFight(benchmark::State& state, int stage, int frames) {
+void StageBossArenaFight(benchmark::State& state, int stage, int frames, int lead = 0) {
     double with = 0, without = 0;
     for (auto _ : state) {
-        with += FightSeconds(true, stage, frames);
-        without += FightSeconds(false, stage, frames);
+        with += FightSeconds(true, stage, frames, lead);
+        without += FightSeconds(false, stage, frames, lead);
         if (with < 0 || without < 0) {
             state.SkipWithError("the demo arena did not start (build demo_data)");
             return;
@@ -396,6 +414,10 @@ void StageBossArenaFight(benchmark::State& state, int stage, int frames) {
 
 void BM_FourthBossFlowerFight(benchmark::State& state) { StageBossArenaFight(state, 5, 1800); }
 BENCHMARK(BM_FourthBossFlowerFight)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Phases 0 and 1 take the fight's first 1,000 frames.
+void BM_SeventhBossCurtainPhase(benchmark::State& state) { StageBossArenaFight(state, 7, 600, 1000); }
+BENCHMARK(BM_SeventhBossCurtainPhase)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SecondBossArenaFight(benchmark::State& state) { StageBossArenaFight(state, 3, kArenaFightFrames); }
 BENCHMARK(BM_SecondBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -637,6 +659,181 @@ void BM_LastBossBattleFrame(benchmark::State& state) {
     LastBossFrame(state, cBossBase::ActionOf(&Boss_7World::Battle), 100, &FillBullets);
 }
 BENCHMARK(BM_LastBossBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// Every bullet record live and old enough to be absorbed: on the boss at (x, y) or far from it.
+void ArmOldBullets(bool touching, float x, float y, std::mt19937& rng) {
+    for (auto& b : g_CharacterManager.enemyBullets) {
+        b->active = true;
+        b->state = 1;
+        b->subKind = 35;
+        b->radius = 10;
+        b->timer = 150 + static_cast<int>(rng() % 100);
+        const float bx = touching ? x - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 300);
+        const float by = touching ? y - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 720);
+        b->SetPosition(bx, by);
+    }
+}
+
+void World2Absorbing(benchmark::State& state, bool touching) {
+    Setup();
+    Boss_2World boss;
+    boss.SetPosition(900.0f, 360.0f);
+    boss.active = true;
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.StartStock(0);
+    boss.Bind(&Boss_2World::Phase0);
+    std::mt19937 rng(7);
+    double seconds = 0.0;
+    long absorbed = 0;
+    ArmOldBullets(touching, boss.prevX, boss.prevY, rng);
+    for (auto _ : state) {
+        if (touching) ArmOldBullets(true, boss.prevX, boss.prevY, rng);
+        const auto t0 = std::chrono::steady_clock::now();
+        boss.Update();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (const auto& b : g_CharacterManager.enemyBullets) absorbed += b->active ? 0 : 1;
+        boss.timer = 1;
+        boss.stockTimer = 3600;
+        boss.x = boss.prevX;
+        boss.y = boss.prevY;
+    }
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["absorbed"] = static_cast<double>(absorbed) / static_cast<double>(state.iterations());
+    ResetAllState();
+}
+void BM_World2AbsorbNoneTouching(benchmark::State& state) { World2Absorbing(state, false); }
+void BM_World2AbsorbAllTouching(benchmark::State& state) { World2Absorbing(state, true); }
+BENCHMARK(BM_World2AbsorbNoneTouching)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_World2AbsorbAllTouching)->Unit(benchmark::kMicrosecond);
+
+void BM_World4RingFrame(benchmark::State& state) {
+    constexpr int kVolleyFrame = 830;
+    constexpr int kVolleyBullets = 46;
+    if (!StartArena(4, 3)) {
+        state.SkipWithError("the demo showcase 3_4 did not start (build demo_data)");
+        return;
+    }
+    auto* boss = dynamic_cast<Boss_4World*>(g_CurrentBoss.get());
+    if (!boss) {
+        state.SkipWithError("the showcase 3_4 holds no world-4 boss");
+        EndArena();
+        return;
+    }
+    boss->Init();
+    boss->bossState = eBossState::Fighting;
+    boss->StartStock(0);
+    boss->Bind(&Boss_4World::Phase0);
+    const float restX = boss->x, restY = boss->y;
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss->x = boss->prevX = restX;
+            boss->y = boss->prevY = restY;
+            boss->timer = kVolleyFrame - 1;
+            boss->stockTimer = 5400;
+            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
+            boss->hp = withBoss ? boss->maxHp : 0.0f;
+            boss->active = withBoss;
+            for (int i = 0; i < kVolleyBullets; ++i)
+                g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_World4RingFrame)->Unit(benchmark::kMicrosecond);
+
+// The box in its last phase, put just beyond the view box's right edge before each frame, so
+// the frame's dash ends in a ring of 70 turning bullets among 530 live ones.
+void BM_SeventhBoxRingFrame(benchmark::State& state) {
+    if (!StartArena(7)) {
+        state.SkipWithError("the demo arena 1-7 did not start (build demo_data)");
+        return;
+    }
+    g_CharacterManager.CreateMapObject(980, 380, 262, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1);
+    auto& boss = static_cast<Boss_7thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_7thStage::Attack4);
+    std::mt19937 rng(3);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            FillBullets(rng);
+            boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            boss.work13 = 3;
+            boss.work1 = 0;
+            boss.timer = 100;
+            boss.stockTimer = 59940;
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+            g_CharacterManager.bulletRing.cursor = 0;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_SeventhBoxRingFrame)->Unit(benchmark::kMicrosecond);
+
+// The ball swollen to radius 550 with 300 of her shots on it (each used up with its sound and
+// sparks); its hit count is held below the answer, so no walkers pile up over the run.
+void BM_FifthBossSwollenFrame(benchmark::State& state) {
+    if (!StartArena(6)) {
+        state.SkipWithError("the demo arena 1-6 did not start (build demo_data)");
+        return;
+    }
+    auto& boss = static_cast<Boss_5thStage&>(*g_CurrentBoss);
+    boss.Init();
+    boss.fparam0 = 1.0f;
+    boss.bossState = eBossState::Fighting;
+    boss.Bind(&Boss_5thStage::Attack0);
+    std::mt19937 rng(4);
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
+            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+            boss.radius = 550;
+            boss.work13 = 0;
+            boss.direction = 0.0f;
+            boss.stockTimer = 12000;
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            for (int i = 0; i < kShots; ++i) {
+                cPlayerBullet& shot = g_CharacterManager.playerShots[static_cast<size_t>(i)];
+                shot.active = 1;
+                shot.power = 1.0f;
+                shot.radius = 15;
+                shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
+                shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
+            }
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+BENCHMARK(BM_FifthBossSwollenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -197,12 +197,10 @@ bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) { return &o ==
 
 // One flag's walk as the plain loop over the map objects makes it:
 //   for each object o that carries the flag: contact(e, o); e.UpdateHitBox();
-// Inside a pass only the objects whose boxes may touch e's are visited, still in list order.
+// Inside a pass only the objects whose boxes overlap e's are visited, still in list order.
 // `contact` acts only on an object whose box overlaps e's, and the box refresh after an object
 // it did not act on repeats the one before, so both are left out; but the first object is
-// always visited, since e's box may be stale until the refresh after it. The candidates are
-// asked for around e's box with a margin; after a contact they are asked for again only when
-// the contact moved e's box out of that margin or changed a flag (no other object moves).
+// always visited, since e's box may be stale until the refresh after it.
 template <typename Carries, typename Contact>
 void WalkFlagged(cEnemyObjectBase& e, ePassFlag which, Carries carries, Contact contact) {
     auto& objects = g_CharacterManager.mapObjects;
@@ -226,34 +224,15 @@ void WalkFlagged(cEnemyObjectBase& e, ePassFlag which, Carries carries, Contact 
         contact(e, *objects[*first]);
         e.UpdateHitBox();
     }
-    constexpr float kMargin = 32.0f;
-    std::vector<uint32_t> near;
-    float areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
-    uint32_t generation = 0;
-    bool asked = false;
-    for (bool again = true; again;) {
-        again = false;
-        const float bottom = e.y + ToFloat(e.halfHeight);
-        const float left = std::min(e.hitLeft, e.hitRight), right = std::max(e.hitLeft, e.hitRight);
-        const float top = std::min(e.hitTop, bottom), lowest = std::max(e.hitTop, bottom);
-        if (!asked || index.Generation() != generation ||
-            !(left >= areaLeft && right <= areaRight && top >= areaTop && lowest <= areaBottom)) {
-            areaLeft = left - kMargin, areaRight = right + kMargin;
-            areaTop = top - kMargin, areaBottom = lowest + kMargin;
-            const std::vector<uint32_t>& found = index.FlaggedNear(which, areaLeft, areaTop, areaRight, areaBottom);
-            near.assign(found.begin(), found.end());
-            generation = index.Generation();
-            asked = true;
-        }
-        for (auto it = std::lower_bound(near.begin(), near.end(), from); it != near.end(); ++it) {
-            const cEnemyObjectBase& o = *objects[*it];
-            if (!carries(o) || !BoxesOverlap(e, o)) continue;
-            from = *it + 1;
-            contact(e, o);
-            e.UpdateHitBox();
-            again = true;
-            break;
-        }
+    cFlaggedCursor cursor(index, which);
+    for (;;) {
+        const int64_t next = cursor.Next(from, e.hitLeft, e.hitTop, e.hitRight, e.y + ToFloat(e.halfHeight));
+        if (next < 0) return;
+        from = static_cast<uint32_t>(next) + 1;
+        const cEnemyObjectBase& o = *objects[static_cast<size_t>(next)];
+        if (!carries(o)) continue;
+        contact(e, o);
+        e.UpdateHitBox();
     }
 }
 }  // namespace

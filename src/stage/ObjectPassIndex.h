@@ -12,8 +12,15 @@
 //    object that is colliding to its own queries;
 //  - callers query again after every contact they act on (a contact may move or flag things).
 // A Collide moves no other object's box; the pass's end checks that in debug builds.
+//
+// Two broad phases answer: FlaggedNear's sorted grid of the boxes as they were when the lists
+// were built (objects moved since are offered to every query), and the strips behind
+// cFlaggedCursor, which keep every box where it is now. A crowd of large solid bodies pushes
+// each other out many times a frame, and each push may carry the walker out of the area it
+// asked about: the strips answer such a question with a few word ORs and no sorting.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "stage/BoxGrid.h"
@@ -53,21 +60,45 @@ public:
     // Counts the rebuilds of the flag lists: while it stays the same, an answer of FlaggedNear
     // still holds every object that may touch any box inside the rectangle asked for.
     uint32_t Generation() {
-        RefreshObjects();
+        if (ListsStale()) RefreshObjects();
         return m_generation;
     }
 
 private:
+    friend class cFlaggedCursor;
+
+    // The flagged objects' boxes as they are now, in list order, and strips across the field,
+    // columns and rows, each holding one bit per list position for the boxes that reach into
+    // it: the boxes that may touch a rectangle are those in one of its columns and one of its
+    // rows. Boxes and rectangles beyond the strips fall into the outermost ones, so a box that
+    // leaves the area the strips were laid over is still found; a box with a NaN side overlaps
+    // nothing and is filed nowhere.
+    struct stStrips {
+        std::vector<float> left, top, right, bottom;  // padded to whole groups of four with NaN
+        double originX = 0.0, originY = 0.0, perStrip = 1.0;
+        int columns = 1, rows = 1;
+        size_t words = 0;
+        std::vector<uint64_t> columnBits, rowBits;  // `words` per strip
+    };
+
     struct stFlagged {
         std::vector<uint32_t> list;
-        std::vector<stGridBox> filed;  // the boxes as filed, in list order
-        cBoxGrid grid;
-        std::vector<uint32_t> moved;  // re-filed: offered to every query
+        std::vector<stGridBox> filed;  // the boxes when the list was built, in list order
+        cBoxGrid grid;                 // of `filed`, built on the first FlaggedNear
+        bool gridAsked = false;
+        std::vector<uint32_t> moved;  // moved since the list was built: offered to every query
+        stStrips now;
     };
     stFlagged& Of(ePassFlag which) { return which == ePassFlag::Solid ? m_solid : m_platform; }
     void RefreshObjects();
+    // The objects' flags or number changed since the lists were built.
+    bool ListsStale() const;
+    void BuildStrips(stFlagged& f);
+    static bool StripSpan(const stStrips& s, float lo, float hi, bool vertical, int& first, int& last);
+    static void FileBox(stStrips& s, size_t position, bool set);
     void RefreshShots();
     void CheckNothingElseMoved();
+    std::vector<uint64_t>& AcquireBits();
 
     bool m_open = false;
     uint32_t m_passes = 0;
@@ -78,6 +109,9 @@ private:
     stFlagged m_solid, m_platform;
     int64_t m_current = -1;  // the object colliding in the map-object pass
     std::vector<uint32_t> m_result;
+    // The cursors' candidate bits, one buffer per cursor alive (a contact may start a walk).
+    std::deque<std::vector<uint64_t>> m_cursorBits;
+    size_t m_cursors = 0;
 
     bool m_shotsBuilt = false;
     uint32_t m_shotChanges = 0, m_shotStamp = 0;
@@ -85,6 +119,38 @@ private:
     double m_maxShotRadius = 0.0;
     cBoxGrid m_shotGrid;
     bool m_shotGridBuilt = false;
+};
+
+// One object's walk over the objects that carry a flag, in list order, while its own box moves
+// from contact to contact: Next names the first object from an id on whose box overlaps the
+// walker's as the default collision tests it (left < other's right, right > other's left,
+// top < other's bottom, bottom > other's top). The candidates of an area around the walker are
+// kept until its box leaves that area or the lists are rebuilt.
+class cFlaggedCursor {
+public:
+    // Only while a pass is open (Flagged answers).
+    cFlaggedCursor(cObjectPassIndex& index, ePassFlag which);
+    ~cFlaggedCursor();
+    cFlaggedCursor(const cFlaggedCursor&) = delete;
+    cFlaggedCursor& operator=(const cFlaggedCursor&) = delete;
+    // The id, or -1 when no object from `from` on overlaps.
+    int64_t Next(uint32_t from, float left, float top, float right, float bottom);
+
+private:
+    void Ask(float left, float top, float right, float bottom);
+
+    cObjectPassIndex& m_index;
+    ePassFlag m_which;
+    bool m_asked = false;
+    uint32_t m_generation = 0;
+    size_t m_lastPosition = SIZE_MAX;
+    // The colliding object's place in the list (SIZE_MAX: not in it) as of m_positionGeneration.
+    size_t m_currentPosition = SIZE_MAX;
+    uint32_t m_positionGeneration = 0;
+    bool m_positionKnown = false;
+    uint32_t m_lastGeneration = 0;
+    float m_areaLeft = 0, m_areaTop = 0, m_areaRight = 0, m_areaBottom = 0;
+    std::vector<uint64_t>& m_candidates;  // one bit per list position
 };
 
 // Opens the index for the length of one pass.

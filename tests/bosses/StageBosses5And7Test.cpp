@@ -667,11 +667,15 @@ TEST_F(StageBossEnds5And7Test, FifthDefeatClearsTheFieldThenFinishes) {
             g_Player.hp = 3;
         }
         cEnemyObjectBase* walker = Place(42, 300.0f, 300.0f);
+        // The clearing end flags every listed object, a scroll point too.
+        cEnemyObjectBase* point = Place(225, 200.0f, 200.0f);
+        ASSERT_NE(point, nullptr);
         g_CharacterManager.FireEnemyBullet(300, 300, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f);
         LastShot(b);
         RunFrames(1);
         EXPECT_EQ(b->action, A::ActionOf(&Boss_5thStage::Dying));
         EXPECT_FALSE(Alive(walker));
+        EXPECT_FALSE(Alive(point));
         EXPECT_EQ(ActiveEnemyBullets(), 0);
         EXPECT_EQ(ActiveGems(), hurt ? 35 : 36);
         RunFrames(181);
@@ -682,6 +686,34 @@ TEST_F(StageBossEnds5And7Test, FifthDefeatClearsTheFieldThenFinishes) {
         EXPECT_EQ(Placed(430).size(), lifeUps + 1);
         EXPECT_EQ(g_StageStatus.level, level + 1);
     }
+}
+
+// The escort ends by the plain protocol: its spike balls stay through the dying; the fifth's
+// first passive fight leaves the scroll route in mode 2 after its end.
+TEST_F(StageBossEnds5And7Test, PlainEndsLeaveTheFieldAsItIs) {
+    Watch(g_SeStageclear);
+    cBossBase* b = FightFromStart(262, 1);
+    ASSERT_NE(b, nullptr);
+    cEnemyObjectBase* spikes = Place(37, 300.0f, 200.0f, 0, 0.0f);
+    ASSERT_NE(spikes, nullptr);
+    LastShot(b);
+    RunFrames(1, true);
+    EXPECT_EQ(b->action, A::ActionOf(&Boss_7thStage::Dying));
+    RunFrames(181, true);
+    EXPECT_TRUE(Alive(spikes));
+    RunFrames(1, true);
+    EXPECT_EQ(g_StageStatus.state, StageStateNum::StageClear);
+
+    g_StageStatus.state = StageStateNum::Play;
+    g_Camera.scrollMode = 0;
+    b = FightFromStart(258, 1);
+    ASSERT_NE(b, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(g_Camera.scrollMode, 2);
+    LastShot(b);
+    RunFrames(183);
+    EXPECT_FALSE(b->active);
+    EXPECT_EQ(g_Camera.scrollMode, 2);
 }
 
 // The passive fight ends only at time-up: 200 seconds after its start (frame 12260 from the

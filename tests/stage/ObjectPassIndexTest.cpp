@@ -81,13 +81,18 @@ TEST(BoxGridTest, EveryQueryFindsWhatAWalkOverAllBoxesFinds) {
 }
 
 // A stage object with the base class's collision and shot tests that may, from its own
-// Collide, flip another object's flags or add a solid object to the list.
+// Collide, flip another object's flags, add a solid object to the list or jump far away.
 class Probe : public cEnemyObjectBase {
 public:
     int flipSolid = -1, flipPlatform = -1;
     bool spawns = false;
+    float jumpTo = 0.0f;
     void Collide() override {
         auto& objects = g_CharacterManager.mapObjects;
+        if (jumpTo != 0.0f) {
+            x = jumpTo;
+            UpdateHitBox();
+        }
         if (flipSolid >= 0) objects[static_cast<size_t>(flipSolid)]->solid = !objects[static_cast<size_t>(flipSolid)]->solid;
         if (flipPlatform >= 0)
             objects[static_cast<size_t>(flipPlatform)]->platform = !objects[static_cast<size_t>(flipPlatform)]->platform;
@@ -149,6 +154,10 @@ protected:
             if (i % 23 == 5) o->flipSolid = pick(320);
             if (i % 29 == 7) o->flipPlatform = pick(320);
             o->spawns = i % 61 == 11;
+            // Beyond the area the lists were built over, either way; and boxes that are not finite.
+            if (i % 31 == 3) o->jumpTo = pick(2) == 0 ? -3000.0f - static_cast<float>(pick(500)) : 9000.0f;
+            if (i % 43 == 9) o->SetPosition(std::numeric_limits<float>::quiet_NaN(), y);
+            if (i % 47 == 13) o->SetPosition(x, std::numeric_limits<float>::infinity());
             // Boxes a few frames stale, as an object's own Update leaves them.
             o->x += static_cast<float>(pick(9) - 4);
             m.mapObjects.push_back(std::move(o));

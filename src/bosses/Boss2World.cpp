@@ -108,19 +108,8 @@ void RainDrop(float x) {
 
 Boss_2World::Boss_2World() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 80;
-    halfHeight = 80;
+    SetWorldBossBody(100, 80, 80);
     subKind = kIdle;
-    angle = 0;
-    stockMaxHp[0] = 500.0f;
-    stockMaxHp[1] = 550.0f;
-    stockMaxHp[2] = 600.0f;
-    stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     Bind(&Boss_2World::Intro);
 }
 

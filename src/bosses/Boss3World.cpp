@@ -125,18 +125,7 @@ void DrawHaloAndBody(const cEnemyObjectBase& e, int alpha, float row) {
 
 Boss_3World::Boss_3World() {
     kind = kBossKind;
-    radius = 60;
-    halfWidth = 55;
-    halfHeight = 70;
-    angle = 0;
-    stockMaxHp[0] = 500.0f;
-    stockMaxHp[1] = 550.0f;
-    stockMaxHp[2] = 600.0f;
-    stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
+    SetWorldBossBody(60, 55, 70);
     // Shots meet its box (rebuilt from the position by Collide); the stick its radius.
     hitBoxFixed = true;
     Bind(&Boss_3World::Intro);

@@ -103,19 +103,9 @@ constexpr stCall kRackets[] = {
 
 Boss_4World::Boss_4World() {
     kind = kKind;
-    radius = 100;
-    halfWidth = 70;
-    halfHeight = 400;
-    angle = 0;
-    stockMaxHp[0] = 500.0f;
-    stockMaxHp[1] = 550.0f;
-    stockMaxHp[2] = 600.0f;
-    stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    damageable = true;
+    SetWorldBossBody(100, 70, 400);
     hitBoxFixed = true;
     stickHittable = false;
-    solid = false;
     Bind(&Boss_4World::Intro);
 }
 

@@ -79,18 +79,7 @@ constexpr stColumn kColumns[] = {
 
 Boss_5World::Boss_5World() {
     kind = kKind;
-    radius = kRadius;
-    halfWidth = 60;
-    halfHeight = 60;
-    angle = 0;
-    stockMaxHp[0] = 500.0f;
-    stockMaxHp[1] = 550.0f;
-    stockMaxHp[2] = 600.0f;
-    stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
+    SetWorldBossBody(kRadius, 60, 60);
     Bind(&Boss_5World::Intro);
 }
 

@@ -93,18 +93,7 @@ void Shooter(float x, float y, int angle, int third) {
 
 Boss_6World::Boss_6World() {
     kind = kKind;
-    radius = 50;
-    halfWidth = 50;
-    halfHeight = 50;
-    angle = 0;
-    stockMaxHp[0] = 500.0f;
-    stockMaxHp[1] = 550.0f;
-    stockMaxHp[2] = 600.0f;
-    stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
+    SetWorldBossBody(50, 50, 50);
     Bind(&Boss_6World::Intro);
 }
 

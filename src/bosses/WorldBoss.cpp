@@ -106,3 +106,18 @@ void cWorldBoss::Sway() {
     angle = AddToAngle(angle, kSwayStep);
     y = static_cast<float>(static_cast<double>(y) + kSwayHeight * static_cast<double>(SinAngle(angle)));
 }
+
+void cWorldBoss::SetWorldBossBody(int bodyRadius, int halfW, int halfH) {
+    radius = bodyRadius;
+    halfWidth = halfW;
+    halfHeight = halfH;
+    angle = 0;
+    stockMaxHp[0] = 500.0f;
+    stockMaxHp[1] = 550.0f;
+    stockMaxHp[2] = 600.0f;
+    stockMaxHp[3] = 700.0f;
+    hp = maxHp = 500.0f;
+    stickHittable = true;
+    damageable = true;
+    solid = false;
+}

@@ -16,7 +16,9 @@ using Field = stSaveField<stGlobalSave>;
 
 // File member order (1..11) differs from the record's memory order.
 const std::vector<Field>& GlobalSaveFields() {
-    static const std::vector<Field> fields = {
+    // Never destroyed: the files are also written from the exit handler, after exit() has
+    // destroyed the statics built since the handler was installed.
+    static const std::vector<Field>& fields = *new std::vector<Field>{
         GLOBAL_FIELD(0, 0, 0, m_SeVolume),     GLOBAL_FIELD(0, 0, 0, m_BgmVolume),
         GLOBAL_FIELD(0, 0, 0, m_VoiceVolume),  GLOBAL_FIELD(0, 0, 0, m_StageStartCount),
         GLOBAL_FIELD(0, 0, 0, m_Reserved0),    GLOBAL_FIELD(0, 0, 0, m_ScreenMode),

@@ -15,7 +15,9 @@ using Field = stSaveField<stResultRanking>;
     }
 
 const std::vector<Field>& ResultSaveFields() {
-    static const std::vector<Field> fields = {
+    // Never destroyed: the files are also written from the exit handler, after exit() has
+    // destroyed the statics built since the handler was installed.
+    static const std::vector<Field>& fields = *new std::vector<Field>{
         RANKING_FIELD(Int, 0, m_Count),      RANKING_FIELD(Int, 1, m_Level),
         RANKING_FIELD(Int, 1, m_MaxRank),    RANKING_FIELD(Uint, 1, m_Score),
         RANKING_FIELD(Int, 1, m_MaxTension), RANKING_FIELD(Int, 1, m_StickStyle),

@@ -40,7 +40,9 @@ constexpr int ShapeRank(std::initializer_list<int> dims) {
 // File member order (1..25).
 const std::vector<Field>& SaveDataFields() {
     constexpr int S = kSaveSlotCount, W = kSaveWorldCount, T = kSaveStageCount;
-    static const std::vector<Field> fields = {
+    // Never destroyed: the files are also written from the exit handler, after exit() has
+    // destroyed the statics built since the handler was installed.
+    static const std::vector<Field>& fields = *new std::vector<Field>{
         SAVE_FIELD(Int, m_Used, S),
         SAVE_FIELD(Int, m_BestLevel, S),
         SAVE_FIELD(Int, m_PlaySeconds, S),

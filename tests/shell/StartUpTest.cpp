@@ -28,6 +28,7 @@
 #include "shell/StartUp.h"
 #include "support/HeadlessTest.h"
 #include "save/GlobalSaveFile.h"
+#include "save/SaveDataFile.h"
 
 namespace fs = std::filesystem;
 
@@ -324,10 +325,17 @@ TEST_F(StartUpTest, GameInAFolderWhoseNameIsNotUtf8LoadsAndKeepsItsFiles) {
 }
 
 // Xlib calls exit() when the display goes away; the player's files are still written and the
-// destructors of globals (which once released fonts into a freed cache) never run.
+// destructors of globals (which once released fonts into a freed cache) never run. The game has
+// saved once before, as it does when a stage ends: exit() has then already destroyed whatever
+// the first save built, and the files written at exit must not reach it (once the save files'
+// field tables, a use after free).
 TEST_F(StartUpTest, LibraryCallingExitMidGameStillWritesTheKeyMap) {
     const fs::path folder = MakeGameFolder();
-    DxHeadlessRunAtPump(3, [] { std::exit(3); });
+    DxHeadlessRunAtPump(3, [] {
+        WriteGlobalSave();
+        WriteSaveData();
+        std::exit(3);
+    });
     EXPECT_EXIT(RunApplication({}, eDxBackend::Headless), ::testing::ExitedWithCode(3), "writing the player's files");
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
 }

@@ -130,17 +130,14 @@ Boss_1World::Boss_1World() {
 }
 
 void Boss_1World::Init() {
-    static constexpr int kTime[4] = {5600, 5400, 5400, 7200};
-    static constexpr int kScore[4] = {2000000, 2500000, 3000000, 3500000};
-    static constexpr stStockGems kGems[4] = {{10, 3, 0}, {14, 4, 0}, {16, 4, 0}, {24, 5, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = 800.0f;
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 800.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {800.0f, 5600, 2000000, {10, 3, 0}},
+        {800.0f, 5400, 2500000, {14, 4, 0}},
+        {800.0f, 5400, 3000000, {16, 4, 0}},
+        {800.0f, 7200, 3500000, {24, 5, 1}},
+    };
+    SetWorldStocks(kStocks);
     g_Camera.scrollLock = 1;
     moveAngle = 0;
     for (int k = 0; k < kSatellites; ++k) {

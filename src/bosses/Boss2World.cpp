@@ -114,18 +114,14 @@ Boss_2World::Boss_2World() {
 }
 
 void Boss_2World::Init() {
-    static constexpr float kHp[4] = {500.0f, 500.0f, 500.0f, 600.0f};
-    static constexpr int kTime[4] = {3600, 5400, 5400, 7200};
-    static constexpr int kScore[4] = {3000000, 3500000, 4000000, 5000000};
-    static constexpr stStockGems kGems[4] = {{10, 3, 0}, {14, 4, 0}, {16, 4, 0}, {24, 5, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = kHp[i];
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 500.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {500.0f, 3600, 3000000, {10, 3, 0}},
+        {500.0f, 5400, 3500000, {14, 4, 0}},
+        {500.0f, 5400, 4000000, {16, 4, 0}},
+        {600.0f, 7200, 5000000, {24, 5, 1}},
+    };
+    SetWorldStocks(kStocks);
     g_Camera.scrollLock = 1;
     moveAngle = 0;
 }

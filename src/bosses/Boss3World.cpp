@@ -132,18 +132,14 @@ Boss_3World::Boss_3World() {
 }
 
 void Boss_3World::Init() {
-    static constexpr float kHp[4] = {1000.0f, 800.0f, 900.0f, 700.0f};
-    static constexpr int kTime[4] = {5400, 6000, 6000, 7200};
-    static constexpr int kScore[4] = {5000000, 5500000, 6000000, 6500000};
-    static constexpr stStockGems kGems[4] = {{15, 3, 0}, {19, 4, 0}, {20, 4, 0}, {25, 5, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = kHp[i];
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 1000.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {1000.0f, 5400, 5000000, {15, 3, 0}},
+        {800.0f, 6000, 5500000, {19, 4, 0}},
+        {900.0f, 6000, 6000000, {20, 4, 0}},
+        {700.0f, 7200, 6500000, {25, 5, 1}},
+    };
+    SetWorldStocks(kStocks);
     moveAngle = 0;
     g_Camera.scrollLock = 1;
 }

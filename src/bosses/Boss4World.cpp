@@ -110,18 +110,14 @@ Boss_4World::Boss_4World() {
 }
 
 void Boss_4World::Init() {
-    static constexpr float kHp[4] = {1100.0f, 700.0f, 900.0f, 800.0f};
-    static constexpr int kTime[4] = {5400, 5400, 7200, 9600};
-    static constexpr int kScore[4] = {6000000, 6500000, 7000000, 8000000};
-    static constexpr stStockGems kGems[4] = {{15, 3, 0}, {18, 4, 0}, {21, 4, 0}, {26, 7, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = kHp[i];
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 1100.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {1100.0f, 5400, 6000000, {15, 3, 0}},
+        {700.0f, 5400, 6500000, {18, 4, 0}},
+        {900.0f, 7200, 7000000, {21, 4, 0}},
+        {800.0f, 9600, 8000000, {26, 7, 1}},
+    };
+    SetWorldStocks(kStocks);
     moveAngle = 0;
     g_Camera.scrollLock = 1;
 }

@@ -84,18 +84,14 @@ Boss_5World::Boss_5World() {
 }
 
 void Boss_5World::Init() {
-    static constexpr float kHp[4] = {700.0f, 500.0f, 500.0f, 600.0f};
-    static constexpr int kTime[4] = {5400, 9600, 9600, 13000};
-    static constexpr int kScore[4] = {8000000, 8500000, 9000000, 10000000};
-    static constexpr stStockGems kGems[4] = {{17, 4, 0}, {20, 5, 0}, {24, 7, 0}, {28, 9, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = kHp[i];
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 700.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {700.0f, 5400, 8000000, {17, 4, 0}},
+        {500.0f, 9600, 8500000, {20, 5, 0}},
+        {500.0f, 9600, 9000000, {24, 7, 0}},
+        {600.0f, 13000, 10000000, {28, 9, 1}},
+    };
+    SetWorldStocks(kStocks);
     g_Camera.scrollLock = 1;
     g_StageStatus.noDamage = 1;
     moveAngle = 0;

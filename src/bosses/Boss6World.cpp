@@ -98,17 +98,14 @@ Boss_6World::Boss_6World() {
 }
 
 void Boss_6World::Init() {
-    static constexpr int kTime[4] = {6000, 9000, 9000, 48000};
-    static constexpr int kScore[4] = {10000000, 11000000, 13000000, 20000000};
-    static constexpr stStockGems kGems[4] = {{20, 8, 0}, {23, 10, 0}, {26, 12, 0}, {30, 15, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = 1000.0f;
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = 1000.0f;
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {1000.0f, 6000, 10000000, {20, 8, 0}},
+        {1000.0f, 9000, 11000000, {23, 10, 0}},
+        {1000.0f, 9000, 13000000, {26, 12, 0}},
+        {1000.0f, 48000, 20000000, {30, 15, 1}},
+    };
+    SetWorldStocks(kStocks);
     g_Camera.scrollLock = 1;
     moveAngle = 0;
 }

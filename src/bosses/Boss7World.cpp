@@ -91,18 +91,14 @@ Boss_7World::Boss_7World() {
 }
 
 void Boss_7World::Init() {
-    static constexpr float kHp[4] = {800.0f, 700.0f, 650.0f, 2400.0f};
-    static constexpr int kTime[4] = {6000, 9000, 9000, 48000};
-    static constexpr int kScore[4] = {10000000, 11000000, 13000000, 20000000};
-    static constexpr stStockGems kGems[4] = {{20, 8, 0}, {23, 10, 0}, {26, 12, 0}, {30, 15, 1}};
-    for (int i = 0; i < 4; ++i) {
-        stockMaxHp[i] = kHp[i];
-        stockTime[i] = kTime[i];
-        stockScore[i] = kScore[i];
-        stockGems[i] = kGems[i];
-    }
-    hp = maxHp = kHp[0];
-    stockCount = 4;
+    // Each stock: HP, frames, score, gems.
+    static constexpr stWorldStock kStocks[4] = {
+        {800.0f, 6000, 10000000, {20, 8, 0}},
+        {700.0f, 9000, 11000000, {23, 10, 0}},
+        {650.0f, 9000, 13000000, {26, 12, 0}},
+        {2400.0f, 48000, 20000000, {30, 15, 1}},
+    };
+    SetWorldStocks(kStocks);
     g_Camera.scrollLock = 1;
     moveAngle = 0;
 }

@@ -121,3 +121,14 @@ void cWorldBoss::SetWorldBossBody(int bodyRadius, int halfW, int halfH) {
     damageable = true;
     solid = false;
 }
+
+void cWorldBoss::SetWorldStocks(const stWorldStock (&stocks)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        stockMaxHp[i] = stocks[i].hp;
+        stockTime[i] = stocks[i].time;
+        stockScore[i] = stocks[i].score;
+        stockGems[i] = stocks[i].gems;
+    }
+    hp = maxHp = stocks[0].hp;
+    stockCount = 4;
+}

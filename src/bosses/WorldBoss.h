@@ -48,6 +48,15 @@ protected:
     // The body worlds 2-6 start with: their size, the stock presets 500-700 at HP 500, hit by
     // the stick and by shots, never solid.
     void SetWorldBossBody(int bodyRadius, int halfW, int halfH);
+    // The four stocks a world boss's Init sets: HP, frames, score and gems of each; the HP
+    // starts at the first stock's.
+    struct stWorldStock {
+        float hp;
+        int time;
+        int score;
+        stStockGems gems;
+    };
+    void SetWorldStocks(const stWorldStock (&stocks)[4]);
     void StartWorldFight(Action next, int talk = -1, bool setNoDamage = true);
 
     // HP gone or time up.

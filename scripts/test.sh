@@ -11,12 +11,14 @@
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
-# compiler cache and 50 from an empty one. Measured 2026-12-15 on a new 8-core machine whose
-# other six cores were busy with other builds all along (load average 15-26), so pessimistic:
-#   empty cache, no packages  88.1 min: packages 0.8, asan build 24, asan tests 21.6, release
-#                build 8.4, game run and benchmarks 3, tsan build and tests 19.1, fuzz 11;
-#   warm cache   26.3 min: asan build 3, asan tests 15.2, release build 0.4, benchmarks 2.5,
-#                tsan 1.2, fuzz 3.9.
+# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine whose other
+# six cores were nearly idle (load average 2-4), with the Debian packages already installed
+# (installing them on a new machine took 0.8 min):
+#   empty cache  32.5 min (5eb9b14): asan build 13.5 (the release datagen included), asan
+#                tests 3.9, release build 2.9, benchmarks 2.4, tsan build and tests 2.6,
+#                fuzz build 3.9 and runs 3.3;
+#   warm cache   11.8 min (5d069ea, the cache of that run): asan build 1.2, asan tests 3.8,
+#                release build 0.4, benchmarks 2.3, tsan 0.6, fuzz build 0.3 and runs 3.3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
@@ -33,8 +35,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Every flavour stops at any warning (GCC's and, in the fuzz build, clang's), so none piles up.
 export GAME_WERROR=1
 
-step "asan build and tests"
+step "asan build"
 bash scripts/build.sh asan
+# One ctest test per GoogleTest suite: a suite's cases share one process (tests/SuiteTests.cmake).
+step "asan tests"
 (cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 if [ "${SKIP_RELEASE:-0}" != "1" ]; then

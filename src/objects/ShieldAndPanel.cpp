@@ -1,5 +1,8 @@
 // The shield bearer and the stage panel.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
@@ -46,9 +49,8 @@ void MoonShieldEnemy::Collide() {
     const float backX = prevX - kBackOffset * CosAngle(h);
     const float backY = prevY - kBackOffset * SinAngle(h);
     auto& shots = g_CharacterManager.playerShots;
-    for (size_t i = 0; i < shots.size(); ++i) {
-        cPlayerBullet& shot = shots[i];
-        if (!shot.active) continue;
+    auto test = [&](cPlayerBullet& shot) {
+        if (!shot.active) return;
         const float reach = ToFloat(shot.radius);
         if (Within(prevX, prevY, shot.x, shot.y, reach + kShieldReach)) Stop(shot);
         if (Within(backX, backY, shot.x, shot.y, reach + kBackReach)) {
@@ -56,6 +58,16 @@ void MoonShieldEnemy::Collide() {
             Damage(shot.power);
             Stop(shot);
         }
+    };
+    // Inside a pass only the shots near the bearer can reach either circle (the back one lies
+    // within kBackOffset of it), in ring order. The list is copied: a defeat makes objects,
+    // and the index's answer is only good until its next question.
+    if (const std::vector<uint32_t>* near = g_CharacterManager.passIndex.ShotsReaching(
+            prevX, prevY, static_cast<double>(std::max(kShieldReach, kBackOffset + kBackReach)))) {
+        const std::vector<uint32_t> candidates(near->begin(), near->end());
+        for (uint32_t i : candidates) test(shots[i]);
+    } else {
+        for (size_t i = 0; i < shots.size(); ++i) test(shots[i]);
     }
     BounceOnWall();
 }

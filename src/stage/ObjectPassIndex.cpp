@@ -266,24 +266,30 @@ void cObjectPassIndex::RefreshShots() {
 }
 
 const std::vector<uint32_t>* cObjectPassIndex::ShotsNear(const cEnemyObjectBase& e) {
+    if (e.hitBoxFixed && !e.rotatedHitBox) return ShotsTouching(e.hitLeft, e.hitTop, e.hitRight, e.hitBottom);
+    const double reach = e.rotatedHitBox ? Mag(e.halfWidth) + Mag(e.halfHeight) : Mag(e.radius);
+    return ShotsReaching(e.prevX, e.prevY, reach);
+}
+
+// Both widen the area against the rounding of the tests' float arithmetic; the shots are filed
+// by their own boxes.
+const std::vector<uint32_t>* cObjectPassIndex::ShotsTouching(double l, double t, double r, double b) {
     if (!m_open) return nullptr;
     RefreshShots();
     if (!m_shotGridBuilt) return &m_liveShots;
-    // The area each of the three shot tests can reach from the object, widened against the
-    // rounding of the tests' float arithmetic; the shots are filed by their own boxes.
-    double left, top, right, bottom;
-    if (e.hitBoxFixed && !e.rotatedHitBox) {
-        const double l = e.hitLeft, r = e.hitRight, t = e.hitTop, b = e.hitBottom;
-        const double m = 1.0 + 1e-5 * std::max({Mag(l), Mag(r), Mag(t), Mag(b), m_maxShotRadius});
-        left = std::min(l, r) - m, right = std::max(l, r) + m;
-        top = std::min(t, b) - m, bottom = std::max(t, b) + m;
-    } else {
-        const double reach = e.rotatedHitBox ? Mag(e.halfWidth) + Mag(e.halfHeight) : Mag(e.radius);
-        const double half = reach * (1.0 + 1e-4) + 1.0 + 1e-4 * m_maxShotRadius +
-                            1e-5 * (Mag(e.prevX) + Mag(e.prevY));
-        left = e.prevX - half, right = e.prevX + half;
-        top = e.prevY - half, bottom = e.prevY + half;
-    }
+    const double m = 1.0 + 1e-5 * std::max({Mag(l), Mag(r), Mag(t), Mag(b), m_maxShotRadius});
+    const double left = std::min(l, r) - m, right = std::max(l, r) + m;
+    const double top = std::min(t, b) - m, bottom = std::max(t, b) + m;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return nullptr;
+    return &m_shotGrid.Near(left, top, right, bottom);
+}
+
+const std::vector<uint32_t>* cObjectPassIndex::ShotsReaching(double x, double y, double reach) {
+    if (!m_open) return nullptr;
+    RefreshShots();
+    if (!m_shotGridBuilt) return &m_liveShots;
+    const double half = reach * (1.0 + 1e-4) + 1.0 + 1e-4 * m_maxShotRadius + 1e-5 * (Mag(x) + Mag(y));
+    const double left = x - half, right = x + half, top = y - half, bottom = y + half;
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return nullptr;
     return &m_shotGrid.Near(left, top, right, bottom);
 }

@@ -55,6 +55,11 @@ public:
     // included: the caller reads `active`); null when no pass is open or the object's test
     // area is not finite: the caller then walks every shot.
     const std::vector<uint32_t>* ShotsNear(const cEnemyObjectBase& e);
+    // The same for other tests: the shots whose circles' boxes may touch the rectangle (either
+    // order), and the shots whose circles may come within `reach` of (x, y) by a distance test
+    // in float.
+    const std::vector<uint32_t>* ShotsTouching(double left, double top, double right, double bottom);
+    const std::vector<uint32_t>* ShotsReaching(double x, double y, double reach);
     // A shot was fired or the ring rebuilt.
     void ShotsChanged() { ++m_shotChanges; }
     // Counts the rebuilds of the flag lists: while it stays the same, an answer of FlaggedNear

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math/Angle.h"
 #include "engine/sound/SoundHandles.h"
@@ -346,6 +347,66 @@ TEST_F(WalkingEnemiesTest, MoonShieldStopsShotsAtTheFrontAndIsHurtFromBehind) {
     shield->Collide();
     EXPECT_TRUE(shield->strongHit);
     EXPECT_EQ(shield->bonusScore, 80);
+}
+
+// Inside the collision pass the bearer takes its shots from the pass index: every shot is
+// stopped, hurts and counts as strong exactly as when it walks the whole ring, for shots on the
+// circles' edges, beyond them, and hits enough to defeat it halfway through the ring.
+TEST_F(WalkingEnemiesTest, MoonShieldInThePassMeetsTheShotsTheWalkOverTheRingMeets) {
+    struct stOutcome {
+        std::vector<int> active;
+        float hp;
+        bool strongHit;
+        size_t objects;
+    };
+    auto run = [&](bool inPass, float heading) {
+        g_CharacterManager.ResetPlayerBullets();
+        auto* shield = PlaceReady(59, 500, 400, 0, 0.0f, heading);
+        shield->hp = 6.0f;
+        auto& shots = g_CharacterManager.playerShots;
+        uint32_t seed = 11;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            cPlayerBullet& s = shots[i];
+            seed = seed * 1103515245u + 12345u;
+            s.active = 1;
+            s.radius = 4 + static_cast<int>((seed >> 16) % 13);
+            s.power = 0.25f;
+            s.strong = (seed >> 8) % 9 == 0 ? 1 : 0;
+            if (i % 5 == 0) {
+                // On an edge: the shield's circle or the back circle, along an axis.
+                const float reach = static_cast<float>(s.radius) + (i % 10 == 0 ? 52.0f : 30.0f);
+                const float cx = i % 10 == 0 ? 500.0f : 500.0f - 40.0f * CosAngle(FloatToAngle(heading));
+                const float cy = i % 10 == 0 ? 400.0f : 400.0f - 40.0f * SinAngle(FloatToAngle(heading));
+                s.x = cx + ((i / 5) % 2 ? reach : -reach);
+                s.y = cy;
+            } else {
+                s.x = 500.0f - 140.0f + static_cast<float>((seed >> 4) % 280);
+                s.y = 400.0f - 140.0f + static_cast<float>((seed >> 20) % 280);
+            }
+        }
+        g_CharacterManager.passIndex.ShotsChanged();
+        const size_t before = g_CharacterManager.mapObjects.size();
+        if (inPass) g_CharacterManager.passIndex.Open();
+        shield->Collide();
+        if (inPass) g_CharacterManager.passIndex.Close();
+        stOutcome out{{}, shield->hp, shield->strongHit, g_CharacterManager.mapObjects.size() - before};
+        for (const cPlayerBullet& s : shots) out.active.push_back(s.active);
+        shield->finished = true;
+        RunFrames(1);
+        return out;
+    };
+    int stopped = 0;
+    for (float heading : {0.0f, 16384.0f, 32768.0f, 49152.0f, 7000.0f}) {
+        SCOPED_TRACE(heading);
+        const stOutcome walked = run(false, heading);
+        const stOutcome passed = run(true, heading);
+        EXPECT_EQ(passed.active, walked.active);
+        EXPECT_EQ(passed.hp, walked.hp);
+        EXPECT_EQ(passed.strongHit, walked.strongHit);
+        EXPECT_EQ(passed.objects, walked.objects);
+        for (int a : walked.active) stopped += a == 0 ? 1 : 0;
+    }
+    EXPECT_GT(stopped, 100);
 }
 
 TEST_F(WalkingEnemiesTest, StagePanelUndoesDamageOnlyInItsFirstSixtyFrames) {

@@ -24,9 +24,54 @@ int TruncateToInt(float v) {
     return static_cast<int>(v);
 }
 
+// The sort's scratch: keys, the order being built and the commands in their new order.
+std::vector<uint32_t> g_sortKeys;
+std::vector<uint32_t> g_sortOrder, g_sortSpare;
+std::vector<DrawCommand> g_sortedCommands;
+
 void ResetDrawQueue() {
     g_DrawCommands.clear();
     g_DrawCommands.shrink_to_fit();
+    for (std::vector<uint32_t>* v : {&g_sortKeys, &g_sortOrder, &g_sortSpare}) {
+        v->clear();
+        v->shrink_to_fit();
+    }
+    g_sortedCommands.clear();
+    g_sortedCommands.shrink_to_fit();
+}
+
+// The order CompareDrawCommand gives, stable: a radix sort over the key (depth from the back,
+// then the translucent flag), a byte at a time from the lowest, skipping the bytes that every
+// key shares. A frame queues thousands of commands from a few dozen depths; moving the large
+// records through a merge sort cost more than drawing them.
+void SortDrawCommands() {
+    const size_t n = g_DrawCommands.size();
+    g_sortKeys.resize(n);
+    g_sortOrder.resize(n);
+    g_sortSpare.resize(n);
+    bool sorted = true;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCommand& c = g_DrawCommands[i];
+        g_sortKeys[i] = static_cast<uint32_t>(0xFFFFu - c.depth) << 8 | c.translucent;
+        g_sortOrder[i] = static_cast<uint32_t>(i);
+        sorted = sorted && (i == 0 || g_sortKeys[i - 1] <= g_sortKeys[i]);
+    }
+    if (sorted) return;
+    for (int shift = 0; shift < 24; shift += 8) {
+        size_t count[257] = {};
+        for (size_t i = 0; i < n; ++i) ++count[(g_sortKeys[i] >> shift & 0xFFu) + 1];
+        if (std::find(count + 1, count + 257, n) != count + 257) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t at = g_sortOrder[i];
+            g_sortSpare[count[g_sortKeys[at] >> shift & 0xFFu]++] = at;
+        }
+        g_sortOrder.swap(g_sortSpare);
+    }
+    g_sortedCommands.clear();
+    g_sortedCommands.reserve(n);
+    for (const uint32_t at : g_sortOrder) g_sortedCommands.push_back(g_DrawCommands[at]);
+    g_DrawCommands.swap(g_sortedCommands);
 }
 REGISTER_STATE_RESET(ResetDrawQueue);
 }  // namespace
@@ -88,7 +133,7 @@ bool CompareDrawCommand(const DrawCommand& a, const DrawCommand& b) {
 
 void FlushDrawQueue() {
     if (g_DrawCommands.empty()) return;
-    std::stable_sort(g_DrawCommands.begin(), g_DrawCommands.end(), CompareDrawCommand);
+    SortDrawCommands();
     for (const auto& command : g_DrawCommands) ExecuteDrawCommand(command);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/draw/DrawQueue.h"
@@ -114,6 +116,34 @@ TEST_F(DrawQueueTest, DrawsBackToFrontOpaqueFirstThenInQueueOrder) {
     EXPECT_FLOAT_EQ(sprites.back().depth, 0.0f);
     // Flushing does not empty the queue.
     EXPECT_EQ(g_DrawCommands.size(), 8u);
+}
+
+// A frame's worth of commands over a few dozen depths, some of them at the far ends of the
+// range, opaque and translucent mixed: the same order as a stable sort by the rule above.
+TEST_F(DrawQueueTest, AFullQueueKeepsTheStableOrder) {
+    std::mt19937 rng(3);
+    const uint16_t depths[] = {0, 1, 255, 256, 257, 39767, 40767, 65279, 65280, 65534, 65535};
+    struct stQueued {
+        int tag;
+        uint16_t depth;
+        bool translucent;
+    };
+    std::vector<stQueued> queued;
+    g_DrawCommands.clear();
+    for (int tag = 0; tag < 3000; ++tag) {
+        const uint16_t depth = tag % 3 == 0 ? depths[rng() % 11] : static_cast<uint16_t>(30000 + rng() % 40 * 100);
+        const bool translucent = rng() % 4 == 0;
+        Queue(translucent ? 2 : 1, tag, depth, translucent ? 0x80FFFFFFu : 0xFFFFFFFFu);
+        queued.push_back({tag, depth, translucent});
+    }
+    std::stable_sort(queued.begin(), queued.end(), [](const stQueued& a, const stQueued& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.translucent < b.translucent;
+    });
+    std::vector<int> expected;
+    for (const stQueued& q : queued) expected.push_back(q.tag);
+    EXPECT_EQ(FlushTags(), expected);
+    // Already in order: drawn as queued.
+    EXPECT_EQ(FlushTags(), expected);
 }
 
 TEST_F(DrawQueueTest, BlendIdsMapToLibraryKindsAndUnknownIdsUseAlpha) {

@@ -469,6 +469,35 @@ void BM_CrystalShowcaseFight(benchmark::State& state) {
 }
 BENCHMARK(BM_CrystalShowcaseFight)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The first `count` bullet records free again and the ring's cursor on the first of them: a ring
+// the frame fires then takes exactly those.
+void FreeRingRecords(int count) {
+    for (int i = 0; i < count; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
+    g_CharacterManager.bulletRing.cursor = 0;
+}
+
+// Times the stage frame with the boss in its slot and with the slot empty (HP 0 keeps the stage
+// from waking the boss), `prepare` setting the scene untimed before each, and reports the frame
+// with the boss and the boss's share of it; the arena ends.
+template <class Prepare>
+void TimeWithAndWithoutBoss(benchmark::State& state, cEnemyObjectBase& boss, Prepare prepare) {
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        for (const bool withBoss : {true, false}) {
+            state.PauseTiming();
+            prepare();
+            boss.hp = withBoss ? boss.maxHp : 0.0f;
+            boss.active = withBoss;
+            state.ResumeTiming();
+            (withBoss ? with : without) += TimedStageFrame();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_fraction"] = with / n / kFrameSeconds;
+    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
+    EndArena();
+}
+
 // Every free bullet record live again, spread over the view and drifting slowly.
 void FillBullets(std::mt19937& rng) {
     const float cx = g_Camera.scrollX + 540.0f, cy = g_Camera.scrollY + 360.0f;
@@ -494,29 +523,14 @@ void BM_FirstBossRingFrame(benchmark::State& state) {
     boss.bossState = eBossState::Fighting;
     boss.Bind(&Boss_1stStage::Attack5);
     std::mt19937 rng(3);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            FillBullets(rng);
-            boss.x = boss.prevX = 1000.0f;
-            boss.y = boss.prevY = 1935.0f;
-            boss.direction = 0.0f;
-            boss.stockTimer = 3600;
-            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            // The ring needs free records: the frame's ring replaces 70 of the 600 live ones.
-            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
-            g_CharacterManager.bulletRing.cursor = 0;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    TimeWithAndWithoutBoss(state, boss, [&] {
+        FillBullets(rng);
+        boss.x = boss.prevX = 1000.0f;
+        boss.y = boss.prevY = 1935.0f;
+        boss.direction = 0.0f;
+        boss.stockTimer = 3600;
+        FreeRingRecords(70);
+    });
 }
 BENCHMARK(BM_FirstBossRingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -575,24 +589,11 @@ void BM_World6EndlessFrame(benchmark::State& state) {
     boss.timer = 2400;
     boss.Bind(&Boss_6World::Phase3);
     std::mt19937 rng(4);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            TopUpObjects(rng);
-            FillBullets(rng);
-            boss.stockTimer = 6000;
-            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    TimeWithAndWithoutBoss(state, boss, [&] {
+        TopUpObjects(rng);
+        FillBullets(rng);
+        boss.stockTimer = 6000;
+    });
 }
 BENCHMARK(BM_World6EndlessFrame)->Unit(benchmark::kMicrosecond);
 
@@ -628,26 +629,13 @@ void LastBossFrame(benchmark::State& state, cBossBase::Action step, int f, void 
     boss.stickHittable = false;
     boss.StartStock(0);
     std::mt19937 rng(7);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            fill(rng);
-            boss.Bind(step);
-            boss.timer = f - 1;
-            boss.x = boss.prevX = g_Camera.scrollX + 535.0f;
-            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
-            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    TimeWithAndWithoutBoss(state, boss, [&] {
+        fill(rng);
+        boss.Bind(step);
+        boss.timer = f - 1;
+        boss.x = boss.prevX = g_Camera.scrollX + 535.0f;
+        boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+    });
 }
 
 void BM_LastBossBreakupFrame(benchmark::State& state) {
@@ -726,29 +714,14 @@ void BM_World4RingFrame(benchmark::State& state) {
     boss->Bind(&Boss_4World::Phase0);
     const float restX = boss->x, restY = boss->y;
     std::mt19937 rng(3);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            FillBullets(rng);
-            boss->x = boss->prevX = restX;
-            boss->y = boss->prevY = restY;
-            boss->timer = kVolleyFrame - 1;
-            boss->stockTimer = 5400;
-            // HP 0 keeps the stage from waking the boss: its slot counts as empty.
-            boss->hp = withBoss ? boss->maxHp : 0.0f;
-            boss->active = withBoss;
-            for (int i = 0; i < kVolleyBullets; ++i)
-                g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
-            g_CharacterManager.bulletRing.cursor = 0;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    TimeWithAndWithoutBoss(state, *boss, [&] {
+        FillBullets(rng);
+        boss->x = boss->prevX = restX;
+        boss->y = boss->prevY = restY;
+        boss->timer = kVolleyFrame - 1;
+        boss->stockTimer = 5400;
+        FreeRingRecords(kVolleyBullets);
+    });
 }
 BENCHMARK(BM_World4RingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -765,29 +738,16 @@ void BM_SeventhBoxRingFrame(benchmark::State& state) {
     boss.bossState = eBossState::Fighting;
     boss.Bind(&Boss_7thStage::Attack4);
     std::mt19937 rng(3);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            FillBullets(rng);
-            boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
-            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
-            boss.work13 = 3;
-            boss.work1 = 0;
-            boss.timer = 100;
-            boss.stockTimer = 59940;
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            for (int i = 0; i < 70; ++i) g_CharacterManager.enemyBullets[static_cast<size_t>(i)]->active = false;
-            g_CharacterManager.bulletRing.cursor = 0;
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    TimeWithAndWithoutBoss(state, boss, [&] {
+        FillBullets(rng);
+        boss.x = boss.prevX = g_Camera.scrollX + 1010.0f;
+        boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+        boss.work13 = 3;
+        boss.work1 = 0;
+        boss.timer = 100;
+        boss.stockTimer = 59940;
+        FreeRingRecords(70);
+    });
 }
 BENCHMARK(BM_SeventhBoxRingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -804,34 +764,22 @@ void BM_FifthBossSwollenFrame(benchmark::State& state) {
     boss.bossState = eBossState::Fighting;
     boss.Bind(&Boss_5thStage::Attack0);
     std::mt19937 rng(4);
-    double with = 0, without = 0;
-    for (auto _ : state) {
-        for (const bool withBoss : {true, false}) {
-            state.PauseTiming();
-            boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
-            boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
-            boss.radius = 550;
-            boss.work13 = 0;
-            boss.direction = 0.0f;
-            boss.stockTimer = 12000;
-            boss.hp = withBoss ? boss.maxHp : 0.0f;
-            boss.active = withBoss;
-            for (int i = 0; i < kShots; ++i) {
-                cPlayerBullet& shot = g_CharacterManager.playerShots[static_cast<size_t>(i)];
-                shot.active = 1;
-                shot.power = 1.0f;
-                shot.radius = 15;
-                shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
-                shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
-            }
-            state.ResumeTiming();
-            (withBoss ? with : without) += TimedStageFrame();
+    TimeWithAndWithoutBoss(state, boss, [&] {
+        boss.x = boss.prevX = g_Camera.scrollX + 540.0f;
+        boss.y = boss.prevY = g_Camera.scrollY + 360.0f;
+        boss.radius = 550;
+        boss.work13 = 0;
+        boss.direction = 0.0f;
+        boss.stockTimer = 12000;
+        for (int i = 0; i < kShots; ++i) {
+            cPlayerBullet& shot = g_CharacterManager.playerShots[static_cast<size_t>(i)];
+            shot.active = 1;
+            shot.power = 1.0f;
+            shot.radius = 15;
+            shot.x = boss.x - 300.0f + static_cast<float>(rng() % 600);
+            shot.y = boss.y - 300.0f + static_cast<float>(rng() % 600);
         }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_fraction"] = with / n / kFrameSeconds;
-    state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
-    EndArena();
+    });
 }
 BENCHMARK(BM_FifthBossSwollenFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,13 +2,17 @@
 # What CI runs (.ci/run), and the README's test command:
 #   1. installs the dependencies;
 #   2. builds with AddressSanitizer and UBSan and runs every test headless;
-#   3. builds the release configuration that players run, starts the real game on the demo
-#      data with the dummy video and audio drivers until it shows the title, stops it with
-#      SIGTERM and expects a clean exit that wrote its settings;
-#   4. runs every benchmark program once, briefly, so none of them rots;
-#   5. builds the threaded test programs with ThreadSanitizer and runs them;
-#   6. gives each fuzz target a short run on its corpus, two targets at a time.
-# SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-4, 5 and 6.
+#   3. builds the release configuration that players run (game, tools, tests and benchmarks
+#      in one tree, the test programs' own sources unoptimised) and runs every test in it too,
+#      so the build players run is a tested build;
+#   4. replays a few stages in the release and the asan tree and compares their per-frame
+#      hashes (scripts/compare-flavours.sh): both builds must play the same game;
+#   5. starts the real game on the demo data with the dummy video and audio drivers until it
+#      shows the title, stops it with SIGTERM and expects a clean exit that wrote its settings;
+#   6. runs every benchmark program once, briefly, so none of them rots;
+#   7. builds the threaded test programs with ThreadSanitizer and runs them;
+#   8. gives each fuzz target a short run on its corpus, two targets at a time.
+# SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-6, 7 and 8.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
 # compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine whose other
@@ -19,6 +23,8 @@
 #                fuzz build 3.9 and runs 3.3;
 #   warm cache   11.8 min (5d069ea, the cache of that run): asan build 1.2, asan tests 3.8,
 #                release build 0.4, benchmarks 2.3, tsan 0.6, fuzz build 0.3 and runs 3.3.
+# Those runs built only the game and the benchmarks in the release tree; the release tests and
+# the cross-flavour replays (steps 3-4) are not in them yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
@@ -43,9 +49,12 @@ step "asan tests"
 
 if [ "${SKIP_RELEASE:-0}" != "1" ]; then
   step "release build"
-  bench_targets=()
-  for src in bench/*.cpp; do bench_targets+=("bench_$(basename "$src" .cpp)"); done
-  bash scripts/build.sh release --target game demo_data "${bench_targets[@]}"
+  bash scripts/build.sh release
+  step "release tests"
+  (cd build/release && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+  step "release and asan replays compared"
+  bash scripts/compare-flavours.sh build/release build/asan
 
   step "release game run"
   bash scripts/smoke-game.sh build/release

@@ -308,6 +308,7 @@ TEST_F(Boss3WorldTest, MirrorStartsAtAge60AndRunsItsSwayScript) {
     cEnemyObjectBase* made = Place(506, 500.0f, 360.0f, 0);
     auto* m = dynamic_cast<World3Boss_Mirror*>(made);
     ASSERT_NE(m, nullptr);
+    const int32_t mSerial = m->serial;
     EXPECT_EQ(m->hp, 999.0f);
     EXPECT_EQ(m->score, 8000);
     EXPECT_FALSE(m->damageable);
@@ -349,11 +350,11 @@ TEST_F(Boss3WorldTest, MirrorStartsAtAge60AndRunsItsSwayScript) {
     EXPECT_EQ(ActiveEffects(77), 6);
     EXPECT_EQ(ActiveEffects(64), 1);
     RunFrames(5);
-    ASSERT_TRUE(Alive(m));
+    ASSERT_TRUE(Alive(mSerial));
     EXPECT_EQ(ActiveGems(), 0);
     const int popups = g_StageStatus.popupCursor;
     RunFrames(1);
-    EXPECT_FALSE(Alive(m));
+    EXPECT_FALSE(Alive(mSerial));
     EXPECT_EQ(TargetScore(), score + 8000u);
     EXPECT_NE(g_StageStatus.popupCursor, popups);
     EXPECT_EQ(ActiveGems(), 4);
@@ -505,6 +506,7 @@ TEST_F(Boss3WorldTest, ThrownMirrorFliesToTheArenasEdgeAndBurstsIntoRings) {
     BulletsFired();
     cEnemyObjectBase* made = Place(506, 900.0f, 400.0f, 3, 6.0f, 32768.0f);
     ASSERT_NE(made, nullptr);
+    const int32_t madeSerial = made->serial;
     RunFrames(59);
     EXPECT_EQ(made->x, 900.0f);
     EXPECT_TRUE(Draws(39, 480).empty());
@@ -523,11 +525,11 @@ TEST_F(Boss3WorldTest, ThrownMirrorFliesToTheArenasEdgeAndBurstsIntoRings) {
         EXPECT_EQ((rings[static_cast<size_t>(k)].angle - aim - 2184 - 4369 * k) & 0xFFFF, 0) << k;
     EXPECT_EQ(rings[0].speed, 4.0f);
     RunFrames(35);
-    EXPECT_TRUE(Alive(made));
+    EXPECT_TRUE(Alive(madeSerial));
     rings = FiredOfKind(5);
     EXPECT_EQ(rings.size(), 7u * 16u);
     RunFrames(1);
-    EXPECT_FALSE(Alive(made));
+    EXPECT_FALSE(Alive(madeSerial));
     EXPECT_EQ(ActiveGems(), 0);
 }
 

@@ -483,6 +483,7 @@ TEST_F(CrystalBossTest, TimeUpPaysNothingAndFinishes) {
     ShieldHeroine();
     cCrystalBoss* b = Place(271, 0, 700.0f, 400.0f);
     cEnemyObjectBase* walker = StageObjectFixture::Place(42, 300.0f, 300.0f);
+    const int32_t walkerSerial = walker->serial;
     ASSERT_EQ(RunToFight(300), 260);
     RunFrames(1);
     EXPECT_EQ(b->scoreValue, 1999584);
@@ -494,7 +495,7 @@ TEST_F(CrystalBossTest, TimeUpPaysNothingAndFinishes) {
     const uint32_t score = TargetScore();
     RunFrames(1);
     EXPECT_EQ(b->action, A::ActionOf(&Boss_1stCrystal::ActionA));
-    ASSERT_TRUE(Alive(walker));
+    ASSERT_TRUE(Alive(walkerSerial));
     ClearGems();
     RunFrames(1);  // time up
     EXPECT_EQ(b->scoreValue, 0);
@@ -502,7 +503,7 @@ TEST_F(CrystalBossTest, TimeUpPaysNothingAndFinishes) {
     EXPECT_EQ(TargetScore(), score);
     EXPECT_EQ(ActiveGems(), 0);
     EXPECT_EQ(BossbrakePlays(), 0);
-    EXPECT_FALSE(Alive(walker));
+    EXPECT_FALSE(Alive(walkerSerial));
     RunFrames(1);
     EXPECT_EQ(b->bossState, eBossState::Defeated);
     EXPECT_EQ(BossbrakePlays(), 1);
@@ -538,6 +539,7 @@ TEST_F(CrystalBossTest, DefeatPaysTheFramesValueAndGems) {
         SCOPED_TRACE(::testing::Message() << c.kind << " v" << c.variant);
         cCrystalBoss* b = Place(c.kind, c.variant, 700.0f, 400.0f);
         cEnemyObjectBase* walker = StageObjectFixture::Place(42, 200.0f, 200.0f);
+        const int32_t walkerSerial = walker->serial;
         ASSERT_GT(RunToFight(300), 0);
         EXPECT_EQ(b->action, c.attack);
         RunFrames(2);
@@ -558,12 +560,12 @@ TEST_F(CrystalBossTest, DefeatPaysTheFramesValueAndGems) {
         EXPECT_EQ(GemsOf(1), c.gems.medium);
         EXPECT_EQ(GemsOf(2), c.gems.large);
         EXPECT_EQ(b->action, A::ActionOf(&cCrystalBoss::Dying));
-        EXPECT_EQ(Alive(walker), !c.clears);
+        EXPECT_EQ(Alive(walkerSerial), !c.clears);
         RunFrames(1);
         EXPECT_EQ(BossbrakePlays(), brakes + 2);  // the stock's burst, then the dying's first frame
         RunFrames(181);
         EXPECT_FALSE(b->active);
-        EXPECT_FALSE(Alive(walker));
+        EXPECT_FALSE(Alive(walkerSerial));
     }
 }
 

@@ -547,6 +547,7 @@ TEST_P(StageBossEndsTest, TimeUpEndsTheFightUnpaid) {
     EXPECT_EQ(b->scoreValue, 0);  // the last frame's decay takes what was left
     cEnemyObjectBase* walker = Place(42, 300.0f, 300.0f);  // an ordinary enemy on the field
     ASSERT_NE(walker, nullptr);
+    const int32_t walkerSerial = walker->serial;
     const uint32_t score = TargetScore();
     const int gems = ActiveGems();
     const int effects = ActiveEffects(70);
@@ -559,7 +560,7 @@ TEST_P(StageBossEndsTest, TimeUpEndsTheFightUnpaid) {
     EXPECT_EQ(ActiveGems(), gems);
     EXPECT_EQ(BossbrakePlays(), brakes);
     EXPECT_EQ(ActiveEnemyBullets(), 0);
-    EXPECT_EQ(Alive(walker), !fourth);
+    EXPECT_EQ(Alive(walkerSerial), !fourth);
     RunFrames(finish - timeUp - 1);
     EXPECT_TRUE(b->active);
     EXPECT_TRUE(Placed(430).empty());
@@ -570,7 +571,7 @@ TEST_P(StageBossEndsTest, TimeUpEndsTheFightUnpaid) {
     EXPECT_TRUE(b->finished);
     EXPECT_EQ(Placed(430).size(), 1u);
     EXPECT_EQ(g_StageStatus.level, level + 1);
-    EXPECT_FALSE(Alive(walker));
+    EXPECT_FALSE(Alive(walkerSerial));
 }
 
 TEST_P(StageBossEndsTest, DefeatPaysTheValueAndDropsTheGems) {

@@ -667,15 +667,17 @@ TEST_F(StageBossEnds5And7Test, FifthDefeatClearsTheFieldThenFinishes) {
             g_Player.hp = 3;
         }
         cEnemyObjectBase* walker = Place(42, 300.0f, 300.0f);
+        const int32_t walkerSerial = walker->serial;
         // The clearing end flags every listed object, a scroll point too.
         cEnemyObjectBase* point = Place(225, 200.0f, 200.0f);
         ASSERT_NE(point, nullptr);
+        const int32_t pointSerial = point->serial;
         g_CharacterManager.FireEnemyBullet(300, 300, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f);
         LastShot(b);
         RunFrames(1);
         EXPECT_EQ(b->action, A::ActionOf(&Boss_5thStage::Dying));
-        EXPECT_FALSE(Alive(walker));
-        EXPECT_FALSE(Alive(point));
+        EXPECT_FALSE(Alive(walkerSerial));
+        EXPECT_FALSE(Alive(pointSerial));
         EXPECT_EQ(ActiveEnemyBullets(), 0);
         EXPECT_EQ(ActiveGems(), hurt ? 35 : 36);
         RunFrames(181);
@@ -696,11 +698,12 @@ TEST_F(StageBossEnds5And7Test, PlainEndsLeaveTheFieldAsItIs) {
     ASSERT_NE(b, nullptr);
     cEnemyObjectBase* spikes = Place(37, 300.0f, 200.0f, 0, 0.0f);
     ASSERT_NE(spikes, nullptr);
+    const int32_t spikesSerial = spikes->serial;
     LastShot(b);
     RunFrames(1, true);
     EXPECT_EQ(b->action, A::ActionOf(&Boss_7thStage::Dying));
     RunFrames(181, true);
-    EXPECT_TRUE(Alive(spikes));
+    EXPECT_TRUE(Alive(spikesSerial));
     RunFrames(1, true);
     EXPECT_EQ(g_StageStatus.state, StageStateNum::StageClear);
 

@@ -38,9 +38,10 @@ protected:
     }
     // Frames until the object has left the list (at most `limit`).
     int FramesUntilGone(const cEnemyObjectBase* o, int limit) {
+        const int32_t serial = o->serial;
         for (int n = 1; n <= limit; ++n) {
             RunFrames(1);
-            if (!Alive(o)) return n;
+            if (!Alive(serial)) return n;
         }
         return -1;
     }

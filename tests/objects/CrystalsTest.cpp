@@ -82,6 +82,7 @@ TEST_F(CrystalsTest, DestructionLeavesShardsSparklesAndBreakUps) {
 TEST_F(CrystalsTest, ShardsPointTheirWayAndWaitBeforeFlying) {
     cEnemyObjectBase* star = PlaceReady(150, 500, 400);
     cEnemyObjectBase* dia = PlaceReady(170, 800, 300);
+    const int32_t diaSerial = dia->serial;
     star->hp = dia->hp = 1.0f;
     FireShot(500, 400);
     FireShot(800, 300);
@@ -95,7 +96,7 @@ TEST_F(CrystalsTest, ShardsPointTheirWayAndWaitBeforeFlying) {
     EXPECT_EQ(headings, (std::vector<float>{24576, 40960, 57344, 73728}));
     EXPECT_EQ(Plays(g_SeCrystalbreak), sounds + 1);
     RunFrames(6);
-    EXPECT_FALSE(Alive(dia));
+    EXPECT_FALSE(Alive(diaSerial));
     EXPECT_EQ(Plays(g_SeCrystalbreak), sounds + 3);  // the diamond's end and the star's
     cEnemyObjectBase* first = Made(425)[0];
     const float x = first->x;
@@ -235,19 +236,24 @@ TEST_F(CrystalsTest, InvincibleStarBouncesInTheView) {
 TEST_F(CrystalsTest, EveryCrystalLeavesAfterItsLastCount) {
     const uint32_t score = TargetScore();
     const int gems = ActiveGems();
-    std::vector<cEnemyObjectBase*> crystals;
+    struct stPlaced {
+        int kind;
+        int32_t serial;
+    };
+    std::vector<stPlaced> crystals;
     float x = 300.0f;
     for (int kind : {150, 151, 152, 170, 171, 172, 425, 426, 427}) {
         cEnemyObjectBase* c = PlaceReady(kind, x, 400, kind % 10);
         c->timer = 35999;
-        crystals.push_back(c);
+        crystals.push_back({kind, c->serial});
         x += 60.0f;
     }
     cEnemyObjectBase* younger = PlaceReady(150, 300, 300);
     younger->timer = 35998;
+    const int32_t youngerSerial = younger->serial;
     RunFrames(1);
-    for (cEnemyObjectBase* c : crystals) EXPECT_FALSE(Alive(c)) << c->factoryKind;
-    EXPECT_TRUE(Alive(younger));
+    for (const stPlaced& c : crystals) EXPECT_FALSE(Alive(c.serial)) << c.kind;
+    EXPECT_TRUE(Alive(youngerSerial));
     EXPECT_EQ(TargetScore(), score);
     EXPECT_EQ(ActiveGems(), gems);
 }
@@ -300,6 +306,7 @@ TEST_F(CrystalsTest, DyingShardRepeatsItsBurst) {
     for (int kind : {425, 426}) {
         SCOPED_TRACE(kind);
         cEnemyObjectBase* shard = PlaceReady(kind, 500, 400);
+        const int32_t shardSerial = shard->serial;
         shard->hp = 1.0f;
         FireShot(500, 400);
         std::vector<int> perFrame;
@@ -311,7 +318,7 @@ TEST_F(CrystalsTest, DyingShardRepeatsItsBurst) {
             EXPECT_GE(ActiveEffects(33), 7) << frame;
         }
         EXPECT_EQ(perFrame, (std::vector<int>{1, 1, 1, 1, 1, 1, 2}));
-        EXPECT_FALSE(Alive(shard));
+        EXPECT_FALSE(Alive(shardSerial));
     }
 }
 

@@ -151,8 +151,11 @@ TEST_F(DeathFieldAndGoalTest, FieldWipesOutEverythingInsideButSlimesAndFields) {
         o->active = i.active;
         made.push_back(o);
     }
+    std::vector<int32_t> madeSerials;
+    for (const cEnemyObjectBase* o : made) madeSerials.push_back(o->serial);
     cMapHitObjectBase& inside = AddChip(12, 10, 1);   // centre (500, 420)
     cMapHitObjectBase& outside = AddChip(13, 10, 1);  // centre (540, 420)
+    const float insideX = inside.x, insideY = inside.y;
     ClearEffects();
     const uint32_t score = TargetScore();
 
@@ -174,9 +177,9 @@ TEST_F(DeathFieldAndGoalTest, FieldWipesOutEverythingInsideButSlimesAndFields) {
 
     // The frame's end takes them away for good (the walkers left stepped in meanwhile).
     RunFrames(1);
-    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Alive(made[k]), objects[k].stays) << objects[k].what;
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Alive(madeSerials[k]), objects[k].stays) << objects[k].what;
     bool chipLeft = false;
-    for (const auto& c : g_CharacterManager.tileHitObjects) chipLeft = chipLeft || c.get() == &inside;
+    for (const auto& c : g_CharacterManager.tileHitObjects) chipLeft = chipLeft || (c->x == insideX && c->y == insideY);
     EXPECT_FALSE(chipLeft);
 }
 

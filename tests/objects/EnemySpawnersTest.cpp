@@ -264,14 +264,15 @@ TEST_F(EnemySpawnersTest, VisibleSpawnerShotDownScoresAndDropsGems) {
     RunFrames(2);
     cEnemyObjectBase* o = PlaceReady(81, 500, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10000, 0, 0, 1);
     ASSERT_NE(o, nullptr);
+    const int32_t oSerial = o->serial;
     const uint32_t score = TargetScore();
     RunFrames(1);
     o->hp = 1.0f;
     FireShot(500.0f, 300.0f);
     for (auto& shot : g_CharacterManager.playerShots)
         if (shot.active) shot.power = 2.0f;
-    for (int frame = 0; frame < 120 && Alive(o); ++frame) RunFrames(1);
-    EXPECT_FALSE(Alive(o));
+    for (int frame = 0; frame < 120 && Alive(oSerial); ++frame) RunFrames(1);
+    EXPECT_FALSE(Alive(oSerial));
     EXPECT_GT(TargetScore(), score);
     EXPECT_EQ(ActiveGems(), 7);
 }

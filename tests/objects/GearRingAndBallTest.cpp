@@ -168,6 +168,7 @@ TEST_F(GearRingAndBallTest, OnlyTheRimHurtsTheStick) {
 TEST_F(GearRingAndBallTest, RingBurstsAtItsEndWithItsScoreAndGems) {
     g_Player.invincibleTimer = 1000;
     cEnemyObjectBase* ring = PlaceReady(504, 500, 400);
+    const int32_t ringSerial = ring->serial;
     ring->timer = 2190;
     const uint32_t score = TargetScore();
     RunFrames(9);
@@ -176,10 +177,10 @@ TEST_F(GearRingAndBallTest, RingBurstsAtItsEndWithItsScoreAndGems) {
     RunFrames(6);
     EXPECT_EQ(ring->state, 1);
     EXPECT_FALSE(ring->stickHittable);
-    EXPECT_TRUE(Alive(ring));
+    EXPECT_TRUE(Alive(ringSerial));
     EXPECT_EQ(ring->timer, 2205);
     RunFrames(1);
-    EXPECT_FALSE(Alive(ring));
+    EXPECT_FALSE(Alive(ringSerial));
     EXPECT_EQ(TargetScore(), score + 8000u);
     EXPECT_EQ(ActiveGems(), 11);
     EXPECT_EQ(Plays(g_SeEnemydead_l), 1);
@@ -189,6 +190,7 @@ TEST_F(GearRingAndBallTest, RingBurstsAtItsEndWithItsScoreAndGems) {
 
 TEST_F(GearRingAndBallTest, DriftingBallWaitsItsDelayAndShrugsOffShots) {
     cEnemyObjectBase* ball = PlaceReady(505, 500, 400, 0, 2, 0, 60);
+    const int32_t ballSerial = ball->serial;
     RunFrames(59);
     EXPECT_EQ(ball->x, 500.0f);
     FireShot(440, 400, 0, 10.0f, 0.0f);
@@ -197,7 +199,7 @@ TEST_F(GearRingAndBallTest, DriftingBallWaitsItsDelayAndShrugsOffShots) {
     RunFrames(4);
     EXPECT_EQ(ActiveShots(), 0);
     EXPECT_GE(Plays(g_SeEnemybullethit_muteki), 1);
-    EXPECT_TRUE(Alive(ball));
+    EXPECT_TRUE(Alive(ballSerial));
     EXPECT_EQ(ball->hp, 999.0f);
 }
 

@@ -107,12 +107,13 @@ TEST_F(GimmickBlocksTest, CrumblingBlockCountsTwiceAFrameAfterTheTouch) {
         ParkHeroine(500, 362);  // on its top
         RunFrames(1);
         ASSERT_EQ(block->mode, 1);
+        const int32_t blockSerial = block->serial;
         EXPECT_EQ(ActiveEffects(12), 12);
         ParkHeroine(900, 400);
         int crumbled = 0, gone = 0;
         for (int frame = 1; frame <= 60 && !gone; ++frame) {
             RunFrames(1);
-            if (!Alive(block)) {
+            if (!Alive(blockSerial)) {
                 gone = frame;
             } else if (!crumbled && block->mode == 2) {
                 crumbled = frame;

@@ -351,9 +351,10 @@ TEST_F(GimmicksTest, BombFuseBlinkAndBlastTimes) {
     // Frames after its first Update until the frame it blows up in.
     auto framesUntilBlast = [this](float delay) {
         cEnemyObjectBase* bomb = PlaceReady(166, 500, 500, 0, 0, delay);
+        const int32_t bombSerial = bomb->serial;
         for (int frame = 1; frame < 1000; ++frame) {
             RunFrames(1);
-            if (!Alive(bomb)) return frame - 1;
+            if (!Alive(bombSerial)) return frame - 1;
         }
         return -1;
     };

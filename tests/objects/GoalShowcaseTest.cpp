@@ -99,10 +99,13 @@ TEST_F(GoalShowcaseTest, LeftAloneTheHazardsWorkAndTheSpawnersMakeRingAndBalls) 
     }
     for (int kind : {38, 156, 210, 34, 35}) EXPECT_EQ(placed[kind], 1) << kind;
 
-    const cMapHitObjectBase* wallChip = nullptr;
-    for (const auto& chip : g_CharacterManager.tileHitObjects)
-        if (chip->x == 15 * 40 + 20.0f && chip->y == 20 * 40 + 20.0f) wallChip = chip.get();
-    ASSERT_NE(wallChip, nullptr);
+    // The wall chip is known by its cell: a broken chip's memory may hold a new one.
+    const auto wallChipStands = [] {
+        for (const auto& chip : g_CharacterManager.tileHitObjects)
+            if (chip->x == 15 * 40 + 20.0f && chip->y == 20 * 40 + 20.0f) return true;
+        return false;
+    };
+    ASSERT_TRUE(wallChipStands());
 
     bool ringSeen = false, bouncing = false;
     for (int frame = 0; frame < 700; ++frame) {
@@ -117,9 +120,7 @@ TEST_F(GoalShowcaseTest, LeftAloneTheHazardsWorkAndTheSpawnersMakeRingAndBalls) 
     EXPECT_EQ(g_made[505], 8);
     EXPECT_TRUE(ringSeen);
     EXPECT_TRUE(bouncing);
-    bool chipThere = false;
-    for (const auto& chip : g_CharacterManager.tileHitObjects) chipThere = chipThere || chip.get() == wallChip;
-    EXPECT_FALSE(chipThere) << "the sliding field broke the wall chip in its row";
+    EXPECT_FALSE(wallChipStands()) << "the sliding field broke the wall chip in its row";
     // The slime in its way is spared; the still field still stands.
     int slimes = 0, fields = 0;
     for (const auto& o : g_CharacterManager.mapObjects) {

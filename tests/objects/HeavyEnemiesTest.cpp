@@ -109,13 +109,15 @@ TEST_F(HeavyEnemiesTest, KillingTheBallEndsEveryBallAndTheLock) {
     RunWatching(160, [](int, const std::vector<EnemyBullet*>&) {});
     ASSERT_EQ(ObjectsOf<BigBall>().size(), 1u);
     cEnemyObjectBase* placed = Place(86, 300, 200, 1);
+    const int32_t placedSerial = placed->serial;
     cEnemyObjectBase* other = Place(109, 300, 500);
+    const int32_t otherSerial = other->serial;
     g_Camera.scrollLock = 1;
     o->hp = 0.0f;
     RunFrames(1);
     EXPECT_TRUE(ObjectsOf<BigBall>().empty());
-    EXPECT_FALSE(Alive(placed));
-    EXPECT_TRUE(Alive(other));
+    EXPECT_FALSE(Alive(placedSerial));
+    EXPECT_TRUE(Alive(otherSerial));
     EXPECT_EQ(g_Camera.scrollLock, 0);
 }
 
@@ -142,11 +144,12 @@ TEST_F(HeavyEnemiesTest, EscortBulletKindCyclesAcrossBallsAndResets) {
 // back: scroll followers would otherwise stand for the rest of the stage.
 TEST_F(HeavyEnemiesTest, EscortFinishedByABombReleasesTheLock) {
     cEnemyObjectBase* o = PlaceReady(147, 300, 300, 3);
+    const int32_t oSerial = o->serial;
     PlaceReady(166, 350, 300);
     RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     ASSERT_EQ(g_Camera.scrollLock, 1);
-    for (int frame = 0; frame < 200 && Alive(o); ++frame) RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
-    EXPECT_FALSE(Alive(o));
+    for (int frame = 0; frame < 200 && Alive(oSerial); ++frame) RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
+    EXPECT_FALSE(Alive(oSerial));
     EXPECT_EQ(g_Camera.scrollLock, 0);
 }
 
@@ -248,6 +251,7 @@ TEST_F(HeavyEnemiesTest, IcicleTremblesFallsAndShattersWhereItLands) {
     ParkHeroine(560, 560);
     RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     ASSERT_EQ(o->mode, 1);
+    const int32_t oSerial = o->serial;
     const float x0 = o->x;
     RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     EXPECT_EQ(o->x, x0 - 3.0f);
@@ -260,11 +264,11 @@ TEST_F(HeavyEnemiesTest, IcicleTremblesFallsAndShattersWhereItLands) {
     const uint32_t score = TargetScore();
     g_Camera.shakeFrames = 0;
     float lastBottom = 0.0f;
-    for (int frame = 0; frame < 100 && Alive(o); ++frame) {
+    for (int frame = 0; frame < 100 && Alive(oSerial); ++frame) {
         lastBottom = o->hitBottom + o->vy;
         RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     }
-    EXPECT_FALSE(Alive(o));
+    EXPECT_FALSE(Alive(oSerial));
     EXPECT_GE(lastBottom, 600.0f - 10.4f);
     EXPECT_EQ(g_Camera.shakeFrames, 2);
     EXPECT_EQ(g_Camera.shakeAmplitude, 3.0f);

@@ -90,6 +90,7 @@ protected:
 TEST_F(InformationTalkTest, ConversationZeroPagesSpeakersVoicesAndEnd) {
     // Fonts are not loaded here: the text is checked by its position only.
     InformationObj& talk = PlaceTalk(0);
+    const int32_t talkSerial = talk.serial;
     struct stPage {
         int frame, row, voice;
     };
@@ -100,7 +101,7 @@ TEST_F(InformationTalkTest, ConversationZeroPagesSpeakersVoicesAndEnd) {
     int endedAt = -1;
     for (int frame = 0; frame <= 1290; ++frame) {
         RunFrames(1);
-        ASSERT_TRUE(Alive(&talk));
+        ASSERT_TRUE(Alive(talkSerial));
         if (talk.state == 1 && talk.pageIndex != lastPage) {
             lastPage = talk.pageIndex;
             seenAt.push_back(frame);
@@ -127,9 +128,9 @@ TEST_F(InformationTalkTest, ConversationZeroPagesSpeakersVoicesAndEnd) {
     EXPECT_EQ(m_voices->HerPlays(), 1);
 
     RunFrames(119);
-    EXPECT_TRUE(Alive(&talk)) << "frame 1409";
+    EXPECT_TRUE(Alive(talkSerial)) << "frame 1409";
     RunFrames(1);
-    EXPECT_FALSE(Alive(&talk)) << "frame 1410";
+    EXPECT_FALSE(Alive(talkSerial)) << "frame 1410";
 }
 
 TEST_F(InformationTalkTest, TextSlidesInOnEveryPage) {

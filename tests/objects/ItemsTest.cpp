@@ -220,12 +220,13 @@ TEST_F(ItemsTest, LifeUpSlidesThenBrakesAndHeals) {
 TEST_F(ItemsTest, PlacedGemIsRemovedWhenTaken) {
     cEnemyObjectBase* gem = Place(17, kParkX, kParkY, 0);
     ASSERT_TRUE(dynamic_cast<Jem*>(gem));
+    const int32_t gemSerial = gem->serial;
     bool gone = false;
     for (int frame = 0; frame < 300; ++frame) {
         const int before = g_StageStatus.gemsCollected[0];
         RunFrames(1);
         if (g_StageStatus.gemsCollected[0] > before) {
-            EXPECT_FALSE(Alive(gem));
+            EXPECT_FALSE(Alive(gemSerial));
             gone = true;
         }
     }

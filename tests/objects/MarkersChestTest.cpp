@@ -86,15 +86,16 @@ TEST_F(MarkersTest, HiddenBranchPointSwitchesSilentlyAndUsedOnesGoAfterFortyFram
     ParkHeroine(700, 400);
     RunFrames(1);
     ASSERT_EQ(shown->state, 1);
+    const int32_t shownSerial = shown->serial;
     const int sparkles = ActiveEffects(97);
     shown->drawFrames = 2;
     shown->Draw();
     EXPECT_EQ(ActiveEffects(97) - sparkles, 2);
     ParkHeroine(1000, 620);
     RunFrames(39);
-    EXPECT_TRUE(Alive(shown));
+    EXPECT_TRUE(Alive(shownSerial));
     RunFrames(1);
-    EXPECT_FALSE(Alive(shown));
+    EXPECT_FALSE(Alive(shownSerial));
 }
 
 TEST_F(MarkersTest, BranchPointSpinsStayWithinOneTurn) {

@@ -147,7 +147,9 @@ TEST_F(PlantDarkEnemiesTest, GiantRoseGrowsOnOpeningAndSendsStrawberries) {
 TEST_F(PlantDarkEnemiesTest, FlowersBurstOnceWithOneSoundAndTheirLastAttack) {
     const int serial = g_CharacterManager.serialCounter;
     cEnemyObjectBase* seeder = PlaceReady(136, 300, 300, 0, 0.0f, 0.0f, 0.0f, 3.0f);
+    const int32_t seederSerial = seeder->serial;
     cEnemyObjectBase* plain = PlaceReady(134, 500, 300, 0);
+    const int32_t plainSerial = plain->serial;
     RunFrames(1);
     for (cEnemyObjectBase* f : {seeder, plain}) {
         FireShot(f->x, f->y);
@@ -170,8 +172,8 @@ TEST_F(PlantDarkEnemiesTest, FlowersBurstOnceWithOneSoundAndTheirLastAttack) {
     EXPECT_EQ(headings, expected);
     EXPECT_EQ(seeder->defeatFrames, 1);
     RunFrames(6);
-    EXPECT_FALSE(Alive(seeder));
-    EXPECT_FALSE(Alive(plain));
+    EXPECT_FALSE(Alive(seederSerial));
+    EXPECT_FALSE(Alive(plainSerial));
     EXPECT_EQ(ActiveEffects(33) >= 14, true);
 }
 
@@ -249,6 +251,7 @@ TEST_F(PlantDarkEnemiesTest, AWallBetweenHerAndTheDarkBallHoldsHer) {
 
 TEST_F(PlantDarkEnemiesTest, MistSwallowsShotsAndOnlyTheStickEndsIt) {
     cEnemyObjectBase* mist = PlaceReady(141, 400, 300);
+    const int32_t mistSerial = mist->serial;
     RunFrames(1);
     const uint32_t score = TargetScore();
     for (int i = 0; i < 10; ++i) FireShot(400.0f + ToFloat(i), 300.0f);
@@ -275,9 +278,9 @@ TEST_F(PlantDarkEnemiesTest, MistSwallowsShotsAndOnlyTheStickEndsIt) {
     EXPECT_EQ(Plays(g_SeEnemydead_s), sounds + 1);
     const int gems = ActiveGems();
     RunFrames(19);
-    EXPECT_TRUE(Alive(mist));
+    EXPECT_TRUE(Alive(mistSerial));
     RunFrames(1);
-    EXPECT_FALSE(Alive(mist));
+    EXPECT_FALSE(Alive(mistSerial));
     EXPECT_EQ(TargetScore(), score);
     EXPECT_EQ(ActiveGems(), gems);
 }

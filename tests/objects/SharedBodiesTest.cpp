@@ -84,14 +84,15 @@ TEST_F(SharedBodiesTest, CrystalStepByVariantAndItsEnd) {
     EXPECT_EQ(homing.angle, 0x4000 - 300);
 
     Borrower& ageing = Add<Borrower>(500, 400);
+    const int32_t ageingSerial = ageing.serial;
     ageing.useCrystal = true;
     ageing.mode = 5;  // no movement
     ageing.timer = 35998;
     ageing.score = 5000;
     RunFrames(1);
-    EXPECT_TRUE(Alive(&ageing));
+    EXPECT_TRUE(Alive(ageingSerial));
     RunFrames(1);
-    EXPECT_FALSE(Alive(&ageing));
+    EXPECT_FALSE(Alive(ageingSerial));
     EXPECT_EQ(TargetScore(), 0u);
     EXPECT_EQ(ActiveGems(), 0);
 }

@@ -47,10 +47,13 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
     }
     for (const auto& [kind, is] : classOf) EXPECT_GE(seen[kind], 1) << kind;
 
-    const cMapHitObjectBase* wallChip = nullptr;
-    for (const auto& chip : g_CharacterManager.tileHitObjects)
-        if (chip->x == 15 * 40 + 20.0f && chip->y == 22 * 40 + 20.0f) wallChip = chip.get();
-    ASSERT_NE(wallChip, nullptr);
+    // The wall chip is known by its cell: a broken chip's memory may hold a new one.
+    const auto wallChipStands = [] {
+        for (const auto& chip : g_CharacterManager.tileHitObjects)
+            if (chip->x == 15 * 40 + 20.0f && chip->y == 22 * 40 + 20.0f) return true;
+        return false;
+    };
+    ASSERT_TRUE(wallChipStands());
 
     bool aimedBullets = false, bossBall = false, wallBroken = false;
     std::map<int, bool> struck;
@@ -61,9 +64,7 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
         for (const auto& b : g_CharacterManager.enemyBullets)
             aimedBullets = aimedBullets || (b->active && b->state != 0 && b->subKind == 17);
-        bool chipThere = false;
-        for (const auto& chip : g_CharacterManager.tileHitObjects) chipThere = chipThere || chip.get() == wallChip;
-        wallBroken = wallBroken || !chipThere;
+        wallBroken = wallBroken || !wallChipStands();
         for (const auto& o : g_CharacterManager.mapObjects) {
             bossBall = bossBall || Is<RacketBall_4W>(*o);
             if ((o->factoryKind == 122 || o->factoryKind == 123) && o->state == 1) struck[o->factoryKind] = true;

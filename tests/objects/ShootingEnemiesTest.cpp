@@ -234,6 +234,7 @@ TEST_F(ShootingEnemiesTest, AxisRunnerSwingsItsSpriteAndRunsAfterThirtyFrames) {
 TEST_F(ShootingEnemiesTest, BombCarrierBurstsFleesAndIsNeverDefeated) {
     ParkHeroine(800, 400);
     cEnemyObjectBase* o = PlaceReady(30, 500, 400, 0, 2.0f, 0.0f);
+    const int32_t oSerial = o->serial;
     o->hp = 20.0f;
     RunFrames(1);
     const auto before = ActiveBulletSet();
@@ -260,7 +261,7 @@ TEST_F(ShootingEnemiesTest, BombCarrierBurstsFleesAndIsNeverDefeated) {
     EXPECT_FALSE(o->stickHittable);
     EXPECT_FALSE(o->damageable);
     RunFrames(20);
-    EXPECT_TRUE(Alive(o));
+    EXPECT_TRUE(Alive(oSerial));
     EXPECT_EQ(o->defeatFrames, 0);
     EXPECT_EQ(TargetScore(), score);
     EXPECT_LT(o->x, 500.0f);  // fleeing from her (she is to the right)

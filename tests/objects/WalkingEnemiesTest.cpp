@@ -187,16 +187,17 @@ TEST_F(WalkingEnemiesTest, TargetplayerMoveEnemyWaitsAimsOnceThenFliesStraight) 
 TEST_F(WalkingEnemiesTest, SmallEnemyTouchingAChipIsGoneWithoutDefeat) {
     CreateMapHitObject(12, 11, 1);  // x 480 .. 520, y 440 .. 480
     auto* o = PlaceReady(420, 500, 400, 0, 1.0f, 0x4000);
+    const int32_t oSerial = o->serial;
     int frames = 0;
-    while (Alive(o) && !o->touching && frames < 100) {
+    while (Alive(oSerial) && !o->touching && frames < 100) {
         RunFrames(1);
         ++frames;
     }
-    ASSERT_TRUE(Alive(o));
+    ASSERT_TRUE(Alive(oSerial));
     ASSERT_TRUE(o->touching);
     const uint32_t score = TargetScore();
     RunFrames(1);
-    EXPECT_FALSE(Alive(o));
+    EXPECT_FALSE(Alive(oSerial));
     EXPECT_EQ(TargetScore(), score);
     EXPECT_EQ(ActiveGems(), 0);
     EXPECT_EQ(Plays(g_SeEnemydead_s), 0);
@@ -434,6 +435,7 @@ TEST_F(WalkingEnemiesTest, StagePanelUndoesDamageOnlyInItsFirstSixtyFrames) {
 
 TEST_F(WalkingEnemiesTest, PatainuLetsShotsPassAndMovesByItsModeValue) {
     auto* dog = PlaceReady(145, 500, 400, 0, 2.0f, 2.0f);
+    const int32_t dogSerial = dog->serial;
     RunFrames(1);
     EXPECT_EQ(dog->timer, 2);  // counts twice a frame
     FireShot(dog->x, dog->y);
@@ -452,7 +454,7 @@ TEST_F(WalkingEnemiesTest, PatainuLetsShotsPassAndMovesByItsModeValue) {
     dog->SetPosition(-1001.0f, 400.0f);
     dog->alwaysActive = true;
     RunFrames(1);
-    EXPECT_FALSE(Alive(dog));
+    EXPECT_FALSE(Alive(dogSerial));
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ TEST_F(BossBaseTest, DyingThenFinishSharedEndsTheFightOnce) {
     cEnemyObjectBase* walker = Place(42, 200.0f, 200.0f);
     cEnemyObjectBase* point = Place(225, 100.0f, 900.0f);
     ASSERT_NE(walker, nullptr);
+    const int32_t walkerSerial = walker->serial;
     ASSERT_NE(point, nullptr);
+    const int32_t pointSerial = point->serial;
     g_CharacterManager.FireEnemyBullet(300, 300, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f);
     TestBoss& b = FightingBoss();
     b.stockCount = 1;
@@ -234,8 +236,8 @@ TEST_F(BossBaseTest, DyingThenFinishSharedEndsTheFightOnce) {
     const int draws = b.draws;
     RunFrames(1);  // frame counter 181: FinishShared bound; it runs in the next frame
     RunFrames(1);
-    EXPECT_FALSE(Alive(walker));
-    EXPECT_FALSE(Alive(point));  // scroll points go with the field
+    EXPECT_FALSE(Alive(walkerSerial));
+    EXPECT_FALSE(Alive(pointSerial));  // scroll points go with the field
     EXPECT_EQ(ActiveEnemyBullets(), 0);
     const auto lifeUps = Placed(430);
     ASSERT_EQ(lifeUps.size(), 1u);

@@ -72,6 +72,7 @@ TEST_F(UpdateMapObjectsTest, AnObjectInTheMarginActsAndRetiresUnlessItComesBack)
     g_Camera.scrollX = 1000.0f;
     CountingObject* stays = Aged(1900.0f, 500.0f);
     CountingObject* returns = Aged(1900.0f, 600.0f);
+    const int32_t returnsSerial = returns->serial;
     for (int f = 0; f < 150; ++f) Frame();
     returns->prevX = 1800.0f;
     Frame();
@@ -81,8 +82,8 @@ TEST_F(UpdateMapObjectsTest, AnObjectInTheMarginActsAndRetiresUnlessItComesBack)
     EXPECT_EQ(stays->updates, 299);
     EXPECT_EQ(stays->offScreenFrames, 299);
     Frame();
-    EXPECT_EQ(g_CharacterManager.mapObjects.size(), 1u);
-    EXPECT_EQ(g_CharacterManager.mapObjects[0].get(), returns);
+    ASSERT_EQ(g_CharacterManager.mapObjects.size(), 1u);
+    ASSERT_EQ(g_CharacterManager.mapObjects[0]->serial, returnsSerial);
     EXPECT_EQ(returns->offScreenFrames, 149);
 }
 

@@ -162,10 +162,8 @@ void StageObjectFixture::FireShot(float x, float y, int shotType, float speed, f
     g_CharacterManager.FirePlayerShot(x, y, shotType, speed, angle, 0.0f);
 }
 
-bool StageObjectFixture::Alive(const cEnemyObjectBase* o) const {
-    for (const auto& p : g_CharacterManager.mapObjects)
-        if (p.get() == o) return true;
-    return false;
+bool StageObjectFixture::Alive(int32_t serial) const {
+    return g_CharacterManager.FindMapObjectBySerial(serial) != nullptr;
 }
 
 int StageObjectFixture::ActiveEnemyBullets() const {

@@ -90,8 +90,11 @@ protected:
             if (T* t = dynamic_cast<T*>(o.get())) found.push_back(t);
         return found;
     }
-    // The object is still in the map-object list (not removed at a frame's end).
-    bool Alive(const cEnemyObjectBase* o) const;
+    // The object with this creation serial is still in the map-object list (not removed at a
+    // frame's end). Asked by serial, never by address: once an object is removed, the next one
+    // made may take its memory (an optimised build's allocator hands it straight back).
+    bool Alive(int32_t serial) const;
+    bool Alive(const cEnemyObjectBase*) const = delete;
     int ActiveEnemyBullets() const;
     int ActiveGems() const;
     int ActiveEffects(int kind) const;

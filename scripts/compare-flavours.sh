@@ -14,31 +14,30 @@ frames="${COMPARE_FRAMES:-1500}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The arena has no input script of its own: she walks both ways, turning her stick and firing,
-# so the waves meet her shots and her stick.
+# The arena has no input script of its own: she walks a second each way, which keeps her in
+# play at level 1 for most of the run (at level 60 the waves end her run in a few hundred
+# frames, and the result board's frames follow).
 arena_input="$work/arena.txt"
-for _ in $(seq 1 "$(( (frames + 239) / 240 ))"); do
-  for _ in $(seq 1 60); do echo "RIGHT TURN_R"; done
-  for _ in $(seq 1 60); do echo "DECIDE"; done
-  for _ in $(seq 1 60); do echo "LEFT TURN_L"; done
-  for _ in $(seq 1 60); do echo "UP DECIDE"; done
+for _ in $(seq 1 "$(( (frames + 119) / 120 ))"); do
+  for _ in $(seq 1 60); do echo "RIGHT"; done
+  for _ in $(seq 1 60); do echo "LEFT"; done
 done > "$arena_input"
 
-# name, stage, level, input
+# name, stage, level, frames, input: the boss demo runs its whole script, to the boss's end.
 runs=(
-  "arena-level-1 1_1 1 $arena_input"
-  "arena-level-60 1_1 60 $arena_input"
-  "first-stage-boss 1_2 1 tools/replay/inputs/1_2.txt"
-  "showcase-8_7 8_7 1 tools/replay/inputs/8_7.txt"
+  "arena-level-1 1_1 1 $frames $arena_input"
+  "arena-level-60 1_1 60 $frames $arena_input"
+  "first-stage-boss 1_2 1 $(( frames > 4100 ? frames : 4100 )) tools/replay/inputs/1_2.txt"
+  "showcase-8_7 8_7 1 $frames tools/replay/inputs/8_7.txt"
 )
 
 status=0
 for run in "${runs[@]}"; do
-  read -r name stage level input <<< "$run"
+  read -r name stage level run_frames input <<< "$run"
   for tree in "$tree_a" "$tree_b"; do
     out="$work/$name.$(basename "$tree").txt"
     if ! "$tree/replay" --data "$tree/data" --stage "$stage" --seed 1 --level "$level" --input "$input" \
-        --frames "$frames" --kinds game > "$out" 2> "$out.err"; then
+        --frames "$run_frames" --kinds game > "$out" 2> "$out.err"; then
       echo "compare-flavours: $name: the replay in $tree failed:" >&2
       tail -n 20 "$out.err" >&2
       exit 1
@@ -47,15 +46,15 @@ for run in "${runs[@]}"; do
   a="$work/$name.$(basename "$tree_a").txt"
   b="$work/$name.$(basename "$tree_b").txt"
   if cmp -s "$a" "$b"; then
-    echo "compare-flavours: $name ($stage, level $level, $frames frames): the same in both trees"
+    echo "compare-flavours: $name ($stage, level $level, $run_frames frames): the same in both trees"
     continue
   fi
-  # The lines are numbered by frame from 0; past the last frame comes the final state.
+  # Line N holds frame N; past the last frame comes the final state.
   # cmp names the first line that differs, or the last whole line of the shorter output.
   report="$(cmp "$a" "$b" 2>&1 || true)"
   line="$(sed -n 's/.* line \([0-9]*\).*/\1/p' <<< "$report")"
   case "$report" in *EOF*) line=$(( line + 1 )) ;; esac
-  echo "compare-flavours: $name ($stage, level $level): the trees differ first at frame $(( line - 1 ))" >&2
+  echo "compare-flavours: $name ($stage, level $level): the trees differ first at frame $line" >&2
   echo "  $tree_a: $(sed -n "${line}p" "$a")" >&2
   echo "  $tree_b: $(sed -n "${line}p" "$b")" >&2
   status=1

@@ -56,6 +56,12 @@ void LoadSystemImages() {
         LoadImageGroupAsync(g_TitleLoadList, image.file, GetImageGroup(image.group), kSystemImageBlendId);
 }
 
+std::vector<std::u16string> SystemImageFiles() {
+    std::vector<std::u16string> files;
+    for (const auto& image : kSystemImages) files.emplace_back(image.file);
+    return files;
+}
+
 void ReleaseSystemSoundHandles() {
     ReleaseSoundHandles();
     g_soundsLoaded = 0;

@@ -2,6 +2,8 @@
 // What start-up and the frame loop need of the menus: the system resources, the title
 // (scene 0) with its save-slot screen, and the hub (scene 3).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/resources/AsyncLoadResourceList.h"
 
@@ -16,6 +18,8 @@ void LoadSystemResources();
 // Only the images of LoadSystemResources (the heroine's sheet among them), into the title load
 // list: what a picture of a stage drawn outside the game needs of them.
 void LoadSystemImages();
+// The files of those images, in the order they are queued.
+std::vector<std::u16string> SystemImageFiles();
 // Shutdown: releases the sound handles that LoadSystemResources created.
 void ReleaseSystemSoundHandles();
 

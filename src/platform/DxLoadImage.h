@@ -9,6 +9,8 @@
 // transparency in alpha channels. A key set later does not change images already loaded.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int32_t kDxNoColorKey = -1;
 
@@ -19,3 +21,14 @@ int32_t DxGetTransColor();
 // An image handle, or -1 when the file cannot be read or decoded (logged).
 int DxLoadImage(const char16_t* path);
 int DxLoadImageFromMemory(const void* data, size_t size);
+
+// Decoding ahead, for start-up's many large images: the files are read now, in the calling
+// thread (the file layer is the caller's), and decoded on worker threads while the caller
+// goes on. A later DxLoadImage of the same path takes the decoded pixels, waiting for them
+// (or decoding them itself when no worker has begun), so its result does not change; a file
+// that could not be read or decoded ahead is left to DxLoadImage, which reads it again and
+// reports it as it always does. Paths are matched exactly. The colour key is applied by
+// DxLoadImage, as ever.
+void DxDecodeImagesAhead(const std::vector<std::u16string>& paths);
+// Waits for the workers and forgets every image decoded ahead that no load took.
+void DxDropImagesDecodedAhead();

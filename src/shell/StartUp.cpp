@@ -16,6 +16,7 @@
 #include "engine/draw/ScreenModes.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
+#include "engine/resources/FontSheet.h"
 #include "engine/resources/FontSprite.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundEngine.h"
@@ -30,6 +31,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxFile.h"
 #include "platform/DxGraphics.h"
+#include "platform/DxLoadImage.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
@@ -229,7 +231,24 @@ bool CheckStartUpFiles() {
     return true;
 }
 
+namespace {
+// Every image that start-up loads below, in the order it loads them: the title's, the shared
+// ones and the fonts' sheets (the bulk of the time).
+std::vector<std::u16string> StartUpImageFiles() {
+    std::vector<std::u16string> files = SystemImageFiles();
+    files.insert(files.end(), std::begin(kStartUpImages), std::end(kStartUpImages));
+    for (const char16_t* font : kStartUpFonts) {
+        const std::vector<std::u16string> sheets = Velmora::FontSheetFiles(font, u".tga");
+        files.insert(files.end(), sheets.begin(), sheets.end());
+    }
+    return files;
+}
+}  // namespace
+
 void SetupGameResources() {
+    // Decoded on worker threads while the saves, sounds and stage list load; each load below
+    // still takes its image from its own call (and reports a bad file there, as ever).
+    DxDecodeImagesAhead(StartUpImageFiles());
     ReadKeyMap();
     InitStageList();
     LoadStageList();
@@ -250,6 +269,7 @@ void SetupGameResources() {
     CreateEnemyBulletRing();
     CreateJemRing();
     ResetPlayerForRun();
+    DxDropImagesDecodedAhead();
 
     g_SceneId = eSceneId::StartUp;
 }

@@ -38,6 +38,21 @@ std::u16string FontSheetName(const std::u16string& descriptionPath, int index, c
     return name;
 }
 
+std::vector<std::u16string> FontSheetFiles(const char16_t* path, const char16_t* sheetExtension) {
+    std::vector<std::u16string> files;
+    if (!path || !sheetExtension) return files;
+    CReadFile file(path);
+    const int64_t size = file.IsReady() ? file.GetSize() : -1;
+    if (size < 0 || size > kMaxDescriptionBytes) return files;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (file.Read(bytes.data(), uint32_t(bytes.size())) != bytes.size()) return files;
+    stMfwHeader header;
+    std::vector<GlyphRecord> glyphs;
+    if (!ParseMfw(bytes.data(), bytes.size(), header, glyphs, nullptr, nullptr)) return files;
+    for (int i = 0; i < header.sheetCount; ++i) files.push_back(FontSheetName(path, i, sheetExtension));
+    return files;
+}
+
 CBaseFontSheet::CBaseFontSheet() : m_self(std::make_shared<CBaseFontSheet*>(this)) {}
 
 CBaseFontSheet::~CBaseFontSheet() {

@@ -85,4 +85,8 @@ private:
 // has none), "_", the index in two digits, the extension.
 std::u16string FontSheetName(const std::u16string& descriptionPath, int index, const char16_t* extension);
 
+// The sheet images the description at path names, in load order; none when it cannot be read
+// or parsed (quietly: loading the font reports that).
+std::vector<std::u16string> FontSheetFiles(const char16_t* path, const char16_t* sheetExtension);
+
 }  // namespace Velmora

@@ -508,4 +508,19 @@ TEST_F(FontTest, TextFrameMatchesTheGoldenImage) {
     EXPECT_GT(lit, 500);  // the text is there at all
 }
 
+// Start-up decodes the sheets ahead by the names the description gives, so they must be the
+// very names the font loads; a description that cannot be read names none.
+TEST_F(FontTest, SheetFilesAreTheNamesTheFontLoads) {
+    WriteFont("font", TestFont(), 2);
+    WriteFile("three.mfw", datagen::EncodeMfw(TestFont(24, 3)));
+    WriteFile("broken.mfw", datagen::Bytes{'M', 'F', 'W'});
+    MountGameFolder();
+    EXPECT_EQ(FontSheetFiles(u"font.mfw", u".tga"), (std::vector<std::u16string>{u"font_00.tga", u"font_01.tga"}));
+    EXPECT_EQ(FontSheetFiles(u"three.mfw", u".tga"),
+              (std::vector<std::u16string>{u"three_00.tga", u"three_01.tga", u"three_02.tga"}));
+    EXPECT_TRUE(FontSheetFiles(u"broken.mfw", u".tga").empty());
+    EXPECT_TRUE(FontSheetFiles(u"none.mfw", u".tga").empty());
+    EXPECT_TRUE(FontSheetFiles(nullptr, u".tga").empty());
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/draw/DrawQueue.h"
@@ -9,6 +11,7 @@
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxLoadImage.h"
+#include "platform/Log.h"
 
 using Velmora::Resource::AsyncLoadResourceList;
 using Velmora::Resource::CachedHandleCount;
@@ -194,6 +197,63 @@ TEST_F(ImageGroupTest, DamagedOrUnreadableImagesFailCleanly) {
     EXPECT_EQ(DxLoadImageFromMemory(nullptr, 0), -1);
     EXPECT_EQ(DxGetImageCount(), 0);
     EXPECT_EQ(DxSetTransColor(0x1000000), -1);
+}
+
+// Start-up decodes its images ahead on worker threads: every load must come out as it would
+// have without that (pixels, the colour key of the moment, failures and their log lines),
+// whether the load finds its image decoded, being decoded, not begun, or asked for twice.
+TEST_F(ImageGroupTest, ImagesDecodedAheadLoadExactlyAsWithoutAndFailuresReportAtTheLoad) {
+    UnmountFileSystem();
+    const std::vector<uint8_t> px = {255, 0, 255, 255, 10, 20, 30, 255};
+    datagen::stTgaOptions rgb;
+    rgb.bitsPerPixel = 24;
+    rgb.rle = true;
+    WriteFile("img/rgb.tga", datagen::EncodeTga(2, 1, px.data(), rgb));
+    WriteFile("img/big.png", PngBytes(Image(300, 200, 7)));
+    WriteFile("img/bad.png", datagen::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    MountFileSystem();
+    const std::vector<std::u16string> files = {u"img/a.png", u"img/rgb.tga", u"img/big.png", u"img/bad.png",
+                                               u"img/none.png", u"img/b.png", u"img/a.png"};
+    std::vector<std::string> logged;
+    const LogSink previous =
+        SetLogSink([&](eLogLevel, const std::string& text) { logged.push_back(text); });
+    // What each load gives (pixels, or empty for -1) and logs, with the key set at load time.
+    const auto loadAll = [&] {
+        std::vector<std::vector<uint8_t>> images;
+        DxSetTransColor(0xFF00FF);
+        for (const std::u16string& file : files) {
+            const int handle = DxLoadImage(file.c_str());
+            images.push_back(handle == -1 ? std::vector<uint8_t>() : Pixels(handle));
+            if (handle != -1) DxDeleteImage(handle);
+        }
+        DxSetTransColor(kDxNoColorKey);
+        return images;
+    };
+    const auto plain = loadAll();
+    const std::vector<std::string> plainLog = std::exchange(logged, {});
+    ASSERT_EQ(plain.size(), files.size());
+    EXPECT_EQ(plain[1][3], 0) << "the key clears the 24-bit image's magenta";
+    EXPECT_TRUE(plain[3].empty());
+    EXPECT_TRUE(plain[4].empty());
+    ASSERT_EQ(plainLog.size(), 2u);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        DxDecodeImagesAhead(files);
+        EXPECT_TRUE(logged.empty()) << "decoding ahead reports nothing of its own";
+        EXPECT_EQ(loadAll(), plain);
+        EXPECT_EQ(logged, plainLog);
+        logged.clear();
+        DxDropImagesDecodedAhead();
+    }
+
+    // Forgotten before any load took them: the loads decode for themselves.
+    DxDecodeImagesAhead(files);
+    DxDropImagesDecodedAhead();
+    EXPECT_EQ(loadAll(), plain);
+    EXPECT_EQ(logged, plainLog);
+    SetLogSink(previous);
+    EXPECT_EQ(DxGetImageCount(), 0);
 }
 
 }  // namespace

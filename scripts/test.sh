@@ -72,10 +72,10 @@ if [ "${SKIP_RELEASE:-0}" != "1" ]; then
 fi
 
 if [ "${SKIP_TSAN:-0}" != "1" ]; then
-  # Only the programs whose tests run threads: the sound workers, the decompression pool and
-  # the score-server clients.
+  # Only the programs whose tests run threads: the sound workers, the decompression pool, the
+  # images decoded ahead at start-up and the score-server clients.
   step "tsan build and threaded tests"
-  tsan_tests=(test_engine_sound test_engine_files test_online)
+  tsan_tests=(test_engine_sound test_engine_files test_engine_resources test_online)
   # exit_with_busy_pool is the child program that test_engine_files starts.
   bash scripts/build.sh tsan --target "${tsan_tests[@]}" exit_with_busy_pool
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"

@@ -5,7 +5,8 @@
 # build (uninitialised data, an unspecified evaluation order, a floating-point contraction)
 # shows as the first frame whose lines differ.
 #   scripts/compare-flavours.sh [TREE_A [TREE_B]]   (default build/release build/asan)
-# Each tree needs its replay tool and demo data built. Exits 1 at the first run that differs.
+# Each tree needs its replay tool and demo data built. Every run is compared; the status is 1
+# when any differed (each such run prints its first differing frame from both trees).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree_a="${1:-build/release}"
@@ -34,8 +35,10 @@ runs=(
 status=0
 for run in "${runs[@]}"; do
   read -r name stage level run_frames input <<< "$run"
-  for tree in "$tree_a" "$tree_b"; do
-    out="$work/$name.$(basename "$tree").txt"
+  for side in a b; do
+    tree="$tree_a"
+    [ "$side" = b ] && tree="$tree_b"
+    out="$work/$name.$side.txt"
     if ! "$tree/replay" --data "$tree/data" --stage "$stage" --seed 1 --level "$level" --input "$input" \
         --frames "$run_frames" --kinds game > "$out" 2> "$out.err"; then
       echo "compare-flavours: $name: the replay in $tree failed:" >&2
@@ -43,8 +46,8 @@ for run in "${runs[@]}"; do
       exit 1
     fi
   done
-  a="$work/$name.$(basename "$tree_a").txt"
-  b="$work/$name.$(basename "$tree_b").txt"
+  a="$work/$name.a.txt"
+  b="$work/$name.b.txt"
   if cmp -s "$a" "$b"; then
     echo "compare-flavours: $name ($stage, level $level, $run_frames frames): the same in both trees"
     continue

@@ -31,6 +31,8 @@ struct ScriptStateData {
     const char* stop = nullptr;
     // Entries into Lua now running; only the outermost starts a new budget.
     int entryDepth = 0;
+    // Finalisers that failed; only the first few are logged one by one.
+    uint64_t finaliserFailures = 0;
 };
 
 // luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
@@ -41,6 +43,12 @@ constexpr int kHookInterval = 100000;
 // A call into the game does far more work than one instruction (it may read files or load
 // images): each costs this much of the budget.
 constexpr uint64_t kBindingCallCost = 20000;
+// Any other call into C (pcall, error, a library function) sets up a frame and often a
+// protected call: it costs what a short run of instructions does. The table functions that
+// walk a table add what they touch (ScriptTableLibrary.cpp).
+constexpr uint64_t kCFunctionCallCost = 100;
+// Heap bytes a collection walks per instruction's worth.
+constexpr uint64_t kHeapBytesPerCost = 8;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
 // An error report shows this much of the message and of the backtrace's two ends.
@@ -49,6 +57,8 @@ constexpr int kBacktraceHeadLevels = 12;
 constexpr int kBacktraceTailLevels = 10;
 constexpr const char* kBudgetSpent = "the script ran 100 million instructions without waiting";
 constexpr const char* kQuitting = "the game is quitting";
+// A script may leave any number of looping finalisers: beyond these, failures are counted.
+constexpr uint64_t kLoggedFinaliserFailures = 8;
 
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* data = static_cast<ScriptStateData*>(ud);
@@ -83,41 +93,67 @@ void InstallHook(lua_State* state, const ScriptStateData* data) {
     lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
 }
 
-// A function the game bound (luabind keeps its function object as the closure's first upvalue).
-bool IsBindingCall(lua_State* state, lua_Debug* info) {
-    if (!lua_getinfo(state, "f", info)) return false;
-    bool binding = false;
-    if (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1)) {
-        binding = lua_type(state, -1) == LUA_TUSERDATA;
-        lua_pop(state, 1);
+enum class CallKind { Lua, C, Binding };
+
+// A function the game bound is a C closure whose first upvalue is luabind's function object.
+CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
+    if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
+    CallKind kind = CallKind::Lua;
+    if (lua_iscfunction(state, -1)) {
+        kind = CallKind::C;
+        if (lua_getupvalue(state, -1, 1)) {
+            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
+            lua_pop(state, 1);
+        }
     }
     lua_pop(state, 1);
-    return binding;
+    return kind;
 }
 
+[[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
+    InstallHook(state, data);
+    if (detail) luaL_error(state, "%s (%s)", data->stop, detail);
+    luaL_error(state, "%s", data->stop);
+    std::abort();
+}
+
+// Sets stop when the quit request has come or the budget is spent; true when it is set.
+bool ShouldStop(ScriptStateData* data) {
+    if (data->stop) return true;
+    if (DxQuitRequested()) {
+        data->stop = kQuitting;
+    } else if (data->instructions >= kScriptInstructionBudget) {
+        data->stop = kBudgetSpent;
+    }
+    return data->stop != nullptr;
+}
+
+// Count events charge the instructions run; call events charge calls into C and check the
+// quit request, so that work done inside C between two count events stays bounded.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
     if (!data->stop) {
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += kHookInterval;
-        } else if (IsBindingCall(state, info)) {
-            data->instructions += kBindingCallCost;
-            // A binding builds its results in C++ before Lua holds them: memory running out
-            // in between would skip their destructors. It starts only with room to spare.
-            if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
         } else {
-            return;
+            switch (ClassifyCall(state, info)) {
+                case CallKind::Binding:
+                    data->instructions += kBindingCallCost;
+                    // A binding builds its results in C++ before Lua holds them: memory running
+                    // out in between would skip their destructors. It starts only with room to
+                    // spare.
+                    if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
+                    break;
+                case CallKind::C:
+                    data->instructions += kCFunctionCallCost;
+                    break;
+                case CallKind::Lua:
+                    break;
+            }
         }
-        if (DxQuitRequested()) {
-            data->stop = kQuitting;
-        } else if (data->instructions >= kScriptInstructionBudget) {
-            data->stop = kBudgetSpent;
-        } else {
-            return;
-        }
+        if (!ShouldStop(data)) return;
     }
-    InstallHook(state, data);
-    luaL_error(state, "%s", data->stop);
+    RaiseStop(state, data, nullptr);
 }
 
 // Every entry into Lua: the outermost one starts a fresh budget.
@@ -134,7 +170,7 @@ void LeaveScript(lua_State* state) { --StateData(state)->entryDepth; }
 
 // The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
 // __gc runs in a thread of its own, where the budget reaches it. Upvalue 1: the script's
-// finaliser. Errors are logged, once per state.
+// finaliser. The first few errors are logged, the rest counted.
 int GuardedFinaliser(lua_State* state) {
     lua_State* thread = lua_newthread(state);
     lua_pushvalue(state, lua_upvalueindex(1));
@@ -144,8 +180,11 @@ int GuardedFinaliser(lua_State* state) {
     const int status = lua_resume(thread, state, 1);
     LeaveScript(thread);
     if (status != LUA_OK && status != LUA_YIELD) {
-        const char* message = lua_tostring(thread, -1);
-        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+        ScriptStateData* data = StateData(state);
+        if (++data->finaliserFailures <= kLoggedFinaliserFailures) {
+            const char* message = lua_tostring(thread, -1);
+            LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+        }
     }
     lua_pop(state, 1);
     return 0;
@@ -178,6 +217,18 @@ int GuardedXpcall(lua_State* state) {
     lua_pushvalue(state, 2);
     lua_pushcclosure(state, GuardedMessageHandler, 1);
     lua_replace(state, 2);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// A full collection walks the whole heap in C: it is charged by the heap's size. Upvalue 1: the
+// base library's collectgarbage.
+int ChargedCollectgarbage(lua_State* state) {
+    const char* option = luaL_optstring(state, 1, "collect");
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        ChargeScript(state, StateData(state)->used / kHeapBytesPerCost, "collectgarbage");
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
@@ -373,6 +424,7 @@ void BuildSandbox(lua_State* state, void*) {
     luaL_requiref(state, "math", luaopen_math, 1);
     luaL_requiref(state, "table", luaopen_table, 1);
     lua_pop(state, 3);
+    OpenChargedTableLibrary(state);
     WrapTextOnly(state, "load");
     WrapTextOnly(state, "loadstring");
     lua_register(state, "loadfile", HostLoadfile);
@@ -380,6 +432,9 @@ void BuildSandbox(lua_State* state, void*) {
     lua_getglobal(state, "xpcall");
     lua_pushcclosure(state, GuardedXpcall, 1);
     lua_setglobal(state, "xpcall");
+    lua_getglobal(state, "collectgarbage");
+    lua_pushcclosure(state, ChargedCollectgarbage, 1);
+    lua_setglobal(state, "collectgarbage");
     lua_register(state, "dofile", HostDofile);
     luaL_newmetatable(state, kChunkSourceMeta);
     lua_pushcfunction(state, ChunkSourceGc);
@@ -486,8 +541,28 @@ lua_State* NewScriptState() {
 void CloseScriptState(lua_State* state) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
+    // The finalisers still pending run here, outside every other entry: the whole close is
+    // one entry, so they share one budget and a quit request stops them all at once.
+    EnterScript(state);
     lua_close(state);
+    if (data->finaliserFailures > kLoggedFinaliserFailures)
+        LogError("talk: %llu script finalisers failed in all", static_cast<unsigned long long>(data->finaliserFailures));
     delete data;
+}
+
+void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
+    ScriptStateData* data = StateData(state);
+    if (!ShouldStop(data)) {
+        if (cost < kScriptInstructionBudget - data->instructions) {
+            data->instructions += cost;
+            return;
+        }
+        // Refused before it starts: the work would run past the budget inside C, where no
+        // hook reaches it.
+        data->instructions = kScriptInstructionBudget;
+        data->stop = kBudgetSpent;
+    }
+    RaiseStop(state, data, what);
 }
 
 int LoadScriptFile(lua_State* state, const char* name) {

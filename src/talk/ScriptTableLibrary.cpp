@@ -9,9 +9,8 @@
 //   counted as instructions (a crafted order cannot make it run quadratic for free);
 // - pack pays for its arguments, maxn for the entries it walks.
 // The behaviour, results and error messages stay those of the library.
-#include <lua.hpp>
-
 #include <cstdint>
+#include <lua.hpp>
 
 #include "talk/ScriptHost.h"
 
@@ -19,8 +18,9 @@ namespace {
 
 // Moving, reading or pushing one element costs about what a few instructions do.
 constexpr uint64_t kElementCost = 4;
-// Bytes copied into a joined string, per instruction's worth.
-constexpr uint64_t kBytesPerCost = 4;
+// Joining adds each piece to a growing buffer: a piece and each byte of the result cost more.
+constexpr uint64_t kJoinedPieceCost = 16;
+constexpr uint64_t kJoinedByteCost = 1;
 // A sort pays for its expected comparisons on top of the instructions of each comparison.
 constexpr uint64_t kComparisonCost = 4;
 // maxn charges the entries it has walked in steps of this many.
@@ -31,7 +31,9 @@ int64_t TableLength(lua_State* state, int index) {
     return luaL_len(state, index);
 }
 
-uint64_t RangeLength(int64_t first, int64_t last) { return last >= first ? uint64_t(last - first) + 1 : 0; }
+uint64_t RangeLength(int64_t first, int64_t last) {
+    return last >= first ? uint64_t(last - first) + 1 : 0;
+}
 
 int ChargedInsert(lua_State* state) {
     const int64_t end = TableLength(state, 1) + 1;  // the first empty element
@@ -58,7 +60,8 @@ int ChargedInsert(lua_State* state) {
 int ChargedRemove(lua_State* state) {
     const int64_t size = TableLength(state, 1);
     int64_t position = luaL_optint(state, 2, static_cast<int>(size));
-    if (position != size) luaL_argcheck(state, 1 <= position && position <= size + 1, 1, "position out of bounds");
+    if (position != size)
+        luaL_argcheck(state, 1 <= position && position <= size + 1, 1, "position out of bounds");
     ChargeScript(state, RangeLength(position, size) * kElementCost, "table.remove");
     lua_rawgeti(state, 1, static_cast<int>(position));
     for (; position < size; ++position) {
@@ -76,14 +79,14 @@ int ChargedConcat(lua_State* state) {
     luaL_checktype(state, 1, LUA_TTABLE);
     const int first = luaL_optint(state, 3, 1);
     const int last = lua_isnoneornil(state, 4) ? luaL_len(state, 1) : luaL_checkint(state, 4);
-    ChargeScript(state, RangeLength(first, last) * kElementCost, "table.concat");
+    ChargeScript(state, RangeLength(first, last) * kJoinedPieceCost, "table.concat");
     lua_settop(state, 2);
     lua_pushinteger(state, first);
     lua_pushinteger(state, last);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, 4, 1);
-    ChargeScript(state, lua_rawlen(state, -1) / kBytesPerCost, "table.concat");
+    ChargeScript(state, lua_rawlen(state, -1) * kJoinedByteCost, "table.concat");
     return 1;
 }
 

@@ -21,8 +21,8 @@ TEST_F(TalkReplayTest, TwoGameTalkReplaysInOneProcessRepeat) {
     std::string runs[2];
     for (std::string& run : runs) {
         std::ostringstream out, err;
-        ASSERT_EQ(replay::RunReplayTool({"--data", data, "--stage", "3_2", "--input", input, "--frames", "180",
-                                         "--kinds", "game", "--talk", "game"},
+        ASSERT_EQ(replay::RunReplayTool({"--data", data, "--stage", "3_2", "--input", input, "--frames",
+                                         "180", "--kinds", "game", "--talk", "game"},
                                         out, err),
                   0)
             << err.str();

@@ -10,6 +10,7 @@
 #include "platform/DxCore.h"
 #include "platform/DxExit.h"
 #include "platform/Log.h"
+#include "talk/ADVManager.h"
 #include "talk/TalkLayerFixture.h"
 
 namespace talktest {
@@ -153,6 +154,19 @@ TEST_F(ScriptBudgetTest, FinaliserGuardStaysOutOfTheScriptsReach) {
 
 TEST_F(ScriptBudgetTest, EndlessLibraryScriptFailsTheSetUp) {
     WriteScript("talk/script/lib.lua", "while true do pcall(function() while true do end end) end");
+    std::vector<std::string> errors;
+    SetLogSink([&errors](eLogLevel level, const std::string& text) {
+        if (level == eLogLevel::Error) errors.push_back(text);
+    });
+    // The game's manager logs the one reason, naming the script.
+    ADVManager::Create();
+    ADVManager::Destroy();
+    SetLogSink(nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("talk/script/lib.lua"), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find("instructions without waiting"), std::string::npos) << errors.back();
+    for (const std::string& line : errors) EXPECT_EQ(line.find("library scripts missing"), std::string::npos) << line;
+
     EXPECT_FALSE(MakeLayer());
     EXPECT_NE(Stdout().find("instructions without waiting"), std::string::npos) << Stdout();
     WriteScript("talk/script/scenario/test.lua", "");

@@ -19,13 +19,32 @@
 #include "engine/text/CharCode.h"
 #include "platform/DxExit.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 
 namespace {
 
+uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
+
+void ResetScriptInstructionBudget() { g_scriptInstructionBudget = kScriptInstructionBudget; }
+REGISTER_STATE_RESET(ResetScriptInstructionBudget);
+
 // Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
 struct ScriptStateData {
+    ScriptStateData() {
+        const unsigned long long millions = budget / 1000000;
+        if (budget % 1000000 == 0) {
+            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu million instructions without waiting",
+                          millions);
+        } else {
+            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
+                          static_cast<unsigned long long>(budget));
+        }
+    }
     size_t used = 0;
     size_t limit = kScriptMemoryCap;
+    // Instructions each entry may run, and the error once they are spent.
+    uint64_t budget = g_scriptInstructionBudget;
+    char budgetSpent[96] = {};
     uint64_t instructions = 0;
     // Why the running chunk must end (null while it may go on): once set, every hook raises.
     const char* stop = nullptr;
@@ -55,7 +74,6 @@ constexpr size_t kReportMargin = size_t(4) << 20;
 constexpr size_t kReportedMessageBytes = 16 * 1024;
 constexpr int kBacktraceHeadLevels = 12;
 constexpr int kBacktraceTailLevels = 10;
-constexpr const char* kBudgetSpent = "the script ran 100 million instructions without waiting";
 constexpr const char* kQuitting = "the game is quitting";
 // A script may leave any number of looping finalisers: beyond these, failures are counted.
 constexpr uint64_t kLoggedFinaliserFailures = 8;
@@ -122,8 +140,8 @@ bool ShouldStop(ScriptStateData* data) {
     if (data->stop) return true;
     if (DxQuitRequested()) {
         data->stop = kQuitting;
-    } else if (data->instructions >= kScriptInstructionBudget) {
-        data->stop = kBudgetSpent;
+    } else if (data->instructions >= data->budget) {
+        data->stop = data->budgetSpent;
     }
     return data->stop != nullptr;
 }
@@ -553,14 +571,14 @@ void CloseScriptState(lua_State* state) {
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
     ScriptStateData* data = StateData(state);
     if (!ShouldStop(data)) {
-        if (cost < kScriptInstructionBudget - data->instructions) {
+        if (cost < data->budget - data->instructions) {
             data->instructions += cost;
             return;
         }
         // Refused before it starts: the work would run past the budget inside C, where no
         // hook reaches it.
-        data->instructions = kScriptInstructionBudget;
-        data->stop = kBudgetSpent;
+        data->instructions = data->budget;
+        data->stop = data->budgetSpent;
     }
     RaiseStop(state, data, what);
 }
@@ -678,6 +696,10 @@ int ReportScriptError(lua_State* state) {
 }
 
 void SetScriptPanicJump(std::jmp_buf* target) { g_PanicJump = target; }
+
+void SetScriptInstructionBudget(uint64_t instructions) {
+    g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
+}
 
 int ResumeScriptThread(lua_State* thread) {
     EnterScript(thread);

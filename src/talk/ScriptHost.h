@@ -67,6 +67,10 @@ void ChargeScript(lua_State* state, uint64_t cost, const char* what);
 // Replaces the table library's functions that walk a table (and the global "unpack") by ones
 // that charge what they touch.
 void OpenChargedTableLibrary(lua_State* state);
+// The instruction budget of each entry into Lua in the states created from now on (0: the
+// default, kScriptInstructionBudget). A program that runs many untrusted scripts in a row,
+// such as the fuzz target, chooses a smaller one; reset with the state.
+void SetScriptInstructionBudget(uint64_t instructions);
 // Resumes thread with a fresh instruction budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed

@@ -52,6 +52,8 @@ struct ScriptStateData {
     int entryDepth = 0;
     // Finalisers that failed; only the first few are logged one by one.
     uint64_t finaliserFailures = 0;
+    // The thread the innermost entry runs (null outside every entry).
+    lua_State* running = nullptr;
 };
 
 // luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
@@ -78,6 +80,20 @@ constexpr const char* kQuitting = "the game is quitting";
 // A script may leave any number of looping finalisers: beyond these, failures are counted.
 constexpr uint64_t kLoggedFinaliserFailures = 8;
 
+// Allocated bytes per instruction's worth.
+constexpr uint64_t kAllocatedBytesPerCost = 8;
+
+void BudgetHook(lua_State* state, lua_Debug* info);
+
+// One instruction can copy megabytes (joining strings with "..", growing a table): what is
+// allocated is charged too. Once the budget is spent or a quit request has come, the running
+// thread's hook is set to fire at its next instruction, which ends the chunk there.
+void ChargeAllocation(ScriptStateData* data, size_t bytes) {
+    data->instructions += bytes / kAllocatedBytesPerCost;
+    if (data->running && !data->stop && (data->instructions >= data->budget || DxQuitRequested()))
+        lua_sethook(data->running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+}
+
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* data = static_cast<ScriptStateData*>(ud);
     const size_t old = ptr ? osize : 0;
@@ -94,6 +110,7 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
                                                  nsize + kAllocShift));
     if (!base) return nullptr;
     data->used = data->used - old + nsize;
+    if (nsize > old) ChargeAllocation(data, nsize - old);
     return base + kAllocShift;
 }
 
@@ -174,17 +191,25 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
     RaiseStop(state, data, nullptr);
 }
 
-// Every entry into Lua: the outermost one starts a fresh budget.
-void EnterScript(lua_State* state) {
+// Every entry into Lua: the outermost one starts a fresh budget. state runs until the matching
+// LeaveScript, which is given what this returns.
+lua_State* EnterScript(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
         data->instructions = 0;
         data->stop = DxQuitRequested() ? kQuitting : nullptr;
     }
     InstallHook(state, data);
+    lua_State* outer = data->running;
+    data->running = state;
+    return outer;
 }
 
-void LeaveScript(lua_State* state) { --StateData(state)->entryDepth; }
+void LeaveScript(lua_State* state, lua_State* outer) {
+    ScriptStateData* data = StateData(state);
+    --data->entryDepth;
+    data->running = outer;
+}
 
 // The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
 // __gc runs in a thread of its own, where the budget reaches it. Upvalue 1: the script's
@@ -194,9 +219,9 @@ int GuardedFinaliser(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     if (status != LUA_OK && status != LUA_YIELD) {
         ScriptStateData* data = StateData(state);
         if (++data->finaliserFailures <= kLoggedFinaliserFailures) {
@@ -217,9 +242,9 @@ int GuardedMessageHandler(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     if (status == LUA_OK && lua_gettop(thread) > 0) {
         lua_settop(thread, 1);
         lua_xmove(thread, state, 1);
@@ -702,9 +727,9 @@ void SetScriptInstructionBudget(uint64_t instructions) {
 }
 
 int ResumeScriptThread(lua_State* thread) {
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, nullptr, 0);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     return status;
 }
 
@@ -714,9 +739,9 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     if (!lua_checkstack(state, 2)) return false;
     lua_pushcfunction(state, ProtectedTrampoline);
     lua_pushlightuserdata(state, &call);
-    EnterScript(state);
+    lua_State* outer = EnterScript(state);
     const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
-    LeaveScript(state);
+    LeaveScript(state, outer);
     (void)top;
     return status == LUA_OK;
 }

@@ -57,9 +57,9 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
     }
 }
 
-// Work done inside C, where one instruction can touch a million elements: each loop ends in
-// its first frame with the budget's error, and the next scenario runs.
-TEST_F(ScriptBudgetTest, WorkInsideTheLibrariesIsCharged) {
+// Work done inside C, where one instruction can touch a million elements or copy megabytes:
+// each loop ends in its first frame with the budget's error, and the next scenario runs.
+TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     const std::string big = "local t = {} for i = 1, 1000000 do t[i] = i end\n";
     const struct {
         const char* what;
@@ -76,6 +76,8 @@ TEST_F(ScriptBudgetTest, WorkInsideTheLibrariesIsCharged) {
                                       "while true do local a = select(2, unpack(t)) end"},
         {"pcall of error", "local n = 0 while true do n = n + 1 pcall(error, 'x') end"},
         {"full collections of a big heap", big + "while true do collectgarbage() end"},
+        {"joining 16 MiB strings", "local s = 'x' for i = 1, 24 do s = s .. s end\n"
+                                   "while true do local y = s .. 'x' end"},
         {"a length that lies", "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
                                "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
     };
@@ -247,6 +249,11 @@ TEST_F(ScriptQuitTest, TableFunctionsStopAtTheNextCall) {
 
 TEST_F(ScriptQuitTest, PcallOfErrorStopsAtTheNextCall) {
     ExpectStopsAtTheNextCall("quit() while true do n = n + 1 pcall(error, 'x') end");
+}
+
+TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
+    ExpectStopsAtTheNextCall("local s = 'x' for i = 1, 24 do s = s .. s end\n"
+                             "quit() while true do n = n + 1 local y = s .. 'x' end");
 }
 
 TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {

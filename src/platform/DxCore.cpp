@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/DxExit.h"
 #include "platform/DxFilePath.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
@@ -181,6 +182,7 @@ int DxWaitMilliseconds(int milliseconds) {
 int DxPumpMessages() {
     if (!g_backend) return -1;
     const int closed = g_backend->PumpMessages();
+    if (closed != 0) DxRequestQuit();
     return closed != 0 || dx::QuitSignalled() ? -1 : 0;
 }
 

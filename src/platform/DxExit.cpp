@@ -16,6 +16,7 @@ void (*volatile g_exitHook)() = nullptr;
 bool g_exitHandlerRegistered = false;
 
 volatile sig_atomic_t g_quitSignal = 0;
+volatile sig_atomic_t g_quitRequested = 0;
 int g_quitSignalHolders = 0;
 const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previousActions[sizeof kQuitSignals / sizeof kQuitSignals[0]];
@@ -36,6 +37,7 @@ void OnQuitSignal(int signal) { g_quitSignal = signal; }
 void ResetDxExit() {
     g_exitHook = nullptr;
     g_quitSignal = 0;
+    g_quitRequested = 0;
 }
 REGISTER_STATE_RESET(ResetDxExit);
 
@@ -46,7 +48,9 @@ void DxSetExitHook(void (*hook)()) {
     g_exitHook = hook;
 }
 
-bool DxQuitRequested() { return g_quitSignal != 0; }
+bool DxQuitRequested() { return g_quitSignal != 0 || g_quitRequested != 0; }
+
+void DxRequestQuit() { g_quitRequested = 1; }
 
 namespace dx {
 

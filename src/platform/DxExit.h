@@ -14,6 +14,10 @@
 // shutdown writes them.
 void DxSetExitHook(void (*hook)());
 
-// A quit signal has arrived (the main loop then ends at its next pass); long work started by
-// the game's data, such as a script, checks this to stop early.
+// A quit signal has arrived (the main loop then ends at its next pass) or the game is ending
+// for another reason (DxRequestQuit); long work started by the game's data, such as a script
+// or a script's finaliser at shutdown, checks this to stop early.
 bool DxQuitRequested();
+// The game is ending without a signal: its window closed, or the game chose to end. Only what
+// checks DxQuitRequested sees it; the main loop ends through its own flag.
+void DxRequestQuit();

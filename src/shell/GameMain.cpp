@@ -110,6 +110,9 @@ int GameMain() {
     DxSetExitHook(&WritePlayerFiles);
     RunGameLoop(g_gameMainDispatch);
     DxSetExitHook(nullptr);
+    // However the loop ended (a signal, the window, the title's exit), scripts that still run
+    // at shutdown (the talk scripts' finalisers) see the game quitting and stop at once.
+    DxRequestQuit();
 
     ShutdownStep("WriteGlobalSave");
     WriteGlobalSave();

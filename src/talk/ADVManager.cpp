@@ -57,8 +57,8 @@ ADVManager* ADVManager::GetInstance() {
 void ADVManager::Create() {
     if (g_ADVManager) return;
     g_ADVManager = new ADVManager();
-    if (!g_ADVManager->Initialize())
-        LogError("talk: the talk manager could not be set up (fonts or library scripts missing); no talk will run");
+    // A failed set-up has logged its own reason.
+    g_ADVManager->Initialize();
 }
 
 void ADVManager::Destroy() {

@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
@@ -96,25 +97,32 @@ void BasicADVLayer::SetScriptPath(const char* path) {
 
 namespace {
 
-bool SetupSteps(lua_State* state, BasicADVLayer* layer) {
+// step: what ran last, for the log when a step fails.
+bool SetupSteps(lua_State* state, BasicADVLayer* layer, const char** step) {
+    *step = "the game's bindings";
     if (!RunScriptProtected(state, RegisterAll, layer)) return false;
+    *step = kLibScript;
     if (!RunLibraryScript(state, kLibScript)) return false;
+    *step = kRegDataScript;
     if (!RunLibraryScript(state, kRegDataScript)) return false;
+    *step = "the scenario's registration";
     return RunScriptProtected(state, CallRegisterScript, layer);
 }
 
 // The state is left half-built by a panic; setjmp lives in a frame with nothing to destroy.
-bool SetupGuarded(lua_State* state, BasicADVLayer* layer) {
+bool SetupGuarded(lua_State* state, BasicADVLayer* layer, const char** step) {
     std::jmp_buf panic;
     if (setjmp(panic) != 0) {
         SetScriptPanicJump(nullptr);
         return false;
     }
     SetScriptPanicJump(&panic);
-    const bool ok = SetupSteps(state, layer);
+    const bool ok = SetupSteps(state, layer, step);
     SetScriptPanicJump(nullptr);
     return ok;
 }
+
+constexpr size_t kLoggedReasonBytes = 400;
 
 }  // namespace
 
@@ -126,9 +134,14 @@ bool BasicADVLayer::SetupScript() {
     }
     luaState = NewScriptState();
     if (!luaState) return false;
-    if (SetupGuarded(luaState, this)) return true;
+    const char* step = "";
+    if (SetupGuarded(luaState, this, &step)) return true;
+    // The report below replaces the message: the log keeps its first part.
+    const char* message = lua_type(luaState, -1) == LUA_TSTRING ? lua_tostring(luaState, -1) : nullptr;
+    std::string reason = message ? message : "(no message)";
+    if (reason.size() > kLoggedReasonBytes) reason = reason.substr(0, kLoggedReasonBytes) + "...";
     ReportScriptError(luaState);
-    LogError("talk: the script host could not be set up");
+    LogError("talk: the script host could not be set up (%s): %s; no talk will run", step, reason.c_str());
     CloseScriptState(luaState);
     luaState = nullptr;
     return false;
@@ -467,12 +480,23 @@ std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char*
 
 void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
     if (skipAll || luabind::type(choices) != LUA_TTABLE) return;
+    // Walked raw, with nothing that calls into Lua while the list is alive: a Lua error would
+    // jump over its destructor.
+    lua_State* luaStack = choices.interpreter();
+    choices.push(luaStack);
     std::vector<std::string> list;
-    for (luabind::iterator it(choices), end; it != end; ++it) {
-        luabind::object value = *it;
-        if (luabind::type(value) != LUA_TSTRING) ThrowScriptError("a choice is not a string");
-        list.push_back(luabind::object_cast<std::string>(value));
+    lua_pushnil(luaStack);
+    while (lua_next(luaStack, -2)) {
+        if (lua_type(luaStack, -1) != LUA_TSTRING) {
+            lua_pop(luaStack, 3);
+            ThrowScriptError("a choice is not a string");
+        }
+        size_t length = 0;
+        const char* text = lua_tolstring(luaStack, -1, &length);
+        list.emplace_back(text, length);
+        lua_pop(luaStack, 1);
     }
+    lua_pop(luaStack, 1);
     ClearSelect();
     state = kSelection;
     choiceCount = static_cast<int32_t>(list.size());

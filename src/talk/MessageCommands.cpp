@@ -1,3 +1,4 @@
+#include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 #include "engine/text/CharCode.h"
@@ -50,12 +51,24 @@ void BasicADVLayer::messageWithVoiceMulti(const char* speakers, const char* text
     std::vector<std::optional<int32_t>> faceList(names.size());
     if (IsGiven(faces)) {
         if (luabind::type(faces) != LUA_TTABLE) ThrowScriptError("the face list is not a table");
+        // Read raw: a metamethod could raise, and a Lua error jumps over these vectors'
+        // destructors. Nothing below calls into Lua.
+        lua_State* state = faces.interpreter();
+        faces.push(state);
         for (size_t i = 0; i < names.size(); ++i) {
-            luabind::object entry = faces[static_cast<int>(i + 1)];
-            if (!IsGiven(entry)) continue;
-            if (luabind::type(entry) != LUA_TNUMBER) ThrowScriptError("face %zu of the list is not a number", i + 1);
-            faceList[i] = TruncToInt32(luabind::object_cast<double>(entry));
+            lua_rawgeti(state, -1, static_cast<int>(i + 1));
+            const int type = lua_type(state, -1);
+            const bool given = type != LUA_TNIL && !(type == LUA_TBOOLEAN && !lua_toboolean(state, -1));
+            const lua_Number value = type == LUA_TNUMBER ? lua_tonumber(state, -1) : 0;
+            lua_pop(state, 1);
+            if (!given) continue;
+            if (type != LUA_TNUMBER) {
+                lua_pop(state, 1);
+                ThrowScriptError("face %zu of the list is not a number", i + 1);
+            }
+            faceList[i] = TruncToInt32(value);
         }
+        lua_pop(state, 1);
     }
     ShowCharaMessage(names, text, voice, faceList);
 }

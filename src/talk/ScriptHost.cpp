@@ -19,18 +19,41 @@
 #include "engine/text/CharCode.h"
 #include "platform/DxExit.h"
 #include "platform/Log.h"
+#include "platform/StateReset.h"
 
 namespace {
 
+uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
+
+void ResetScriptInstructionBudget() { g_scriptInstructionBudget = kScriptInstructionBudget; }
+REGISTER_STATE_RESET(ResetScriptInstructionBudget);
+
 // Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
 struct ScriptStateData {
+    ScriptStateData() {
+        const unsigned long long millions = budget / 1000000;
+        if (budget % 1000000 == 0) {
+            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu million instructions without waiting",
+                          millions);
+        } else {
+            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
+                          static_cast<unsigned long long>(budget));
+        }
+    }
     size_t used = 0;
     size_t limit = kScriptMemoryCap;
+    // Instructions each entry may run, and the error once they are spent.
+    uint64_t budget = g_scriptInstructionBudget;
+    char budgetSpent[96] = {};
     uint64_t instructions = 0;
     // Why the running chunk must end (null while it may go on): once set, every hook raises.
     const char* stop = nullptr;
     // Entries into Lua now running; only the outermost starts a new budget.
     int entryDepth = 0;
+    // Finalisers that failed; only the first few are logged one by one.
+    uint64_t finaliserFailures = 0;
+    // The thread the innermost entry runs (null outside every entry).
+    lua_State* running = nullptr;
 };
 
 // luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
@@ -41,14 +64,35 @@ constexpr int kHookInterval = 100000;
 // A call into the game does far more work than one instruction (it may read files or load
 // images): each costs this much of the budget.
 constexpr uint64_t kBindingCallCost = 20000;
+// Any other call into C (pcall, error, a library function) sets up a frame and often a
+// protected call: it costs what a short run of instructions does. The table functions that
+// walk a table add what they touch (ScriptTableLibrary.cpp).
+constexpr uint64_t kCFunctionCallCost = 100;
+// Heap bytes a collection walks per instruction's worth.
+constexpr uint64_t kHeapBytesPerCost = 8;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
 // An error report shows this much of the message and of the backtrace's two ends.
 constexpr size_t kReportedMessageBytes = 16 * 1024;
 constexpr int kBacktraceHeadLevels = 12;
 constexpr int kBacktraceTailLevels = 10;
-constexpr const char* kBudgetSpent = "the script ran 100 million instructions without waiting";
 constexpr const char* kQuitting = "the game is quitting";
+// A script may leave any number of looping finalisers: beyond these, failures are counted.
+constexpr uint64_t kLoggedFinaliserFailures = 8;
+
+// Allocated bytes per instruction's worth.
+constexpr uint64_t kAllocatedBytesPerCost = 8;
+
+void BudgetHook(lua_State* state, lua_Debug* info);
+
+// One instruction can copy megabytes (joining strings with "..", growing a table): what is
+// allocated is charged too. Once the budget is spent or a quit request has come, the running
+// thread's hook is set to fire at its next instruction, which ends the chunk there.
+void ChargeAllocation(ScriptStateData* data, size_t bytes) {
+    data->instructions += bytes / kAllocatedBytesPerCost;
+    if (data->running && !data->stop && (data->instructions >= data->budget || DxQuitRequested()))
+        lua_sethook(data->running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+}
 
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* data = static_cast<ScriptStateData*>(ud);
@@ -66,6 +110,7 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
                                                  nsize + kAllocShift));
     if (!base) return nullptr;
     data->used = data->used - old + nsize;
+    if (nsize > old) ChargeAllocation(data, nsize - old);
     return base + kAllocShift;
 }
 
@@ -83,69 +128,106 @@ void InstallHook(lua_State* state, const ScriptStateData* data) {
     lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
 }
 
-// A function the game bound (luabind keeps its function object as the closure's first upvalue).
-bool IsBindingCall(lua_State* state, lua_Debug* info) {
-    if (!lua_getinfo(state, "f", info)) return false;
-    bool binding = false;
-    if (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1)) {
-        binding = lua_type(state, -1) == LUA_TUSERDATA;
-        lua_pop(state, 1);
+enum class CallKind { Lua, C, Binding };
+
+// A function the game bound is a C closure whose first upvalue is luabind's function object.
+CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
+    if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
+    CallKind kind = CallKind::Lua;
+    if (lua_iscfunction(state, -1)) {
+        kind = CallKind::C;
+        if (lua_getupvalue(state, -1, 1)) {
+            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
+            lua_pop(state, 1);
+        }
     }
     lua_pop(state, 1);
-    return binding;
+    return kind;
 }
 
+[[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
+    InstallHook(state, data);
+    if (detail) luaL_error(state, "%s (%s)", data->stop, detail);
+    luaL_error(state, "%s", data->stop);
+    std::abort();
+}
+
+// Sets stop when the quit request has come or the budget is spent; true when it is set.
+bool ShouldStop(ScriptStateData* data) {
+    if (data->stop) return true;
+    if (DxQuitRequested()) {
+        data->stop = kQuitting;
+    } else if (data->instructions >= data->budget) {
+        data->stop = data->budgetSpent;
+    }
+    return data->stop != nullptr;
+}
+
+// Count events charge the instructions run; call events charge calls into C and check the
+// quit request, so that work done inside C between two count events stays bounded.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
     if (!data->stop) {
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += kHookInterval;
-        } else if (IsBindingCall(state, info)) {
-            data->instructions += kBindingCallCost;
-            // A binding builds its results in C++ before Lua holds them: memory running out
-            // in between would skip their destructors. It starts only with room to spare.
-            if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
         } else {
-            return;
+            switch (ClassifyCall(state, info)) {
+                case CallKind::Binding:
+                    data->instructions += kBindingCallCost;
+                    // A binding builds its results in C++ before Lua holds them: memory running
+                    // out in between would skip their destructors. It starts only with room to
+                    // spare.
+                    if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
+                    break;
+                case CallKind::C:
+                    data->instructions += kCFunctionCallCost;
+                    break;
+                case CallKind::Lua:
+                    break;
+            }
         }
-        if (DxQuitRequested()) {
-            data->stop = kQuitting;
-        } else if (data->instructions >= kScriptInstructionBudget) {
-            data->stop = kBudgetSpent;
-        } else {
-            return;
-        }
+        if (!ShouldStop(data)) return;
     }
-    InstallHook(state, data);
-    luaL_error(state, "%s", data->stop);
+    RaiseStop(state, data, nullptr);
 }
 
-// Every entry into Lua: the outermost one starts a fresh budget.
-void EnterScript(lua_State* state) {
+// Every entry into Lua: the outermost one starts a fresh budget. state runs until the matching
+// LeaveScript, which is given what this returns.
+lua_State* EnterScript(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
         data->instructions = 0;
         data->stop = DxQuitRequested() ? kQuitting : nullptr;
     }
     InstallHook(state, data);
+    lua_State* outer = data->running;
+    data->running = state;
+    return outer;
 }
 
-void LeaveScript(lua_State* state) { --StateData(state)->entryDepth; }
+void LeaveScript(lua_State* state, lua_State* outer) {
+    ScriptStateData* data = StateData(state);
+    --data->entryDepth;
+    data->running = outer;
+}
 
 // The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
 // __gc runs in a thread of its own, where the budget reaches it. Upvalue 1: the script's
-// finaliser. Errors are logged, once per state.
+// finaliser. The first few errors are logged, the rest counted.
 int GuardedFinaliser(lua_State* state) {
     lua_State* thread = lua_newthread(state);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     if (status != LUA_OK && status != LUA_YIELD) {
-        const char* message = lua_tostring(thread, -1);
-        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+        ScriptStateData* data = StateData(state);
+        if (++data->finaliserFailures <= kLoggedFinaliserFailures) {
+            const char* message = lua_tostring(thread, -1);
+            LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+        }
     }
     lua_pop(state, 1);
     return 0;
@@ -160,9 +242,9 @@ int GuardedMessageHandler(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     if (status == LUA_OK && lua_gettop(thread) > 0) {
         lua_settop(thread, 1);
         lua_xmove(thread, state, 1);
@@ -178,6 +260,18 @@ int GuardedXpcall(lua_State* state) {
     lua_pushvalue(state, 2);
     lua_pushcclosure(state, GuardedMessageHandler, 1);
     lua_replace(state, 2);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// A full collection walks the whole heap in C: it is charged by the heap's size. Upvalue 1: the
+// base library's collectgarbage.
+int ChargedCollectgarbage(lua_State* state) {
+    const char* option = luaL_optstring(state, 1, "collect");
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        ChargeScript(state, StateData(state)->used / kHeapBytesPerCost, "collectgarbage");
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
@@ -373,6 +467,7 @@ void BuildSandbox(lua_State* state, void*) {
     luaL_requiref(state, "math", luaopen_math, 1);
     luaL_requiref(state, "table", luaopen_table, 1);
     lua_pop(state, 3);
+    OpenChargedTableLibrary(state);
     WrapTextOnly(state, "load");
     WrapTextOnly(state, "loadstring");
     lua_register(state, "loadfile", HostLoadfile);
@@ -380,6 +475,9 @@ void BuildSandbox(lua_State* state, void*) {
     lua_getglobal(state, "xpcall");
     lua_pushcclosure(state, GuardedXpcall, 1);
     lua_setglobal(state, "xpcall");
+    lua_getglobal(state, "collectgarbage");
+    lua_pushcclosure(state, ChargedCollectgarbage, 1);
+    lua_setglobal(state, "collectgarbage");
     lua_register(state, "dofile", HostDofile);
     luaL_newmetatable(state, kChunkSourceMeta);
     lua_pushcfunction(state, ChunkSourceGc);
@@ -486,8 +584,28 @@ lua_State* NewScriptState() {
 void CloseScriptState(lua_State* state) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
+    // The finalisers still pending run here, outside every other entry: the whole close is
+    // one entry, so they share one budget and a quit request stops them all at once.
+    EnterScript(state);
     lua_close(state);
+    if (data->finaliserFailures > kLoggedFinaliserFailures)
+        LogError("talk: %llu script finalisers failed in all", static_cast<unsigned long long>(data->finaliserFailures));
     delete data;
+}
+
+void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
+    ScriptStateData* data = StateData(state);
+    if (!ShouldStop(data)) {
+        if (cost < data->budget - data->instructions) {
+            data->instructions += cost;
+            return;
+        }
+        // Refused before it starts: the work would run past the budget inside C, where no
+        // hook reaches it.
+        data->instructions = data->budget;
+        data->stop = data->budgetSpent;
+    }
+    RaiseStop(state, data, what);
 }
 
 int LoadScriptFile(lua_State* state, const char* name) {
@@ -604,10 +722,14 @@ int ReportScriptError(lua_State* state) {
 
 void SetScriptPanicJump(std::jmp_buf* target) { g_PanicJump = target; }
 
+void SetScriptInstructionBudget(uint64_t instructions) {
+    g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
+}
+
 int ResumeScriptThread(lua_State* thread) {
-    EnterScript(thread);
+    lua_State* outer = EnterScript(thread);
     const int status = lua_resume(thread, nullptr, 0);
-    LeaveScript(thread);
+    LeaveScript(thread, outer);
     return status;
 }
 
@@ -617,9 +739,9 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     if (!lua_checkstack(state, 2)) return false;
     lua_pushcfunction(state, ProtectedTrampoline);
     lua_pushlightuserdata(state, &call);
-    EnterScript(state);
+    lua_State* outer = EnterScript(state);
     const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
-    LeaveScript(state);
+    LeaveScript(state, outer);
     (void)top;
     return status == LUA_OK;
 }

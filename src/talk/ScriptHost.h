@@ -13,8 +13,10 @@
 // state has a 64 MiB allocation cap, and each entry into Lua (a resume, a protected call,
 // a library script at set-up, a finaliser outside them) an instruction budget, both of
 // which turn into script errors. Each call of a game binding costs a fixed share of the
-// budget. Once the budget is spent, or a quit signal has arrived, every later hook raises
-// again, so a pcall cannot keep the chunk running. A script's __gc runs in a thread of its
+// budget, any other call into C a small one, the table functions that walk a table the
+// length they touch, and every allocation its size (one ".." can copy megabytes). The quit request is checked at every call as well as every count. Once
+// the budget is spent, or a quit request has come, every later hook raises again, so a pcall
+// cannot keep the chunk running. Closing a state runs its pending finalisers under one budget. A script's __gc runs in a thread of its
 // own under the same budget; luabind's script-defined classes are not offered. Names that
 // are absolute or hold a ".." segment or a NUL are refused before the file layer.
 #include <csetjmp>
@@ -58,6 +60,17 @@ int ScriptErrorHandler(lua_State* state);
 int ReportScriptError(lua_State* state);
 // Where a Lua panic jumps to (null: it aborts). Set only around the set-up.
 void SetScriptPanicJump(std::jmp_buf* target);
+// Charges cost instructions to the running entry, for work done in C that the instruction
+// count does not see. When the budget cannot pay for it (or a quit request has come) it raises
+// the budget's error, naming what.
+void ChargeScript(lua_State* state, uint64_t cost, const char* what);
+// Replaces the table library's functions that walk a table (and the global "unpack") by ones
+// that charge what they touch.
+void OpenChargedTableLibrary(lua_State* state);
+// The instruction budget of each entry into Lua in the states created from now on (0: the
+// default, kScriptInstructionBudget). A program that runs many untrusted scripts in a row,
+// such as the fuzz target, chooses a smaller one; reset with the state.
+void SetScriptInstructionBudget(uint64_t instructions);
 // Resumes thread with a fresh instruction budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed

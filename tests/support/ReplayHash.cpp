@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <type_traits>
@@ -141,10 +142,20 @@ void AddObjectsAndRings(Hasher& h) {
     }
 }
 
+// A group's slot in the table; a group of its own (the talk's images) by its first image
+// handle, since its address differs from run to run.
+int GroupKey(const ImageGroup* group) {
+    if (!group) return -1;
+    const ImageGroup* first = g_ImageSlots.data();
+    const std::less<const ImageGroup*> before;
+    if (!before(group, first) && before(group, first + g_ImageSlots.size())) return static_cast<int>(group - first);
+    return group->handles.empty() ? -2 : -3 - group->handles.front();
+}
+
 void AddDrawQueue(Hasher& h) {
     h.Add(static_cast<uint64_t>(g_DrawCommands.size()));
     for (const DrawCommand& c : g_DrawCommands) {
-        const int group = c.group ? static_cast<int>(c.group - g_ImageSlots.data()) : -1;
+        const int group = GroupKey(c.group);
         h.All(group, c.source.x, c.source.y, c.source.w, c.source.h, c.destination.x, c.destination.y,
               c.destination.w, c.destination.h, c.depth, c.colour, c.angle, c.pivotX, c.pivotY, c.flip,
               c.translucent);

@@ -1,10 +1,16 @@
 // Scripts that try to run for ever or to take the game down: each ends its scenario within
 // one frame, reports why, and leaves the layer (and the game) able to go on and to quit.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/DxCore.h"
+#include "platform/DxExit.h"
+#include "platform/Log.h"
+#include "talk/ADVManager.h"
 #include "talk/TalkLayerFixture.h"
 
 namespace talktest {
@@ -51,6 +57,57 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
     }
 }
 
+// Work done inside C, where one instruction can touch a million elements or copy megabytes:
+// each loop ends in its first frame with the budget's error, and the next scenario runs.
+TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
+    const std::string big = "local t = {} for i = 1, 1000000 do t[i] = i end\n";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"sort", big + "while true do table.sort(t) end"},
+        {"sort with a comparator", big + "while true do table.sort(t, function(a, b) return a > b end) end"},
+        {"insert and remove at the front", big + "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
+        {"concat", "local t = {} for i = 1, 200000 do t[i] = 'line ' .. i end\n"
+                   "while true do local s = table.concat(t, ',') end"},
+        {"unpack", "local t = {} for i = 1, 900000 do t[i] = i end\n"
+                   "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
+        {"the base library's unpack", "local t = {} for i = 1, 900000 do t[i] = i end\n"
+                                      "while true do local a = select(2, unpack(t)) end"},
+        {"pcall of error", "local n = 0 while true do n = n + 1 pcall(error, 'x') end"},
+        {"full collections of a big heap", big + "while true do collectgarbage() end"},
+        {"joining 16 MiB strings", "local s = 'x' for i = 1, 24 do s = s .. s end\n"
+                                   "while true do local y = s .. 'x' end"},
+        {"a length that lies", "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
+                               "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
+    };
+    ASSERT_TRUE(MakeLayer());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectEndsWith(c.body, "instructions without waiting");
+    }
+}
+
+// The table functions behave as the library's: results, bounds and errors.
+TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
+    Start("local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
+          "local t = {5, 3, 9, 1}\n"
+          "table.sort(t) check(table.concat(t, ',') == '1,3,5,9')\n"
+          "table.sort(t, function(a, b) return a > b end) check(table.concat(t, '-', 2, 3) == '5-3')\n"
+          "table.insert(t, 7) table.insert(t, 1, 0) check(table.concat(t, ',') == '0,9,5,3,1,7')\n"
+          "check(table.remove(t) == 7 and table.remove(t, 1) == 0 and #t == 4)\n"
+          "check(table.remove({}) == nil)\n"
+          "check(select('#', table.unpack(t)) == 4 and select(2, unpack(t, 2, 3)) == 3)\n"
+          "check(table.pack(1, nil, 3).n == 3)\n"
+          "check(not pcall(table.insert, t, 9, 1) and not pcall(table.insert, t, 1, 2, 3))\n"
+          "check(not pcall(table.remove, t, 7) and not pcall(table.sort, {1, 'a'}))\n"
+          "check(not pcall(table.concat, {1, {}}))\n"
+          "check(table.maxn == nil or table.maxn({[1] = 1, [10.5] = 2}) == 10.5)\n"
+          "check(collectgarbage('count') > 0)");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>(12, 1)) << Stdout();
+}
+
 TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
     std::vector<std::string> warnings;
     SetLogSink([&warnings](eLogLevel level, const std::string& text) {
@@ -65,8 +122,7 @@ TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
     EXPECT_EQ(warnings.size(), 2u);
 }
 
-// Finalisers still pending when the state closes run under a budget of their own; their
-// failures are logged.
+// Finalisers still pending when the state closes share one budget; their failures are logged.
 TEST_F(ScriptBudgetTest, FinalisersLeftAtTheEndAreBounded) {
     Start("setmetatable({}, {__gc = function() while true do end end})\n"
           "setmetatable({}, {__gc = function() error('late') end})\n"
@@ -100,12 +156,104 @@ TEST_F(ScriptBudgetTest, FinaliserGuardStaysOutOfTheScriptsReach) {
 
 TEST_F(ScriptBudgetTest, EndlessLibraryScriptFailsTheSetUp) {
     WriteScript("talk/script/lib.lua", "while true do pcall(function() while true do end end) end");
+    std::vector<std::string> errors;
+    SetLogSink([&errors](eLogLevel level, const std::string& text) {
+        if (level == eLogLevel::Error) errors.push_back(text);
+    });
+    // The game's manager logs the one reason, naming the script.
+    ADVManager::Create();
+    ADVManager::Destroy();
+    SetLogSink(nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("talk/script/lib.lua"), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find("instructions without waiting"), std::string::npos) << errors.back();
+    for (const std::string& line : errors) EXPECT_EQ(line.find("library scripts missing"), std::string::npos) << line;
+
     EXPECT_FALSE(MakeLayer());
     EXPECT_NE(Stdout().find("instructions without waiting"), std::string::npos) << Stdout();
     WriteScript("talk/script/scenario/test.lua", "");
     layer->SetScriptPath("talk/script/scenario/test.lua");
     Frame();
     EXPECT_TRUE(layer->IsFinished());
+}
+
+int g_finalisersStarted = 0;
+
+// A state left with 100 finalisers that each loop: its close pays one budget for them all,
+// and none at all once the game is quitting. The log names a few and counts the rest.
+TEST_F(ScriptBudgetTest, FinalisersAtTheCloseShareOneBudget) {
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting);
+        lua_State* state = NewScriptState();
+        ASSERT_NE(state, nullptr);
+        g_finalisersStarted = 0;
+        lua_register(state, "started", [](lua_State*) {
+            ++g_finalisersStarted;
+            return 0;
+        });
+        ASSERT_TRUE(RunScriptProtected(
+            state,
+            [](lua_State* s, void*) {
+                if (luaL_dostring(s, "keep = {}\n"
+                                     "for i = 1, 100 do\n"
+                                     "  keep[i] = setmetatable({}, {__gc = function() started() while true do end end})\n"
+                                     "end") != LUA_OK)
+                    lua_error(s);
+            },
+            nullptr));
+        std::vector<std::string> errors;
+        SetLogSink([&errors](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Error) errors.push_back(text);
+        });
+        if (quitting) DxRequestQuit();
+        CloseScriptState(state);
+        SetLogSink(nullptr);
+        EXPECT_EQ(g_finalisersStarted, quitting ? 0 : 1);
+        ASSERT_EQ(errors.size(), 9u);
+        EXPECT_NE(errors[0].find(quitting ? "the game is quitting" : "instructions without waiting"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(errors.back(), "talk: 100 script finalisers failed in all");
+    }
+}
+
+// A quit request that comes while a script works inside C (here sent by a call the script
+// makes) stops it at its next call, not after the next 100,000 instructions. The signal's flag
+// stays up until the next test.
+class ScriptQuitTest : public TalkLayerTest {
+protected:
+    void ExpectStopsAtTheNextCall(const char* body) {
+        ASSERT_EQ(DxInitLibrary(), 0);
+        ASSERT_TRUE(MakeLayer());
+        lua_State* state = layer->LuaState();
+        lua_register(state, "quit", [](lua_State*) {
+            std::raise(SIGTERM);
+            return 0;
+        });
+        lua_pushinteger(state, 0);
+        lua_setglobal(state, "n");
+        Start(body);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_NE(Stdout().find("the game is quitting"), std::string::npos) << Stdout();
+        lua_getglobal(state, "n");
+        EXPECT_LE(lua_tointeger(state, -1), 1);
+        lua_pop(state, 1);
+        layer.reset();
+        DxShutdownLibrary();
+    }
+};
+
+TEST_F(ScriptQuitTest, TableFunctionsStopAtTheNextCall) {
+    ExpectStopsAtTheNextCall("local t = {} for i = 1, 1000000 do t[i] = i end\n"
+                             "quit() while true do n = n + 1 table.insert(t, 1, 0) table.remove(t, 1) end");
+}
+
+TEST_F(ScriptQuitTest, PcallOfErrorStopsAtTheNextCall) {
+    ExpectStopsAtTheNextCall("quit() while true do n = n + 1 pcall(error, 'x') end");
+}
+
+TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
+    ExpectStopsAtTheNextCall("local s = 'x' for i = 1, 24 do s = s .. s end\n"
+                             "quit() while true do n = n + 1 local y = s .. 'x' end");
 }
 
 TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
@@ -155,6 +303,38 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
         SCOPED_TRACE(c.what);
         ExpectEndsWith(c.body, c.message);
     }
+}
+
+// Every binding that takes a script object, handed a table whose __index raises or runs out
+// the budget: the calls fail or go on, and nothing of the C++ side is left behind (a Lua error
+// that jumped over a binding's locals would leak them).
+class ScriptBindingLeakTest : public TalkLayerTest {};
+
+TEST_F(ScriptBindingLeakTest, MetamethodsThatRaiseLeaveNothingBehind) {
+    const char* const indexes[] = {"function() error('raised') end", "function() while true do end end"};
+    ASSERT_TRUE(MakeLayer());
+    for (const char* index : indexes) {
+        SCOPED_TRACE(index);
+        Start(std::string("local bad = setmetatable({}, {__index = ") + index + "})\n" +
+              "local adv = g_ADVObject\n"
+              "for i = 1, 200 do\n"
+              "  pcall(adv.messageMulti, adv, 'a;b;c', 'text', bad)\n"
+              "  pcall(adv.messageWithVoiceMulti, adv, 'a;b;c', 'text', 1, bad)\n"
+              "  pcall(adv.ReleaseImage, adv, bad)\n"
+              "  pcall(function() return bad[1] end)\n"
+              "end\n"
+              "pcall(adv.setSelectMessage, adv, bad)\n");
+        // The empty selection waits for a decide.
+        Frame({kDecide});
+        Frame();
+        EXPECT_TRUE(layer->IsFinished());
+        Start("g_ADVObject:changeBGM(5)");
+        ASSERT_FALSE(layer->bgm.empty());
+        EXPECT_EQ(layer->bgm.back(), 5);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 }  // namespace

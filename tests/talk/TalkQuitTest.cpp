@@ -1,0 +1,149 @@
+// The whole game quitting while a talk script works inside C and leaves looping finalisers:
+// every way of quitting ends the game promptly, through its shutdown, with its files written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameState.h"
+#include "platform/DxHeadless.h"
+#include "platform/DxSystem.h"
+#include "platform/Log.h"
+#include "platform/StateReset.h"
+#include "platform/TextCodec.h"
+#include "shell/AppMain.h"
+#include "shell/GameMain.h"
+#include "support/BuildPaths.h"
+#include "support/HeadlessTest.h"
+#include "talk/ADVLayer.h"
+#include "talk/ADVManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScenario = "talk/script/scenario/busy.lua";
+constexpr int kQuitFrame = 2;
+// Catches a hang, not a slow machine: the budget ends a frame in well under a second.
+constexpr double kHangSeconds = 30;
+
+enum class eQuit { Signal, Window, Title };
+
+eQuit g_quitBy = eQuit::Signal;
+int g_frame = 0;
+bool g_quitSent = false;
+std::chrono::steady_clock::time_point g_quitTime;
+
+// Called by the scenario before its endless work: quits, once, the chosen way.
+int QuitNow(lua_State*) {
+    if (g_frame < kQuitFrame || g_quitSent) return 0;
+    g_quitSent = true;
+    g_quitTime = std::chrono::steady_clock::now();
+    switch (g_quitBy) {
+        case eQuit::Signal:
+            std::raise(SIGTERM);
+            break;
+        case eQuit::Window:
+            DxHeadlessCloseWindow();
+            break;
+        case eQuit::Title:
+            g_QuitRequested = 1;
+            break;
+    }
+    return 0;
+}
+
+// Every frame runs the scenario; one that ended (stopped by the budget) starts again.
+void TalkEveryFrame(int) {
+    ADVManager* manager = ADVManager::GetInstance();
+    ++g_frame;
+    if (g_frame == 1) {
+        ASSERT_NE(manager->layer, nullptr);
+        ASSERT_NE(manager->layer->LuaState(), nullptr);
+        lua_register(manager->layer->LuaState(), "quitNow", QuitNow);
+    }
+    if (manager->IsFinished() || g_frame == 1) manager->StartScript(kScenario);
+    manager->Update();
+}
+
+class TalkQuitTest : public HeadlessTest {
+protected:
+    // A game folder whose data is the demo data but for the scenario folder, which holds
+    // the busy scenario alone.
+    fs::path MakeGameFolder() {
+        const fs::path folder = TempDir() / "game";
+        MirrorBut(fs::path(GAME_BINARY_DIR) / "data", folder / "data", "talk/script/scenario");
+        std::ofstream(folder / "data" / kScenario, std::ios::binary)
+            << "\xEF\xBB\xBF"
+               "keep = keep or {}\n"
+               "for i = 1, 100 do\n"
+               "  keep[#keep + 1] = setmetatable({}, {__gc = function() while true do end end})\n"
+               "end\n"
+               "local t = {} for i = 1, 300000 do t[i] = i end\n"
+               "quitNow()\n"
+               "while true do table.sort(t) end\n";
+        DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
+        return folder;
+    }
+
+    // Links every entry of from into to, except along keep, whose last folder is made empty.
+    static void MirrorBut(const fs::path& from, const fs::path& to, const fs::path& keep) {
+        fs::create_directories(to);
+        const fs::path head = *keep.begin();
+        const fs::path rest = keep.lexically_relative(head);
+        for (const auto& entry : fs::directory_iterator(from)) {
+            const fs::path name = entry.path().filename();
+            if (name != head) {
+                fs::create_symlink(entry.path(), to / name);
+            } else if (rest.empty() || rest == ".") {
+                fs::create_directories(to / name);
+            } else {
+                MirrorBut(entry.path(), to / name, rest);
+            }
+        }
+    }
+};
+
+TEST_F(TalkQuitTest, EveryWayOfQuittingEndsABusyTalkWithTheFilesWritten) {
+    const struct {
+        const char* what;
+        eQuit how;
+    } cases[] = {
+        {"SIGTERM", eQuit::Signal}, {"the window closed", eQuit::Window}, {"the title's exit", eQuit::Title}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAllState();
+        std::vector<std::string> errors;
+        SetLogSink([&errors](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Error) errors.push_back(text);
+        });
+        const fs::path folder = MakeGameFolder();
+        g_quitBy = c.how;
+        g_frame = 0;
+        g_quitSent = false;
+        SetGameMainDispatch(TalkEveryFrame);
+        EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - g_quitTime).count();
+        SetLogSink(nullptr);
+        ASSERT_TRUE(g_quitSent);
+        EXPECT_LT(seconds, kHangSeconds);
+        // The frames before the quit each ended by the budget and the loop went on.
+        EXPECT_GE(g_frame, kQuitFrame);
+        for (const char* file : {"KeyMap.ini", "save.dat", "globalsave.dat"})
+            EXPECT_TRUE(fs::is_regular_file(folder / "save" / file)) << file;
+        // The finalisers left at shutdown stop at once: a few are logged, the rest counted.
+        int finaliserLines = 0;
+        for (const std::string& line : errors)
+            if (line.find("finaliser") != std::string::npos) ++finaliserLines;
+        EXPECT_LE(finaliserLines, 9);
+        fs::remove_all(folder);
+    }
+}
+
+}  // namespace

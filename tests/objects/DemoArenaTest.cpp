@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "objects/Tutorial.h"
+#include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectKinds.h"
@@ -144,6 +146,52 @@ TEST_F(DemoArenaTest, AnIdleHeroineIsAliveAfter1800Frames) {
     }
     EXPECT_EQ(g_StageStatus.level, 1);
     ExpectFieldWhole();
+}
+
+// She walks right along the upper row of signs, down, and back left along the lower one: each
+// sign opens its picture fully while the view holds the whole picture (anchored at 972, 180,
+// 756 x 358) left of the HUD panel (x 1015 on); no sign stands under the HUD panel or
+// overlaps another sign.
+TEST_F(DemoArenaTest, EachSignOpensItsPictureWholeInViewAsSheWalksAlongThem) {
+    StartArena(1);
+    std::vector<const Tutorialobj*> signs;
+    for (const auto& o : g_CharacterManager.mapObjects)
+        if (const auto* sign = dynamic_cast<const Tutorialobj*>(o.get())) signs.push_back(sign);
+    ASSERT_EQ(signs.size(), 5u);
+    // A sign is 98 x 77 pixels.
+    for (size_t i = 0; i < signs.size(); ++i)
+        for (size_t j = i + 1; j < signs.size(); ++j) {
+            const float dx = std::fabs(signs[i]->x - signs[j]->x);
+            const float dy = std::fabs(signs[i]->y - signs[j]->y);
+            EXPECT_TRUE(dx >= 98.0f || dy >= 77.0f) << "signs " << i << " and " << j << " overlap";
+        }
+
+    std::vector<ButtonMask> script(90, 0);
+    const auto walk = [&script](int frames, ButtonMask held) {
+        script.insert(script.end(), static_cast<size_t>(frames), held);
+        script.insert(script.end(), 73, ButtonMask{0});
+    };
+    walk(17, Button::RIGHT);
+    walk(17, Button::RIGHT);
+    script.insert(script.end(), 11, Button::DOWN);
+    walk(6, Button::LEFT);
+    walk(17, Button::LEFT);
+    std::vector<bool> read(signs.size(), false);
+    for (const ButtonMask held : script) {
+        run_.Step(held);
+        const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
+        const bool pictureWhole = 972.0f - sx >= 0.0f && 972.0f + 756.0f - sx <= 1015.0f &&
+                                  180.0f - sy >= 0.0f && 180.0f + 358.0f - sy <= 720.0f;
+        for (size_t i = 0; i < signs.size(); ++i) {
+            if (!signs[i]->shown || signs[i]->pictureAlpha < 255) continue;
+            EXPECT_TRUE(pictureWhole) << "sign " << i << " with the view at " << sx << "," << sy;
+            EXPECT_LE(signs[i]->x + 49.0f - sx, 1015.0f) << "sign " << i << " under the HUD panel";
+            read[i] = true;
+        }
+    }
+    for (size_t i = 0; i < signs.size(); ++i)
+        EXPECT_TRUE(read[i]) << "sign " << i << " (mode " << signs[i]->mode << ")";
+    EXPECT_GT(g_Player.hp, 0);
 }
 
 // Spinning the stick where she starts, either way, for 2,400 frames: the view never presses

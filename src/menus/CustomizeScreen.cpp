@@ -37,6 +37,7 @@ constexpr int kRotationStep = 10;
 constexpr double kMoveStep = 0.2;
 constexpr int kMinMaxTension = 30;
 constexpr int kStyleSearch = 4;
+constexpr float kMarkerX = 40.0f;
 
 constexpr uint16_t kPanelDepth = 33267;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -244,7 +245,8 @@ void DrawEquipPanel() {
         Sprite(753, 95, 553, 221, 73, 484, 533, 221);
     }
     const float size = static_cast<float>(g_CustomizeMarker);
-    Sprite(753, 316, 41, 23, 54, static_cast<float>(108 + 100 * row - g_CustomizeMarker / 2), 41, size);
+    // Its tip stops well short of the row's name (x 92 on).
+    Sprite(753, 316, 41, 23, kMarkerX, static_cast<float>(108 + 100 * row - g_CustomizeMarker / 2), 41, size);
     StepMenuMarker(g_CustomizeMarker, g_CustomizeMarkerRising);
 
     char digits[64];

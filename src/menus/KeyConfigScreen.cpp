@@ -73,6 +73,10 @@ const char16_t* const kPrompts[kKeyConfigActions] = {
     u"メニューを開くのに使うキーを押してください。",
 };
 
+// The capture prompt starts inside the panel (x 128 to 1188), which holds the longest prompt
+// whole from here.
+constexpr int kPromptX = 150;
+
 // Where the pointer sits on the panel's pad picture, by step (the directions share one).
 constexpr float kPointerPos[kKeyConfigActions][2] = {{927, 576},  {927, 576},  {927, 576}, {927, 576},
                                                      {1107, 574}, {1085, 594}, {1087, 516}, {925, 516},
@@ -349,7 +353,7 @@ void DrawKeyConfig() {
                     kOverlayDepth, kWhite);
         QueueConfig({36, 196, 48, 48}, {kPointerPos[k.step][0], kPointerPos[k.step][1], 48, 48}, kOverlayDepth,
                     kWhite);
-        Velmora::DrawFontText(0, kPrompts[k.step], 50, 670, kTextDepth, TextColour());
+        Velmora::DrawFontText(0, kPrompts[k.step], kPromptX, 670, kTextDepth, TextColour());
     }
 
     if (k.mode == eKeyConfigMode::ConfirmDefaults) {

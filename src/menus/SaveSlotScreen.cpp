@@ -222,7 +222,7 @@ void QueueSlotSprite(float sx, float sy, float w, float h, float dx, float dy, u
 
 // One 22 x 30 character of the digit row: a digit's own cell, anything else the dash.
 void QueueDigitChar(char c, float x, float y) {
-    const int cell = (c >= '0' && c <= '9') ? c - '0' : 13;
+    const int cell = (c >= '0' && c <= '9') ? c - '0' : c == '/' ? 10 : c == ':' ? 11 : 13;
     QueueSlotSprite(22.0f * cell, 228, 22, 30, x, y, WhiteWithAlpha(g_Title.slotFade));
 }
 
@@ -326,6 +326,9 @@ void DrawSaveSlotPlayTimes() {
                 QueueDigitChar(text[n], x, y);
             }
         }
+        // The date's and the time's separators, which an empty slot leaves out.
+        for (const float sx : {306.0f, 377.0f}) QueueDigitChar('/', o + sx, y);
+        for (const float sx : {530.0f, 601.0f}) QueueDigitChar(':', o + sx, y);
         const int* flags = g_SaveData.m_Flags[i];
         int year = flags[eSaveFlag::Year];
         if (year >= 2000) year -= 2000;

@@ -33,6 +33,9 @@ constexpr int kMarkerStart = 10;
 constexpr uint16_t kShopDepth = 33267;
 constexpr int kPanelX = 200;
 constexpr int kRowPitch = 70;
+// The three price columns: the first leaves room after the longest goods name (eight wide
+// characters from x 350), the others a six-figure price before them.
+constexpr int kPriceX[3] = {610, 720, 820};
 
 // Goods whose price steps with each purchase; buying one restocks the shop.
 constexpr int kSteppedGoods[] = {3, 6, 9, 12};
@@ -247,7 +250,8 @@ void cShopManager::Draw() {
         if (goods[row] != 0) Velmora::DrawFontText(1, GetShopItemName(goods[row]), 350, y, kShopDepth, 0xFFFFFFFFu);
         DrawShopPrices(row, y);
     }
-    const int gemX[3] = {620, 720, 820};
+    // 120 apart, so a six-figure count keeps clear of the next gem's icon.
+    const int gemX[3] = {620, 740, 860};
     for (int k = 0; k < 3; ++k) DrawMenuNumber(1, d.m_Gems[s][k], gemX[k], 640, kShopDepth);
     DrawMenuNumber(1, d.m_Lives[s], 500, 596, kShopDepth);
     DrawMenuNumber(1, static_cast<int64_t>(d.m_MaxHpBought[s]) + kBaseMaxHp, 500, 645, kShopDepth);
@@ -257,13 +261,13 @@ void DrawShopPrices(int row, int y) {
     const cShopManager& m = g_ShopManager;
     if (row < 0 || row >= kShopGoodSlots) return;
     if (SoldOut(m.goods[row])) {
-        Velmora::DrawFontText(0, u"うりきれ", 590, y, kShopDepth, 0xFFFFFFFFu);
+        Velmora::DrawFontText(0, u"うりきれ", kPriceX[0], y, kShopDepth, 0xFFFFFFFFu);
         return;
     }
     if (m.priceGem1[row] == 0 && m.priceGem2[row] == 0 && m.priceGem3[row] == 0) return;
-    DrawMenuNumber(1, m.priceGem1[row], 590, y, kShopDepth);
-    DrawMenuNumber(1, m.priceGem2[row], 700, y, kShopDepth);
-    DrawMenuNumber(1, m.priceGem3[row], 810, y, kShopDepth);
+    DrawMenuNumber(1, m.priceGem1[row], kPriceX[0], y, kShopDepth);
+    DrawMenuNumber(1, m.priceGem2[row], kPriceX[1], y, kShopDepth);
+    DrawMenuNumber(1, m.priceGem3[row], kPriceX[2], y, kShopDepth);
 }
 
 void DrawShopOpening() {

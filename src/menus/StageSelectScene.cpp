@@ -74,7 +74,9 @@ constexpr int kNoticeSlideStop = 5;
 constexpr int kNoticeRestX = -310;
 
 constexpr int kTipStartFrames = 10;
-constexpr int kTipStartX = 1281;
+// A tip enters just left of the HUD panel (x 1015 on), where it can be read at once, rather
+// than off the screen's right edge, from where it would spend four seconds under the panel.
+constexpr int kTipStartX = 1014;
 constexpr int kTipEndX = -1099;
 
 constexpr uint16_t kBackgroundDepth = 42767;

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "stage/EnemyObjectBase.h"
+#include "stage/ObjectKinds.h"
 
-constexpr int kTutorialKind = 206;
+constexpr int kTutorialKind = kTutorialSignKind;
 constexpr int kTutorialImageGroup = 67;
 constexpr int kTutorialPanelWidth = 756;
 constexpr int kTutorialPanelHeight = 497;

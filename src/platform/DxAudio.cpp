@@ -47,8 +47,8 @@ int DxAudioOpen() {
     if (g_device != 0 || !wanted) return 0;
     g_lastError.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        // The caller reports it once, with this reason (DxAudioLastError).
         g_lastError = SDL_GetError();
-        LogWarning("audio: no audio system (%s); sound stays silent", SDL_GetError());
         return -1;
     }
     SDL_AudioSpec want{};
@@ -62,7 +62,6 @@ int DxAudioOpen() {
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device == 0) {
         g_lastError = SDL_GetError();
-        LogWarning("audio: cannot open the audio device (%s); sound stays silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }

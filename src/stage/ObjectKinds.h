@@ -23,5 +23,8 @@ struct stObjectKindInfo {
     int bossSlot = eBossSlot::None;
 };
 
+// The tutorial sign: scenery that the level end leaves out of its count.
+constexpr int kTutorialSignKind = 206;
+
 // The entry of a kind; kinds outside 0 .. 507 give an unlisted entry.
 const stObjectKindInfo& ObjectKindInfo(int kind);

@@ -48,7 +48,8 @@ void UpdateMenu(stPauseMenu& m, ButtonMask pressed) {
         PlaySe(g_SeMenufocus);
     }
     if (pressed & Button::DECIDE) {
-        // Retry and quit make no sense on the hub's own stage 0; retry also costs a life.
+        // Retry and quit make no sense on the hub's own stage 0. Retry costs no life, but it is
+        // offered only while the slot has two or more.
         const bool stageAllows = g_StageSelect.stage != 0;
         if (m.cursor == kRowContinue) {
             BackToPlay();

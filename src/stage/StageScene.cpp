@@ -18,6 +18,7 @@
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/EventVoices.h"
+#include "stage/ObjectKinds.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageDraw.h"
@@ -56,8 +57,10 @@ void RollUpScore() {
     g_Score.target = std::min(g_Score.target, kScoreCap);
 }
 
-// The level ends once its budget is spent and nothing that counts is left: scroll points and
-// shielded objects never count; a living boss counts once per listed object.
+// The level ends once its budget is spent and nothing that counts is left: scroll points,
+// tutorial signs and shielded objects never count; a living boss counts once per listed object.
+// A sign stays active for good and nothing removes it, so counting it would hold every level
+// of a stage with signs open until the time limit.
 void CheckLevelEnd() {
     stStageStatus& s = g_StageStatus;
     if (s.spawnBudget > 0) return;
@@ -65,7 +68,7 @@ void CheckLevelEnd() {
     const auto& objects = g_CharacterManager.mapObjects;
     int count = 0;
     for (const auto& o : objects) {
-        if (o->active && !o->shielded && o->kind != kScrollPointKind) ++count;
+        if (o->active && !o->shielded && o->kind != kScrollPointKind && o->kind != kTutorialSignKind) ++count;
         if (BossActive(g_CurrentBoss)) ++count;
         if (BossActive(g_SecondBoss)) ++count;
     }

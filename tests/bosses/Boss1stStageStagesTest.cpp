@@ -31,6 +31,7 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TEST_F(Boss1stStageStagesTest, ArenaReplayFightsAndRepeats) {
 TEST_F(Boss1stStageStagesTest, Level80OfTheArenaBringsItWhenTheViewReachesIt) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartReplay(run, 1, 80));
+    showcase::StandAtArenaCentre();
     int slottedAt = 0;
     for (int frame = 1; frame <= 299; ++frame) {
         g_Player.hp = 1000;

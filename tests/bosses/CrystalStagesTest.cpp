@@ -35,6 +35,7 @@ std::vector<ButtonMask> ShowcaseInput(int stage) {
 TEST_F(CrystalStagesTest, ArenaLevel25BringsTheFirstCrystalWhenTheViewReachesIt) {
     replay::ReplayRun run;
     ASSERT_TRUE(showcase::StartStage(run, 1, 1, 25));
+    showcase::StandAtArenaCentre();
     int slottedAt = 0;
     for (int frame = 1; frame <= 299; ++frame) {
         g_Player.hp = 1000;

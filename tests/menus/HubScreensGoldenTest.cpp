@@ -34,7 +34,7 @@ protected:
         LoadStageSelectImages();
         InstallDemoImage(kCustomizeGroup, "img/system/custom.png");
         cSaveData& d = g_SaveData;
-        d.m_Gems[0][0] = 23456;
+        d.m_Gems[0][0] = 234567;  // six figures, clear of the next gem in the shop
         d.m_Gems[0][1] = 1789;
         d.m_Gems[0][2] = 12;
         d.m_Lives[0] = 7;

@@ -202,17 +202,24 @@ TEST_F(SaveSlotScreenTest, PlayTimeAndDateDigits) {
     }
     g_DrawCommands.clear();
     DrawSaveSlotPlayTimes();
-    const std::vector<float> row0 = {482, 504, 550, 567, 629, 646, 254, 279};
+    // The time's digits, the separators ("/" "/" ":" ":"), then the date's digits.
+    const std::vector<float> row0 = {482, 504, 550, 567, 629, 646, 306, 377, 530, 601, 254, 279};
     EXPECT_EQ(DigitXs(165), row0);
-    const std::vector<float> row1 = {482, 504, 550, 567, 629, 646, 668, 254, 279};
+    const std::vector<float> row1 = {482, 504, 550, 567, 629, 646, 668, 306, 377, 530, 601, 254, 279};
     EXPECT_EQ(DigitXs(315), row1);
-    const std::vector<float> row2 = {254, 279};
+    const std::vector<float> row2 = {306, 377, 530, 601, 254, 279};
     EXPECT_EQ(DigitXs(465), row2);
-    // "26": the digit cells 2 and 6.
+    // The separator cells 10 and 11, then "26": the digit cells 2 and 6.
     std::vector<float> sources;
     for (const auto& c : g_DrawCommands)
         if (c.destination.y == 465) sources.push_back(c.source.x);
-    EXPECT_EQ(sources, (std::vector<float>{44, 132}));
+    EXPECT_EQ(sources, (std::vector<float>{220, 220, 242, 242, 44, 132}));
+    // An empty slot shows no bare separators.
+    g_SaveData.m_Used[2] = 0;
+    g_DrawCommands.clear();
+    DrawSaveSlotPlayTimes();
+    EXPECT_TRUE(DigitXs(465).empty());
+    g_SaveData.m_Used[2] = 1;
 
     // Damaged fields pick cells inside the digit row and never overflow (UBSan watches).
     for (int s = 0; s < 3; ++s) {

@@ -237,7 +237,7 @@ TEST_F(ShopTest, EmptyRowsTakeTheCursorButNeitherSellNorDrawAndASoldStyleShowsSo
     EXPECT_EQ(g_SaveData.m_Purchases[0][17], 100);
     EXPECT_EQ(g_SaveData.m_Flags[0][13], 1);
     Frame();
-    const auto soldOut = TextsAt(590, 180);
+    const auto soldOut = TextsAt(610, 180);
     ASSERT_EQ(soldOut.size(), 1u);
     EXPECT_EQ(soldOut[0].font, 0);
     EXPECT_EQ(soldOut[0].text, u"うりきれ");
@@ -245,8 +245,8 @@ TEST_F(ShopTest, EmptyRowsTakeTheCursorButNeitherSellNorDrawAndASoldStyleShowsSo
     Frame(Button::DECIDE);
     EXPECT_EQ(Gems()[0], 4000) << "a sold-out style sells once";
     // Row 1 prices good 18 in the three columns.
-    EXPECT_EQ(TextsAt(700, 250).size(), 1u);
-    EXPECT_EQ(TextsAt(700, 250)[0].text, u"400");
+    EXPECT_EQ(TextsAt(720, 250).size(), 1u);
+    EXPECT_EQ(TextsAt(720, 250)[0].text, u"400");
 
     for (int row = 2; row < 4; ++row) {
         SCOPED_TRACE(row);

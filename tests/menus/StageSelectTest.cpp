@@ -294,15 +294,16 @@ TEST_F(StageSelectTest, TipsStartTenFramesInScrollAndRestartBelowTheirEnd) {
     g_MtState = state;
     Frame();
     EXPECT_EQ(g_StageSelect.tip, expectedTip);
-    EXPECT_EQ(g_StageSelect.tipX, 1280);
+    // It enters left of the HUD panel (x 1015 on), where it can be read.
+    EXPECT_EQ(g_StageSelect.tipX, 1013);
     bool bandDrawn = false;
     for (const stDxDrawCall& call : DxHeadlessDrawCalls())
         bandDrawn |= call.handle == band && call.srcX == 0 && call.srcY == 751 && call.srcW == 1200;
     EXPECT_TRUE(bandDrawn);
-    for (int i = 0; i < 2379; ++i) Frame();
+    for (int i = 0; i < 2112; ++i) Frame();
     EXPECT_EQ(g_StageSelect.tipX, -1099);
     Frame();
-    EXPECT_EQ(g_StageSelect.tipX, 1281);
+    EXPECT_EQ(g_StageSelect.tipX, 1014);
     EXPECT_EQ(g_StageSelect.tipFrames, 0);
 }
 

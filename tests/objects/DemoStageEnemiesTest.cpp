@@ -11,6 +11,7 @@
 
 #include "engine/input/Input.h"
 #include "objects/WalkingEnemies.h"
+#include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
@@ -39,8 +40,14 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
     ASSERT_TRUE(run.Start(setup, &error)) << error;
     ASSERT_EQ(g_StageStatus.state, StageStateNum::Play);
 
-    // Enemies that reach her hurt her; she stays in the fight for the whole run.
+    // Enemies that reach her hurt her; she stays in the fight for the whole run, at the arena's
+    // centre where the waves meet (her start is at the signs, out of their way), with the view
+    // centred on it.
     g_Player.hp = 1000;
+    int centreX = 1020, centreY = 1100;
+    g_Player.SetPosition(centreX, centreY);
+    g_Camera.scrollX = 1020.0f - 640.0f;
+    g_Camera.scrollY = 1020.0f - 360.0f;
     // Placements pay their kind's cost from the level's budget like any spawn. The arena's own
     // enemies are taken away and the budget given back, so the waves alone fill the field.
     for (auto& o : g_CharacterManager.mapObjects)

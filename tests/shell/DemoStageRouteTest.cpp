@@ -111,8 +111,9 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     EXPECT_EQ(g_StageStatus.state, StageStateNum::Play);
     EXPECT_EQ(g_Camera.mapWidth, 2040);
     EXPECT_FALSE(g_CharacterManager.mapObjects.empty());
-    EXPECT_EQ(g_Player.posX, 1020.0f);
-    EXPECT_EQ(g_Player.posY, 1100.0f);
+    // She starts at the arena's first control sign.
+    EXPECT_EQ(g_Player.posX, 1460.0f);
+    EXPECT_EQ(g_Player.posY, 620.0f);
     // Every image of the stage's list is in the demo data, the HUD sheets at their sizes.
     ASSERT_TRUE(g_StagePreloadList.IsLoaded());
     for (size_t i = 0; i < g_StagePreloadList.Size(); ++i) EXPECT_TRUE(g_StagePreloadList.At(i).Success()) << i;

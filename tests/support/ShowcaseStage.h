@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "stage/Camera.h"
 #include "stage/EnemyObjectBase.h"
+#include "stage/Player.h"
 #include "support/Replay.h"
 
 namespace showcase {
@@ -28,6 +30,16 @@ inline bool StartStage(replay::ReplayRun& run, int world, int stage, int level) 
     const bool started = run.Start(setup, &error);
     EXPECT_TRUE(started) << error;
     return started;
+}
+
+// Puts her just below the arena's centre, where its waves meet, with the view centred on it,
+// as a player who has walked there from the signs at her start: the waves' bosses come in
+// relative to that view.
+inline void StandAtArenaCentre() {
+    int x = 1020, y = 1100;
+    g_Player.SetPosition(x, y);
+    g_Camera.scrollX = 1020.0f - 640.0f;
+    g_Camera.scrollY = 1020.0f - 360.0f;
 }
 
 }  // namespace showcase

@@ -83,7 +83,7 @@ struct ReplayBossEvent {
     int frame = 0;  // the frame it ended in (from 1)
     int kind = 0;
     int variant = 0;
-    int slot = 0;  // 0 the first boss slot, 1 the second
+    int slot = 0;     // 0 the first boss slot, 1 the second
     std::string how;  // "defeated", "timeUp", "flewAway" or "finished"
     int stock = 0;    // stocks this boss ended before this one
     int row = 0;      // the stock table row it started from

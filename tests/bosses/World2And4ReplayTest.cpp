@@ -45,7 +45,7 @@ ReplaySetup ShowcaseSetup(int stage, bool gameTalk = false) {
 // The showcase's checked-in input script.
 std::vector<ButtonMask> Input(int stage) {
     const std::string path =
-        std::string(GAME_SOURCE_DIR) + "/tests/bosses/input/3_" + std::to_string(stage) + ".txt";
+        std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_" + std::to_string(stage) + ".txt";
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

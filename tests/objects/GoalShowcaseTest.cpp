@@ -25,7 +25,7 @@ namespace {
 using showcase::Is;
 
 std::vector<ButtonMask> GoalScript() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/showcase_8_6_goal.txt");
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_6.txt");
     std::stringstream text;
     text << in.rdbuf();
     std::vector<ButtonMask> frames;

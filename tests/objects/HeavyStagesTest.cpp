@@ -49,7 +49,7 @@ TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     }
     for (const auto& [kind, is] : classOf) EXPECT_EQ(seen[kind], 1) << kind;
 
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tests/objects/tour_8_2.txt");
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_2.txt");
     std::stringstream text;
     text << file.rdbuf();
     std::vector<ButtonMask> input;

@@ -53,7 +53,7 @@ TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     EXPECT_EQ(seen[131], 4);
     EXPECT_EQ(seen[141], 2);
 
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tests/objects/tour_8_1.txt");
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_1.txt");
     std::stringstream text;
     text << file.rdbuf();
     std::vector<ButtonMask> input;

@@ -70,9 +70,10 @@ TEST_F(TalkAndPlatesShowcaseTest, PlatesFireTheirPatterns) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartShowcase(run, 9));
     const std::vector<ButtonMask> input = ShowcaseInput("8_9.txt");
+    // Plates sleep out of view: the script tours them all.
     std::set<int> kinds;
     int plates = 0;
-    for (int f = 0; f < 250; ++f) {
+    for (size_t f = 0; f < input.size(); ++f) {
         run.Step(input[f]);
         if (f == 0) {
             for (const auto& o : g_CharacterManager.mapObjects) plates += o->kind == 138 ? 1 : 0;

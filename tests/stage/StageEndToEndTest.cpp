@@ -69,9 +69,9 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     EXPECT_EQ(large, 8);
     EXPECT_EQ(slopes, 4);
     // Four way points, four doubles, nine enemies of their own classes, ten gimmicks, the
-    // firing sheep and three gems.
+    // firing sheep, three gems and the spawner that throws her LifeUPs.
     auto& objects = g_CharacterManager.mapObjects;
-    ASSERT_EQ(objects.size(), 31u);
+    ASSERT_EQ(objects.size(), 32u);
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->serial, static_cast<int>(i));
     EXPECT_EQ(g_Player.posX, 1020.0f);
     EXPECT_EQ(g_Player.posY, 1100.0f);
@@ -125,7 +125,7 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
     EXPECT_EQ(g_Camera.scrollY, 860.0f);
     // From point 2 the route heads for point 3, to the left.
     EXPECT_EQ(g_ScrollRoute.angle, 0x8000);
-    EXPECT_EQ(objects.size(), 31u);
+    EXPECT_EQ(objects.size(), 32u);
     // The double drifted down while the route ran to point 2, then left.
     EXPECT_GT(follower->y, 980.0f + 5.0f);
     EXPECT_LT(follower->x, 1100.0f);

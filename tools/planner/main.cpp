@@ -1,0 +1,284 @@
+// planner --data DIR --stage W_S --out FILE [--seed N] [--level L] [--prefix FILE]
+//         [--chunk N] [--look N] [--max N] [--after N] [--workers N] [--backtrack N]
+// Searches a button script that beats the stage's boss, against the deterministic replay:
+// from the moment reached so far it tries every move for a chunk of frames (and the same
+// move for `look` frames more) in forked copies of the run, keeps the move that took the
+// most of the boss's HP without her being hurt, and goes back a chunk or more when every
+// move hurts her. Once the boss is beaten it keeps her safe for `after` frames and writes
+// the script (one line per frame, the replay tool's input format) with a short header.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "platform/DxForkTrials.h"
+#include "stage/BossBase.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/Replay.h"
+
+namespace {
+
+struct stOptions {
+    replay::ReplaySetup setup;
+    std::string out;
+    std::string prefix;
+    int chunk = 12;
+    int look = 24;
+    int maxFrames = 6000;
+    int after = 400;
+    int workers = 3;
+    int backtrack = 40;
+};
+
+// What a moment of the run is worth to the search.
+struct stScore {
+    bool won = false;
+    double progress = 0.0;  // stocks beaten plus the share of the running stock's HP taken
+    int hurts = 0;
+    bool lost = false;
+    double distance = 0.0;  // from the boss while it fights
+    double Value() const {
+        double v = (won ? 1e6 : 0.0) + progress * 1000.0 - hurts * 5000.0 - (lost ? 1e7 : 0.0);
+        return v - distance * 0.002;
+    }
+};
+
+int g_baseHurts = 0;
+
+stScore Measure() {
+    stScore s;
+    s.hurts = g_StageStatus.damageCount - g_baseHurts;
+    s.lost = g_Player.hp <= 0 || g_StageStatus.state == StageStateNum::Result ||
+             g_StageStatus.state == StageStateNum::OutOfLives;
+    const cBossBase* b = g_CurrentBoss.get();
+    if (!b) return s;
+    s.progress = b->stockIndex;
+    if (b->bossState == eBossState::Fighting && b->maxHp > 0.0f) {
+        s.progress += 1.0 - static_cast<double>(b->hp) / static_cast<double>(b->maxHp);
+        const double dx = b->prevX - g_Player.posX, dy = b->prevY - g_Player.posY;
+        s.distance = std::sqrt(dx * dx + dy * dy);
+    }
+    s.won = b->bossState == eBossState::Defeated && b->stockIndex > 0 && b->stockCount == 0;
+    return s;
+}
+
+std::vector<ButtonMask> Moves() {
+    const ButtonMask dirs[] = {0,
+                               Button::UP,
+                               Button::DOWN,
+                               Button::LEFT,
+                               Button::RIGHT,
+                               Button::UP | Button::LEFT,
+                               Button::UP | Button::RIGHT,
+                               Button::DOWN | Button::LEFT,
+                               Button::DOWN | Button::RIGHT};
+    std::vector<ButtonMask> moves;
+    for (ButtonMask d : dirs) {
+        moves.push_back(d);
+        moves.push_back(d | Button::TURN_R);
+        moves.push_back(d | Button::TURN_L);
+    }
+    moves.push_back(Button::TURN_R | Button::TURN_L);
+    moves.push_back(Button::CHANGE);
+    return moves;
+}
+
+std::string Line(ButtonMask m) {
+    static const struct {
+        ButtonMask bit;
+        const char* name;
+    } kNames[] = {{Button::UP, "UP"},         {Button::DOWN, "DOWN"},     {Button::LEFT, "LEFT"},
+                  {Button::RIGHT, "RIGHT"},   {Button::DECIDE, "DECIDE"}, {Button::CANCEL, "CANCEL"},
+                  {Button::TURN_R, "TURN_R"}, {Button::MENU, "MENU"},     {Button::CHANGE, "CHANGE"},
+                  {Button::TURN_L, "TURN_L"}};
+    std::string line;
+    for (const auto& n : kNames) {
+        if (!(m & n.bit)) continue;
+        if (!line.empty()) line += ' ';
+        line += n.name;
+    }
+    return line.empty() ? "-" : line;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+class cPlanner {
+public:
+    explicit cPlanner(const stOptions& o) : m_o(o), m_moves(Moves()) {}
+
+    bool Run() {
+        std::vector<ButtonMask> prefix;
+        if (!m_o.prefix.empty()) {
+            std::string text, error;
+            if (!ReadFile(m_o.prefix, text) || !replay::ParseReplayInput(text, prefix, &error)) {
+                std::cerr << "prefix: " << error << "\n";
+                return false;
+            }
+        }
+        m_prefix = prefix;
+        if (!Restart(prefix)) return false;
+        int wonAt = -1;
+        int backtracks = 0;
+        while (static_cast<int>(m_script.size()) < m_o.maxFrames) {
+            if (wonAt >= 0 && static_cast<int>(m_script.size()) >= wonAt + m_o.after) break;
+            std::vector<double> values;
+            std::vector<stScore> scores;
+            Try(values);
+            std::vector<size_t> order(values.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
+            const stScore now = Measure();
+            // A move that hurts her (or loses the run) is taken only when going back cannot help.
+            const bool hurtsAll = values[order[0]] < now.Value() - 2500.0;
+            if (hurtsAll && backtracks < m_o.backtrack && m_steps.size() > 0) {
+                ++backtracks;
+                if (!Backtrack()) return false;
+                continue;
+            }
+            m_steps.push_back({order, 0});
+            Apply(m_moves[order[0]]);
+            const stScore after = Measure();
+            if (after.won && wonAt < 0) {
+                wonAt = static_cast<int>(m_script.size());
+                std::cerr << "won at frame " << wonAt << "\n";
+            }
+            if (after.lost) {
+                std::cerr << "lost at frame " << m_script.size() << "\n";
+                break;
+            }
+            if (m_steps.size() % 10 == 0)
+                std::cerr << "frame " << m_script.size() << " progress " << after.progress << " hurts " << after.hurts
+                          << " hp " << g_Player.hp << " backtracks " << backtracks << "\n";
+        }
+        const stScore end = Measure();
+        Write(wonAt, end);
+        return wonAt >= 0;
+    }
+
+private:
+    struct stStep {
+        std::vector<size_t> order;
+        size_t choice;
+    };
+
+    bool Restart(const std::vector<ButtonMask>& script) {
+        m_run.End();
+        std::string error;
+        if (!m_run.Start(m_o.setup, &error)) {
+            std::cerr << "start: " << error << "\n";
+            return false;
+        }
+        g_baseHurts = g_StageStatus.damageCount;
+        m_script.clear();
+        for (ButtonMask m : script) Step(m);
+        return true;
+    }
+
+    void Step(ButtonMask m) {
+        m_run.Step(m);
+        m_script.push_back(m);
+    }
+
+    void Apply(ButtonMask m) {
+        for (int i = 0; i < m_o.chunk; ++i) Step(i == 0 || !(m & Button::CHANGE) ? m : 0);
+    }
+
+    void Try(std::vector<double>& values) {
+        values = DxRunForkedTrials(static_cast<int>(m_moves.size()), m_o.workers, 20000, -1e9, [this](int i) {
+            const ButtonMask m = m_moves[static_cast<size_t>(i)];
+            for (int f = 0; f < m_o.chunk + m_o.look; ++f) {
+                m_run.Step(f == 0 || !(m & Button::CHANGE) ? m : 0);
+                const stScore s = Measure();
+                if (s.lost || s.won) return s.Value();
+            }
+            return Measure().Value();
+        });
+    }
+
+    // Takes the last step's next move (of its best four); a step out of moves is dropped and
+    // the one before it changes instead. The run is replayed from the start to that point.
+    bool Backtrack() {
+        while (!m_steps.empty()) {
+            stStep& last = m_steps.back();
+            if (last.choice + 1 < last.order.size() && last.choice < 3) {
+                ++last.choice;
+                return Restart(Script());
+            }
+            m_steps.pop_back();
+        }
+        return Restart(Script());
+    }
+
+    std::vector<ButtonMask> Script() const {
+        std::vector<ButtonMask> script = m_prefix;
+        for (const stStep& st : m_steps) {
+            const ButtonMask m = m_moves[st.order[st.choice]];
+            for (int i = 0; i < m_o.chunk; ++i) script.push_back(i == 0 || !(m & Button::CHANGE) ? m : 0);
+        }
+        return script;
+    }
+
+    void Write(int wonAt, const stScore& end) {
+        std::ofstream out(m_o.out, std::ios::binary);
+        out << "# planned: won at frame " << wonAt << ", " << m_script.size() << " frames, hurt " << end.hurts
+            << " times\n";
+        for (size_t i = 0; i < m_script.size(); ++i) out << Line(m_script[i]) << "\n";
+        std::cerr << "wrote " << m_o.out << " (" << m_script.size() << " frames, won at " << wonAt << ", hurts "
+                  << end.hurts << ")\n";
+    }
+
+    stOptions m_o;
+    std::vector<ButtonMask> m_moves;
+    replay::ReplayRun m_run;
+    std::vector<ButtonMask> m_script;
+    std::vector<stStep> m_steps;
+    std::vector<ButtonMask> m_prefix;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    stOptions o;
+    o.setup.kinds = replay::eReplayKinds::Game;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i], v = argv[i + 1];
+        if (k == "--data") o.setup.dataDir = v;
+        else if (k == "--stage") {
+            o.setup.world = std::atoi(v.c_str());
+            o.setup.stage = std::atoi(v.c_str() + v.find('_') + 1);
+        } else if (k == "--seed") o.setup.seed = static_cast<uint32_t>(std::atoi(v.c_str()));
+        else if (k == "--level") o.setup.level = std::atoi(v.c_str());
+        else if (k == "--out") o.out = v;
+        else if (k == "--prefix") o.prefix = v;
+        else if (k == "--chunk") o.chunk = std::atoi(v.c_str());
+        else if (k == "--look") o.look = std::atoi(v.c_str());
+        else if (k == "--max") o.maxFrames = std::atoi(v.c_str());
+        else if (k == "--after") o.after = std::atoi(v.c_str());
+        else if (k == "--workers") o.workers = std::atoi(v.c_str());
+        else if (k == "--backtrack") o.backtrack = std::atoi(v.c_str());
+        else {
+            std::cerr << "unknown option " << k << "\n";
+            return 2;
+        }
+    }
+    if (o.setup.dataDir.empty() || o.out.empty()) {
+        std::cerr << "usage: planner --data DIR --stage W_S --out FILE [options]\n";
+        return 2;
+    }
+    cPlanner planner(o);
+    return planner.Run() ? 0 : 1;
+}

@@ -152,6 +152,15 @@ public:
             m_steps.push_back({order, 0});
             Apply(m_moves[order[0]]);
             const stScore after = Measure();
+            if (after.hurts > now.hurts) {
+                std::cerr << "hurt at frame " << m_script.size() << " (foreseen: "
+                          << (values[order[0]] < now.Value() - 2500.0 ? "yes" : "no") << ")\n";
+                if (backtracks < m_o.backtrack) {
+                    ++backtracks;
+                    if (!Backtrack()) return false;
+                    continue;
+                }
+            }
             if (after.won && wonAt < 0) {
                 wonAt = static_cast<int>(m_script.size());
                 std::cerr << "won at frame " << wonAt << "\n";

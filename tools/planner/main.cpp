@@ -34,7 +34,7 @@ struct stOptions {
     int maxFrames = 6000;
     int after = 400;
     int workers = 3;
-    int backtrack = 40;
+    int backtrack = 1000;
 };
 
 // What a moment of the run is worth to the search.
@@ -133,34 +133,44 @@ public:
         if (!Restart(prefix)) return false;
         int wonAt = -1;
         int backtracks = 0;
+        // The steps as they stood when every move first hurt her: going back never drops more
+        // than kDepth steps of them, and when no way round is found the search returns there
+        // and takes the hurt.
+        std::vector<stStep> saved;
+        bool backing = false;
+        bool accept = false;  // no way round: the next step takes the hurt
+        int tries = 0;        // of the present detour
         while (static_cast<int>(m_script.size()) < m_o.maxFrames) {
             if (wonAt >= 0 && static_cast<int>(m_script.size()) >= wonAt + m_o.after) break;
             std::vector<double> values;
-            std::vector<stScore> scores;
             Try(values);
             std::vector<size_t> order(values.size());
             for (size_t i = 0; i < order.size(); ++i) order[i] = i;
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
             const stScore now = Measure();
-            // A move that hurts her (or loses the run) is taken only when going back cannot help.
-            const bool hurtsAll = values[order[0]] < now.Value() - 2500.0;
-            if (hurtsAll && backtracks < m_o.backtrack && m_steps.size() > 0) {
+            const bool hurtsAll = values[order[0]] < now.Value() - kHurtMargin;
+            if (hurtsAll && !accept && backtracks < m_o.backtrack) {
+                if (!backing) {
+                    saved = m_steps;
+                    backing = true;
+                    tries = 0;
+                }
                 ++backtracks;
-                if (!Backtrack()) return false;
+                const size_t floor = saved.size() > kDepth ? saved.size() - kDepth : 0;
+                if (++tries <= kTries && Backtrack(floor)) continue;
+                std::cerr << "no way round at frame " << m_script.size() << "\n";
+                m_steps = saved;
+                backing = false;
+                accept = true;
+                if (!Restart(Script())) return false;
                 continue;
             }
-            m_steps.push_back({order, 0});
+            if (backing && m_steps.size() > saved.size()) backing = false;
+            accept = false;
+            m_steps.push_back({order, values, now.Value(), 0});
             Apply(m_moves[order[0]]);
             const stScore after = Measure();
-            if (after.hurts > now.hurts) {
-                std::cerr << "hurt at frame " << m_script.size() << " (foreseen: "
-                          << (values[order[0]] < now.Value() - 2500.0 ? "yes" : "no") << ")\n";
-                if (backtracks < m_o.backtrack) {
-                    ++backtracks;
-                    if (!Backtrack()) return false;
-                    continue;
-                }
-            }
+            if (after.hurts > now.hurts) std::cerr << "hurt at frame " << m_script.size() << "\n";
             if (after.won && wonAt < 0) {
                 wonAt = static_cast<int>(m_script.size());
                 std::cerr << "won at frame " << wonAt << "\n";
@@ -180,9 +190,15 @@ public:
 
 private:
     struct stStep {
-        std::vector<size_t> order;
+        std::vector<size_t> order;  // the moves, best first
+        std::vector<double> values;  // each move's trial
+        double base;                 // the moment's own value before the step
         size_t choice;
     };
+    static constexpr size_t kTop = 6;
+    static constexpr size_t kDepth = 12;
+    static constexpr int kTries = 40;
+    static constexpr double kHurtMargin = 2500.0;
 
     bool Restart(const std::vector<ButtonMask>& script) {
         m_run.End();
@@ -218,18 +234,21 @@ private:
         });
     }
 
-    // Takes the last step's next move (of its best four); a step out of moves is dropped and
-    // the one before it changes instead. The run is replayed from the start to that point.
-    bool Backtrack() {
-        while (!m_steps.empty()) {
+    // Takes the last step's next move that did not hurt her in its trial (of its best
+    // kTop); a step out of such moves is dropped and the one before it changes instead, down
+    // to `floor` steps. The run is replayed from the start to the new point.
+    bool Backtrack(size_t floor) {
+        while (m_steps.size() > floor) {
             stStep& last = m_steps.back();
-            if (last.choice + 1 < last.order.size() && last.choice < 3) {
-                ++last.choice;
+            size_t c = last.choice + 1;
+            while (c < last.order.size() && c < kTop && last.values[last.order[c]] < last.base - kHurtMargin) ++c;
+            if (c < last.order.size() && c < kTop) {
+                last.choice = c;
                 return Restart(Script());
             }
             m_steps.pop_back();
         }
-        return Restart(Script());
+        return false;
     }
 
     std::vector<ButtonMask> Script() const {

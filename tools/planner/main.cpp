@@ -1,5 +1,5 @@
 // planner --data DIR --stage W_S --out FILE [--seed N] [--level L] [--prefix FILE]
-//         [--chunk N] [--look N] [--max N] [--after N] [--workers N] [--backtrack N]
+//         [--chunk N] [--look N] [--max N] [--after N] [--workers N] [--backtrack N] [--seconds N]
 // Searches a button script that beats the stage's boss, against the deterministic replay:
 // from the moment reached so far it tries every move for a chunk of frames (and the same
 // move for `look` frames more) in forked copies of the run, keeps the move that took the
@@ -7,6 +7,7 @@
 // move hurts her. Once the boss is beaten it keeps her safe for `after` frames and writes
 // the script (one line per frame, the replay tool's input format) with a short header.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ struct stOptions {
     int chunk = 12;
     int look = 24;
     int maxFrames = 6000;
+    int seconds = 0;  // 0: no limit; else the search stops then and writes what it has
     int after = 400;
     int workers = 3;
     int backtrack = 1000;
@@ -140,7 +142,12 @@ public:
         bool backing = false;
         bool accept = false;  // no way round: the next step takes the hurt
         int tries = 0;        // of the present detour
+        const auto started = std::chrono::steady_clock::now();
         while (static_cast<int>(m_script.size()) < m_o.maxFrames) {
+            if (m_o.seconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(m_o.seconds)) {
+                std::cerr << "out of time at frame " << m_script.size() << "\n";
+                break;
+            }
             if (wonAt >= 0 && static_cast<int>(m_script.size()) >= wonAt + m_o.after) break;
             std::vector<double> values;
             Try(values);
@@ -295,6 +302,7 @@ int main(int argc, char** argv) {
         else if (k == "--chunk") o.chunk = std::atoi(v.c_str());
         else if (k == "--look") o.look = std::atoi(v.c_str());
         else if (k == "--max") o.maxFrames = std::atoi(v.c_str());
+        else if (k == "--seconds") o.seconds = std::atoi(v.c_str());
         else if (k == "--after") o.after = std::atoi(v.c_str());
         else if (k == "--workers") o.workers = std::atoi(v.c_str());
         else if (k == "--backtrack") o.backtrack = std::atoi(v.c_str());

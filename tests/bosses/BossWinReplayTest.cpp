@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, BossWinReplayTest,
                          ::testing::Values(stWinCase{"1_2", 250, false, true}, stWinCase{"1_3", 252, false, false},
                                            stWinCase{"1_5", 256, false, false},
                                            stWinCase{"1_6", 258, false, false},
-                                           stWinCase{"2_1", 271, false, true}),
+                                           stWinCase{"2_1", 271, false, true},
+                                           stWinCase{"2_2", 272, false, false}),
                          [](const ::testing::TestParamInfo<stWinCase>& info) {
                              std::string name = info.param.stage;
                              name[1] = '_';

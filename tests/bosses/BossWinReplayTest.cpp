@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, BossWinReplayTest,
                                            stWinCase{"2_2", 272, false, false},
                                            stWinCase{"2_3", 273, false, false},
                                            stWinCase{"2_4", 274, false, false},
-                                           stWinCase{"2_5", 275, false, false}),
+                                           stWinCase{"2_5", 275, false, false},
+                                           stWinCase{"2_6", 276, false, true}),
                          [](const ::testing::TestParamInfo<stWinCase>& info) {
                              std::string name = info.param.stage;
                              name[1] = '_';

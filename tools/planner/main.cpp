@@ -31,7 +31,7 @@ struct stOptions {
     std::string out;
     std::string prefix;
     int chunk = 12;
-    int look = 24;
+    int look = 36;
     int maxFrames = 6000;
     int seconds = 0;  // 0: no limit; else the search stops then and writes what it has
     int after = 400;

@@ -142,6 +142,7 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, BossWinReplayTest,
                          ::testing::Values(stWinCase{"1_2", 250, false, true}, stWinCase{"1_3", 252, false, false},
+                                           stWinCase{"1_4", 254, false, false},
                                            stWinCase{"1_5", 256, false, false},
                                            stWinCase{"1_6", 258, false, false},
                                            stWinCase{"2_1", 271, false, true},

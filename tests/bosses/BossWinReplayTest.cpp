@@ -1,6 +1,6 @@
 // Each boss demo stage played with its checked-in input script (tools/replay/inputs/W_S.txt)
 // and the game's own classes, no help given: the script beats the boss, the beaten stock pays
-// its value and drops its gems, and the stage goes on (the next level, or the stage cleared).
+// its value and drops its gems, and the arena goes on to its next level.
 // Every tenth frame's line and the last are held in a golden, so a change to the fight or to
 // the defeat path shows. The sanitizer trees run the shortest scripts only.
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@ namespace {
 struct stWinCase {
     const char* stage;     // W_S
     int kind;              // the boss's factory kind
-    bool clearsStage;      // beaten, it ends the stage rather than the level
     bool underSanitizers;  // short enough for the sanitizer trees
 };
 
@@ -51,7 +50,6 @@ struct stEnd {
     bool heroineUnhurt = false;
     int levelBefore = 0;
     int levelAfter = 0;
-    bool stageCleared = false;
 };
 
 class BossWinReplayTest : public HeadlessTest, public ::testing::WithParamInterface<stWinCase> {
@@ -104,7 +102,6 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
         const int gems[3] = {GemsOf(0), GemsOf(1), GemsOf(2)};
         const replay::ReplayFrame f = run.Step(frames[i]);
         if (i % 10 == 9 || i + 1 == frames.size()) lines.push_back(replay::FormatReplayLine(f));
-        end.stageCleared = end.stageCleared || g_StageStatus.state == StageStateNum::StageClear;
         b = g_CurrentBoss.get();
         if (!b || b->serial != serial) continue;
         if (b->stockIndex > lastStock) {
@@ -130,27 +127,20 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
     }
     EXPECT_GT(end.gemsDropped[0] + end.gemsDropped[1], 0);
     EXPECT_EQ(end.gemsDropped[2] > 0, end.heroineUnhurt);
-    if (c.clearsStage) {
-        EXPECT_TRUE(end.stageCleared);
-    } else {
-        EXPECT_GT(end.levelAfter, end.levelBefore);
-    }
+    EXPECT_GT(end.levelAfter, end.levelBefore);
     const std::string golden =
         std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/win_" + c.stage + ".txt";
     EXPECT_EQ(replay::CompareWithGolden(golden, lines), "");
 }
 
+// The sanitizer trees play the three shortest (about 1,650 to 1,950 frames).
 INSTANTIATE_TEST_SUITE_P(Stages, BossWinReplayTest,
-                         ::testing::Values(stWinCase{"1_2", 250, false, true}, stWinCase{"1_3", 252, false, false},
-                                           stWinCase{"1_4", 254, false, false},
-                                           stWinCase{"1_5", 256, false, false},
-                                           stWinCase{"1_6", 258, false, false},
-                                           stWinCase{"2_1", 271, false, true},
-                                           stWinCase{"2_2", 272, false, false},
-                                           stWinCase{"2_3", 273, false, false},
-                                           stWinCase{"2_4", 274, false, false},
-                                           stWinCase{"2_5", 275, false, false},
-                                           stWinCase{"2_6", 276, false, true}),
+                         ::testing::Values(stWinCase{"1_2", 250, true}, stWinCase{"1_3", 252, false},
+                                           stWinCase{"1_4", 254, false}, stWinCase{"1_5", 256, false},
+                                           stWinCase{"1_6", 258, false}, stWinCase{"2_1", 271, true},
+                                           stWinCase{"2_2", 272, false}, stWinCase{"2_3", 273, false},
+                                           stWinCase{"2_4", 274, false}, stWinCase{"2_5", 275, false},
+                                           stWinCase{"2_6", 276, true}),
                          [](const ::testing::TestParamInfo<stWinCase>& info) {
                              std::string name = info.param.stage;
                              name[1] = '_';

@@ -74,7 +74,9 @@ class CrystalShowcaseTest : public HeadlessTest, public ::testing::WithParamInte
 
 TEST_P(CrystalShowcaseTest, FightsItsCrystalAndRepeats) {
     const int stage = GetParam();
-    const int fightsAt = stage == 6 ? 100 : 260;
+    // The sixth crystal (variant 4) starts its attack as soon as it is high enough in the view,
+    // which her script's first steps down (the view following her) bring about on frame 20.
+    const int fightsAt = stage == 6 ? 20 : 260;
     using A = cBossBase;
     const A::Action attacks[] = {A::ActionOf(&Boss_1stCrystal::ActionB), A::ActionOf(&Boss_2ndCrystal::ActionB),
                                  A::ActionOf(&Boss_3rdCrystal::ActionC), A::ActionOf(&Boss_4thCrystal::ActionB),

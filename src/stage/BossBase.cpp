@@ -38,6 +38,8 @@ constexpr float kFlyAwaySpeed = 6.0f;
 constexpr float kViewMargin = 120.0f;
 constexpr float kScreenWidth = 1280.0f;
 constexpr float kScreenHeight = 720.0f;
+// The leaving variant of the stage and crystal bosses: its end, beaten or timed out, is a flight.
+constexpr int kFlyAwayVariant = 10;
 
 bool ValidRow(int row) {
     if (row >= 0 && row < kBossStockCount) return true;
@@ -170,6 +172,8 @@ void cBossBase::AddDamageFactor(float amount) {
 
 void cBossBase::StartStock(int i) {
     if (!ValidRow(i)) return;
+    stockRow = i;
+    stockRunning = true;
     hp = maxHp = stockMaxHp[i];
     stockTimer = stockTime[i];
     scoreValue = stockScore[i];
@@ -207,6 +211,7 @@ void cBossBase::OnStockDefeated() {
     direction = 0.0f;
     AddScore(scoreValue);
     PushHudPopup(scoreValue, 0.0f);
+    ReportStockEnd(eBossStockEnd::Defeated, scoreValue);
     SpawnBurst(stockIndex);
     stockIndex += 1;
     hp = 1.0f;
@@ -214,6 +219,7 @@ void cBossBase::OnStockDefeated() {
 }
 
 void cBossBase::OnTimeUp() {
+    ReportStockEnd(eBossStockEnd::TimeUp, 0);
     Effect(prevX, prevY, 70);
     g_CharacterManager.ClearEnemyBullets();
     angle = 0;
@@ -222,6 +228,25 @@ void cBossBase::OnTimeUp() {
     direction = 0.0f;
     hp = 1.0f;
     timer = 0;
+}
+
+void cBossBase::TrackStock() {
+    if (!stockRunning && stocksEnded == 0 && bossState == eBossState::Fighting) stockRunning = true;
+    if (stockRunning && (bossState == eBossState::Defeated || finished)) ReportStockEnd(eBossStockEnd::Finished, 0);
+}
+
+void cBossBase::ReportStockEnd(eBossStockEnd how, int paid, int slot) {
+    stBossStockEnd end;
+    end.kind = factoryKind;
+    end.variant = mode;
+    end.slot = slot >= 0 ? slot : this == g_CurrentBoss.get() ? 0 : this == g_SecondBoss.get() ? 1 : -1;
+    end.how = how != eBossStockEnd::Finished && mode == kFlyAwayVariant ? eBossStockEnd::FlewAway : how;
+    end.stock = stocksEnded;
+    end.row = stockRow;
+    end.paid = paid;
+    stocksEnded += 1;
+    stockRunning = false;
+    g_StageCallouts.bossStockEnded(end);
 }
 
 void cBossBase::FlagAllListedObjects() {
@@ -263,6 +288,7 @@ void cBossBase::StartTalk(uint32_t scenario) {
 }
 
 void ReplaceBoss(std::unique_ptr<cBossBase>& slot, std::unique_ptr<cBossBase> boss) {
+    if (slot && slot->stockRunning) slot->ReportStockEnd(eBossStockEnd::Finished, 0, &slot == &g_SecondBoss ? 1 : 0);
     if (slot) g_replacedBosses.push_back(std::move(slot));
     slot = std::move(boss);
 }

@@ -42,6 +42,7 @@
 #include <type_traits>
 
 #include "stage/EnemyObjectBase.h"
+#include "stage/StageCallouts.h"
 
 namespace eBossState {
 enum : int { Entry = 0, Fighting = 2, Defeated = 4 };
@@ -154,6 +155,19 @@ public:
     float damageFactor = 1.0f;
     int bossState = eBossState::Entry;
     Action action = nullptr;
+    // For the report of a stock's end (g_StageCallouts.bossStockEnded): the row the running
+    // stock started from (0 while Init fills HP directly), the stocks this boss has ended, and
+    // whether one runs now (from the fight's start or a StartStock until its end).
+    int stockRow = 0;
+    int stocksEnded = 0;
+    bool stockRunning = false;
+
+    // The stage calls it after the boss's frame: the first stock runs once the fight starts; a
+    // boss that leaves the fight (defeated or finished) with its stock running reports it
+    // finished.
+    void TrackStock();
+    // Reports the running stock's end from `slot` (-1: the slot the boss is in).
+    void ReportStockEnd(eBossStockEnd how, int paid, int slot = -1);
 
 protected:
     // The per-frame template: frame count, time bonus while fighting, the second entry

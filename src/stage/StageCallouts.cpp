@@ -19,6 +19,7 @@ stStageCallouts DefaultStageCallouts() {
     c.updateShopStock = [](int) {};
     c.postShareMessage = [] {};
     c.applyKeyConfig = [] {};
+    c.bossStockEnded = [](const stBossStockEnd&) {};
     return c;
 }
 

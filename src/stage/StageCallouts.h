@@ -4,6 +4,20 @@
 // no-op, so a stage runs before (or without) the subsystem that answers.
 #include <cstdint>
 
+// How a boss stock ended: beaten (HP 0), out of time, a leaving variant gone (either way), or
+// still running when its boss left the fight (a scripted end, replaced in its slot).
+enum class eBossStockEnd { Defeated, TimeUp, FlewAway, Finished };
+
+struct stBossStockEnd {
+    int kind = 0;     // the factory kind
+    int variant = 0;  // the variant the factory passed
+    int slot = -1;    // 0 the first slot, 1 the second, -1 neither
+    eBossStockEnd how = eBossStockEnd::Finished;
+    int stock = 0;  // stocks this boss ended before this one
+    int row = 0;    // the stock table row the stock started from
+    int paid = 0;   // the score the defeat added
+};
+
 struct stStageCallouts {
     // The talk manager: created on first use, stepped in the Talk state, drawn over the stage.
     void (*advCreate)();
@@ -30,6 +44,8 @@ struct stStageCallouts {
     // Hands the current key bindings to the talk input, when a talk manager exists (one
     // created later takes them as it starts).
     void (*applyKeyConfig)();
+    // A boss stock ended. Play needs no answer; a replay reports it.
+    void (*bossStockEnded)(const stBossStockEnd& end);
 };
 
 extern stStageCallouts g_StageCallouts;

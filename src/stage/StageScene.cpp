@@ -98,8 +98,14 @@ void RunPlayFrame() {
     UpdateCameraFollow();
     g_CharacterManager.UpdateMapObjectsAI();
     g_CharacterManager.MovePlayerBullets();
-    if (BossActive(g_CurrentBoss)) g_CurrentBoss->Update();
-    if (BossActive(g_SecondBoss)) g_SecondBoss->Update();
+    if (BossActive(g_CurrentBoss)) {
+        g_CurrentBoss->Update();
+        g_CurrentBoss->TrackStock();
+    }
+    if (BossActive(g_SecondBoss)) {
+        g_SecondBoss->Update();
+        g_SecondBoss->TrackStock();
+    }
     g_Player.BeginHitFrame();
     g_Player.UpdateHitsAndBounds();
     g_Player.ProcessEnemyBulletContacts();

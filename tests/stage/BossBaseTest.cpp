@@ -2,7 +2,9 @@
 // of a fight and the seams to the stage (score, waves, talk, factory).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math/Random.h"
 #include "engine/sound/SoundHandles.h"
@@ -301,6 +303,78 @@ TEST_F(BossBaseTest, LevelEndAdvancesUnderAFightingBossUnlessAnObjectIsListed) {
     RunFrames(2);  // removed at the end of the first frame; the second frame's test sees the boss alone
     EXPECT_EQ(g_StageStatus.level, 8);
     EXPECT_EQ(b.bossState, eBossState::Fighting);
+}
+
+std::vector<stBossStockEnd> g_stockEnds;
+
+// Every way a stock ends is reported once, through the stage's frames: a defeat with what it
+// paid and the next stock's row, a time-up, the leaving variant's flight either way, a stock
+// left running when the boss leaves the fight or is replaced in its slot.
+TEST_F(BossBaseTest, EveryStockEndIsReportedOnceWithHowItEnded) {
+    g_stockEnds.clear();
+    g_StageCallouts.bossStockEnded = [](const stBossStockEnd& end) { g_stockEnds.push_back(end); };
+    struct Case {
+        const char* name;
+        int variant;
+        bool secondSlot;
+        std::function<void(TestBoss&)> end;  // what ends the fight, after a beaten first stock
+        eBossStockEnd how;
+        int paid;  // of the second stock
+    };
+    const Case cases[] = {
+        {"beaten", 0, false, [](TestBoss& b) { b.hp = -1.0f; }, eBossStockEnd::Defeated, 1000000},
+        {"time up", 0, true, [](TestBoss& b) { b.stockTimer = 1; }, eBossStockEnd::TimeUp, 0},
+        {"leaving variant beaten", 10, false, [](TestBoss& b) { b.hp = 0.0f; }, eBossStockEnd::FlewAway, 1000000},
+        {"leaving variant out of time", 10, false, [](TestBoss& b) { b.stockTimer = 1; }, eBossStockEnd::FlewAway, 0},
+        {"scripted end", 0, false, [](TestBoss& b) { b.bossState = eBossState::Defeated; }, eBossStockEnd::Finished,
+         0},
+        {"replaced", 0, true, [this](TestBoss&) { AddBoss<TestBoss>(900.0f, 300.0f, 0, true); },
+         eBossStockEnd::Finished, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_stockEnds.clear();
+        TestBoss& b = AddBoss<TestBoss>(500.0f, 300.0f, c.variant, c.secondSlot);
+        b.hasAttack = true;
+        b.entryRule.length = 5;
+        RunFrames(10);
+        ASSERT_EQ(b.bossState, eBossState::Fighting);
+        EXPECT_TRUE(g_stockEnds.empty());
+        const int kind = b.factoryKind;
+        // A long stock keeps the values whole through the frame's time bonus.
+        b.stockTimer = 100000000;
+        b.scoreValue = 1234567;
+        b.hp = 0.0f;
+        RunFrames(1);
+        ASSERT_EQ(g_stockEnds.size(), 1u);
+        b.stockTimer = 100000000;
+        b.scoreValue = 1000000;
+        c.end(b);
+        RunFrames(300);
+        ASSERT_EQ(g_stockEnds.size(), 2u);
+        const stBossStockEnd& first = g_stockEnds[0];
+        EXPECT_EQ(first.how, c.variant == 10 ? eBossStockEnd::FlewAway : eBossStockEnd::Defeated);
+        EXPECT_EQ(first.paid, 1234567);
+        EXPECT_EQ(first.stock, 0);
+        EXPECT_EQ(first.row, 0);
+        const stBossStockEnd& second = g_stockEnds[1];
+        EXPECT_EQ(second.how, c.how);
+        EXPECT_EQ(second.paid, c.paid);
+        EXPECT_EQ(second.stock, 1);
+        EXPECT_EQ(second.row, 1);
+        EXPECT_EQ(second.kind, kind);
+        EXPECT_EQ(second.variant, c.variant);
+        for (const stBossStockEnd& e : g_stockEnds) EXPECT_EQ(e.slot, c.secondSlot ? 1 : 0);
+        ClearBossSlots();
+    }
+
+    // An entering boss has no stock to end: replacing it reports nothing.
+    g_stockEnds.clear();
+    AddBoss<TestBoss>(5000.0f, 300.0f);
+    RunFrames(3);
+    AddBoss<TestBoss>(500.0f, 300.0f);
+    RunFrames(1);
+    EXPECT_TRUE(g_stockEnds.empty());
 }
 
 TEST_F(BossBaseTest, StartTalkHandsTheScenarioToTheTalkAndComesBack) {

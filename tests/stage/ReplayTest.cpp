@@ -419,6 +419,57 @@ TEST_F(ReplayTest, FinalStateAndFrameHashShowTheBossSlots) {
     EXPECT_NE(replay::HashReplayFrame(), before);
 }
 
+// A one-stock boss that fights from its first frame and is gone once the stock ends.
+class OneStockBoss : public cBossBase {
+public:
+    OneStockBoss() { Bind(&OneStockBoss::Fight); }
+    void Fight() {
+        bossState = eBossState::Fighting;
+        AttackEnd(ActionOf(&OneStockBoss::Gone));
+    }
+    void Gone() { bossState = eBossState::Defeated; }
+};
+
+// The final JSON lists each stock that ended, in the frame it ended (a script's HP 0 counts as
+// a defeat), and a stock still running when the run stops as finished on the last frame.
+TEST_F(ReplayTest, FinalStateListsTheBossStocksThatEnded) {
+    ReplayRun run;
+    ASSERT_TRUE(run.Start(Setup(5), nullptr));
+    const auto place = [](std::unique_ptr<cBossBase>& slot, int kind, int variant) {
+        auto boss = std::make_unique<OneStockBoss>();
+        boss->factoryKind = kind;
+        boss->mode = variant;
+        boss->SetPosition(9000.0f, -3000.0f);
+        boss->active = true;
+        boss->hp = boss->maxHp = 50.0f;
+        boss->stockTimer = 100000000;  // long enough that the time bonus keeps the value whole
+        boss->scoreValue = 777;
+        ReplaceBoss(slot, std::move(boss));
+    };
+    run.Step(0);
+    place(g_CurrentBoss, 251, 2);
+    place(g_SecondBoss, 260, 0);
+    for (int i = 0; i < 3; ++i) run.Step(0);
+    g_CurrentBoss->hp = 0.0f;
+    for (int i = 0; i < 4; ++i) run.Step(0);
+    const std::string json = run.FinalStateJson();
+    EXPECT_NE(json.find("\"bossEvents\": [{\"frame\": 5, \"kind\": 251, \"variant\": 2, \"slot\": 0, "
+                        "\"how\": \"defeated\", \"stock\": 0, \"row\": 0, \"paid\": 777}, "
+                        "{\"frame\": 8, \"kind\": 260, \"variant\": 0, \"slot\": 1, \"how\": \"finished\", "
+                        "\"stock\": 0, \"row\": 0, \"paid\": 0}]"),
+              std::string::npos)
+        << json;
+    // The running stock is reported, not ended: the next frame reports it again, one frame later.
+    run.Step(0);
+    ASSERT_EQ(run.BossEvents().size(), 2u);
+    EXPECT_EQ(run.BossEvents()[1].frame, 9);
+
+    // A new run starts with no events.
+    ASSERT_TRUE(run.Start(Setup(5), nullptr));
+    run.Step(0);
+    EXPECT_TRUE(run.BossEvents().empty());
+}
+
 // What a maintainer pictures a stage with: the frames drawn from the data folder's own image
 // files and fonts (grid sheets here, so each sprite shows the sheet and the cell it came from),
 // written every N frames and at the last one.

@@ -35,6 +35,7 @@
 #include "stage/StageMusic.h"
 #include "stage/Player.h"
 #include "stage/StageScene.h"
+#include "stage/StageCallouts.h"
 #include "stage/StageStatus.h"
 
 namespace replay {
@@ -132,6 +133,35 @@ void FillBlankGroups() {
     }
 }
 
+// The stock ends the game reports during the run, stamped with the frame being stepped.
+std::vector<ReplayBossEvent> g_bossEvents;
+int g_steppingFrame = 0;
+
+const char* BossEndName(eBossStockEnd how) {
+    switch (how) {
+    case eBossStockEnd::Defeated: return "defeated";
+    case eBossStockEnd::TimeUp: return "timeUp";
+    case eBossStockEnd::FlewAway: return "flewAway";
+    case eBossStockEnd::Finished: break;
+    }
+    return "finished";
+}
+
+ReplayBossEvent MakeBossEvent(int frame, const stBossStockEnd& end) {
+    ReplayBossEvent e;
+    e.frame = frame;
+    e.kind = end.kind;
+    e.variant = end.variant;
+    e.slot = end.slot;
+    e.how = BossEndName(end.how);
+    e.stock = end.stock;
+    e.row = end.row;
+    e.paid = end.paid;
+    return e;
+}
+
+void RecordBossStockEnd(const stBossStockEnd& end) { g_bossEvents.push_back(MakeBossEvent(g_steppingFrame, end)); }
+
 void HoldButtons(ButtonMask held) {
     for (int i = 0; i < kLogicalButtons; ++i) {
         if (held & (1u << i)) {
@@ -197,6 +227,9 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
         RegisterDoubles();
     }
     if (setup.gameTalk) InstallTalkCallouts();
+    g_bossEvents.clear();
+    g_steppingFrame = 0;
+    g_StageCallouts.bossStockEnded = &RecordBossStockEnd;
     CreateEffectRings();
     CreateEnemyBulletRing();
     CreatePlayerBulletRing();
@@ -230,6 +263,7 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
 
 ReplayFrame ReplayRun::Step(ButtonMask held) {
     HoldButtons(held);
+    g_steppingFrame = m_frame + 1;
     UpdateInput();
     // The stage may hand over to another scene (the title); the replay records what is left.
     if (g_SceneId == eSceneId::Stage) UpdateStageScene();
@@ -244,6 +278,25 @@ ReplayFrame ReplayRun::Step(ButtonMask held) {
     for (const auto& o : g_CharacterManager.mapObjects) f.objects += o->finished ? 0 : 1;
     f.mtIndex = g_MtState.index;
     return f;
+}
+
+std::vector<ReplayBossEvent> ReplayRun::BossEvents() const {
+    std::vector<ReplayBossEvent> events = g_bossEvents;
+    int slot = 0;
+    for (const auto* boss : {&g_CurrentBoss, &g_SecondBoss}) {
+        const cBossBase* b = boss->get();
+        if (b && b->stockRunning) {
+            stBossStockEnd end;
+            end.kind = b->factoryKind;
+            end.variant = b->mode;
+            end.slot = slot;
+            end.stock = b->stocksEnded;
+            end.row = b->stockRow;
+            events.push_back(MakeBossEvent(m_frame, end));
+        }
+        ++slot;
+    }
+    return events;
 }
 
 std::string ReplayRun::FinalStateJson() const {
@@ -280,12 +333,21 @@ std::string ReplayRun::FinalStateJson() const {
             << ", \"hp\": " << hp << ", \"stockTimer\": " << b->stockTimer << ", \"scoreValue\": " << b->scoreValue
             << "}";
     }
-    out << "], \"mtIndex\": " << g_MtState.index << "}";
+    out << "], \"mtIndex\": " << g_MtState.index << ", \"bossEvents\": [";
+    first = true;
+    for (const ReplayBossEvent& e : BossEvents()) {
+        out << (first ? "" : ", ") << "{\"frame\": " << e.frame << ", \"kind\": " << e.kind
+            << ", \"variant\": " << e.variant << ", \"slot\": " << e.slot << ", \"how\": \"" << e.how
+            << "\", \"stock\": " << e.stock << ", \"row\": " << e.row << ", \"paid\": " << e.paid << "}";
+        first = false;
+    }
+    out << "]}";
     return out.str();
 }
 
 void ReplayRun::End() {
     if (!m_running) return;
+    g_bossEvents.clear();
     m_running = false;
     UnmountFileSystem();
     ResetAllState();

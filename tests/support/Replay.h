@@ -78,6 +78,18 @@ struct ReplayFrame {
     int mtIndex = 0;
 };
 
+// One boss stock that ended during the run, as the final JSON's `bossEvents` lists it.
+struct ReplayBossEvent {
+    int frame = 0;  // the frame it ended in (from 1)
+    int kind = 0;
+    int variant = 0;
+    int slot = 0;  // 0 the first boss slot, 1 the second
+    std::string how;  // "defeated", "timeUp", "flewAway" or "finished"
+    int stock = 0;    // stocks this boss ended before this one
+    int row = 0;      // the stock table row it started from
+    int paid = 0;     // the score its defeat added
+};
+
 // One run at a time (the game's state is global). The destructor ends the run.
 class ReplayRun {
 public:
@@ -90,9 +102,13 @@ public:
     bool Start(const ReplaySetup& setup, std::string* error);
     // One frame with these logical buttons held (bits of Button::).
     ReplayFrame Step(ButtonMask held);
+    // The boss stocks that ended so far, in order; a boss in a slot whose stock still runs adds
+    // a "finished" one at the current frame (the run's last frame, when the run stops here).
+    std::vector<ReplayBossEvent> BossEvents() const;
     // The run's end state as one JSON object: state, level, rank, target and displayed score,
     // lives, HP, position, live objects by kind, the two boss slots (null or kind, variant,
-    // bossState, hp, stockTimer, scoreValue), MT index.
+    // bossState, hp, stockTimer, scoreValue), MT index, and bossEvents (BossEvents: frame,
+    // kind, variant, slot, how, stock, row, paid).
     std::string FinalStateJson() const;
     // Unmounts, shuts the library down and resets all state; Start may follow again.
     void End();

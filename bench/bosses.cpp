@@ -113,6 +113,7 @@ public:
         stockCount = 2;
         hp = maxHp = 1e9f;
         bossState = eBossState::Fighting;
+        invincible = false;
         active = true;
         SetPosition(kBossX, kBossY);
     }

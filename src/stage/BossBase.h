@@ -151,7 +151,9 @@ public:
     int actionWork3 = 0;
     int stockIndex = 0;  // stocks beaten so far: the next gem row
     int actionWork4 = 0;
-    bool invincible = false;  // shots only spark, Damage does nothing, the gauge hides
+    // Shots only spark, Damage does nothing, the gauge hides. A boss is made invincible and
+    // stays so until its fight starts, also while it waits unseen outside the view.
+    bool invincible = true;
     float damageFactor = 1.0f;
     int bossState = eBossState::Entry;
     Action action = nullptr;

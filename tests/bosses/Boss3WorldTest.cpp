@@ -363,6 +363,7 @@ TEST_F(Boss3WorldTest, MirrorStartsAtAge60AndRunsItsSwayScript) {
 TEST_F(Boss3WorldTest, MirrorTurnsShotsIntoDamageToTheBoss) {
     Boss_3World& b = AddBoss<Boss_3World>(700.0f, 300.0f);
     b.bossState = eBossState::Fighting;
+    b.invincible = false;
     b.damageFactor = 0.5f;
     World3Boss_Mirror& m = Mirror(300.0f, 300.0f, 7);
     Watch(g_SeEnemybullethit_s);

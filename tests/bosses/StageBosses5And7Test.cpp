@@ -38,6 +38,7 @@ protected:
         b->Init();
         b->fparam0 = 1.0f;
         b->bossState = eBossState::Fighting;
+        b->invincible = false;
         b->timer = 0;
         b->Bind(attack);
         return *b;

@@ -27,6 +27,7 @@ protected:
         b.Init();
         b.fparam0 = 1.0f;
         b.bossState = eBossState::Fighting;
+        b.invincible = false;
         b.Bind(&TestBoss::Attack);
         return b;
     }
@@ -166,7 +167,7 @@ TEST_F(BossBaseTest, EntryProtocolTable) {
         EXPECT_EQ(b.moves, c.expectMoves);
         if (c.expectState == eBossState::Entry) {
             EXPECT_EQ(b.timer, c.frames);
-            EXPECT_EQ(b.invincible, c.expectMoves > 0);
+            EXPECT_TRUE(b.invincible);  // seen or not, an entering boss takes no damage
         } else {
             EXPECT_EQ(b.timer, 0);
             EXPECT_FALSE(b.invincible);

@@ -18,6 +18,7 @@ protected:
         b.Init();
         b.fparam0 = 1.0f;
         b.bossState = eBossState::Fighting;
+        b.invincible = false;
         b.stockTimer = 100000;
         b.Bind(&TestBoss::Attack);
         return b;

@@ -103,8 +103,10 @@ void StageObjectFixture::Watch(SoundPlayer::ISoundPlayer*& handle) {
 cEnemyObjectBase* StageObjectFixture::Place(int kind, float x, float y, int mode, float p1, float p2, float p3,
                                             float p4, float p5, float p6, float p7, float p8, float p9, float p10,
                                             float p11, float p12, float p13, float p14) {
-    return g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12,
-                                              p13, p14);
+    cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9,
+                                                             p10, p11, p12, p13, p14);
+    if (o) m_serials[o] = o->serial;
+    return o;
 }
 
 cEnemyObjectBase* StageObjectFixture::PlaceReady(int kind, float x, float y, int mode, float p1, float p2,
@@ -163,8 +165,9 @@ void StageObjectFixture::FireShot(float x, float y, int shotType, float speed, f
 }
 
 bool StageObjectFixture::Alive(const cEnemyObjectBase* o) const {
+    const auto known = m_serials.find(o);
     for (const auto& p : g_CharacterManager.mapObjects)
-        if (p.get() == o) return true;
+        if (p.get() == o && (known == m_serials.end() || p->serial == known->second)) return true;
     return false;
 }
 

@@ -9,6 +9,7 @@
 // lifts her tension to 1.0 (about frame 8) her stick becomes a blade, so keep her away from
 // the objects under test unless the test wants contact.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -63,6 +64,7 @@ protected:
         o.active = true;
         o.age = kObjectActAge - 1;
         o.SetPosition(x, y);
+        m_serials[&o] = o.serial;
         g_CharacterManager.mapObjects.push_back(std::move(object));
         return o;
     }
@@ -90,7 +92,9 @@ protected:
             if (T* t = dynamic_cast<T*>(o.get())) found.push_back(t);
         return found;
     }
-    // The object is still in the map-object list (not removed at a frame's end).
+    // The object is still in the map-object list (not removed at a frame's end). Objects that
+    // Place or Add made are found by their serial: a removed object's address may come back
+    // for a new one.
     bool Alive(const cEnemyObjectBase* o) const;
     int ActiveEnemyBullets() const;
     int ActiveGems() const;
@@ -109,4 +113,5 @@ private:
     bool m_parked = true;
     std::vector<std::unique_ptr<SoundCounter>> m_counters;
     std::vector<SoundPlayer::ISoundPlayer**> m_watched;
+    std::map<const cEnemyObjectBase*, int32_t> m_serials;  // of the objects Place and Add made
 };

@@ -1,7 +1,8 @@
 // bossplan: searches an input script with which the heroine beats a stage's boss.
 //
 //   bossplan --data DIR --stage W_S [--seed N] [--level L] [--talk none|game] [--prefix FILE]
-//            [--frames N] [--after N] [--chunk N] [--look N] [--workers N] --out FILE
+//            [--frames N] [--after N] [--chunk N] [--look N] [--workers N] [--home X,Y]
+//            [--home-weight W] [--tension W] --out FILE
 //
 // The replay is deterministic, so the search plays it forward once and, at every chunk of
 // frames, tries each held-button choice in a copy of the process (the game's state is global:
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include "engine/math/Angle.h"
 #include "platform/DxChildProcess.h"
 #include "stage/BossBase.h"
+#include "stage/Camera.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 #include "support/Replay.h"
@@ -43,6 +46,13 @@ struct stOptions {
     int chunk = 6;
     int look = 30;
     int workers = 3;
+    // A place in the view she is drawn to when nothing else decides (--home X,Y), e.g. past a
+    // wall that stands between her and the boss; a negative x for none.
+    float homeX = -1.0f, homeY = 0.0f;
+    float homeWeight = 0.01f;
+    // What one point of tension is worth against the boss's HP (--tension W): a fuller gauge
+    // makes her laser stronger, and defeated enemies fill it.
+    float tensionWeight = 0.0f;
 };
 
 const char* const kNames[] = {"UP", "DOWN", "LEFT", "RIGHT", "DECIDE", "CANCEL", "", "TURN_R", "MENU", "CHANGE", "TURN_L"};
@@ -138,7 +148,12 @@ public:
 
     double Score(int hpBefore) const {
         if (Lost()) return -1e12;
-        return -1e7 * (hpBefore - g_Player.hp) + BossProgress() - 0.0002 * AimError();
+        double home = 0.0;
+        if (m_o.homeX >= 0.0f) {
+            home = std::hypot(g_Player.posX - g_Camera.scrollX - m_o.homeX, g_Player.posY - g_Camera.scrollY - m_o.homeY);
+        }
+        return -1e7 * (hpBefore - g_Player.hp) + BossProgress() - 0.0002 * AimError() - m_o.homeWeight * home +
+               m_o.tensionWeight * g_StageStatus.tension;
     }
 
     // Plays `held` for the chunk and the look-ahead in a copy; the line's score.
@@ -191,20 +206,38 @@ public:
 
     int Run() {
         std::string error;
-        if (!m_run.Start(m_o.setup, &error)) {
-            std::cerr << "bossplan: " << error << "\n";
-            return 1;
-        }
+        // Read before the run starts: the game's file layer moves the working folder.
+        std::vector<ButtonMask> prefix;
         if (!m_o.prefix.empty()) {
             std::ifstream in(m_o.prefix);
             std::stringstream text;
             text << in.rdbuf();
-            std::vector<ButtonMask> prefix;
-            if (!replay::ParseReplayInput(text.str(), prefix, &error)) {
-                std::cerr << "bossplan: " << m_o.prefix << ": " << error << "\n";
+            if (!in || !replay::ParseReplayInput(text.str(), prefix, &error)) {
+                std::cerr << "bossplan: " << m_o.prefix << ": " << (in ? error : "cannot be read") << "\n";
                 return 1;
             }
-            for (ButtonMask held : prefix) Step(held);
+        }
+        if (!m_run.Start(m_o.setup, &error)) {
+            std::cerr << "bossplan: " << error << "\n";
+            return 1;
+        }
+        if (!prefix.empty()) {
+            // What the prefix did, for the maintainer who wrote it: her HP, the stage state and
+            // the bosses' states (with their HP) whenever one of the first three changes.
+            std::string seen;
+            for (ButtonMask held : prefix) {
+                Step(held);
+                std::ostringstream key, hp;
+                key << "hp " << g_Player.hp << " state " << g_StageStatus.state;
+                for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+                    if (!*slot) continue;
+                    key << " boss " << (*slot)->bossState;
+                    hp << " " << (*slot)->hp;
+                }
+                if (key.str() != seen) std::cerr << "frame " << m_script.size() << ": " << key.str() << hp.str() << "\n";
+                seen = key.str();
+            }
+            if (m_o.frames <= static_cast<int>(m_script.size())) return 0;
         }
         int defeatedAt = -1;
         while (static_cast<int>(m_script.size()) < m_o.frames) {
@@ -268,8 +301,14 @@ int main(int argc, char** argv) {
             o.look = std::max(0, std::stoi(v));
         } else if (k == "--workers") {
             o.workers = std::clamp(std::stoi(v), 1, 3);
+        } else if (k == "--home") {
+            if (std::sscanf(v.c_str(), "%f,%f", &o.homeX, &o.homeY) != 2) o.homeX = -1.0f;
+        } else if (k == "--tension") {
+            o.tensionWeight = std::stof(v);
+        } else if (k == "--home-weight") {
+            o.homeWeight = std::stof(v);
         } else if (k == "--out") {
-            o.out = v;
+            o.out = std::filesystem::absolute(v).string();
         } else {
             std::cerr << "bossplan: unknown option " << k << "\n";
             return 2;

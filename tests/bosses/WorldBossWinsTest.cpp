@@ -127,6 +127,7 @@ const stWinCase kWins[] = {
     // script, world, stage, talk, kind, slot, defeat frame, paid, gems, state after, level after, release only
     {"3_1", 3, 1, false, 251, 0, 1747, 1422731, 13, StageStateNum::Play, 2, false},
     {"3_2", 3, 2, true, 253, 1, 1559, 2042883, 13, StageStateNum::Play, 2, false},
+    {"3_3", 3, 3, false, 255, 0, 4012, 1421936, 18, StageStateNum::Play, 2, false},
     {"3_4", 3, 4, false, 257, 0, 1768, 4324612, 18, StageStateNum::Play, 2, false},
 };
 // clang-format on

@@ -54,9 +54,20 @@ std::vector<ButtonMask> ReadScript(const std::string& name) {
     return script;
 }
 
-int ActiveGems() {
+// The gem records' frame counters: a dropped gem starts its count again, and the ring hands a
+// new gem a record still in flight when it is full, so new gems are told by their counts.
+std::vector<int> GemTimers() {
+    std::vector<int> timers;
+    for (const auto& g : g_CharacterManager.gems) timers.push_back(g->active ? g->timer : -1);
+    return timers;
+}
+
+int GemsDroppedSince(const std::vector<int>& before) {
+    const auto after = GemTimers();
     int n = 0;
-    for (const auto& g : g_CharacterManager.gems) n += g->active ? 1 : 0;
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        if (after[i] >= 0 && (before[i] < 0 || after[i] <= before[i])) ++n;
+    }
     return n;
 }
 
@@ -88,12 +99,15 @@ TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
     ASSERT_TRUE(run.Start(setup, &error)) << error;
 
     std::vector<std::string> lines;
-    int gemsBefore = 0, gemsDropped = -1;
+    std::vector<int> gemsBefore;
+    int gemsDropped = -1;
     const int hpAtStart = g_Player.hp;
     for (size_t i = 0; i < script.size(); ++i) {
-        if (static_cast<int>(i) + 1 == c.defeatFrame) gemsBefore = ActiveGems();
-        lines.push_back(GoldenLine(run.Step(script[i])));
-        if (static_cast<int>(i) + 1 == c.defeatFrame) gemsDropped = ActiveGems() - gemsBefore;
+        if (static_cast<int>(i) + 1 == c.defeatFrame) gemsBefore = GemTimers();
+        const std::string line = GoldenLine(run.Step(script[i]));
+        // Every tenth frame and the last: each hash sums up all that came before.
+        if ((i + 1) % 10 == 0 || i + 1 == script.size()) lines.push_back(line);
+        if (static_cast<int>(i) + 1 == c.defeatFrame) gemsDropped = GemsDroppedSince(gemsBefore);
     }
 
     // The deciding stock is the boss's last to end, through a defeat.
@@ -111,7 +125,7 @@ TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
     if (c.paid > 0) {
         EXPECT_EQ(g_Player.hp, hpAtStart) << "a hurt heroine zeroes the value";
     }
-    EXPECT_GE(gemsDropped, c.gems);
+    EXPECT_EQ(gemsDropped, c.gems);
     // She lives through the script, and the stage goes on past the boss.
     EXPECT_GT(g_Player.hp, 0);
     EXPECT_EQ(g_StageStatus.state, c.stateAfter);
@@ -129,6 +143,10 @@ const stWinCase kWins[] = {
     {"3_2", 3, 2, true, 253, 1, 1559, 2042883, 13, StageStateNum::Play, 2, false},
     {"3_3", 3, 3, false, 255, 0, 4012, 1421936, 18, StageStateNum::Play, 2, false},
     {"3_4", 3, 4, false, 257, 0, 1768, 4324612, 18, StageStateNum::Play, 2, false},
+    // The last boss's chain: stock 0 runs out of time, so stock 3, beaten while her earlier hurt
+    // keeps its value at 0, pays the gem row of the first defeat (20 small, 8 medium); after
+    // the breakup and the closing talk the stage leaves for the title.
+    {"3_7", 3, 7, true, 263, 0, 20687, 0, 28, StageStateNum::ToTitle, 3, true},
 };
 // clang-format on
 
@@ -159,7 +177,8 @@ TEST_F(WorldBossWinsTest, World6MissScriptPlaysTalk8ThenTheResult) {
     for (size_t i = 0; i < script.size(); ++i) {
         const int frame = static_cast<int>(i) + 1;
         const int hpBefore = g_Player.hp;
-        lines.push_back(GoldenLine(run.Step(script[i])));
+        const std::string line = GoldenLine(run.Step(script[i]));
+        if (frame % 10 == 0 || i + 1 == script.size()) lines.push_back(line);
         const int state = g_StageStatus.state;
         if (fell < 0 && g_Player.hp <= 0) {
             fell = frame;

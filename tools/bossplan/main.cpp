@@ -253,17 +253,24 @@ public:
             }
             if (m_script.size() % 300 < static_cast<size_t>(m_o.chunk)) {
                 std::cerr << "frame " << m_script.size() << " hp " << g_Player.hp << " progress " << BossProgress()
-                          << "\n";
+                          << " at " << g_Player.posX - g_Camera.scrollX << "," << g_Player.posY - g_Camera.scrollY
+                          << " tension " << g_StageStatus.tension << "\n";
+                Write();
             }
         }
-        std::ofstream out(m_o.out);
-        for (ButtonMask held : m_script) out << FormatButtons(held) << "\n";
+        Write();
         std::cerr << "bossplan: " << m_script.size() << " frames to " << m_o.out << "\n"
                   << m_run.FinalStateJson() << "\n";
         return defeatedAt >= 0 ? 0 : 2;
     }
 
 private:
+    // The script so far (written as the search goes, so a long one can be looked at).
+    void Write() const {
+        std::ofstream out(m_o.out);
+        for (ButtonMask held : m_script) out << FormatButtons(held) << "\n";
+    }
+
     const stOptions& m_o;
     replay::ReplayRun m_run;
     std::vector<ButtonMask> m_script;

@@ -144,6 +144,8 @@ const stWinCase kWins[] = {
     {"3_3", 3, 3, false, 255, 0, 4012, 1421936, 18, StageStateNum::Play, 2, false},
     {"3_4", 3, 4, false, 257, 0, 1768, 4324612, 18, StageStateNum::Play, 2, false},
     {"3_5", 3, 5, false, 259, 0, 4311, 2027377, 21, StageStateNum::Play, 3, false},
+    // Caught twice by the shooters' bullets: the defeat pays nothing.
+    {"3_6", 3, 6, false, 261, 0, 2961, 0, 28, StageStateNum::Play, 2, false},
     // The last boss's chain: stock 0 runs out of time, so stock 3, beaten while her earlier hurt
     // keeps its value at 0, pays the gem row of the first defeat (20 small, 8 medium); after
     // the breakup and the closing talk the stage leaves for the title.

@@ -1,6 +1,7 @@
 // The world bosses' demo stages played with their checked-in scripts, each of which beats its
 // boss: frame for frame against a golden, and on what the defeat must leave behind (the stock
 // ended by a defeat and not by the clock, its value paid, its gems dropped, the stage going on).
+// They run in every tree: CI runs the sanitizer tree's tests only.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,19 +31,9 @@ struct stWinCase {
     int gems;         // small and medium gems of the row it pays (no large ones in these rows)
     int stateAfter;   // the stage state at the script's end
     int levelAfter;   // the survival level then (the finish advances the wave)
-    // Long runs play only in the optimised tree; the sanitizer trees run the others.
-    bool releaseOnly;
 };
 
 void PrintTo(const stWinCase& c, std::ostream* os) { *os << c.script; }
-
-bool SanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#else
-    return false;
-#endif
-}
 
 std::vector<ButtonMask> ReadScript(const std::string& name) {
     std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + name + ".txt");
@@ -84,7 +75,6 @@ class WorldBossWinsTest : public HeadlessTest, public ::testing::WithParamInterf
 
 TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
     const stWinCase& c = GetParam();
-    if (c.releaseOnly && SanitizerBuild()) GTEST_SKIP() << "long run: the optimised tree plays it";
     const auto script = ReadScript(c.script);
     ASSERT_GT(script.size(), static_cast<size_t>(c.defeatFrame));
 
@@ -138,18 +128,18 @@ TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
 
 // clang-format off
 const stWinCase kWins[] = {
-    // script, world, stage, talk, kind, slot, defeat frame, paid, gems, state after, level after, release only
-    {"3_1", 3, 1, false, 251, 0, 1747, 1422731, 13, StageStateNum::Play, 2, false},
-    {"3_2", 3, 2, true, 253, 1, 1559, 2042883, 13, StageStateNum::Play, 2, false},
-    {"3_3", 3, 3, false, 255, 0, 4012, 1421936, 18, StageStateNum::Play, 2, false},
-    {"3_4", 3, 4, false, 257, 0, 1768, 4324612, 18, StageStateNum::Play, 2, false},
-    {"3_5", 3, 5, false, 259, 0, 4311, 2027377, 21, StageStateNum::Play, 3, false},
+    // script, world, stage, talk, kind, slot, defeat frame, paid, gems, state after, level after
+    {"3_1", 3, 1, false, 251, 0, 1747, 1422731, 13, StageStateNum::Play, 2},
+    {"3_2", 3, 2, true, 253, 1, 1559, 2042883, 13, StageStateNum::Play, 2},
+    {"3_3", 3, 3, false, 255, 0, 4012, 1421936, 18, StageStateNum::Play, 2},
+    {"3_4", 3, 4, false, 257, 0, 1768, 4324612, 18, StageStateNum::Play, 2},
+    {"3_5", 3, 5, false, 259, 0, 4311, 2027377, 21, StageStateNum::Play, 3},
     // Caught twice by the shooters' bullets: the defeat pays nothing.
-    {"3_6", 3, 6, false, 261, 0, 2961, 0, 28, StageStateNum::Play, 2, false},
+    {"3_6", 3, 6, false, 261, 0, 2961, 0, 28, StageStateNum::Play, 2},
     // The last boss's chain: stock 0 runs out of time, so stock 3, beaten while her earlier hurt
     // keeps its value at 0, pays the gem row of the first defeat (20 small, 8 medium); after
     // the breakup and the closing talk the stage leaves for the title.
-    {"3_7", 3, 7, true, 263, 0, 20687, 0, 28, StageStateNum::ToTitle, 3, true},
+    {"3_7", 3, 7, true, 263, 0, 20687, 0, 28, StageStateNum::ToTitle, 3},
 };
 // clang-format on
 

@@ -136,10 +136,9 @@ const stWinCase kWins[] = {
     {"3_5", 3, 5, false, 259, 0, 4311, 2027377, 21, StageStateNum::Play, 3},
     // Caught twice by the shooters' bullets: the defeat pays nothing.
     {"3_6", 3, 6, false, 261, 0, 2961, 0, 28, StageStateNum::Play, 2},
-    // The last boss's chain: stock 0 runs out of time, so stock 3, beaten while her earlier hurt
-    // keeps its value at 0, pays the gem row of the first defeat (20 small, 8 medium); after
-    // the breakup and the closing talk the stage leaves for the title.
-    {"3_7", 3, 7, true, 263, 0, 20687, 0, 28, StageStateNum::ToTitle, 3},
+    // The last boss's chain: stock 0 and then stock 3 beaten (the second defeat pays gem row 1);
+    // after the breakup and the closing talk the stage leaves for the title.
+    {"3_7", 3, 7, true, 263, 0, 8877, 17391264, 33, StageStateNum::ToTitle, 3},
 };
 // clang-format on
 

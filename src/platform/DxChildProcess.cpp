@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -35,3 +36,10 @@ int DxWaitProcess(int pid, int timeoutMs) {
         nanosleep(&step, nullptr);
     }
 }
+
+int DxForkProcess() {
+    const pid_t pid = fork();
+    return pid < 0 ? -1 : static_cast<int>(pid);
+}
+
+void DxEndForkedCopy(int status) { _exit(status); }

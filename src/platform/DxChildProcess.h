@@ -1,6 +1,6 @@
 #pragma once
 // Child processes that a test starts and stops without warning (the crash tests of the
-// save writers).
+// save writers), and copies of this process that a search tool lets try one line of play.
 #include <string>
 #include <vector>
 
@@ -11,3 +11,9 @@ bool DxKillProcess(int pid);
 // Waits up to timeoutMs for the child to end and reaps it: its exit status, or -1 when it
 // is still running (or ended by a signal, or no such child).
 int DxWaitProcess(int pid, int timeoutMs);
+// A copy of this process at this point: 0 in the copy, the copy's id in this process, -1 when
+// none could be made. The copy ends with DxEndForkedCopy and is reaped with DxWaitProcess.
+int DxForkProcess();
+// Ends a copy made by DxForkProcess at once with this exit status, running no exit handlers
+// and no destructors of globals (those belong to the process it was copied from).
+[[noreturn]] void DxEndForkedCopy(int status);

@@ -17,7 +17,7 @@ class TalkReplayTest : public HeadlessTest {};
 // the same process must give the same frames, the talk's included.
 TEST_F(TalkReplayTest, TwoGameTalkReplaysInOneProcessRepeat) {
     const std::string data = std::string(GAME_BINARY_DIR) + "/data";
-    const std::string input = std::string(GAME_SOURCE_DIR) + "/tests/bosses/input/3_2.txt";
+    const std::string input = std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_2.txt";
     std::string runs[2];
     for (std::string& run : runs) {
         std::ostringstream out, err;

@@ -1,0 +1,330 @@
+// bossplan: searches an input script with which the heroine beats a stage's boss.
+//
+//   bossplan --data DIR --stage W_S [--seed N] [--level L] [--talk none|game] [--prefix FILE]
+//            [--frames N] [--after N] [--chunk N] [--look N] [--workers N] [--home X,Y]
+//            [--home-weight W] [--tension W] --out FILE
+//
+// The replay is deterministic, so the search plays it forward once and, at every chunk of
+// frames, tries each held-button choice in a copy of the process (the game's state is global:
+// a copy is the cheapest snapshot). A copy plays the choice for the chunk and then holds it on
+// for the look-ahead, and scores the line: losing HP or the run costs most, the boss's HP taken
+// earns, and, to break ties, her stick pointing at the boss (her laser runs along it). The best
+// choice is played for real and written out. The prefix script, when given, is played first
+// (the entry, a hand-made approach). The search stops `--after` frames after every boss that
+// fought has been beaten (a stock ended by a defeat and the boss gone), or at `--frames`.
+//
+// During a talk it presses DECIDE every 20 frames with DOWN held (DOWN picks "go on" at a
+// choice and does nothing on the other pages).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/Angle.h"
+#include "platform/DxChildProcess.h"
+#include "stage/BossBase.h"
+#include "stage/Camera.h"
+#include "stage/Player.h"
+#include "stage/StageStatus.h"
+#include "support/Replay.h"
+
+namespace {
+
+struct stOptions {
+    replay::ReplaySetup setup;
+    std::string prefix;
+    std::string out;
+    int frames = 6000;
+    int after = 120;
+    int chunk = 6;
+    int look = 30;
+    int workers = 3;
+    // A place in the view she is drawn to when nothing else decides (--home X,Y), e.g. past a
+    // wall that stands between her and the boss; a negative x for none.
+    float homeX = -1.0f, homeY = 0.0f;
+    float homeWeight = 0.01f;
+    // What one point of tension is worth against the boss's HP (--tension W): a fuller gauge
+    // makes her laser stronger, and defeated enemies fill it.
+    float tensionWeight = 0.0f;
+};
+
+const char* const kNames[] = {"UP", "DOWN", "LEFT", "RIGHT", "DECIDE", "CANCEL", "", "TURN_R", "MENU", "CHANGE", "TURN_L"};
+
+std::string FormatButtons(ButtonMask held) {
+    std::string line;
+    for (int bit = 0; bit < 11; ++bit) {
+        if (!(held & (1u << bit)) || kNames[bit][0] == 0) continue;
+        if (!line.empty()) line += ' ';
+        line += kNames[bit];
+    }
+    return line.empty() ? "-" : line;
+}
+
+std::vector<ButtonMask> Choices() {
+    const ButtonMask moves[] = {0,
+                                Button::UP,
+                                Button::DOWN,
+                                Button::LEFT,
+                                Button::RIGHT,
+                                Button::UP | Button::LEFT,
+                                Button::UP | Button::RIGHT,
+                                Button::DOWN | Button::LEFT,
+                                Button::DOWN | Button::RIGHT};
+    const ButtonMask turns[] = {0, Button::TURN_R, Button::TURN_L};
+    std::vector<ButtonMask> out;
+    for (ButtonMask t : turns) {
+        for (ButtonMask m : moves) out.push_back(m | t);
+    }
+    return out;
+}
+
+bool Lost() {
+    const int s = g_StageStatus.state;
+    return g_Player.hp <= 0 || s == StageStateNum::Result || s == StageStateNum::OutOfLives;
+}
+
+// What the bosses have left: HP of the running fights, and a large credit per stock ended.
+double BossProgress() {
+    double progress = 0.0;
+    for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+        const cBossBase* b = slot->get();
+        if (!b) continue;
+        progress += 100000.0 * b->stockIndex;
+        if (b->bossState == eBossState::Fighting) progress -= b->hp;
+    }
+    return progress;
+}
+
+// How far the stick's line is from the boss in the first slot, in 16-bit angle units (the
+// laser leaves from both ends).
+double AimError() {
+    const cBossBase* b = g_CurrentBoss ? g_CurrentBoss.get() : g_SecondBoss.get();
+    if (!b || b->bossState != eBossState::Fighting) return 0.0;
+    const int toBoss = Atan2AngleF(b->prevX - g_Player.posX, b->prevY - g_Player.posY);
+    int d = (toBoss - g_Player.stickAngle) & 0x7FFF;  // the line, either end
+    if (d > 0x4000) d = 0x8000 - d;
+    return d;
+}
+
+bool AllDefeated(bool* anyFought) {
+    bool all = true;
+    *anyFought = false;
+    for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+        const cBossBase* b = slot->get();
+        if (!b || b->bossState == eBossState::Entry) continue;
+        *anyFought = true;
+        if (b->stockIndex == 0 || b->bossState != eBossState::Defeated) all = false;
+    }
+    return all;
+}
+
+class cPlanner {
+public:
+    explicit cPlanner(const stOptions& o) : m_o(o) {}
+
+    bool Step(ButtonMask held) {
+        m_run.Step(held);
+        m_script.push_back(held);
+        return !Lost();
+    }
+
+    // The talk's buttons for this frame, or false when no talk runs.
+    bool TalkButtons(ButtonMask* held) {
+        if (g_StageStatus.state != StageStateNum::Talk) {
+            m_talkFrames = 0;
+            return false;
+        }
+        ++m_talkFrames;
+        *held = Button::DOWN | (m_talkFrames % 20 == 0 ? Button::DECIDE : 0);
+        return true;
+    }
+
+    double Score(int hpBefore) const {
+        if (Lost()) return -1e12;
+        double home = 0.0;
+        if (m_o.homeX >= 0.0f) {
+            home = std::hypot(g_Player.posX - g_Camera.scrollX - m_o.homeX, g_Player.posY - g_Camera.scrollY - m_o.homeY);
+        }
+        return -1e7 * (hpBefore - g_Player.hp) + BossProgress() - 0.0002 * AimError() - m_o.homeWeight * home +
+               m_o.tensionWeight * g_StageStatus.tension;
+    }
+
+    // Plays `held` for the chunk and the look-ahead in a copy; the line's score.
+    void TryInCopy(ButtonMask held, const std::string& file) {
+        const int hpBefore = g_Player.hp;
+        double score = 0.0;
+        int played = 0;
+        for (; played < m_o.chunk + m_o.look; ++played) {
+            ButtonMask talk = 0;
+            m_run.Step(TalkButtons(&talk) ? talk : held);
+            if (Lost()) break;
+        }
+        score = Score(hpBefore) + (Lost() ? played * 1e6 : 0.0);
+        std::ofstream(file) << std::to_string(score);
+    }
+
+    bool PlanChunk() {
+        const auto choices = Choices();
+        std::vector<double> scores(choices.size(), -1e18);
+        std::vector<int> pids(choices.size(), -1);
+        const std::string base = "/tmp/bossplan." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".";
+        size_t next = 0, done = 0;
+        while (done < choices.size()) {
+            while (next < choices.size() && next - done < static_cast<size_t>(m_o.workers)) {
+                const int pid = DxForkProcess();
+                if (pid == 0) {
+                    TryInCopy(choices[next], base + std::to_string(next));
+                    DxEndForkedCopy(0);
+                }
+                pids[next++] = pid;
+            }
+            if (pids[done] > 0) DxWaitProcess(pids[done], 600000);
+            std::ifstream in(base + std::to_string(done));
+            in >> scores[done];
+            std::remove((base + std::to_string(done)).c_str());
+            ++done;
+        }
+        // Ties keep the current choice, so the script does not flicker between equals.
+        size_t best = 0;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            if (scores[i] > scores[best] || (scores[i] == scores[best] && choices[i] == m_last)) best = i;
+        }
+        m_last = choices[best];
+        for (int i = 0; i < m_o.chunk; ++i) {
+            ButtonMask talk = 0;
+            if (!Step(TalkButtons(&talk) ? talk : m_last)) return false;
+        }
+        return true;
+    }
+
+    int Run() {
+        std::string error;
+        // Read before the run starts: the game's file layer moves the working folder.
+        std::vector<ButtonMask> prefix;
+        if (!m_o.prefix.empty()) {
+            std::ifstream in(m_o.prefix);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!in || !replay::ParseReplayInput(text.str(), prefix, &error)) {
+                std::cerr << "bossplan: " << m_o.prefix << ": " << (in ? error : "cannot be read") << "\n";
+                return 1;
+            }
+        }
+        if (!m_run.Start(m_o.setup, &error)) {
+            std::cerr << "bossplan: " << error << "\n";
+            return 1;
+        }
+        if (!prefix.empty()) {
+            // What the prefix did, for the maintainer who wrote it: her HP, the stage state and
+            // the bosses' states (with their HP) whenever one of the first three changes.
+            std::string seen;
+            for (ButtonMask held : prefix) {
+                Step(held);
+                std::ostringstream key, hp;
+                key << "hp " << g_Player.hp << " state " << g_StageStatus.state;
+                for (const auto* slot : {&g_CurrentBoss, &g_SecondBoss}) {
+                    if (!*slot) continue;
+                    key << " boss " << (*slot)->bossState;
+                    hp << " " << (*slot)->hp;
+                }
+                if (key.str() != seen) std::cerr << "frame " << m_script.size() << ": " << key.str() << hp.str() << "\n";
+                seen = key.str();
+            }
+            if (m_o.frames <= static_cast<int>(m_script.size())) return 0;
+        }
+        int defeatedAt = -1;
+        while (static_cast<int>(m_script.size()) < m_o.frames) {
+            bool fought = false;
+            if (defeatedAt < 0 && AllDefeated(&fought) && fought) {
+                defeatedAt = static_cast<int>(m_script.size());
+                std::cerr << "bossplan: defeated by frame " << defeatedAt << "\n";
+            }
+            if (defeatedAt >= 0 && static_cast<int>(m_script.size()) >= defeatedAt + m_o.after) break;
+            if (!PlanChunk()) {
+                std::cerr << "bossplan: lost at frame " << m_script.size() << "\n";
+                break;
+            }
+            if (m_script.size() % 300 < static_cast<size_t>(m_o.chunk)) {
+                std::cerr << "frame " << m_script.size() << " hp " << g_Player.hp << " progress " << BossProgress()
+                          << " at " << g_Player.posX - g_Camera.scrollX << "," << g_Player.posY - g_Camera.scrollY
+                          << " tension " << g_StageStatus.tension << "\n";
+                Write();
+            }
+        }
+        Write();
+        std::cerr << "bossplan: " << m_script.size() << " frames to " << m_o.out << "\n"
+                  << m_run.FinalStateJson() << "\n";
+        return defeatedAt >= 0 ? 0 : 2;
+    }
+
+private:
+    // The script so far (written as the search goes, so a long one can be looked at).
+    void Write() const {
+        std::ofstream out(m_o.out);
+        for (ButtonMask held : m_script) out << FormatButtons(held) << "\n";
+    }
+
+    const stOptions& m_o;
+    replay::ReplayRun m_run;
+    std::vector<ButtonMask> m_script;
+    ButtonMask m_last = 0;
+    int m_talkFrames = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    stOptions o;
+    o.setup.kinds = replay::eReplayKinds::Game;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i], v = argv[i + 1];
+        if (k == "--data") {
+            o.setup.dataDir = v;
+        } else if (k == "--stage" && v.size() == 3) {
+            o.setup.world = v[0] - '0';
+            o.setup.stage = v[2] - '0';
+        } else if (k == "--seed") {
+            o.setup.seed = static_cast<uint32_t>(std::stoul(v));
+        } else if (k == "--level") {
+            o.setup.level = std::stoi(v);
+        } else if (k == "--talk") {
+            o.setup.gameTalk = v == "game";
+        } else if (k == "--prefix") {
+            o.prefix = v;
+        } else if (k == "--frames") {
+            o.frames = std::stoi(v);
+        } else if (k == "--after") {
+            o.after = std::stoi(v);
+        } else if (k == "--chunk") {
+            o.chunk = std::max(1, std::stoi(v));
+        } else if (k == "--look") {
+            o.look = std::max(0, std::stoi(v));
+        } else if (k == "--workers") {
+            o.workers = std::clamp(std::stoi(v), 1, 3);
+        } else if (k == "--home") {
+            if (std::sscanf(v.c_str(), "%f,%f", &o.homeX, &o.homeY) != 2) o.homeX = -1.0f;
+        } else if (k == "--tension") {
+            o.tensionWeight = std::stof(v);
+        } else if (k == "--home-weight") {
+            o.homeWeight = std::stof(v);
+        } else if (k == "--out") {
+            o.out = std::filesystem::absolute(v).string();
+        } else {
+            std::cerr << "bossplan: unknown option " << k << "\n";
+            return 2;
+        }
+    }
+    if (o.setup.dataDir.empty() || o.out.empty()) {
+        std::cerr << "usage: bossplan --data DIR --stage W_S --out FILE [options, see main.cpp]\n";
+        return 2;
+    }
+    cPlanner planner(o);
+    return planner.Run();
+}

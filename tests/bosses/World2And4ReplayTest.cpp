@@ -52,18 +52,17 @@ std::vector<ButtonMask> Input(int stage) {
     std::vector<ButtonMask> frames;
     std::string error;
     EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << path << ": " << error;
-    EXPECT_GE(frames.size(), 2400u) << path;
+    EXPECT_GE(frames.size(), 1500u) << path;
     return frames;
 }
 
 class World2And4ReplayTest : public HeadlessTest {};
 
-// Two runs of a showcase's first 2,400 frames with its input script give the same lines, and
-// its boss (in its slot, of its variant) reaches the fight.
+// Two runs of a showcase's whole input script (its winning fight) give the same lines, and its
+// boss (in its slot, of its variant) reaches the fight.
 void ExpectRepeats(int stage, int kind, int variant, bool secondSlot) {
-    constexpr int kFrames = 2400;
     const std::vector<ButtonMask> input = Input(stage);
-    ASSERT_GE(input.size(), static_cast<size_t>(kFrames));
+    const int kFrames = static_cast<int>(input.size());
     const auto boss = [secondSlot] { return (secondSlot ? g_SecondBoss : g_CurrentBoss).get(); };
     std::vector<std::string> runs[2];
     for (auto& lines : runs) {

@@ -137,7 +137,7 @@ void Boss_2World::Absorb() {
         if (!b.active || b.timer < kAbsorbAge) continue;
         const float dx = b.prevX - prevX;
         const float dy = b.prevY - prevY;
-        if (std::sqrt(dx * dx + dy * dy) > static_cast<float>(b.radius + radius)) continue;
+        if (std::sqrt(dx * dx + dy * dy) > ReachSum(b.radius, radius)) continue;
         g_CharacterManager.CreateEffect(b.prevX, b.prevY, kFlash, 0, 0, 0, 0, 0);
         b.travelledDistance = 0.0f;
         b.state = 0;

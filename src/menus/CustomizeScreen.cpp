@@ -71,9 +71,15 @@ double Finite(float v, double fallback) { return std::isfinite(v) ? static_cast<
 
 int Slot() { return CurrentSlotOrFirst(); }
 
+// How far a value may leave its base either way. A negative range (a damaged "save.dat") reads
+// as none: taken as it stands it would put the lower limit above the upper one, and a step would
+// throw the value to the far end.
+int64_t RotationRange(int slot) { return std::max<int64_t>(g_SaveData.m_RotationRange[slot], 0); }
+double MoveRange(int slot) { return std::max(Finite(g_SaveData.m_MoveRange[slot], 0.0), 0.0); }
+
 void StepRotation(int dir) {
     int& speed = g_SaveData.m_RotationSpeed[Slot()];
-    const int64_t range = g_SaveData.m_RotationRange[Slot()];
+    const int64_t range = RotationRange(Slot());
     int64_t v = static_cast<int64_t>(speed) + kRotationStep * dir;
     v = std::min<int64_t>(v, kBaseRotationSpeed + range);
     v = std::max<int64_t>(v, kBaseRotationSpeed - range);
@@ -82,7 +88,7 @@ void StepRotation(int dir) {
 
 void StepMoveSpeed(int dir) {
     float& speed = g_SaveData.m_MoveSpeed[Slot()];
-    const double range = Finite(g_SaveData.m_MoveRange[Slot()], 0.0);
+    const double range = MoveRange(Slot());
     double v = Finite(speed, kBaseMoveSpeed) + kMoveStep * dir;
     v = std::min(v, kBaseMoveSpeed + range);
     v = std::max(v, kBaseMoveSpeed - range);
@@ -206,14 +212,14 @@ stGaugeMarks CustomizeGauge(int row) {
     double knob = 337, upper = 337, lower = 337;
     switch (row) {
         case 0: {
-            const int64_t range = d.m_RotationRange[s];
+            const int64_t range = RotationRange(s);
             knob = std::min<double>(337 + (static_cast<int64_t>(d.m_RotationSpeed[s]) - kBaseRotationSpeed) / 2, 637);
             upper = static_cast<double>(337 + range / 2);
             lower = static_cast<double>(337 - range / 2);
             break;
         }
         case 1: {
-            const double range = Finite(d.m_MoveRange[s], 0.0);
+            const double range = MoveRange(s);
             knob = 337 + (Finite(d.m_MoveSpeed[s], kBaseMoveSpeed) - kBaseMoveSpeed) * 20;
             upper = 337 + range * 20;
             lower = 337 - range * 20;

@@ -102,8 +102,8 @@ void Crea_Wakka::Update() {
 void Crea_Wakka::Collide() {
     cPlayer& p = g_Player;
     if (p.invincibleTimer > 0 || state != 0) return;
-    const float inner = ToFloat(radius - kRimInside);
-    const float outer = ToFloat(radius + kRimOutside);
+    const float inner = ReachSum(radius, -kRimInside);
+    const float outer = ReachSum(radius, kRimOutside);
     for (int i = 0; i < kRimStickPoints; ++i) {
         const float dx = p.stickPointX[i] - prevX;
         const float dy = p.stickPointY[i] - prevY;

@@ -338,7 +338,7 @@ ChangeOtherObjectSwitch::ChangeOtherObjectSwitch() {
 void ChangeOtherObjectSwitch::Collide() {
     UpdateHitBox();
     if (pressed) return;
-    if (DistanceToPlayer() > ToFloat(radius + g_Player.pickupReach)) {
+    if (DistanceToPlayer() > ReachSum(radius, g_Player.pickupReach)) {
         timer = 0;
         return;
     }

@@ -52,7 +52,7 @@ ScrollBunki::ScrollBunki() {
 }
 
 void ScrollBunki::Collide() {
-    if (state == 0 && DistanceToPlayer() <= ToFloat(radius + g_Player.pickupReach)) {
+    if (state == 0 && DistanceToPlayer() <= ReachSum(radius, g_Player.pickupReach)) {
         SelectScrollRoute(FloatToInt(heading));
         if (fparam4 == 0.0f) g_CharacterManager.CreateEffect(prevX, prevY, kMarkEffect, 50.0f, 0.0f, 6.0f, 80.0f, 0.0f);
         const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;

@@ -107,7 +107,7 @@ TogeBall::TogeBall() {
 }
 
 void TogeBall::Collide() {
-    if (DistanceToPlayer() <= ToFloat(radius + g_Player.pickupReach)) g_Player.Damage(1);
+    if (DistanceToPlayer() <= ReachSum(radius, g_Player.pickupReach)) g_Player.Damage(1);
 }
 
 void TogeBall::Draw() {
@@ -170,7 +170,7 @@ void Toge_Move::Collide() {
             for (int s = 0; s < sparkCount + 1; ++s) Scatter(c.x, c.y, kDebrisEffect, 5, 6);
         }
     }
-    if (mode == 2 && DistanceToPlayer() <= ToFloat(radius + g_Player.pickupReach)) g_Player.Damage(2);
+    if (mode == 2 && DistanceToPlayer() <= ReachSum(radius, g_Player.pickupReach)) g_Player.Damage(2);
 }
 
 void Toge_Move::Draw() {

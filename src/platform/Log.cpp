@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/DxFilePath.h"
@@ -75,17 +76,44 @@ LogSink SetLogSink(LogSink sink) {
 
 void SetLogLevel(eLogLevel level) { g_logLevel = level; }
 
+namespace {
+// A fresh, empty file put in place of `os` by a rename, as the saves are written: the name is
+// taken over while whatever else shares the old file keeps it as it was. -1 on failure.
+int ReplaceWithNewFileLocked(const std::string& os) {
+    std::string temporary = os + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (rename(temporary.c_str(), os.c_str()) != 0) {
+        close(fd);
+        unlink(temporary.c_str());
+        return -1;
+    }
+    return fd;
+}
+}  // namespace
+
 bool OpenLogFile(const std::u16string& path) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     CloseLogFileLocked();
     const std::string os = DxPathToUtf8(path);
     // A link there is not followed (it could point anywhere the player may write), a pipe does not
     // block the start, and anything but a plain file is left alone; truncated only once known.
-    const int fd = open(os.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    int fd = open(os.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    // A second hard link makes the file someone else's as well: emptying it would empty theirs.
+    if (st.st_nlink > 1) {
+        close(fd);
+        fd = ReplaceWithNewFileLocked(os);
+        std::fprintf(stderr, "[warning] the log file %s has other links; it is left as it is and a new one %s\n",
+                     os.c_str(), fd < 0 ? "could not be started" : "is started in its place");
+        if (fd < 0) return false;
+    }
+    if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return false;
     }

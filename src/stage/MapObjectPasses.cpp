@@ -23,6 +23,26 @@ constexpr int kScrollPointKind = 225;
 
 bool Aged(const cEnemyObjectBase& o) { return o.active && o.age >= kObjectActAge; }
 
+// The camera keeps to the map (its scroll runs from 0 to the map's size less the screen's).
+constexpr float kScreenWidth = 1280.0f;
+constexpr float kScreenHeight = 720.0f;
+
+// Gone for good: wholly outside the map with a gap wider than its own reach between it and the
+// edge, and beyond the activation window wherever the camera stands on the map.
+bool FarOutsideMap(const cEnemyObjectBase& o) {
+    const double reach = std::max({static_cast<double>(o.radius), static_cast<double>(o.halfWidth),
+                                   static_cast<double>(o.halfHeight), 0.0});
+    const double x = o.prevX, y = o.prevY;
+    const double w = g_Camera.mapWidth, h = g_Camera.mapHeight;
+    if (!(x + 2 * reach < 0.0 || y + 2 * reach < 0.0 || x - 2 * reach > w || y - 2 * reach > h)) return false;
+    // The camera place nearest to it, the widest window (no HUD panel).
+    const float maxX = static_cast<float>(g_Camera.mapWidth) - kScreenWidth;
+    const float maxY = static_cast<float>(g_Camera.mapHeight) - kScreenHeight;
+    const float cx = std::clamp(o.prevX - kScreenWidth / 2, std::min(0.0f, maxX), std::max(0.0f, maxX));
+    const float cy = std::clamp(o.prevY - kScreenHeight / 2, std::min(0.0f, maxY), std::max(0.0f, maxY));
+    return !InActivationWindow(o, cx, cy, 0.0f);
+}
+
 void AgeAndPlace(cEnemyObjectBase& o, float cx, float cy, float hudWidth) {
     ++o.age;
     if (o.age < kObjectActAge) return;
@@ -37,7 +57,13 @@ void AgeAndPlace(cEnemyObjectBase& o, float cx, float cy, float hudWidth) {
         if (o.followsScroll) o.FollowScroll();
         o.active = true;
     }
-    if (!o.active) return;
+    if (!o.active) {
+        // Switched off by the box below once it left, and far outside the map: the camera stays
+        // on the map, so the activation window never reaches it again and its own leaving test
+        // never runs. Kept, it would stay in the list for good.
+        if (o.offScreenFrames > 0 && FarOutsideMap(o)) o.finished = true;
+        return;
+    }
     ++o.timer;
     if (o.prevX <= kRetireOuterLow || o.prevX > kRetireOuterHigh || o.prevY <= kRetireOuterLow ||
         o.prevY > kRetireOuterHigh) {

@@ -20,6 +20,12 @@ inline float ToFloat(int value) {
     return static_cast<float>(value);
 }
 
+// A radius or half size plus a reach, as a distance: a radius from stage data may sit at the
+// int limit, so the sum is taken in 64 bits.
+inline float ReachSum(int64_t radius, int64_t reach) {
+    return static_cast<float>(radius + reach);
+}
+
 // angle + step for angles that only ever grow (spins, halos) or take steps from data: a sum
 // past the int range is brought back into one turn, which points the same way.
 inline int AddToAngle(int angle, int64_t step) {

@@ -65,12 +65,14 @@ void RandomEffects(int n, float x, float y, int kind, int a, int b) {
 }
 
 // An effect 81 somewhere in the square of the given half side around (x, y).
-void StrikeFlash(float x, float y, int halfSide) {
+// halfSide is a radius from data plus a margin: taken in 64 bits, as the radius may sit at the
+// int limit.
+void StrikeFlash(float x, float y, int64_t halfSide) {
     if (halfSide < 0) halfSide = 0;
-    const int span = 2 * halfSide + 1;
-    const int oy = HalfRand() % span - halfSide;
-    const int ox = HalfRand() % span - halfSide;
-    Effect(x + ToFloat(ox), y + ToFloat(oy), 81, 0.0f, 0);
+    const int64_t span = 2 * halfSide + 1;
+    const int64_t oy = HalfRand() % span - halfSide;
+    const int64_t ox = HalfRand() % span - halfSide;
+    Effect(x + static_cast<float>(ox), y + static_cast<float>(oy), 81, 0.0f, 0);
 }
 
 bool IsBlade(const cPlayer& p) {
@@ -83,7 +85,7 @@ bool Overlaps(float l1, float t1, float r1, float b1, float l2, float t2, float 
 
 // A stick point against an object by its shape; false for a shape the stick cannot touch.
 bool PointTouchesObject(const cPlayer& p, const cEnemyObjectBase& e, float px, float py) {
-    const float reach = ToFloat(e.radius + p.pickupReach);
+    const float reach = ReachSum(e.radius, p.pickupReach);
     if (e.stickHittable || e.damageable) return Distance(px, py, e.prevX, e.prevY) <= reach;
     if (e.hitBoxFixed) return px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom;
     if (e.flagB) return PointSegmentDistance(px, py, e.prevX, e.prevY, e.work7, e.work8) <= reach;
@@ -111,7 +113,7 @@ void BossHits(cPlayer& p, stContact& c) {
     for (int i = 0; i < kBulletTestPoints; ++i) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
-        if (Distance(px, py, boss->prevX, boss->prevY) > ToFloat(boss->radius + p.pickupReach)) continue;
+        if (Distance(px, py, boss->prevX, boss->prevY) > ReachSum(boss->radius, p.pickupReach)) continue;
         const bool canHurtBoss = boss->invulnerableFrames <= 0 && !boss->invincible;
         if (blade) {
             if (canHurtBoss) {
@@ -124,7 +126,7 @@ void BossHits(cPlayer& p, stContact& c) {
                 boss->Damage(4.0f);
                 PlaySe(g_SeEnemybullethit_m);
                 boss->invulnerableFrames += 2;
-                StrikeFlash(boss->prevX, boss->prevY, boss->radius + 80);
+                StrikeFlash(boss->prevX, boss->prevY, int64_t{boss->radius} + 80);
                 RandomEffects(2, boss->prevX, boss->prevY, 27, 3, 6);
                 RandomEffects(1, boss->prevX, boss->prevY, 13, 5, 10);
                 g_StageStatus.hitStop = 1;
@@ -140,7 +142,7 @@ void BossHits(cPlayer& p, stContact& c) {
 }
 
 void StrikeEffects(const cEnemyObjectBase& e, int shakeFrames, float shakeStrength) {
-    StrikeFlash(e.prevX, e.prevY, e.radius + 80);
+    StrikeFlash(e.prevX, e.prevY, int64_t{e.radius} + 80);
     RandomEffects(2, e.prevX, e.prevY, 27, 3, 6);
     RandomEffects(1, e.prevX, e.prevY, 13, 5, 10);
     ShakeCamera(shakeFrames, shakeStrength);
@@ -149,7 +151,7 @@ void StrikeEffects(const cEnemyObjectBase& e, int shakeFrames, float shakeStreng
 void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
     if (e.shielded) {
         for (int i = 0; i < kObjectTestPoints; ++i) {
-            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) > ToFloat(e.radius + p.pickupReach)) continue;
+            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) > ReachSum(e.radius, p.pickupReach)) continue;
             e.Damage(style == 5 ? 5.0f : 4.0f);
             if (e.invulnerableFrames == 0) {
                 e.invulnerableFrames = 2;
@@ -167,7 +169,7 @@ void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
         const bool touch = e.hitBoxFixed ? (px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom)
-                                         : Distance(px, py, e.prevX, e.prevY) <= ToFloat(e.radius + p.pickupReach);
+                                         : Distance(px, py, e.prevX, e.prevY) <= ReachSum(e.radius, p.pickupReach);
         if (!touch) continue;
         e.Damage(style == 5 ? 4.0f : 3.0f);
         if (e.invulnerableFrames == 0) {
@@ -181,7 +183,7 @@ void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
 
 void BladeStrike(cEnemyObjectBase& e) {
     const float x = e.prevX, y = e.prevY;
-    StrikeFlash(x, y, e.radius + 80);
+    StrikeFlash(x, y, int64_t{e.radius} + 80);
     RandomEffects(3, x, y, 91, 5, 10);
     RandomEffects(5, x, y, 27, 3, 6);
     RandomEffects(3, x, y, 24, 5, 13);
@@ -336,7 +338,7 @@ void StickAgainstChip(cPlayer& p, cMapHitObjectBase& h, stContact& c) {
             if (p.specialActive && c.hit) BreakChip(p, h, true);
         } else if (h.slope == 0) {
             if (p.invincibleTimer > 0 || c.hit) continue;
-            if (Distance(px, py, h.x, h.y) > ToFloat(h.halfSize + p.pickupReach)) continue;
+            if (Distance(px, py, h.x, h.y) > ReachSum(h.halfSize, p.pickupReach)) continue;
             if (p.specialActive) {
                 BreakChip(p, h, true);
                 return;
@@ -563,7 +565,7 @@ void cPlayer::ProcessEnemyBulletContacts() {
         if (bx + r < sx || bx - r > sx + kViewWidth || by + r < sy || by - r > sy + kViewHeight) continue;
         for (int i = 0; i < kBulletTestPoints; ++i) {
             const float px = stickPointX[i], py = stickPointY[i];
-            if (Distance(px, py, bx, by) > ToFloat(b->radius + pickupReach)) continue;
+            if (Distance(px, py, bx, by) > ReachSum(b->radius, pickupReach)) continue;
             if (specialActive) {
                 b->active = false;
                 Effect(px, py, 9, 0.0f, 0);
@@ -587,7 +589,7 @@ void cPlayer::TouchWorldMapPanels() {
         if (!o || !o->active || touched) continue;
         for (int i = 0; i < kBulletTestPoints && !touched; ++i) {
             if (!PointExists(*this, i)) continue;
-            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) > ToFloat(pickupReach + o->radius)) continue;
+            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) > ReachSum(pickupReach, o->radius)) continue;
             switch (o->kind) {
                 case kPanelStage:
                     hub.touchedStagePanel = 1;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/SaveData.h"
@@ -220,6 +221,41 @@ TEST_F(CustomizeTest, GaugesPlaceKnobsAndLimitMarksByTheSlotsValues) {
     EXPECT_EQ(CustomizeGauge(0).knob, 637.0f) << "the rotation knob stops at the rail's end";
     ASSERT_EQ(TextsAt(290, 194).size(), 1u);
     EXPECT_EQ(TextsAt(290, 194)[0].text, u"-0.50");
+}
+
+// A negative range from a damaged slot allows no way off the base value: a step in either
+// direction brings the value to the base, never to the far end of the int or float range.
+TEST_F(CustomizeTest, NegativeRangesHoldTheValueAtItsBase) {
+    struct stCase {
+        int rotationRange;
+        float moveRange;
+        ButtonMask step;
+    };
+    for (const stCase& c : {stCase{INT_MIN, -3.4e38f, Button::RIGHT}, stCase{INT_MIN, -3.4e38f, Button::LEFT},
+                            stCase{-1, -0.5f, Button::RIGHT}, stCase{-1, -0.5f, Button::LEFT}}) {
+        SCOPED_TRACE(std::to_string(c.rotationRange) + (c.step == Button::RIGHT ? " right" : " left"));
+        cSaveData& d = g_SaveData;
+        d.SetSlotDefaults(0);
+        d.m_RotationSpeed[0] = INT_MIN;
+        d.m_RotationRange[0] = c.rotationRange;
+        d.m_MoveSpeed[0] = -3.4e38f;
+        d.m_MoveRange[0] = c.moveRange;
+        g_StageSelect.state = eStageSelectState::WalkMap;
+        Open();
+        OnRow(0);
+        Tap(c.step);
+        OnRow(1);
+        Tap(c.step);
+        for (int r = 0; r < 2; ++r) {
+            const stGaugeMarks g = CustomizeGauge(r);
+            EXPECT_EQ(g.upper, 337.0f) << r;
+            EXPECT_EQ(g.lower, 337.0f) << r;
+        }
+        Frame(Button::CANCEL);
+        EXPECT_NE(g_StageSelect.state, eStageSelectState::Customize);
+        EXPECT_EQ(d.m_RotationSpeed[0], kBaseRotationSpeed);
+        EXPECT_EQ(d.m_MoveSpeed[0], kBaseMoveSpeed);
+    }
 }
 
 TEST_F(CustomizeTest, SlotValuesAtTheirExtremesStepDrawAndSellWithoutOverflow) {

@@ -257,13 +257,18 @@ TEST_F(MoveAndShotEnemiesTest, HugeRingOnAFullRingOnlyMovesTheCursor) {
 TEST_F(MoveAndShotEnemiesTest, LargeFanWithNoCountFiresOneVolleyAndLeaves) {
     cEnemyObjectBase* o = PlaceReady(25, 300, 200, 2, 2.0f, 0.0f, 30.0f, 0.0f);
     ASSERT_NE(o, nullptr);
+    const int serial = o->serial;
     int total = 0;
-    const std::vector<int> frames = FramesWithBullets(400, &total);
-    EXPECT_EQ(frames, (std::vector<int>{50, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(total, 18);
+    std::vector<int> frames = FramesWithBullets(150, &total);
     EXPECT_EQ(o->state, 2);
     // Away from her: farther than where it fired.
     EXPECT_GT(o->DistanceToPlayer(), 500.0f);
+    int later = 0;
+    for (int f : FramesWithBullets(250, &later)) frames.push_back(f + 150);
+    EXPECT_EQ(frames, (std::vector<int>{50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(total + later, 18);
+    // Gone off the map's top left for good, it has left the list.
+    for (const auto& p : g_CharacterManager.mapObjects) EXPECT_NE(p->serial, serial);
 }
 
 // Placed low, the patrol's first leg ends at once and it turns left in its first frame; every

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kBallRadiusForTest = 81;
+
 class RacketBallsTest : public objecttest::GimmickTest {
 protected:
     // A ball already struck, at (x, y), with no stick to touch it again.
@@ -241,6 +243,41 @@ TEST_F(RacketBallsTest, StruckBallIsGoneThreeHundredPixelsOutsideTheView) {
         o->Collide();
         EXPECT_EQ(o->finished, c.gone);
         o->finished = true;
+    }
+}
+
+// A ball struck upward at the map's top edge is switched off past the retirement box before
+// its own leaving test can see it; once it lies beyond the map by more than its reach, where
+// the camera can never wake it again, it leaves the list. One whose reach spans the gap stays
+// as it was.
+TEST_F(RacketBallsTest, BallStruckOffTheMapsTopEdgeLeavesTheList) {
+    struct stCase {
+        int radius;
+        bool gone;
+    };
+    for (const stCase& c : {stCase{kBallRadiusForTest, true}, stCase{400, false}}) {
+        SCOPED_TRACE(c.radius);
+        cEnemyObjectBase* o = StruckBall(121, 500.0f, 60.0f);
+        ASSERT_NE(o, nullptr);
+        const int serial = o->serial;
+        o->radius = c.radius;
+        o->heading = 49152.0f;  // straight up
+        o->speed = 9.0f;
+        auto listed = [serial] {
+            for (const auto& p : g_CharacterManager.mapObjects)
+                if (p->serial == serial) return true;
+            return false;
+        };
+        // Past y -200 within 30 frames; without its removal it would be listed for good.
+        RunFrames(300);
+        EXPECT_EQ(listed(), !c.gone);
+        for (const auto& p : g_CharacterManager.mapObjects)
+            if (p->serial == serial) {
+                EXPECT_FALSE(p->active);
+                EXPECT_LE(p->prevY, -200.0f);
+                p->finished = true;
+            }
+        RunFrames(1);
     }
 }
 

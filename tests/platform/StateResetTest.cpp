@@ -113,6 +113,41 @@ TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
     EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A second hard link at the name shares the file with someone else: the game takes the name
+// over with a new file of its own and says so once, and the other file keeps what it held.
+TEST_F(StateResetTest, LogFileWithOtherLinksIsReplacedNotEmptied) {
+    namespace fs = std::filesystem;
+    const fs::path folder = TempDir() / "save";
+    const fs::path outside = TempDir() / "outside.txt";
+    const fs::path log = folder / "Log.txt";
+    fs::create_directories(folder);
+    std::ofstream(outside) << "someone else's\n";
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::create_hard_link(outside, log);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DxSetLogFolder(folder.u16string()), 0);
+    LogInfo("this run");
+    LogInfo("and another line");
+    CloseLogFile();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(outside), "someone else's\n");
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    EXPECT_EQ(read(log), "[info] this run\n[info] and another line\n");
+    EXPECT_EQ(fs::hard_link_count(log), 1u);
+    size_t said = 0;
+    for (size_t at = err.find("other links"); at != std::string::npos; at = err.find("other links", at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
+}
+
 TEST_F(StateResetTest, LogSinkSeesFormattedMessages) {
     std::vector<std::string> seen;
     auto previous = SetLogSink([&](eLogLevel level, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/core/SaveData.h"
 #include "engine/math/Random.h"
 #include "platform/DxHeadless.h"
+#include "platform/StateReset.h"
 #include "stage/CharacterManager.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
@@ -519,6 +521,69 @@ TEST_F(ReplayTest, ToolPicturesTheFramesWithTheDataFolderImages) {
     datagen::stRgbaImage frame;
     ASSERT_TRUE(datagen::ReadPng(pictures + "/000075.png", frame, &error)) << error;
     CheckAgainstGolden(frame, std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/replay_picture_frame.png");
+}
+
+// A relative picture folder is the one the tool was started in, though the run works from
+// inside the data folder.
+TEST_F(ReplayTest, ToolWritesPicturesToARelativeFolderWhereItStarted) {
+    namespace fs = std::filesystem;
+    const fs::path pictures = TempDir() / "pictures";
+    const std::string relative = fs::relative(pictures, fs::current_path()).string();
+    ASSERT_FALSE(fs::path(relative).is_absolute());
+    const std::string inputPath = (TempDir() / "input.txt").string();
+    std::ofstream(inputPath) << "RIGHT\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
+                                     "--frames", "2", "--kinds", "doubles", "--png", relative, "--window", "64x36"},
+                                    out, err),
+              0)
+        << err.str();
+    EXPECT_TRUE(fs::is_regular_file(pictures / "000002.png"));
+    for (const auto& entry : fs::recursive_directory_iterator(DataDir()))
+        EXPECT_NE(entry.path().filename(), "000002.png") << entry.path();
+}
+
+// A stream that raises a signal once it has taken a number of lines: a quit signal that
+// arrives while the run is under way.
+class SignalAfterLines : public std::stringbuf {
+public:
+    SignalAfterLines(int signal, int lines) : m_signal(signal), m_lines(lines) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == '\n' && --m_lines == 0) std::raise(m_signal);
+        return std::stringbuf::overflow(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) overflow(static_cast<unsigned char>(text[i]));
+        return n;
+    }
+
+private:
+    int m_signal;
+    int m_lines;
+};
+
+// SIGTERM and SIGINT end a run at the next frame, as they end the game: the final state still
+// goes out and the status says the run was cut short.
+TEST_F(ReplayTest, ToolEndsOnAQuitSignal) {
+    const std::string inputPath = (TempDir() / "input.txt").string();
+    std::ofstream(inputPath) << "RIGHT\n";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ResetAllState();
+        SignalAfterLines buffer(signal, 3);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input",
+                                                inputPath, "--frames", "1000000", "--kinds", "doubles"},
+                                               out, err);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.str().find("stopped by a quit signal after 3 of 1000000 frames"), std::string::npos) << err.str();
+        const std::string text = buffer.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+        EXPECT_NE(text.find("\n{\"state\": "), std::string::npos);
+    }
 }
 
 TEST_F(ReplayTest, InputScriptsAndGoldenComparison) {

@@ -18,6 +18,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
+#include "platform/DxExit.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "stage/BossBase.h"
@@ -302,7 +303,10 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (flag == "--frames") {
             frames = std::strtol(value.c_str(), &end, 10);
         } else if (flag == "--png") {
-            pngDir = value;
+            // The run changes into the data folder: a relative folder means the one started in.
+            std::error_code ec;
+            pngDir = std::filesystem::absolute(value, ec).string();
+            if (ec) pngDir = value;
         } else if (flag == "--every") {
             every = std::strtol(value.c_str(), &end, 10);
         } else if (flag == "--window") {
@@ -368,6 +372,12 @@ int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::
         return 1;
     }
     for (long f = 0; f < frames; ++f) {
+        // A quit signal ends the run as it ends the game; the state so far still goes out.
+        if (DxQuitRequested()) {
+            err << "stopped by a quit signal after " << f << " of " << frames << " frames\n";
+            out << run.FinalStateJson() << "\n";
+            return 1;
+        }
         const ButtonMask held = static_cast<size_t>(f) < input.size() ? input[static_cast<size_t>(f)] : 0;
         const ReplayFrame frame = run.Step(held);
         out << FormatReplayLine(frame) << "\n";

@@ -21,6 +21,7 @@
 #include "platform/DxHeadless.h"
 #include "stage/BehaviourFixture.h"
 #include "stage/BossBase.h"
+#include "stage/EffectSteps.h"
 #include "stage/Player.h"
 #include "stage/StageDraw.h"
 #include "stage/StageGauges.h"
@@ -138,8 +139,9 @@ TEST_F(DemoScreensGoldenFrameTest, BossGaugeOverABoss) {
     boss.stockTimer = 45 * 60;
     boss.scoreValue = 1200000;
     Check("demo_boss_gauge_frame.png", [&] {
-        // Behind the HUD, as the stage draws its bosses.
-        EnqueueSprite(33, {0, 554, 154, 154}, {800, 240, 240, 240}, 45000, 0xFFFFFFFFu);
+        // At the objects' depth, as the first stage boss queues its ball: the queue puts the
+        // gauge and the panel over it.
+        EnqueueSprite(33, {0, 554, 154, 154}, {800, 240, 240, 240}, effectstep::kObjectDepth, 0xFFFFFFFFu);
         DrawTensionHud();
         boss.DrawHud();
     });

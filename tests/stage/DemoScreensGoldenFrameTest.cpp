@@ -1,6 +1,7 @@
 // The in-stage screens a player reads, drawn with the demo data's own sheets and fonts against
 // golden images: the HUD panel with its numbers, the pause menu's confirmation over its rows,
-// and the result board with a run's figures. The grid-sheet frames check the rectangles; these
+// the result board with a run's figures, the level caption at rest and the boss gauge over a
+// boss standing in its strip. The grid-sheet frames check the rectangles; these
 // check that the shipped art leaves room for what the game draws on it.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include "platform/DxFilePath.h"
 #include "platform/DxHeadless.h"
 #include "stage/BehaviourFixture.h"
+#include "stage/BossBase.h"
+#include "stage/EffectSteps.h"
 #include "stage/Player.h"
 #include "stage/StageDraw.h"
 #include "stage/StageGauges.h"
@@ -39,6 +42,7 @@ protected:
         ASSERT_EQ(DxInitLibrary(), 0);
         DxHeadlessSetRasterize(true);
         InstallDemoImage(28, "img/dot/charactericon.png");
+        InstallDemoImage(33, "img/dot/enemy_set.png");
         InstallDemoImage(40, "img/system/main_set_Sorban.png");
         InstallDemoImage(42, "img/system/mainsystem_pomeri.png");
         InstallDemoImage(43, "img/system/submenu_set.png");
@@ -108,6 +112,39 @@ TEST_F(DemoScreensGoldenFrameTest, ResultBoardWithARun) {
     g_StageStatus.level = 7;
     g_StageStatus.maxRank = 3;
     Check("demo_result_board_frame.png", [] { DrawRankTitle(); });
+}
+
+// The caption slides in and rests: a two-digit level shows the word and both digits, nothing
+// of a placeholder box.
+TEST_F(DemoScreensGoldenFrameTest, LevelCaptionAtRest) {
+    g_StageStatus.level = 12;
+    g_CharacterManager.CreateEffect(0.0f, 0.0f, 116, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (int f = 0; f < 59; ++f) {
+        g_DrawCommands.clear();
+        UpdateAndDrawEffects();
+    }
+    Check("demo_level_caption_frame.png", [] {
+        UpdateAndDrawEffects();
+        DrawTensionHud();
+    });
+}
+
+// The first stage boss's ball stands in the gauge's strip left of the panel: the gauge's track
+// and fill leave it in plain view.
+TEST_F(DemoScreensGoldenFrameTest, BossGaugeOverABoss) {
+    cBossBase boss;
+    boss.maxHp = 600.0f;
+    boss.hp = 360.0f;
+    boss.stockCount = 2;
+    boss.stockTimer = 45 * 60;
+    boss.scoreValue = 1200000;
+    Check("demo_boss_gauge_frame.png", [&] {
+        // At the objects' depth, as the first stage boss queues its ball: the queue puts the
+        // gauge and the panel over it.
+        EnqueueSprite(33, {0, 554, 154, 154}, {800, 240, 240, 240}, effectstep::kObjectDepth, 0xFFFFFFFFu);
+        DrawTensionHud();
+        boss.DrawHud();
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "objects/GimmickDraw.h"
 #include "objects/MapGimmicks.h"
 #include "stage/CharacterManager.h"
+#include "stage/ObjectMaker.h"
 #include "stage/Player.h"
 
 namespace {
@@ -204,4 +205,14 @@ void Bane::Draw() {
         default: break;
     }
     DrawGimmickSprite(*this, {sx, 120.0f, 60.0f, 60.0f}, 30.0f, rotation);
+}
+
+// Every class of the family, springs to bombs.
+bool RegisterGimmickKinds() {
+    bool ok = RegisterObjectKind(61, &MakeObject<Bane>);
+    for (int kind = 65; kind <= 67; ++kind) ok &= RegisterObjectKind(kind, &MakeObject<Toge_Normal>);
+    ok &= RegisterObjectKind(37, &MakeObject<Toge_Move>);
+    ok &= RegisterObjectKind(36, &MakeObject<TogeBall>);
+    ok &= RegisterObjectKind(166, &MakeObject<Bomb>);
+    return ok;
 }

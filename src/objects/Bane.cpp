@@ -168,6 +168,8 @@ void Bane::Collide() {
         if (throws) face.throwHeroine(p, power);
         PlayBounce();
     };
+    // Her contact is judged twice a frame, so a throw makes its effect and sound twice; the up
+    // spring judges it the second time only while her special is off, and then zeroes her special timer.
     if (face.heroineOnFace(*this, p)) throwHeroine();
     if (facing == eFacing::Up) {
         if (!p.specialActive && face.heroineOnFace(*this, p)) {

@@ -11,6 +11,7 @@ packages=(
   libvorbis-dev libogg-dev libsamplerate0-dev libpng-dev zlib1g-dev
   libcurl4-openssl-dev libfreetype-dev fonts-vlgothic
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  python3
 )
 
 missing=()

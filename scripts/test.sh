@@ -41,6 +41,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Every flavour stops at any warning (GCC's and, in the fuzz build, clang's), so none piles up.
 export GAME_WERROR=1
 
+# No function in src/ runs over 100 lines (a second or so; fails before the build).
+step "function length"
+python3 scripts/check-function-length.py src
+
 step "asan build"
 bash scripts/build.sh asan
 # One ctest test per GoogleTest suite: a suite's cases share one process (tests/SuiteTests.cmake).

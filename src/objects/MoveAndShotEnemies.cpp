@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
@@ -191,109 +192,127 @@ Move_and_shotEnemyMiddle::Move_and_shotEnemyMiddle() {
     angle = 0;
 }
 
-void Move_and_shotEnemyMiddle::Update() {
-    const int t = timer;
-    switch (mode) {
-        case 0:
-            if (state == 0) {
-                ApproachPhase(*this);
-            } else if (state == 1) {
-                Spin(*this, kSpinStep);
-                if (t == 20) Aim(*this);
-                if (t == 20 || t == 30 || t == 40) {
-                    VolleySound();
-                    Fire(*this, 18, 5.0f, heading);
-                }
-                if (t >= 50 && EndVolley(*this)) TurnAway(*this);
-            } else if (state == 2) {
-                MoveByAngle();
-            }
-            break;
-        case 1:
-            Spin(*this, kSpinStep);
-            if (t == 20) Aim(*this);
-            if (t == 20 || t == 30 || t == 40) {
-                VolleySound();
-                Fire(*this, 18, 5.0f, heading - ToFloat(kPairSpread));
-                Fire(*this, 18, 5.0f, heading + ToFloat(kPairSpread));
-            }
-            if (t >= 140) {
-                work6 = SaturatingIncrement(work6);
-                timer = 0;
-            }
-            break;
-        case 2:
-            if (t <= 60) Spin(*this, kFastSpinStep);
-            if (state == 0) {
-                if (ToFloat(t) >= direction) {
-                    timer = 0;
-                    state = 1;
-                    Aim(*this);
-                    angle = FloatToAngle(heading);
-                }
-            } else if (state == 1) {
-                if (t >= 20 && t <= 70 && t % 10 == 0) {
-                    VolleySound();
-                    Fire(*this, 18, 6.0f, heading);
-                    Fire(*this, 18, 6.0f, heading + ToFloat(kFanSpread));
-                    Fire(*this, 18, 6.0f, heading - ToFloat(kFanSpread));
-                }
-                if (t >= 100 && EndVolley(*this)) TurnAway(*this);
-            } else if (state == 2) {
-                MoveByAngle();
-            }
-            break;
-        case 3:
-            if (param5 == 0) param5 = static_cast<int32_t>(kDefaultStreamInterval);
-            if (OnInterval(t, param5, kDefaultStreamInterval)) {
-                VolleySound();
-                Fire(*this, 29, 3.0f, heading);
-                AddToHeading(*this, direction);
-                work6 = SaturatingIncrement(work6);
-            }
-            break;
-        case 4:
-            if (param5 == 0) param5 = static_cast<int32_t>(kDefaultRingInterval);
-            if (state == 0 && OnInterval(t, param5, kDefaultRingInterval)) {
-                VolleySound();
-                FireBulletRing(prevX, prevY, param6);
-                AddToHeading(*this, direction);
-                work6 = SaturatingIncrement(work6);
-                if (work6 >= param4) {
-                    state = 2;
-                    timer = 0;
-                }
-            }
-            break;
-        case 5: {
-            // The legs are tested in order, so one frame may pass several.
-            if (state == 0) {
-                heading = 16384.0f;
-                if (y > 1800.0f) state = 1;
-            }
-            if (state == 1) {
-                heading = 32768.0f;
-                if (x < 200.0f) state = 2;
-            }
-            if (state == 2) {
-                heading = 49152.0f;
-                if (y < 200.0f) state = 3;
-            }
-            if (state == 3) {
-                heading = 0.0f;
-                if (x > 1700.0f) state = 0;
-            }
-            MoveByAngle();
-            if (t % kReleaseInterval == 0) {
-                const float childSpeed = ToFloat(3 + HalfRand() % 2);
-                g_CharacterManager.CreateMapObject(prevX, prevY, kSmallShooterKind, 0, childSpeed,
-                                                   ToFloat(AngleToPlayer()), 0.0f, 100.0f, 90.0f, 0.0f, 0.0f, 0.0f,
-                                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-            }
-            break;
+namespace {
+// One mode of the middle shooter; `t` is its timer at the start of the frame.
+using MiddleMode = void (*)(Move_and_shotEnemyMiddle& o, int t);
+
+// Comes in, fires three shots at her, then turns away.
+void ApproachAndVolley(Move_and_shotEnemyMiddle& o, int t) {
+    if (o.state == 0) {
+        ApproachPhase(o);
+    } else if (o.state == 1) {
+        Spin(o, kSpinStep);
+        if (t == 20) Aim(o);
+        if (t == 20 || t == 30 || t == 40) {
+            VolleySound();
+            Fire(o, 18, 5.0f, o.heading);
         }
-        default: break;
+        if (t >= 50 && EndVolley(o)) TurnAway(o);
+    } else if (o.state == 2) {
+        o.MoveByAngle();
     }
+}
+
+// Stays and fires pairs at her, again and again.
+void PairsInPlace(Move_and_shotEnemyMiddle& o, int t) {
+    Spin(o, kSpinStep);
+    if (t == 20) Aim(o);
+    if (t == 20 || t == 30 || t == 40) {
+        VolleySound();
+        Fire(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
+        Fire(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
+    }
+    if (t >= 140) {
+        o.work6 = SaturatingIncrement(o.work6);
+        o.timer = 0;
+    }
+}
+
+// Waits `direction` frames, fires fans at her, then turns away.
+void WaitThenFans(Move_and_shotEnemyMiddle& o, int t) {
+    if (t <= 60) Spin(o, kFastSpinStep);
+    if (o.state == 0) {
+        if (ToFloat(t) >= o.direction) {
+            o.timer = 0;
+            o.state = 1;
+            Aim(o);
+            o.angle = FloatToAngle(o.heading);
+        }
+    } else if (o.state == 1) {
+        if (t >= 20 && t <= 70 && t % 10 == 0) {
+            VolleySound();
+            Fire(o, 18, 6.0f, o.heading);
+            Fire(o, 18, 6.0f, o.heading + ToFloat(kFanSpread));
+            Fire(o, 18, 6.0f, o.heading - ToFloat(kFanSpread));
+        }
+        if (t >= 100 && EndVolley(o)) TurnAway(o);
+    } else if (o.state == 2) {
+        o.MoveByAngle();
+    }
+}
+
+// A turning stream of single shots.
+void TurningStream(Move_and_shotEnemyMiddle& o, int t) {
+    if (o.param5 == 0) o.param5 = static_cast<int32_t>(kDefaultStreamInterval);
+    if (OnInterval(t, o.param5, kDefaultStreamInterval)) {
+        VolleySound();
+        Fire(o, 29, 3.0f, o.heading);
+        AddToHeading(o, o.direction);
+        o.work6 = SaturatingIncrement(o.work6);
+    }
+}
+
+// `param4` rings of bullets, then it stops.
+void Rings(Move_and_shotEnemyMiddle& o, int t) {
+    if (o.param5 == 0) o.param5 = static_cast<int32_t>(kDefaultRingInterval);
+    if (o.state == 0 && OnInterval(t, o.param5, kDefaultRingInterval)) {
+        VolleySound();
+        FireBulletRing(o.prevX, o.prevY, o.param6);
+        AddToHeading(o, o.direction);
+        o.work6 = SaturatingIncrement(o.work6);
+        if (o.work6 >= o.param4) {
+            o.state = 2;
+            o.timer = 0;
+        }
+    }
+}
+
+// Circles the arena and releases small shooters.
+void PatrolAndRelease(Move_and_shotEnemyMiddle& o, int t) {
+    // The legs are tested in order, so one frame may pass several.
+    if (o.state == 0) {
+        o.heading = 16384.0f;
+        if (o.y > 1800.0f) o.state = 1;
+    }
+    if (o.state == 1) {
+        o.heading = 32768.0f;
+        if (o.x < 200.0f) o.state = 2;
+    }
+    if (o.state == 2) {
+        o.heading = 49152.0f;
+        if (o.y < 200.0f) o.state = 3;
+    }
+    if (o.state == 3) {
+        o.heading = 0.0f;
+        if (o.x > 1700.0f) o.state = 0;
+    }
+    o.MoveByAngle();
+    if (t % kReleaseInterval == 0) {
+        const float childSpeed = ToFloat(3 + HalfRand() % 2);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallShooterKind, 0, childSpeed,
+                                           ToFloat(o.AngleToPlayer()), 0.0f, 100.0f, 90.0f, 0.0f, 0.0f, 0.0f,
+                                           0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+// Indexed by mode; any other mode stands still.
+constexpr MiddleMode kMiddleModes[] = {ApproachAndVolley, PairsInPlace, WaitThenFans, TurningStream, Rings,
+                                       PatrolAndRelease};
+}  // namespace
+
+void Move_and_shotEnemyMiddle::Update() {
+    if (mode < 0 || mode >= static_cast<int>(std::size(kMiddleModes))) return;
+    kMiddleModes[mode](*this, timer);
 }
 
 void Move_and_shotEnemyMiddle::Draw() {

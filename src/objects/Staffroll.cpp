@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
@@ -54,6 +55,126 @@ stPlateRow PlateRow(int mode) {
     if (mode <= 17) return {11, 362.0f};
     return {18, 543.0f};
 }
+
+// Where the plate aims this frame: at her, and along its gun.
+struct stAim {
+    int player;
+    int gun;
+};
+
+void FireAimedFromGun(StaffrollObj& o, const stAim& a) {
+    if (o.timer > 119 && o.timer % 5 == 0) Fire(GunX(o, a.gun), GunY(o, a.gun), 30, 7.0f, ToFloat(a.player));
+}
+
+void BurstOnce(StaffrollObj& o, const stAim&) {
+    if (o.timer <= 1) o.hp = o.maxHp = 70.0f;
+    if (o.timer == 360) {
+        for (int k = 1; k <= 55; ++k) Fire(o.prevX, o.prevY - 2.0f, 18, 4.0f, ToFloat(1191 * k));
+    }
+}
+
+void FireAlongGun(StaffrollObj& o, const stAim& a) {
+    if (o.timer % 5 == 0) Fire(o.prevX, o.prevY + kGunReach * SinAngle(a.gun), 34, 8.0f, ToFloat(a.gun));
+}
+
+void SpawnChasers(StaffrollObj& o, const stAim& a) {
+    if (o.timer <= 460) o.TurnToPlayer(350);
+    if (o.timer % 90 == 0) {
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSpawnedKind, 1, 0.1f, ToFloat(a.player), 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
+    }
+}
+
+void SlowRing(StaffrollObj& o, const stAim&) {
+    if (o.timer == 160) {
+        TurnRing(o, 4000);
+        FireRing(o, 3, 14, 2.0f);
+    }
+}
+
+void QuickRing(StaffrollObj& o, const stAim&) {
+    if (o.timer == 80) {
+        TurnRing(o, 4000);
+        FireRing(o, 4, 14, 3.0f);
+    }
+}
+
+void ColumnsUpAndDown(StaffrollObj& o, const stAim&) {
+    if (o.timer % 150 != 0) return;
+    for (int d = 24; d <= 240; d += 24) {
+        Fire(o.prevX - 140.0f + ToFloat(d), o.prevY - 100.0f, 8, 4.0f, -16384.0f);
+        Fire(o.prevX - 140.0f + ToFloat(d), o.prevY + 100.0f, 8, 4.0f, 16384.0f);
+    }
+}
+
+void RowsLeftAndRight(StaffrollObj& o, const stAim&) {
+    if (o.timer % 150 != 0) return;
+    for (int d = 16; d <= 160; d += 16) {
+        Fire(o.prevX - 140.0f, o.prevY - 90.0f + ToFloat(d), 6, 4.0f, 32768.0f);
+        Fire(o.prevX + 140.0f, o.prevY - 90.0f + ToFloat(d), 6, 4.0f, 0.0f);
+    }
+}
+
+void TwinAimed(StaffrollObj& o, const stAim& a) {
+    if (o.timer > 119 && o.timer <= 800 && o.timer % 12 == 0) {
+        Fire(GunX(o, a.gun), GunY(o, a.gun), 30, 7.0f, ToFloat(a.player + 6000));
+        Fire(GunX(o, a.gun), GunY(o, a.gun), 30, 7.0f, ToFloat(a.player - 6000));
+    }
+}
+
+// Charges sideways at her once she is level with it.
+void ChargeWhenLevel(StaffrollObj& o, const stAim&) {
+    if (o.DyToPlayer() <= 30.0f) {
+        o.heading = g_Player.settledX <= o.prevX ? 32768.0f : 0.0f;
+        o.speed = 6.0f;
+    }
+}
+
+void ShootBackWhenHit(StaffrollObj& o, const stAim& a) {
+    if (o.state == 0) {
+        o.state = 1;
+    } else if (o.hp != o.fparam0) {
+        Fire(GunX(o, a.player), GunY(o, a.player), 3, 1.0f, ToFloat(a.player));
+    }
+    o.fparam0 = o.hp;
+}
+
+void RingTurningLeft(StaffrollObj& o, const stAim&) {
+    if (o.timer == 100) {
+        TurnRing(o, 5000);
+        FireRing(o, 6, 20, 3.0f);
+    }
+}
+
+void RingTurningRight(StaffrollObj& o, const stAim&) {
+    if (o.timer == 100) {
+        TurnRing(o, -5000);
+        FireRing(o, 6, 19, 3.0f);
+    }
+}
+
+void AcceleratingSpray(StaffrollObj& o, const stAim& a) {
+    if (o.timer % 10 == 0) {
+        const int spin = HalfRand() % 65537;
+        Fire(GunX(o, a.player), GunY(o, a.player), 22, 0.5f, ToFloat(spin), kAccelerating, 0.01f);
+    }
+}
+
+void Homing(StaffrollObj& o, const stAim&) {
+    o.stickHittable = false;
+    o.hitBoxFixed = false;
+    if (o.timer <= 600) o.TurnToPlayer(2000);
+}
+
+using StaffMode = void (*)(StaffrollObj& o, const stAim& a);
+
+// Indexed by mode; a mode without a step only moves.
+constexpr StaffMode kStaffModes[] = {
+    FireAimedFromGun, BurstOnce,        FireAlongGun,     FireAlongGun,      SpawnChasers,      // 0-4
+    SlowRing,         QuickRing,        ColumnsUpAndDown, RowsLeftAndRight,  RowsLeftAndRight,  // 5-9
+    ColumnsUpAndDown, TwinAimed,        ChargeWhenLevel,  ChargeWhenLevel,   ShootBackWhenHit,  // 10-14
+    RingTurningLeft,  RingTurningRight, AcceleratingSpray, nullptr,          Homing,            // 15-19
+};
 }  // namespace
 
 StaffrollObj::StaffrollObj() {
@@ -77,108 +198,9 @@ StaffrollObj::StaffrollObj() {
 
 void StaffrollObj::Update() {
     MoveByAngle();
-    const int aim = AngleToPlayer();
-    const int gun = FloatToAngle(direction);
-    switch (mode) {
-        case 0:
-            if (timer > 119 && timer % 5 == 0) Fire(GunX(*this, gun), GunY(*this, gun), 30, 7.0f, ToFloat(aim));
-            break;
-        case 1:
-            if (timer <= 1) hp = maxHp = 70.0f;
-            if (timer == 360) {
-                for (int k = 1; k <= 55; ++k) Fire(prevX, prevY - 2.0f, 18, 4.0f, ToFloat(1191 * k));
-            }
-            break;
-        case 2:
-        case 3:
-            if (timer % 5 == 0) Fire(prevX, prevY + kGunReach * SinAngle(gun), 34, 8.0f, ToFloat(gun));
-            break;
-        case 4:
-            if (timer <= 460) TurnToPlayer(350);
-            if (timer % 90 == 0) {
-                g_CharacterManager.CreateMapObject(prevX, prevY, kSpawnedKind, 1, 0.1f, ToFloat(aim), 0, 0, 0, 0, 0,
-                                                   0, 0, 0, 0, 0, 0, 1.0f);
-            }
-            break;
-        case 5:
-            if (timer == 160) {
-                TurnRing(*this, 4000);
-                FireRing(*this, 3, 14, 2.0f);
-            }
-            break;
-        case 6:
-            if (timer == 80) {
-                TurnRing(*this, 4000);
-                FireRing(*this, 4, 14, 3.0f);
-            }
-            break;
-        case 7:
-        case 10:
-            if (timer % 150 == 0) {
-                for (int d = 24; d <= 240; d += 24) {
-                    Fire(prevX - 140.0f + ToFloat(d), prevY - 100.0f, 8, 4.0f, -16384.0f);
-                    Fire(prevX - 140.0f + ToFloat(d), prevY + 100.0f, 8, 4.0f, 16384.0f);
-                }
-            }
-            break;
-        case 8:
-        case 9:
-            if (timer % 150 == 0) {
-                for (int d = 16; d <= 160; d += 16) {
-                    Fire(prevX - 140.0f, prevY - 90.0f + ToFloat(d), 6, 4.0f, 32768.0f);
-                    Fire(prevX + 140.0f, prevY - 90.0f + ToFloat(d), 6, 4.0f, 0.0f);
-                }
-            }
-            break;
-        case 11:
-            if (timer > 119 && timer <= 800 && timer % 12 == 0) {
-                Fire(GunX(*this, gun), GunY(*this, gun), 30, 7.0f, ToFloat(aim + 6000));
-                Fire(GunX(*this, gun), GunY(*this, gun), 30, 7.0f, ToFloat(aim - 6000));
-            }
-            break;
-        case 12:
-        case 13:
-            // Charges sideways at her once she is level with it.
-            if (DyToPlayer() <= 30.0f) {
-                heading = g_Player.settledX <= prevX ? 32768.0f : 0.0f;
-                speed = 6.0f;
-            }
-            break;
-        case 14:
-            if (state == 0) {
-                state = 1;
-                fparam0 = hp;
-            } else {
-                if (hp != fparam0) Fire(GunX(*this, aim), GunY(*this, aim), 3, 1.0f, ToFloat(aim));
-                fparam0 = hp;
-            }
-            break;
-        case 15:
-            if (timer == 100) {
-                TurnRing(*this, 5000);
-                FireRing(*this, 6, 20, 3.0f);
-            }
-            break;
-        case 16:
-            if (timer == 100) {
-                TurnRing(*this, -5000);
-                FireRing(*this, 6, 19, 3.0f);
-            }
-            break;
-        case 17:
-            if (timer % 10 == 0) {
-                const int spin = HalfRand() % 65537;
-                Fire(GunX(*this, aim), GunY(*this, aim), 22, 0.5f, ToFloat(spin), kAccelerating, 0.01f);
-            }
-            break;
-        case 19:
-            stickHittable = false;
-            hitBoxFixed = false;
-            if (timer <= 600) TurnToPlayer(2000);
-            break;
-        default:
-            break;
-    }
+    const stAim aim{AngleToPlayer(), FloatToAngle(direction)};
+    if (mode < 0 || mode >= static_cast<int>(std::size(kStaffModes)) || kStaffModes[mode] == nullptr) return;
+    kStaffModes[mode](*this, aim);
 }
 
 void StaffrollObj::Draw() {

@@ -56,6 +56,71 @@ bool IsSecureUrl(const std::string& url) {
     return true;
 }
 
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool AppendHeader(HeaderList& headers, const char* header, stDxHttpResponse& response) {
+    curl_slist* grown = curl_slist_append(headers.get(), header);
+    if (!grown) {
+        response.error = "out of memory";
+        return false;
+    }
+    headers.release();
+    headers.reset(grown);
+    return true;
+}
+
+bool BuildHeaders(const stDxHttpRequest& request, HeaderList& headers, stDxHttpResponse& response) {
+    for (const std::string& header : request.headers) {
+        if (!AppendHeader(headers, header.c_str(), response)) return false;
+    }
+    // No "Expect: 100-continue" round trip for the small bodies sent here.
+    return !request.post || AppendHeader(headers, "Expect:", response);
+}
+
+// One attempt's options; `leftMs` is what remains of the whole request's time.
+void SetOptions(CURL* h, const stDxHttpRequest& request, curl_slist* headers, stWriteTarget& target, long connectMs,
+                long transferMs, long leftMs) {
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, IsSecureUrl(request.url) ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::min<long>(connectMs, leftMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, leftMs);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, (transferMs + 999) / 1000);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
+    if (request.post) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+// Another attempt only when the connection itself never came about: once a byte arrived,
+// the server may have acted on the request.
+bool NeverConnected(CURL* h, CURLcode result) {
+    if (result == CURLE_COULDNT_CONNECT) return true;
+    if (result != CURLE_OPERATION_TIMEDOUT) return false;
+    curl_off_t received = 0;
+    long headerBytes = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &headerBytes);
+    if (received != 0 || headerBytes != 0) return false;
+    curl_off_t connectUs = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectUs);
+    return connectUs == 0;
+}
+
 }  // namespace
 
 bool DxHttpRequest(const stDxHttpRequest& request, stDxHttpResponse& response) {
@@ -68,28 +133,9 @@ bool DxHttpRequest(const stDxHttpRequest& request, stDxHttpResponse& response) {
     const auto totalCap = std::chrono::milliseconds(connectMs * (retries + 1) + 2 * transferMs);
     const auto deadline = std::chrono::steady_clock::now() + totalCap;
 
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
-    for (const std::string& header : request.headers) {
-        curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
-        if (!grown) {
-            response.error = "out of memory";
-            return false;
-        }
-        headers.release();
-        headers.reset(grown);
-    }
-    if (request.post) {
-        // No "Expect: 100-continue" round trip for the small bodies sent here.
-        curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
-        if (!grown) {
-            response.error = "out of memory";
-            return false;
-        }
-        headers.release();
-        headers.reset(grown);
-    }
+    HeaderList headers;
+    if (!BuildHeaders(request, headers, response)) return false;
 
-    const bool secure = IsSecureUrl(request.url);
     for (int attempt = 0;; ++attempt) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -104,31 +150,7 @@ bool DxHttpRequest(const stDxHttpRequest& request, stDxHttpResponse& response) {
         CURL* h = handle.get();
         response.body.clear();
         stWriteTarget target{&response.body, request.maxBodyBytes};
-
-        curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::min<long>(connectMs, left.count()));
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, (transferMs + 999) / 1000);
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
-        if (request.post) {
-            curl_easy_setopt(h, CURLOPT_POST, 1L);
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        } else {
-            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        }
+        SetOptions(h, request, headers.get(), target, connectMs, transferMs, static_cast<long>(left.count()));
 
         const CURLcode result = curl_easy_perform(h);
         if (result == CURLE_OK) {
@@ -142,20 +164,6 @@ bool DxHttpRequest(const stDxHttpRequest& request, stDxHttpResponse& response) {
         }
         response.error = curl_easy_strerror(result);
         response.body.clear();
-
-        // Another attempt only when the connection itself never came about: once a byte
-        // arrived, the server may have acted on the request.
-        curl_off_t received = 0;
-        long headerBytes = 0;
-        curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
-        curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &headerBytes);
-        const bool notConnected = result == CURLE_COULDNT_CONNECT ||
-                                  (result == CURLE_OPERATION_TIMEDOUT && received == 0 && headerBytes == 0 &&
-                                   [h] {
-                                       curl_off_t connectUs = 0;
-                                       curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectUs);
-                                       return connectUs == 0;
-                                   }());
-        if (!notConnected || attempt >= retries) return false;
+        if (!NeverConnected(h, result) || attempt >= retries) return false;
     }
 }

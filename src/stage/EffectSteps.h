@@ -2,6 +2,7 @@
 // Shared by the files that step the effect kinds, family by family: the looks on the sheets,
 // the motions, fades and the sprite helpers every kind draws with. Only those files include it.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/draw/DrawQueue.h"
@@ -247,7 +248,19 @@ inline void CloudAlpha(cEffectObject& e, int t) {
     }
 }
 
-// The families, each a switch over its kinds; a kind a family does not know draws nothing.
+// One frame of one kind. Each family keeps a table of these indexed from its first kind.
+using KindStep = void (*)(cEffectObject& e, int t);
+
+// Runs the step of the record's kind; a kind the table does not hold, or holds no step for,
+// draws nothing.
+template <std::size_t N>
+inline void StepByKind(const KindStep (&steps)[N], int firstKind, cEffectObject& e, int t) {
+    const int index = e.kind - firstKind;
+    if (index < 0 || static_cast<std::size_t>(index) >= N || steps[index] == nullptr) return;
+    steps[index](e, t);
+}
+
+// The families; a kind a family does not know draws nothing.
 // Hit sparks, bursts, streaks and petals (kinds 1-30).
 void StepSparks(cEffectObject& e, int t);
 // Spawners, debris, drops and glints (kinds 31-60).

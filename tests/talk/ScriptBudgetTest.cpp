@@ -124,9 +124,12 @@ TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
 
 // Finalisers still pending when the state closes share one budget; their failures are logged.
 TEST_F(ScriptBudgetTest, FinalisersLeftAtTheEndAreBounded) {
-    Start("setmetatable({}, {__gc = function() while true do end end})\n"
-          "setmetatable({}, {__gc = function() error('late') end})\n"
+    // Both stay reachable until the state closes: a collection during the scenario would run
+    // the looping one early and end the scenario instead.
+    Start("keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
+          "keepLate = setmetatable({}, {__gc = function() error('late') end})\n"
           "g_ADVObject:changeBGM(4)");
+    ASSERT_FALSE(layer->bgm.empty());
     EXPECT_EQ(layer->bgm.back(), 4);
     std::vector<std::string> errors;
     SetLogSink([&errors](eLogLevel level, const std::string& text) {

@@ -167,6 +167,7 @@ TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
         EXPECT_NE(Stdout().find(c.message, before), std::string::npos) << Stdout().substr(before);
         // The layer stays usable.
         Start("g_ADVObject:changeBGM(3)");
+        ASSERT_FALSE(layer->bgm.empty());
         EXPECT_EQ(layer->bgm.back(), 3);
     }
 }

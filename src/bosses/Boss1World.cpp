@@ -46,18 +46,24 @@ struct stParams {
 
 void Create(int kind, int variant, float x, float y, const stParams& q = stParams{}) {
     const float* p = q.p;
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-                                       p[9], p[10], p[11], p[12], p[13]);
+    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
+                                       p[8], p[9], p[10], p[11], p[12], p[13]);
 }
 
 void Bullet(float x, float y, int kind, float speed, int angle) {
     g_CharacterManager.FireEnemyBullet(x, y, 1, kind, speed, static_cast<float>(angle), 0.0f, 0.0f);
 }
 
-void Effect(float x, float y, int kind) { g_CharacterManager.CreateEffect(x, y, kind, 0, 0, 0, 0, 0); }
+void Effect(float x, float y, int kind) {
+    g_CharacterManager.CreateEffect(x, y, kind, 0, 0, 0, 0, 0);
+}
 
-bool Every(int f, int n) { return f % n == 0; }
-bool Within(int f, int from, int to) { return f >= from && f <= to; }
+bool Every(int f, int n) {
+    return f % n == 0;
+}
+bool Within(int f, int from, int to) {
+    return f >= from && f <= to;
+}
 
 // The angle of satellite k's spoke at spin `spin` plus `offset`, in one turn.
 int SpokeAngle(int spin, int k, int offset) {
@@ -84,7 +90,7 @@ struct stSprite {
 // short of a quarter, as the sprite was always drawn.
 constexpr int kSatelliteOrder[Boss_1World::kSatellites] = {0, 3, 1, 4, 2, 5};
 const stSprite kSatelliteSprites[Boss_1World::kSatellites] = {
-    {{18, 481, 58, 43}, -29 + 55, -21, true, -16384},     // 0
+    {{18, 481, 58, 43}, -29 + 55, -21, true, -16384},      // 0
     {{21, 415, 45, 49}, -22 + 15, -24 + 50, false, 0},     // 1
     {{82, 426, 46, 31}, -23 - 30, -15 + 52, true, 5460},   // 2
     {{18, 481, 58, 43}, -29 - 55, -21 + 25, true, 16382},  // 3
@@ -106,8 +112,8 @@ constexpr stPart kParts[4] = {
 };
 
 void Sprite(const stDrawRect& source, float x, float y, uint32_t angle = 0) {
-    EnqueueDrawCommand(GetImageGroup(kSheet), source, {x, y, source.w, source.h}, kDepth, angle, 0.5f, 0.5f, kOpaque,
-                       0);
+    EnqueueDrawCommand(GetImageGroup(kSheet), source, {x, y, source.w, source.h}, kDepth, angle, 0.5f, 0.5f,
+                       kOpaque, 0);
 }
 }  // namespace
 
@@ -264,12 +270,12 @@ void Boss_1World::Phase1() {
     if (Every(f, 170)) {
         const int farY = RandRange(0, 98);
         const int farX = RandRange(0, 2398);
-        Create(kThunderCloud, 0, camX + 1150.0f + static_cast<float>(farX), camY + 50.0f + static_cast<float>(farY),
-               stParams{}.Set(1, 2).Set(2, 32768));
+        Create(kThunderCloud, 0, camX + 1150.0f + static_cast<float>(farX),
+               camY + 50.0f + static_cast<float>(farY), stParams{}.Set(1, 2).Set(2, 32768));
         const int nearY = RandRange(0, 98);
         const int nearX = RandRange(0, 100);
-        Create(kThunderCloud, 0, camX - 200.0f + static_cast<float>(nearX), camY + 50.0f + static_cast<float>(nearY),
-               stParams{}.Set(1, 2).Set(2, 0));
+        Create(kThunderCloud, 0, camX - 200.0f + static_cast<float>(nearX),
+               camY + 50.0f + static_cast<float>(nearY), stParams{}.Set(1, 2).Set(2, 0));
     }
     if (Every(f, 30) && Within(f, 300, 600)) {
         // The index comes from the stage file: compared, never used to index unchecked.
@@ -334,7 +340,8 @@ void Boss_1World::Phase3() {
         for (int i = 0; i < 3; ++i) {
             const int dy = RandRange(-100, 100);
             const int dx = RandRange(-150, 150);
-            Create(kinds[i], 0, prevX + static_cast<float>(dx), camY + height + static_cast<float>(dy), column[i]);
+            Create(kinds[i], 0, prevX + static_cast<float>(dx), camY + height + static_cast<float>(dy),
+                   column[i]);
             height -= 10.0f;
         }
     }
@@ -342,7 +349,9 @@ void Boss_1World::Phase3() {
     EndTest({eClear::Always, eLifeUp::None, true, ActionOf(&Boss_1World::Vanish)});
 }
 
-void Boss_1World::Vanish() { subKind = kGone; }
+void Boss_1World::Vanish() {
+    subKind = kGone;
+}
 
 void Boss_1World::Satellites() {
     const bool attacking = subKind == kAttacking;
@@ -393,4 +402,6 @@ void Boss_1World::DrawSatellites(float sx, float sy) {
     }
 }
 
-bool RegisterWorld1Boss() { return RegisterBossKind<Boss_1World>(kKind); }
+bool RegisterWorld1Boss() {
+    return RegisterBossKind<Boss_1World>(kKind);
+}

@@ -15,7 +15,9 @@ uint8_t Boss_1stStage::s_patrolUp = 0;
 
 namespace {
 
-void ResetPatrolFlag() { Boss_1stStage::s_patrolUp = 0; }
+void ResetPatrolFlag() {
+    Boss_1stStage::s_patrolUp = 0;
+}
 REGISTER_STATE_RESET(ResetPatrolFlag);
 
 constexpr int kKind = 250;
@@ -35,11 +37,14 @@ constexpr int kWalkerKind = 42;
 constexpr int kLeft = 32768;
 
 void Fire(float x, float y, int motion, int bulletKind, float speed, int angle, float change = 0.0f) {
-    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, static_cast<float>(angle), change, 0.0f);
+    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, static_cast<float>(angle), change,
+                                       0.0f);
 }
 
 // Every `step` frames from `first` to `last` of the action's count.
-bool Every(int frame, int step, int first, int last) { return frame >= first && frame <= last && frame % step == 0; }
+bool Every(int frame, int step, int first, int last) {
+    return frame >= first && frame <= last && frame % step == 0;
+}
 
 }  // namespace
 
@@ -59,7 +64,9 @@ void Boss_1stStage::Init() {
     g_StageStatus.noDamage = 1;
 }
 
-void Boss_1stStage::Update() { StageBossUpdate(2, ActionOf(&Boss_1stStage::Approach2)); }
+void Boss_1stStage::Update() {
+    StageBossUpdate(2, ActionOf(&Boss_1stStage::Approach2));
+}
 
 void Boss_1stStage::Draw() {
     if (bossState == eBossState::Defeated) return;
@@ -72,13 +79,20 @@ void Boss_1stStage::Draw() {
 
 cBossBase::Action Boss_1stStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_1stStage::Attack0);
-    case 1: return ActionOf(&Boss_1stStage::Attack1);
-    case 2: return ActionOf(&Boss_1stStage::Attack2);
-    case 3: return ActionOf(&Boss_1stStage::Attack3);
-    case 4: return ActionOf(&Boss_1stStage::Attack4);
-    case 5: return ActionOf(&Boss_1stStage::Attack5);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_1stStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_1stStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_1stStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_1stStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_1stStage::Attack4);
+        case 5:
+            return ActionOf(&Boss_1stStage::Attack5);
+        default:
+            return Action{};
     }
 }
 
@@ -115,8 +129,9 @@ void Boss_1stStage::Attack0() {
         if (Every(timer, 20, 220, 320)) {
             const int a = AngleToPlayer();
             for (const int heading : {a, a - 10000, a + 10000})
-                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0, 3.0f, static_cast<float>(heading), 0,
-                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0, 3.0f,
+                                                   static_cast<float>(heading), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 1.0f);
         }
         if (timer == 500) actionWork1 = AngleToPlayer();
         if (Every(timer, 30, 540, 800)) {
@@ -234,7 +249,9 @@ void Boss_1stStage::Attack5() {
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
 }
 
-void Boss_1stStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::Finish)); }
+void Boss_1stStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::Finish));
+}
 
 bool RegisterFirstStageBoss() {
     if (RegisterObjectKind(kKind, &MakeBoss<Boss_1stStage>)) return true;

@@ -35,8 +35,12 @@ constexpr float kMoveStep = 2.0f;
 
 enum ePose : int { kIdle = 0, kAttacking = 1 };
 
-float CamX() { return g_Camera.scrollX; }
-float CamY() { return g_Camera.scrollY; }
+float CamX() {
+    return g_Camera.scrollX;
+}
+float CamY() {
+    return g_Camera.scrollY;
+}
 
 // A rock from the edge of the view drifting across it.
 void DriftingRock(float x, float y, int angle) {
@@ -70,12 +74,12 @@ struct stPatrolCall {
     int turn;
 };
 constexpr stPatrolCall kPatrolCalls[] = {
-    {30, true, 1050, 450, 2.0f, 32768, 0},     {30, false, 10, 840, 0, 0, -16384},
-    {180, true, -120, 250, 2.0f, 0, 0},        {180, false, 1050, -120, 0, 32768, 16384},
-    {400, true, 1050, 350, 2.0f, 32768, 0},    {400, true, 1050, 550, 2.0f, 32768, 0},
-    {430, false, 0, -120, 0, 0, 16384},        {430, false, 0, 840, 0, 0, -16384},
-    {480, false, 0, -120, 0, 0, 16384},        {480, false, 0, 840, 0, 0, -16384},
-    {680, true, -120, 360, 1.4f, 0, 0},        {830, false, 0, 840, 0, 0, -16384},
+    {30, true, 1050, 450, 2.0f, 32768, 0},  {30, false, 10, 840, 0, 0, -16384},
+    {180, true, -120, 250, 2.0f, 0, 0},     {180, false, 1050, -120, 0, 32768, 16384},
+    {400, true, 1050, 350, 2.0f, 32768, 0}, {400, true, 1050, 550, 2.0f, 32768, 0},
+    {430, false, 0, -120, 0, 0, 16384},     {430, false, 0, 840, 0, 0, -16384},
+    {480, false, 0, -120, 0, 0, 16384},     {480, false, 0, 840, 0, 0, -16384},
+    {680, true, -120, 360, 1.4f, 0, 0},     {830, false, 0, 840, 0, 0, -16384},
     {950, false, 0, -120, 0, 0, 16384},
 };
 
@@ -198,8 +202,8 @@ void Boss_2World::Phase1() {
             const int turn = RandRange(0, 65535);
             const int dy = RandRange(-90, 90);
             const int dx = RandRange(-90, 90);
-            g_CharacterManager.CreateEffect(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy), kSpark, 0,
-                                            static_cast<float>(turn), 0, 0, 0);
+            g_CharacterManager.CreateEffect(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy),
+                                            kSpark, 0, static_cast<float>(turn), 0, 0, 0);
         }
         for (int a = s.ringStep; a <= 65536; a += s.ringStep)
             BossFire(prevX, prevY, kStraight, kRingBullet, s.ringSpeed, static_cast<float>(a));
@@ -214,11 +218,20 @@ void Boss_2World::Phase2() {
     invincible = false;
     subKind = kAttacking;
     switch (state) {
-    case 0: x -= kMoveStep; break;
-    case 1: y -= kMoveStep; break;
-    case 2: x += kMoveStep; break;
-    case 3: y += kMoveStep; break;
-    default: break;
+        case 0:
+            x -= kMoveStep;
+            break;
+        case 1:
+            y -= kMoveStep;
+            break;
+        case 2:
+            x += kMoveStep;
+            break;
+        case 3:
+            y += kMoveStep;
+            break;
+        default:
+            break;
     }
     const float cx = CamX(), cy = CamY();
     if (state == 0 && x <= cx + 120.0f) state = 1;
@@ -262,7 +275,8 @@ void Boss_2World::Phase3() {
     if (f >= 120 && f % 3 == 0) {
         const int left = RandRange(static_cast<int>(cx), static_cast<int>(cx + static_cast<float>(rainLeft)));
         RainDrop(static_cast<float>(left));
-        const int right = RandRange(static_cast<int>(cx + static_cast<float>(rainRight)), static_cast<int>(cx + 1050.0f));
+        const int right =
+            RandRange(static_cast<int>(cx + static_cast<float>(rainRight)), static_cast<int>(cx + 1050.0f));
         RainDrop(static_cast<float>(right));
     }
     if (f == 120) subKind = kAttacking;
@@ -292,16 +306,18 @@ void Boss_2World::Draw() {
     if (drawFrames % 3 == 0) {
         const int dy = RandRange(-80, 80);
         const int dx = RandRange(-80, 80);
-        g_CharacterManager.CreateEffect(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy), kSparkle, 1.0f,
-                                        -16384.0f, 0, 0, 0);
+        g_CharacterManager.CreateEffect(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy),
+                                        kSparkle, 1.0f, -16384.0f, 0, 0, 0);
     }
     if (drawFrames >= 31) drawFrames = 0;
     const float column = kCell * static_cast<float>(drawFrames / 8);
     const float row = kCell * static_cast<float>(subKind == kAttacking ? 1 : 0);
     const float sx = prevX - 80.0f - g_Camera.scrollX;
     const float sy = prevY - 80.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), {column, row, kCell, kCell}, {sx, sy, kCell, kCell}, kDepth, 0, 0.5f,
-                       0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kSheet), {column, row, kCell, kCell}, {sx, sy, kCell, kCell}, kDepth, 0,
+                       0.5f, 0.5f, kOpaque, 0);
 }
 
-bool RegisterWorld2Boss() { return RegisterBossKind<Boss_2World>(kKind); }
+bool RegisterWorld2Boss() {
+    return RegisterBossKind<Boss_2World>(kKind);
+}

@@ -51,7 +51,9 @@ void Boss_2ndStage::Init() {
     g_StageStatus.noDamage = 1;
 }
 
-void Boss_2ndStage::Update() { StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_2ndStage::Approach2)); }
+void Boss_2ndStage::Update() {
+    StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_2ndStage::Approach2));
+}
 
 void Boss_2ndStage::Draw() {
     if (bossState == eBossState::Defeated) return;
@@ -64,13 +66,20 @@ void Boss_2ndStage::Draw() {
 
 cBossBase::Action Boss_2ndStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_2ndStage::Attack0);
-    case 1: return ActionOf(&Boss_2ndStage::Attack1);
-    case 2: return ActionOf(&Boss_2ndStage::Attack2);
-    case 3: return ActionOf(&Boss_2ndStage::Attack3);
-    case 4: return ActionOf(&Boss_2ndStage::Attack4);
-    case kLeavingVariant: return ActionOf(&Boss_2ndStage::Attack0);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_2ndStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_2ndStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_2ndStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_2ndStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_2ndStage::Attack4);
+        case kLeavingVariant:
+            return ActionOf(&Boss_2ndStage::Attack0);
+        default:
+            return Action{};
     }
 }
 
@@ -82,13 +91,14 @@ void Boss_2ndStage::Approach() {
 }
 
 void Boss_2ndStage::Approach2() {
-    EntryProtocol(kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
-                  [this] {
-                      if (!SecondEntryHigh(*this)) return false;
-                      Bind(&Boss_2ndStage::Attack4);
-                      bossState = eBossState::Fighting;
-                      return true;
-                  });
+    EntryProtocol(
+        kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
+        [this] {
+            if (!SecondEntryHigh(*this)) return false;
+            Bind(&Boss_2ndStage::Attack4);
+            bossState = eBossState::Fighting;
+            return true;
+        });
 }
 
 void Boss_2ndStage::Attack0() {
@@ -169,7 +179,8 @@ void Boss_2ndStage::Attack2() {
         int frame;
         float dy;
     };
-    static constexpr stRock kRocks[] = {{380, 150.0f}, {480, 80.0f}, {580, 0.0f}, {680, -80.0f}, {780, -150.0f}};
+    static constexpr stRock kRocks[] = {
+        {380, 150.0f}, {480, 80.0f}, {580, 0.0f}, {680, -80.0f}, {780, -150.0f}};
     for (const stRock& r : kRocks) {
         if (f == r.frame) BossSpawn(kRockBig, 0, gunX, prevY + r.dy, {4.0f, static_cast<float>(kLeft)});
     }
@@ -200,6 +211,10 @@ void Boss_2ndStage::Attack4() {
     AttackEnd(ActionOf(&Boss_2ndStage::Dying));
 }
 
-void Boss_2ndStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared)); }
+void Boss_2ndStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared));
+}
 
-bool RegisterSecondStageBoss() { return RegisterBossKind<Boss_2ndStage>(kKind); }
+bool RegisterSecondStageBoss() {
+    return RegisterBossKind<Boss_2ndStage>(kKind);
+}

@@ -28,8 +28,8 @@ public:
     void Attack4();
     void Dying();
 
-    float rainX = 0.0f;      // x of Attack0's falling column
-    float riseX = 0.0f;      // x of Attack0's rising column
+    float rainX = 0.0f;       // x of Attack0's falling column
+    float riseX = 0.0f;       // x of Attack0's rising column
     float wallOffset = 0.0f;  // vertical offset of Attack2's next wall bullet
 
 private:

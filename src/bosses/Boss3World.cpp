@@ -43,8 +43,8 @@ constexpr int kMirrorGlowTop = 120;
 constexpr int kGlowBottom = 20;
 
 constexpr int kIntroLength = 140;
-constexpr float kBandTop = 400.0f;      // the intro steps up from here...
-constexpr float kBandBottom = 454.0f;   // ...and down from here: it settles at camera y + 456
+constexpr float kBandTop = 400.0f;     // the intro steps up from here...
+constexpr float kBandBottom = 454.0f;  // ...and down from here: it settles at camera y + 456
 constexpr float kIntroStep = 2.0f;
 
 // Where the mirror's reflection reaches (its radius) and what share of a shot it hands on.
@@ -71,12 +71,17 @@ constexpr int kRingEvery = 5;
 constexpr int kLastRing = 35;
 constexpr int kBurstEnd = 36;
 
-bool Within(int f, int from, int to) { return f >= from && f <= to; }
-bool Every(int f, int n) { return f % n == 0; }
+bool Within(int f, int from, int to) {
+    return f >= from && f <= to;
+}
+bool Every(int f, int n) {
+    return f % n == 0;
+}
 
 // A creation with a speed and an angle; every creation here passes p14 = 1.
 void Make(int kind, int variant, float x, float y, float speed, float angle) {
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, speed, angle, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(x, y, kind, variant, speed, angle, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       1.0f);
 }
 
 void Bullet(float x, float y, int kind, float speed, int angle) {
@@ -93,7 +98,8 @@ void Dash(cEnemyObjectBase& e) {
 void StopAtViewEdge(cEnemyObjectBase& e) {
     const float camX = g_Camera.scrollX;
     const float camY = g_Camera.scrollY;
-    if (e.prevX <= camX || e.prevX >= camX + 1100.0f || e.prevY <= camY || e.prevY >= camY + 720.0f) e.speed = 0.0f;
+    if (e.prevX <= camX || e.prevX >= camX + 1100.0f || e.prevY <= camY || e.prevY >= camY + 720.0f)
+        e.speed = 0.0f;
 }
 
 // The halo's alpha swings between 20 and `top`, one step a draw.
@@ -117,7 +123,8 @@ void DrawHaloAndBody(const cEnemyObjectBase& e, int alpha, float row) {
                        static_cast<uint32_t>(WrapAngle(e.moveAngle)), 0.5f, 0.5f, White(alpha), 0);
     const float frame = static_cast<float>(e.drawFrames / 8);
     EnqueueDrawCommand(GetImageGroup(kBodySheet), {frame * kCell, row, kCell, kCell},
-                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f, kOpaque, 0);
+                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f,
+                       kOpaque, 0);
 }
 }  // namespace
 
@@ -173,7 +180,8 @@ void Boss_3World::Phase0() {
         const float camX = g_Camera.scrollX;
         const float camY = g_Camera.scrollY;
         for (const float speed : {0.2f, 0.4f})
-            for (const float dy : {0.0f, 50.0f, 670.0f, 720.0f}) Bullet(camX + 1100.0f, camY + dy, 25, speed, 32768);
+            for (const float dy : {0.0f, 50.0f, 670.0f, 720.0f})
+                Bullet(camX + 1100.0f, camY + dy, 25, speed, 32768);
     }
     if (f >= 1800) {
         AddDamageFactor(0.1f);
@@ -242,27 +250,36 @@ void Boss_3World::Phase3() {
     };
     auto throwTo = [&](float tx, float ty) { throwAt(Atan2AngleF(tx - prevX, ty - prevY), 6.0f); };
     switch (f) {
-    case 120: throwTo(camX, camY); break;
-    case 180: throwTo(camX, camY + 720.0f); break;
-    case 300: throwAt(AngleToPlayer(), 6.0f); break;
-    case 560:
-        throwTo(camX + 500.0f, camY);
-        throwTo(camX + 500.0f, camY + 720.0f);
-        break;
-    case 720: throwAt(32768, 6.0f); break;
-    case 880:
-        throwTo(camX, camY);
-        throwTo(camX, camY + 720.0f);
-        break;
-    case 960:
-    case 1040:
-    case 1120: {
-        const int a = AngleToPlayer();
-        throwAt(a - 3000, 4.0f);
-        throwAt(a + 3000, 4.0f);
-        break;
-    }
-    default: break;
+        case 120:
+            throwTo(camX, camY);
+            break;
+        case 180:
+            throwTo(camX, camY + 720.0f);
+            break;
+        case 300:
+            throwAt(AngleToPlayer(), 6.0f);
+            break;
+        case 560:
+            throwTo(camX + 500.0f, camY);
+            throwTo(camX + 500.0f, camY + 720.0f);
+            break;
+        case 720:
+            throwAt(32768, 6.0f);
+            break;
+        case 880:
+            throwTo(camX, camY);
+            throwTo(camX, camY + 720.0f);
+            break;
+        case 960:
+        case 1040:
+        case 1120: {
+            const int a = AngleToPlayer();
+            throwAt(a - 3000, 4.0f);
+            throwAt(a + 3000, 4.0f);
+            break;
+        }
+        default:
+            break;
     }
     if (f >= 1440) {
         AddDamageFactor(0.2f);
@@ -302,11 +319,20 @@ World3Boss_Mirror::World3Boss_Mirror() {
 
 void World3Boss_Mirror::Update() {
     switch (mode) {
-    case 0: ScriptSway(); break;
-    case 1: ScriptDash(); break;
-    case 2: ScriptTour(); break;
-    case 3: ScriptThrown(); break;
-    default: break;
+        case 0:
+            ScriptSway();
+            break;
+        case 1:
+            ScriptDash();
+            break;
+        case 2:
+            ScriptTour();
+            break;
+        case 3:
+            ScriptThrown();
+            break;
+        default:
+            break;
     }
 }
 
@@ -417,7 +443,8 @@ void World3Boss_Mirror::ScriptThrown() {
     }
     if (state == 0) return;
     if (Every(timer, kRingEvery) && timer <= kLastRing) {
-        for (int k = 0; k < kRingBullets; ++k) Bullet(prevX, prevY, 5, 4.0f, angle + kRingOffset + kRingStep * k);
+        for (int k = 0; k < kRingBullets; ++k)
+            Bullet(prevX, prevY, 5, 4.0f, angle + kRingOffset + kRingStep * k);
     }
     if (timer >= kBurstEnd) finished = true;
 }

@@ -60,7 +60,9 @@ void Boss_3rdStage::Init() {
     g_StageStatus.noDamage = 1;
 }
 
-void Boss_3rdStage::Update() { StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_3rdStage::Approach2)); }
+void Boss_3rdStage::Update() {
+    StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_3rdStage::Approach2));
+}
 
 void Boss_3rdStage::Draw() {
     if (bossState == eBossState::Fighting) DrawHud();
@@ -83,13 +85,20 @@ void Boss_3rdStage::Draw() {
 
 cBossBase::Action Boss_3rdStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_3rdStage::Attack0);
-    case 1: return ActionOf(&Boss_3rdStage::Attack1);
-    case 2: return ActionOf(&Boss_3rdStage::Attack2);
-    case 3: return ActionOf(&Boss_3rdStage::Attack3);
-    case 4: return ActionOf(&Boss_3rdStage::Attack4);
-    case kLeavingVariant: return ActionOf(&Boss_3rdStage::Attack0);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_3rdStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_3rdStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_3rdStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_3rdStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_3rdStage::Attack4);
+        case kLeavingVariant:
+            return ActionOf(&Boss_3rdStage::Attack0);
+        default:
+            return Action{};
     }
 }
 
@@ -101,13 +110,14 @@ void Boss_3rdStage::Approach() {
 }
 
 void Boss_3rdStage::Approach2() {
-    EntryProtocol(kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
-                  [this] {
-                      if (!SecondEntryHigh(*this)) return false;
-                      Bind(&Boss_3rdStage::Attack4);
-                      bossState = eBossState::Fighting;
-                      return true;
-                  });
+    EntryProtocol(
+        kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
+        [this] {
+            if (!SecondEntryHigh(*this)) return false;
+            Bind(&Boss_3rdStage::Attack4);
+            bossState = eBossState::Fighting;
+            return true;
+        });
 }
 
 void Boss_3rdStage::Attack0() {
@@ -124,7 +134,8 @@ void Boss_3rdStage::Attack0() {
         if (angle >= kSpiralEnd) {
             timer = -260;
             AddDamageFactor(0.3f);
-            for (int a = 1820; a <= 65520; a += 1820) BossFire(prevX, prevY, kStraight, 23, 1.5f, static_cast<float>(a));
+            for (int a = 1820; a <= 65520; a += 1820)
+                BossFire(prevX, prevY, kStraight, 23, 1.5f, static_cast<float>(a));
         }
     }
     if (mode == kLeavingVariant) {
@@ -169,6 +180,10 @@ void Boss_3rdStage::Attack4() {
     AttackEnd(ActionOf(&Boss_3rdStage::Dying));
 }
 
-void Boss_3rdStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared)); }
+void Boss_3rdStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared));
+}
 
-bool RegisterThirdStageBoss() { return RegisterBossKind<Boss_3rdStage>(kKind); }
+bool RegisterThirdStageBoss() {
+    return RegisterBossKind<Boss_3rdStage>(kKind);
+}

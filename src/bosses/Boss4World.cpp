@@ -34,8 +34,12 @@ constexpr int kIntroLength = 260;
 constexpr float kRestX = 1050.0f, kRestY = 390.0f;  // world points: the demo camera sits near the corner
 constexpr float kMoveStep = 2.0f;
 
-float CamX() { return g_Camera.scrollX; }
-float CamY() { return g_Camera.scrollY; }
+float CamX() {
+    return g_Camera.scrollX;
+}
+float CamY() {
+    return g_Camera.scrollY;
+}
 
 // Variant 0's volleys: a ring of bullets or flowers round the angle toward her, from above
 // the boss, its centre, below it or a random height; each object eases the boss a little.
@@ -70,8 +74,8 @@ struct stStream {
 };
 constexpr stBand kMiddle = {230, 260}, kTop = {0, 200}, kBottom = {520, 200};
 constexpr stStream kStreams[] = {
-    {30, 120, 1, {kMiddle}},           {180, 260, 1, {kTop}},    {320, 400, 1, {kBottom}},
-    {480, 560, 1, {kTop}},             {520, 580, 1, {kMiddle}}, {640, 700, 2, {kBottom, kMiddle}},
+    {30, 120, 1, {kMiddle}},        {180, 260, 1, {kTop}},    {320, 400, 1, {kBottom}},
+    {480, 560, 1, {kTop}},          {520, 580, 1, {kMiddle}}, {640, 700, 2, {kBottom, kMiddle}},
     {760, 820, 2, {kTop, kBottom}},
 };
 
@@ -84,7 +88,8 @@ struct stRing {
     float fourth;
 };
 constexpr stRing kRings[] = {
-    {120, 200, 150, 3, 1}, {300, 400, 150, 3, 1}, {480, 600, 150, 3, 1}, {800, 300, 240, 2, 2}, {1000, 400, 240, 2, 2},
+    {120, 200, 150, 3, 1}, {300, 400, 150, 3, 1},  {480, 600, 150, 3, 1},
+    {800, 300, 240, 2, 2}, {1000, 400, 240, 2, 2},
 };
 constexpr int kRingStep = 6553;
 struct stCall {
@@ -93,11 +98,12 @@ struct stCall {
     float speed;
 };
 constexpr stCall kBalls[] = {
-    {600, 100, 2}, {600, 300, 2}, {800, 620, 2}, {800, 420, 2}, {1100, 100, 0.1f}, {1100, 620, 0.1f}, {1250, 240, 0.1f},
-    {1250, 240, 0.1f},
+    {600, 100, 2},     {600, 300, 2},     {800, 620, 2},     {800, 420, 2},
+    {1100, 100, 0.1f}, {1100, 620, 0.1f}, {1250, 240, 0.1f}, {1250, 240, 0.1f},
 };
 constexpr stCall kRackets[] = {
-    {300, 360, 1}, {500, 120, 1}, {700, 600, 1}, {850, 360, 1}, {1000, 500, 1}, {1000, 200, 1}, {1300, 360, 1},
+    {300, 360, 1},  {500, 120, 1},  {700, 600, 1},  {850, 360, 1},
+    {1000, 500, 1}, {1000, 200, 1}, {1300, 360, 1},
 };
 }  // namespace
 
@@ -144,10 +150,17 @@ void Boss_4World::Phase0() {
         const int toPlayer = AngleToPlayer();
         float fromY = prevY;
         switch (v.from) {
-        case eFrom::Above: fromY = prevY - 200.0f; break;
-        case eFrom::Centre: break;
-        case eFrom::Below: fromY = prevY + 200.0f; break;
-        case eFrom::Random: fromY = prevY + static_cast<float>(RandRange(-200, 200)); break;
+            case eFrom::Above:
+                fromY = prevY - 200.0f;
+                break;
+            case eFrom::Centre:
+                break;
+            case eFrom::Below:
+                fromY = prevY + 200.0f;
+                break;
+            case eFrom::Random:
+                fromY = prevY + static_cast<float>(RandRange(-200, 200));
+                break;
         }
         for (int i = 0; i <= 65536; i += v.step) {
             const float heading = static_cast<float>(toPlayer + i);
@@ -229,7 +242,8 @@ void Boss_4World::Phase3() {
     const int f = timer;
     const float cx = CamX(), cy = CamY();
     if (f == 30) {
-        for (int k = 1; k <= 10; ++k) BossSpawn(kBigBall, 0, cx + 900.0f, cy + 72.0f * static_cast<float>(k), {0, 0});
+        for (int k = 1; k <= 10; ++k)
+            BossSpawn(kBigBall, 0, cx + 900.0f, cy + 72.0f * static_cast<float>(k), {0, 0});
     }
     // The stage file's p9 rides on to the flowers (their p12).
     const float passOn = static_cast<float>(param3);
@@ -256,7 +270,10 @@ void Boss_4World::Draw() {
     if (bossState == eBossState::Defeated) return;
     const float sx = prevX - 240.0f - g_Camera.scrollX;
     const float sy = prevY - 408.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), kBody, {sx, sy, kBody.w, kBody.h}, kDepth, 0, 0.5f, 0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kSheet), kBody, {sx, sy, kBody.w, kBody.h}, kDepth, 0, 0.5f, 0.5f,
+                       kOpaque, 0);
 }
 
-bool RegisterWorld4Boss() { return RegisterBossKind<Boss_4World>(kKind); }
+bool RegisterWorld4Boss() {
+    return RegisterBossKind<Boss_4World>(kKind);
+}

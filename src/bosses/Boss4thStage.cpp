@@ -58,7 +58,9 @@ void Boss_4thStage::Init() {
     g_StageStatus.noDamage = 1;
 }
 
-void Boss_4thStage::Update() { StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_4thStage::Approach2)); }
+void Boss_4thStage::Update() {
+    StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_4thStage::Approach2));
+}
 
 void Boss_4thStage::Draw() {
     if (bossState == eBossState::Defeated) return;
@@ -71,13 +73,20 @@ void Boss_4thStage::Draw() {
 
 cBossBase::Action Boss_4thStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_4thStage::Attack0);
-    case 1: return ActionOf(&Boss_4thStage::Attack1);
-    case 2: return ActionOf(&Boss_4thStage::Attack2);
-    case 3: return ActionOf(&Boss_4thStage::Attack3);
-    case 4: return ActionOf(&Boss_4thStage::Attack4);
-    case kLeavingVariant: return ActionOf(&Boss_4thStage::Attack0);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_4thStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_4thStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_4thStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_4thStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_4thStage::Attack4);
+        case kLeavingVariant:
+            return ActionOf(&Boss_4thStage::Attack0);
+        default:
+            return Action{};
     }
 }
 
@@ -89,13 +98,14 @@ void Boss_4thStage::Approach() {
 }
 
 void Boss_4thStage::Approach2() {
-    EntryProtocol(kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
-                  [this] {
-                      if (!SecondEntryHigh(*this)) return false;
-                      Bind(&Boss_4thStage::Attack4);
-                      bossState = eBossState::Fighting;
-                      return true;
-                  });
+    EntryProtocol(
+        kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
+        [this] {
+            if (!SecondEntryHigh(*this)) return false;
+            Bind(&Boss_4thStage::Attack4);
+            bossState = eBossState::Fighting;
+            return true;
+        });
 }
 
 void Boss_4thStage::Flower(int petals, int step, float spreadBack, float speedBack, float changeBack) {
@@ -103,7 +113,8 @@ void Boss_4thStage::Flower(int petals, int step, float spreadBack, float speedBa
     for (int i = 1; i <= petals; ++i) {
         const float a = static_cast<float>(step * i);
         BossFire(prevX, prevY, kAccelerating, kPetal, 0.5f, base - spreadBack + a, 0.02f);
-        BossFire(prevX, prevY, kAccelerating, kPetal, speedBack, base + kHalfTurn - spreadBack + a, changeBack);
+        BossFire(prevX, prevY, kAccelerating, kPetal, speedBack, base + kHalfTurn - spreadBack + a,
+                 changeBack);
     }
 }
 
@@ -164,7 +175,8 @@ void Boss_4thStage::Attack1() {
     if (work13 == 0) {
         if (timer % 360 == 0) {
             for (int a = 2427; a <= 65529; a += 2427)
-                BossFire(prevX, prevY, kAccelerating, 22, 0.3f, static_cast<float>(AngleToPlayer() + a), 0.007f);
+                BossFire(prevX, prevY, kAccelerating, 22, 0.3f, static_cast<float>(AngleToPlayer() + a),
+                         0.007f);
         }
         if (timer >= 1200) {
             work13 = 1;
@@ -173,8 +185,10 @@ void Boss_4thStage::Attack1() {
         }
     } else if (work13 == 1) {
         if (timer % 32 == 0) {
-            BossFire(prevX, prevY, kAccelerating, 12, 7.0f, static_cast<float>(AngleToPlayer() - 5000), 0.01f);
-            BossFire(prevX, prevY, kAccelerating, 12, 7.0f, static_cast<float>(AngleToPlayer() + 5000), 0.01f);
+            BossFire(prevX, prevY, kAccelerating, 12, 7.0f, static_cast<float>(AngleToPlayer() - 5000),
+                     0.01f);
+            BossFire(prevX, prevY, kAccelerating, 12, 7.0f, static_cast<float>(AngleToPlayer() + 5000),
+                     0.01f);
         }
         if (timer >= 500) {
             work13 = 0;
@@ -207,6 +221,10 @@ void Boss_4thStage::Attack4() {
     AttackEnd(ActionOf(&Boss_4thStage::Dying));
 }
 
-void Boss_4thStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared)); }
+void Boss_4thStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared));
+}
 
-bool RegisterFourthStageBoss() { return RegisterBossKind<Boss_4thStage>(kKind); }
+bool RegisterFourthStageBoss() {
+    return RegisterBossKind<Boss_4thStage>(kKind);
+}

@@ -46,16 +46,24 @@ constexpr int kCaptured = 2;
 constexpr int kSwelling = 1;
 constexpr float kSwellFrames = 10.0f;
 
-float CamX() { return g_Camera.scrollX; }
-float CamY() { return g_Camera.scrollY; }
+float CamX() {
+    return g_Camera.scrollX;
+}
+float CamY() {
+    return g_Camera.scrollY;
+}
 
-void Marker(float x, float y) { g_CharacterManager.CreateEffect(x, y, kMarkerEffect, 0, 0, 0, 0, 0); }
+void Marker(float x, float y) {
+    g_CharacterManager.CreateEffect(x, y, kMarkerEffect, 0, 0, 0, 0, 0);
+}
 
 void Wall(int hp, float x, float y, float halfW, float halfH) {
     BossSpawn(kWallKind, hp, x, y, {0.0f, halfW, halfH});
 }
 
-void Block(int hp, float x, float y) { BossSpawn(kBlockKind, hp, x, y, {0.0f, 50.0f, 50.0f, 50.0f, 50.0f}); }
+void Block(int hp, float x, float y) {
+    BossSpawn(kBlockKind, hp, x, y, {0.0f, 50.0f, 50.0f, 50.0f, 50.0f});
+}
 
 void Straight(float x, float y, int bulletKind, float speed, int angle) {
     BossFire(x, y, 1, bulletKind, speed, static_cast<float>(angle));
@@ -127,7 +135,8 @@ void Boss_5World::Inhale(int inhaleMode) {
         const float dx = o.x - prevX;
         const float dy = o.y - prevY;
         if (std::sqrt(dx * dx + dy * dy) > reach) continue;
-        g_CharacterManager.CreateEffect(o.x, o.y, kSwallowEffect, ToFloat(radius / 2), 0.0f, 10.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(o.x, o.y, kSwallowEffect, ToFloat(radius / 2), 0.0f, 10.0f, 0.0f,
+                                        0.0f);
         if (inhaleMode == 0) {
             o.finished = true;
             const int spread = RandRange(-4000, 4000);
@@ -197,7 +206,8 @@ void Boss_5World::Phase1() {
             for (const float dx : {-150.0f, 150.0f, -300.0f, 300.0f}) Marker(prevX + dx, prevY - 100.0f);
         }
         if (f >= 50) {
-            for (const float dx : {-200.0f, 200.0f, -400.0f, 400.0f}) Wall(700, prevX + dx, prevY, 200.0f, 70.0f);
+            for (const float dx : {-200.0f, 200.0f, -400.0f, 400.0f})
+                Wall(700, prevX + dx, prevY, 200.0f, 70.0f);
             Wall(700, prevX, prevY - 100.0f, 100.0f, 80.0f);
             Wall(700, prevX - 150.0f, prevY - 100.0f, 150.0f, 80.0f);
             Wall(700, prevX + 150.0f, prevY - 100.0f, 150.0f, 80.0f);
@@ -354,8 +364,8 @@ void Boss_5World::Draw() {
     drawFrames += 1;
     if (drawFrames >= 32) drawFrames = 0;
     const stDrawRect body{598.0f + 100.0f * ToFloat(drawFrames / 8), 586.0f, 100.0f, 100.0f};
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), body, {sx - r, sy - r, 2.0f * r, 2.0f * r}, kDepth, 0, 0.5f, 0.5f,
-                       kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBodySheet), body, {sx - r, sy - r, 2.0f * r, 2.0f * r}, kDepth, 0, 0.5f,
+                       0.5f, kOpaque, 0);
 
     if (auraOn) {
         auraAlpha = auraAlpha + 10 > 200 ? 200 : auraAlpha + 10;
@@ -367,8 +377,11 @@ void Boss_5World::Draw() {
     angle = AddToAngle(angle, 60);
     const float half = ToFloat(radius / 2);
     const uint32_t tint = (static_cast<uint32_t>(auraAlpha) << 24) | 0x00FFFFFFu;
-    EnqueueDrawCommand(GetImageGroup(kAuraSheet), {718.0f, 63.0f, 219.0f, 219.0f}, {sx - half, sy - half, r, r},
-                       kDepth, static_cast<uint32_t>(WrapAngle(angle)), 0.5f, 0.5f, tint, 0);
+    EnqueueDrawCommand(GetImageGroup(kAuraSheet), {718.0f, 63.0f, 219.0f, 219.0f},
+                       {sx - half, sy - half, r, r}, kDepth, static_cast<uint32_t>(WrapAngle(angle)), 0.5f,
+                       0.5f, tint, 0);
 }
 
-bool RegisterWorld5Boss() { return RegisterBossKind<Boss_5World>(kKind); }
+bool RegisterWorld5Boss() {
+    return RegisterBossKind<Boss_5World>(kKind);
+}

@@ -57,7 +57,9 @@ void Boss_5thStage::Init() {
     g_StageStatus.noDamage = 1;
 }
 
-void Boss_5thStage::Update() { StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_5thStage::Approach2)); }
+void Boss_5thStage::Update() {
+    StageBossUpdate(kSecondEntryVariant, ActionOf(&Boss_5thStage::Approach2));
+}
 
 void Boss_5thStage::Draw() {
     if (bossState == eBossState::Defeated) return;
@@ -67,13 +69,20 @@ void Boss_5thStage::Draw() {
 
 cBossBase::Action Boss_5thStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_5thStage::Attack0);
-    case 1: return ActionOf(&Boss_5thStage::Attack1);
-    case 2: return ActionOf(&Boss_5thStage::Attack2);
-    case 3: return ActionOf(&Boss_5thStage::Attack3);
-    case 4: return ActionOf(&Boss_5thStage::Attack4);
-    case kSameAsFirstVariant: return ActionOf(&Boss_5thStage::Attack0);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_5thStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_5thStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_5thStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_5thStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_5thStage::Attack4);
+        case kSameAsFirstVariant:
+            return ActionOf(&Boss_5thStage::Attack0);
+        default:
+            return Action{};
     }
 }
 
@@ -85,13 +94,14 @@ void Boss_5thStage::Approach() {
 }
 
 void Boss_5thStage::Approach2() {
-    EntryProtocol(kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
-                  [this] {
-                      if (!SecondEntryHigh(*this)) return false;
-                      Bind(&Boss_5thStage::Attack4);
-                      bossState = eBossState::Fighting;
-                      return true;
-                  });
+    EntryProtocol(
+        kSecondEntry, Action{}, [this] { SecondEntryMove(*this); },
+        [this] {
+            if (!SecondEntryHigh(*this)) return false;
+            Bind(&Boss_5thStage::Attack4);
+            bossState = eBossState::Fighting;
+            return true;
+        });
 }
 
 void Boss_5thStage::Attack0() {
@@ -150,6 +160,10 @@ void Boss_5thStage::Attack4() {
     AttackEnd(ActionOf(&Boss_5thStage::Dying));
 }
 
-void Boss_5thStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared)); }
+void Boss_5thStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared));
+}
 
-bool RegisterFifthStageBoss() { return RegisterBossKind<Boss_5thStage>(kKind); }
+bool RegisterFifthStageBoss() {
+    return RegisterBossKind<Boss_5thStage>(kKind);
+}

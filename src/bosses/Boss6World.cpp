@@ -45,11 +45,19 @@ constexpr int kRight = 0, kDown = 16384, kLeft = 32768, kUp = 49152;
 constexpr int kInward = 35768;  // added to a ring's angle: roughly toward the view's centre
 constexpr float kRingRadius = 800.0f;
 
-float CamX() { return g_Camera.scrollX; }
-float CamY() { return g_Camera.scrollY; }
-float F(int v) { return static_cast<float>(v); }
+float CamX() {
+    return g_Camera.scrollX;
+}
+float CamY() {
+    return g_Camera.scrollY;
+}
+float F(int v) {
+    return static_cast<float>(v);
+}
 
-bool Within(int f, int from, int to) { return f >= from && f <= to; }
+bool Within(int f, int from, int to) {
+    return f >= from && f <= to;
+}
 
 struct stSweep {
     int reset, from, to, every;
@@ -57,10 +65,10 @@ struct stSweep {
     int angle;
 };
 constexpr stSweep kSweeps[] = {
-    {90, 100, 200, 20, -100, 0, 0, 220, kRight},        {210, 220, 320, 20, 0, -100, 220, 0, kDown},
-    {330, 340, 440, 20, 1150, 820, 0, -220, kLeft},     {450, 460, 560, 20, 1150, 820, -220, 0, -16384},
-    {1000, 1100, 1150, 10, -100, 0, 0, 220, kRight},    {1190, 1190, 1290, 10, 0, -100, 220, 0, kDown},
-    {1290, 1290, 1380, 10, 1150, 820, 0, -220, kLeft},  {1380, 1400, 1500, 10, 1150, 820, -220, 0, -16384},
+    {90, 100, 200, 20, -100, 0, 0, 220, kRight},       {210, 220, 320, 20, 0, -100, 220, 0, kDown},
+    {330, 340, 440, 20, 1150, 820, 0, -220, kLeft},    {450, 460, 560, 20, 1150, 820, -220, 0, -16384},
+    {1000, 1100, 1150, 10, -100, 0, 0, 220, kRight},   {1190, 1190, 1290, 10, 0, -100, 220, 0, kDown},
+    {1290, 1290, 1380, 10, 1150, 820, 0, -220, kLeft}, {1380, 1400, 1500, 10, 1150, 820, -220, 0, -16384},
 };
 
 struct stStream {
@@ -68,8 +76,9 @@ struct stStream {
     float speed, p3, p4, p5;
 };
 constexpr stStream kStream[] = {
-    {30, kWalker, 4, 0, 0, 0}, {50, 29, 2, 0, 0, 0},  {220, kShooter, 1, 32768, 120, 3}, {333, 62, 3, 0, 0, 0},
-    {77, 31, 2, 0, 0, 0},      {155, 26, 2, 0, 0, 0}, {99, 43, 4, 0, 0, 0},              {501, 128, 5, 0, 0, 0},
+    {30, kWalker, 4, 0, 0, 0}, {50, 29, 2, 0, 0, 0},   {220, kShooter, 1, 32768, 120, 3},
+    {333, 62, 3, 0, 0, 0},     {77, 31, 2, 0, 0, 0},   {155, 26, 2, 0, 0, 0},
+    {99, 43, 4, 0, 0, 0},      {501, 128, 5, 0, 0, 0},
 };
 
 struct stBall {
@@ -78,11 +87,11 @@ struct stBall {
     int angle;
 };
 constexpr stBall kBalls[] = {
-    {140, 1100, 240, 32768},   {180, -60, 380, 0},       {350, 260, -60, 8192},     {430, 840, 780, -24576},
-    {600, 490, -60, 16384},    {630, -60, 380, 0},       {760, 610, 780, -16384},   {790, 1100, 260, 32768},
-    {990, -60, 260, 0},        {1000, 610, -60, 16384},  {1120, 490, 780, -16384},  {1140, 1100, 380, 32768},
-    {1400, 1100, 780, -24576}, {1400, -60, -60, 8192},   {1600, 1100, -60, 24576},  {1600, -60, 780, -8192},
-    {1900, 150, 780, -16384},  {1900, 450, 780, -16384}, {1900, 750, 780, -16384},  {2000, -60, 100, 0},
+    {140, 1100, 240, 32768},   {180, -60, 380, 0},       {350, 260, -60, 8192},    {430, 840, 780, -24576},
+    {600, 490, -60, 16384},    {630, -60, 380, 0},       {760, 610, 780, -16384},  {790, 1100, 260, 32768},
+    {990, -60, 260, 0},        {1000, 610, -60, 16384},  {1120, 490, 780, -16384}, {1140, 1100, 380, 32768},
+    {1400, 1100, 780, -24576}, {1400, -60, -60, 8192},   {1600, 1100, -60, 24576}, {1600, -60, 780, -8192},
+    {1900, 150, 780, -16384},  {1900, 450, 780, -16384}, {1900, 750, 780, -16384}, {2000, -60, 100, 0},
     {2000, -60, 300, 0},       {2000, -60, 500, 0},      {2000, -60, 700, 0},
 };
 
@@ -141,7 +150,9 @@ void Boss_6World::Intro() {
     }
 }
 
-void Boss_6World::Idle() { subKind = kIdle; }
+void Boss_6World::Idle() {
+    subKind = kIdle;
+}
 
 void Boss_6World::Phase0() {
     const int f = timer;
@@ -206,7 +217,8 @@ void Boss_6World::Phase2() {
     Walls(f);
     const float camX = CamX(), camY = CamY();
     if (f == 700 || f == 900 || f == 1780)
-        for (int k = 0; k <= 18; ++k) BossSpawn(kWalker, 0, camX + 1100.0f, camY + F(40 * k), {3.0f, F(kLeft)});
+        for (int k = 0; k <= 18; ++k)
+            BossSpawn(kWalker, 0, camX + 1100.0f, camY + F(40 * k), {3.0f, F(kLeft)});
     if (f == 1000 || f == 1400)
         for (int k = 0; k <= 26; ++k) BossSpawn(kWalker, 0, camX + F(40 * k), camY - 50.0f, {3.0f, F(kDown)});
     if (f >= 2000) timer = 0;
@@ -245,7 +257,8 @@ void Boss_6World::Phase3() {
         BossSpawn(kMoveAndShotMiddle, 2, camX + 1110.0f, camY - 80.0f, {3.0f, 24000.0f});
         BossSpawn(kMoveAndShotMiddle, 2, camX - 80.0f, camY + 790.0f, {3.0f, -8000.0f});
     }
-    if (f >= 810 && f <= 850 && f % 10 == 0) BossSpawn(kBubbleMiddle, 0, prevX, prevY, {7.0f, F(AngleToPlayer())});
+    if (f >= 810 && f <= 850 && f % 10 == 0)
+        BossSpawn(kBubbleMiddle, 0, prevX, prevY, {7.0f, F(AngleToPlayer())});
     if (f == 1600) AddDamageFactor(0.1f);
     if (f == 2100) Reinforcements();
     if (f >= 2300) Endless(f);
@@ -326,8 +339,8 @@ void Boss_6World::Draw() {
     }
     const float sx = prevX - CamX();
     const float sy = prevY - CamY();
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {column, row, 100.0f, 100.0f}, {sx - 50.0f, sy - 50.0f, 100, 100},
-                       kDepth, 0, 0.5f, 0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBodySheet), {column, row, 100.0f, 100.0f},
+                       {sx - 50.0f, sy - 50.0f, 100, 100}, kDepth, 0, 0.5f, 0.5f, kOpaque, 0);
 
     haloSpinA = AddToAngle(haloSpinA, 50);
     haloSpinB = AddToAngle(haloSpinB, -70);
@@ -339,4 +352,6 @@ void Boss_6World::Draw() {
                        static_cast<uint32_t>(WrapAngle(haloSpinB)), 0.5f, 0.5f, 0x96FFFFFFu, 0);
 }
 
-bool RegisterWorld6Boss() { return RegisterBossKind<Boss_6World>(kKind); }
+bool RegisterWorld6Boss() {
+    return RegisterBossKind<Boss_6World>(kKind);
+}

@@ -56,10 +56,13 @@ constexpr stHalo kOuterHalo{{253, 397, 338, 338}, -70, 0x96FFFFFFu};
 constexpr int kSparkleKind = 83;
 
 bool g_loggedSlotCursor = false;
-void ResetSlotCursorLog() { g_loggedSlotCursor = false; }
+void ResetSlotCursorLog() {
+    g_loggedSlotCursor = false;
+}
 REGISTER_STATE_RESET(ResetSlotCursorLog);
 
-void Effect(float x, float y, int kind, float p1 = 0, float p2 = 0, float p3 = 0, float p4 = 0, float p5 = 0) {
+void Effect(float x, float y, int kind, float p1 = 0, float p2 = 0, float p3 = 0, float p4 = 0,
+            float p5 = 0) {
     g_CharacterManager.CreateEffect(x, y, kind, p1, p2, p3, p4, p5);
 }
 
@@ -134,14 +137,14 @@ void Boss_7World::Battle() {
             float x, y;
         };
         const stField fields[8] = {
-            {0, camX + 970.0f, prevY},          {0, camX + 820.0f, prevY},
-            {0, camX + 100.0f, prevY},          {0, camX + 250.0f, prevY},
-            {1, camX + kPinX, camY + 100.0f},   {1, camX + kPinX, camY + 250.0f},
-            {1, camX + kPinX, camY - 100.0f},   {1, camX + kPinX, camY - 250.0f},
+            {0, camX + 970.0f, prevY},        {0, camX + 820.0f, prevY},
+            {0, camX + 100.0f, prevY},        {0, camX + 250.0f, prevY},
+            {1, camX + kPinX, camY + 100.0f}, {1, camX + kPinX, camY + 250.0f},
+            {1, camX + kPinX, camY - 100.0f}, {1, camX + kPinX, camY - 250.0f},
         };
         for (const stField& s : fields)
-            g_CharacterManager.CreateMapObject(s.x, s.y, kSpeedField, s.variant, 0.0f, kFieldSetting, 0, 0, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 1.0f);
+            g_CharacterManager.CreateMapObject(s.x, s.y, kSpeedField, s.variant, 0.0f, kFieldSetting, 0, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     }
     if (f >= kFieldCycle) timer = 0;
     if (!FightOver()) return;
@@ -200,7 +203,9 @@ void Boss_7World::Breakup() {
     }
 }
 
-void Boss_7World::Settle() { Bind(&Boss_7World::Closing); }
+void Boss_7World::Settle() {
+    Bind(&Boss_7World::Closing);
+}
 
 // Runs once: the stage leaves Play in this frame, and only Play updates the bosses.
 void Boss_7World::Closing() {
@@ -239,8 +244,8 @@ void Boss_7World::DrawBody(float sx, float sy) {
     if (subKind == 0 && drawFrames >= kBodyCells * kBodyStep) drawFrames = 0;
     const float cell = static_cast<float>(drawFrames / kBodyStep);
     EnqueueDrawCommand(GetImageGroup(kBodySheet), {kCell * cell, kBodyRow, kCell, kCell},
-                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu,
-                       0);
+                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f,
+                       0xFFFFFFFFu, 0);
 }
 
 void Boss_7World::DrawHalos(float sx, float sy) {
@@ -248,9 +253,11 @@ void Boss_7World::DrawHalos(float sx, float sy) {
     haloSpinB = AddToAngle(haloSpinB, kOuterHalo.turn);
     for (const auto& [halo, spin] : {std::pair{kInnerHalo, haloSpinA}, std::pair{kOuterHalo, haloSpinB}}) {
         const float w = halo.source.w, h = halo.source.h;
-        EnqueueDrawCommand(GetImageGroup(kHaloSheet), halo.source, {sx - w / 2.0f, sy - h / 2.0f, w, h}, kHaloDepth,
-                           static_cast<uint32_t>(spin), 0.5f, 0.5f, halo.colour, 0);
+        EnqueueDrawCommand(GetImageGroup(kHaloSheet), halo.source, {sx - w / 2.0f, sy - h / 2.0f, w, h},
+                           kHaloDepth, static_cast<uint32_t>(spin), 0.5f, 0.5f, halo.colour, 0);
     }
 }
 
-bool RegisterWorld7Boss() { return RegisterBossKind<Boss_7World>(kKind); }
+bool RegisterWorld7Boss() {
+    return RegisterBossKind<Boss_7World>(kKind);
+}

@@ -21,7 +21,7 @@ constexpr float kHp = 1500.0f;
 constexpr float kEscortHp = 2600.0f;
 constexpr float kRushHp = 1200.0f;
 constexpr int kValue = 12000000;
-constexpr int kFightFrames = 18000;  // 300 seconds
+constexpr int kFightFrames = 18000;      // 300 seconds
 constexpr int kLongFightFrames = 59940;  // 999 seconds
 constexpr int kDyingFrames = 180;
 constexpr int kEscortVariant = 1;
@@ -122,19 +122,26 @@ void Boss_7thStage::Draw() {
         return;
     }
     EnqueueDrawCommand(GetImageGroup(kBoxSheet), {0, 984, 487, 466},
-                       {prevX - 243.0f - g_Camera.scrollX, prevY - 233.0f - g_Camera.scrollY, 487, 466}, kDepth, 0,
-                       0.5f, 0.5f, 0xFFFFFFFFu, 0);
+                       {prevX - 243.0f - g_Camera.scrollX, prevY - 233.0f - g_Camera.scrollY, 487, 466},
+                       kDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 cBossBase::Action Boss_7thStage::AttackOfVariant() const {
     switch (mode) {
-    case 0: return ActionOf(&Boss_7thStage::Attack0);
-    case 1: return ActionOf(&Boss_7thStage::Attack1);
-    case 2: return ActionOf(&Boss_7thStage::Attack2);
-    case 3: return ActionOf(&Boss_7thStage::Attack3);
-    case 4: return ActionOf(&Boss_7thStage::Attack4);
-    case kSameAsFirstVariant: return ActionOf(&Boss_7thStage::Attack0);
-    default: return Action{};
+        case 0:
+            return ActionOf(&Boss_7thStage::Attack0);
+        case 1:
+            return ActionOf(&Boss_7thStage::Attack1);
+        case 2:
+            return ActionOf(&Boss_7thStage::Attack2);
+        case 3:
+            return ActionOf(&Boss_7thStage::Attack3);
+        case 4:
+            return ActionOf(&Boss_7thStage::Attack4);
+        case kSameAsFirstVariant:
+            return ActionOf(&Boss_7thStage::Attack0);
+        default:
+            return Action{};
     }
 }
 
@@ -219,54 +226,54 @@ void Boss_7thStage::Attack0() {
     if (stockIndex == 0) {
         cEnemyObjectBase::Approach(kPerchX, kPerchY, 2.0f);
         switch (work13) {
-        case 0:
-            // Two beams close in on her from either side, one volley at a time.
-            if (timer <= 1) {
-                actionWork1 = 0;
-                actionWork2 = kHalfTurn;
-            }
-            if (timer % 3 == 0) {
-                BeamVolley(180.0f, actionWork1, actionWork2);
-                const int a = AngleToPlayer();
-                actionWork1 = actionWork1 < a ? actionWork1 + 400 : a;
-                actionWork2 = actionWork2 > a ? actionWork2 - 400 : a;
-            }
-            if (timer >= 300) {
-                work13 = 1;
-                timer = 0;
-            }
-            break;
-        case 1:
-            Sweep(100);
-            if (timer % 3 == 0) BeamVolley(180.0f, actionWork1, actionWork1);
-            if (timer >= 700) {
-                work13 = 2;
-                timer = 0;
-                curtainX = curtainStep = sweepDir = 0.0f;
-            }
-            break;
-        case 2:
-            Sweep(50);
-            if (timer % 3 == 0) BeamVolley(180.0f, actionWork1, actionWork1);
-            if (timer % 20 == 0) TopCurtain();
-            if (timer >= 1200) {
-                work13 = 3;
-                timer = 0;
-                ResetCurtains();
-            }
-            break;
-        case 3:
-            Sweep(30);
-            if (timer % 3 == 0) BeamVolley(150.0f, actionWork1, actionWork1);
-            if (timer % 30 == 0) SideCurtain();
-            if (timer >= 1200) {
-                work13 = 0;
-                timer = 0;
-                ResetCurtains();
-            }
-            break;
-        default:
-            break;
+            case 0:
+                // Two beams close in on her from either side, one volley at a time.
+                if (timer <= 1) {
+                    actionWork1 = 0;
+                    actionWork2 = kHalfTurn;
+                }
+                if (timer % 3 == 0) {
+                    BeamVolley(180.0f, actionWork1, actionWork2);
+                    const int a = AngleToPlayer();
+                    actionWork1 = actionWork1 < a ? actionWork1 + 400 : a;
+                    actionWork2 = actionWork2 > a ? actionWork2 - 400 : a;
+                }
+                if (timer >= 300) {
+                    work13 = 1;
+                    timer = 0;
+                }
+                break;
+            case 1:
+                Sweep(100);
+                if (timer % 3 == 0) BeamVolley(180.0f, actionWork1, actionWork1);
+                if (timer >= 700) {
+                    work13 = 2;
+                    timer = 0;
+                    curtainX = curtainStep = sweepDir = 0.0f;
+                }
+                break;
+            case 2:
+                Sweep(50);
+                if (timer % 3 == 0) BeamVolley(180.0f, actionWork1, actionWork1);
+                if (timer % 20 == 0) TopCurtain();
+                if (timer >= 1200) {
+                    work13 = 3;
+                    timer = 0;
+                    ResetCurtains();
+                }
+                break;
+            case 3:
+                Sweep(30);
+                if (timer % 3 == 0) BeamVolley(150.0f, actionWork1, actionWork1);
+                if (timer % 30 == 0) SideCurtain();
+                if (timer >= 1200) {
+                    work13 = 0;
+                    timer = 0;
+                    ResetCurtains();
+                }
+                break;
+            default:
+                break;
         }
     }
     if (ClearingEnd(*this)) Bind(&Boss_7thStage::Dying);
@@ -286,7 +293,8 @@ void Boss_7thStage::Attack1() {
         for (const int frame : row.throws) {
             if (frame == 0 || frame != timer) continue;
             if (row.sound) PlaySe(g_SeShot_m2);
-            if (row.effect) g_CharacterManager.CreateEffect(prevX, prevY, kAppearEffect, 50.0f, 0.0f, 13.0f, 60.0f, 0.0f);
+            if (row.effect)
+                g_CharacterManager.CreateEffect(prevX, prevY, kAppearEffect, 50.0f, 0.0f, 13.0f, 60.0f, 0.0f);
             BossSpawn(kSpikeBall, 0, prevX, prevY, {row.throwSpeed, static_cast<float>(AngleToPlayer())});
         }
         break;
@@ -353,62 +361,66 @@ void Boss_7thStage::Attack4() {
     invincible = false;
     g_Camera.scrollLock = 1;
     switch (work13) {
-    case 0:
-        speed = 2.0f;
-        if (Dash(true)) {
-            Ring(5, kStraight, 14, 2.0f, 0.0f);
-            work1 += 1;
-            timer = 0;
-            work13 = work1 > 2 ? 2 : 1;
-        }
-        break;
-    case 1:
-        speed = 0.0f;
-        if (timer >= 120) {
-            timer = 0;
-            work13 = 0;
-        }
-        break;
-    case 2:
-        speed = 2.0f;
-        if (Dash(true)) {
-            speed = 0.0f;
-            Ring(4, kTurning, 20, 3.0f, 60.0f);
-            work1 += 1;
-            timer = 0;
-            work13 = work1 > 6 ? 3 : 1;
-        }
-        break;
-    case 3: {
-        speed = 3.0f;
-        const bool out = Dash(false);
-        if (timer % 40 == 0) {
-            const int a = RandRange(0, 65536);
-            BossFire(prevX, prevY - 2.0f, kAccelerating, 35, 0.2f, static_cast<float>(a), 0.01f);
-        }
-        if (out) {
-            speed = 0.0f;
-            Ring(3, kTurning, 20, 4.0f, 60.0f);
-            work1 += 1;
-            timer = 0;
-            if (work1 > 6) {
-                work1 = 0;
-                work13 = 1;
+        case 0:
+            speed = 2.0f;
+            if (Dash(true)) {
+                Ring(5, kStraight, 14, 2.0f, 0.0f);
+                work1 += 1;
+                timer = 0;
+                work13 = work1 > 2 ? 2 : 1;
             }
+            break;
+        case 1:
+            speed = 0.0f;
+            if (timer >= 120) {
+                timer = 0;
+                work13 = 0;
+            }
+            break;
+        case 2:
+            speed = 2.0f;
+            if (Dash(true)) {
+                speed = 0.0f;
+                Ring(4, kTurning, 20, 3.0f, 60.0f);
+                work1 += 1;
+                timer = 0;
+                work13 = work1 > 6 ? 3 : 1;
+            }
+            break;
+        case 3: {
+            speed = 3.0f;
+            const bool out = Dash(false);
+            if (timer % 40 == 0) {
+                const int a = RandRange(0, 65536);
+                BossFire(prevX, prevY - 2.0f, kAccelerating, 35, 0.2f, static_cast<float>(a), 0.01f);
+            }
+            if (out) {
+                speed = 0.0f;
+                Ring(3, kTurning, 20, 4.0f, 60.0f);
+                work1 += 1;
+                timer = 0;
+                if (work1 > 6) {
+                    work1 = 0;
+                    work13 = 1;
+                }
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     AttackEnd(ActionOf(&Boss_7thStage::Dying));
 }
 
-void Boss_7thStage::Dying() { DyingProtocol(kDyingFrames, ActionOf(&Boss_7thStage::EndStage)); }
+void Boss_7thStage::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&Boss_7thStage::EndStage));
+}
 
 void Boss_7thStage::EndStage() {
     g_StageStatus.state = StageStateNum::StageClear;
     g_StageStatus.stateFrames = 0;
 }
 
-bool RegisterSeventhStageBoss() { return RegisterBossKind<Boss_7thStage>(kKind); }
+bool RegisterSeventhStageBoss() {
+    return RegisterBossKind<Boss_7thStage>(kKind);
+}

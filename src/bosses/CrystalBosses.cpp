@@ -39,8 +39,12 @@ constexpr int kBara = 131;
 constexpr int kFlowerSmall = 134;
 constexpr int kIceBullet = 421;
 
-float CamX() { return g_Camera.scrollX; }
-float CamY() { return g_Camera.scrollY; }
+float CamX() {
+    return g_Camera.scrollX;
+}
+float CamY() {
+    return g_Camera.scrollY;
+}
 
 void Bullet(float x, float y, int kind, float speed, int angle) {
     g_CharacterManager.FireEnemyBullet(x, y, kStraight, kind, speed, static_cast<float>(angle), 0.0f, 0.0f);
@@ -57,11 +61,13 @@ struct stParams {
 
 void Create(int kind, int variant, float x, float y, const stParams& q) {
     const float* p = q.p;
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-                                       p[9], p[10], p[11], p[12], p[13]);
+    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
+                                       p[8], p[9], p[10], p[11], p[12], p[13]);
 }
 
-bool Every(int f, int n) { return f % n == 0; }
+bool Every(int f, int n) {
+    return f % n == 0;
+}
 
 template <class T>
 constexpr cBossBase::Action Step(void (T::*step)()) {
@@ -236,7 +242,9 @@ void cCrystalBoss::Init() {
 
 // The counter runs from creation, also while the crystal waits off screen, so one that was
 // kept waiting fights as soon as the view reaches it.
-void cCrystalBoss::Update() { StageBossUpdate(m_table.secondEntryVariant, ActionOf(&cCrystalBoss::Entry2)); }
+void cCrystalBoss::Update() {
+    StageBossUpdate(m_table.secondEntryVariant, ActionOf(&cCrystalBoss::Entry2));
+}
 
 cBossBase::Action cCrystalBoss::FirstAction() const {
     for (int i = 0; i < m_table.attackCount; ++i) {
@@ -280,7 +288,9 @@ void cCrystalBoss::Entry2() {
     EntryProtocol(kSecondEntry, attack, settle, quickStart);
 }
 
-void cCrystalBoss::Dying() { DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared)); }
+void cCrystalBoss::Dying() {
+    DyingProtocol(kDyingFrames, ActionOf(&cBossBase::FinishShared));
+}
 
 bool cCrystalBoss::PlainEnd(bool clearField) {
     if (hp > 0.0f && stockTimer > 0) return false;
@@ -302,16 +312,27 @@ bool cCrystalBoss::FlyAwayEnd() {
     return true;
 }
 
-void cCrystalBoss::Hold() { g_Camera.scrollLock = 1; }
+void cCrystalBoss::Hold() {
+    g_Camera.scrollLock = 1;
+}
 
 void cCrystalBoss::Patrol(bool clearField) {
     invincible = false;
     switch (state) {
-    case 0: x -= 2.0f; break;
-    case 1: y -= 2.0f; break;
-    case 2: x += 2.0f; break;
-    case 3: y += 2.0f; break;
-    default: break;
+        case 0:
+            x -= 2.0f;
+            break;
+        case 1:
+            y -= 2.0f;
+            break;
+        case 2:
+            x += 2.0f;
+            break;
+        case 3:
+            y += 2.0f;
+            break;
+        default:
+            break;
     }
     // In this order, each test seeing the last one's turn.
     if (state == 0 && x <= CamX() + 120.0f) state = 1;
@@ -337,8 +358,8 @@ void cCrystalBoss::Draw() {
                        0xFFFFFFFFu, 0);
     const uint32_t glow = (static_cast<uint32_t>(glowAlpha & 0xFF) << 24) | 0x00FFFFFFu;
     EnqueueDrawCommand(GetImageGroup(kGlowSheet), {1562, 0, 289, 386},
-                       {prevX - 144.0f - CamX(), prevY - 193.0f - CamY(), 289, 386}, kGlowDepth, 0, 0.5f, 0.5f, glow,
-                       0);
+                       {prevX - 144.0f - CamX(), prevY - 193.0f - CamY(), 289, 386}, kGlowDepth, 0, 0.5f,
+                       0.5f, glow, 0);
 }
 
 // The first crystal: a hold, or the sweep down and up the arena.
@@ -353,45 +374,46 @@ void Boss_1stCrystal::ActionB() {
     invincible = false;
     const float top = g_StageStatus.waveAnchorY - 900.0f, bottom = g_StageStatus.waveAnchorY + 900.0f;
     switch (state) {
-    case 0:
-        Approach(g_Player.posX, 80.0f, 3.0f);
-        if (Every(timer, 22)) Bullet(prevX, prevY - 2.0f, 24, 1.5f, RandRange(8384, 24384));
-        if (timer >= 300) {
-            state = 1;
-            timer = 0;
-            vy = 0.0f;
-        }
-        break;
-    case 1:
-        // The speed grows in double precision, as the sweep always did.
-        if (vy <= 7.0f) vy = static_cast<float>(static_cast<double>(vy) + 0.1);
-        y += vy;
-        if (y >= bottom) {
-            state = 2;
-            timer = 0;
-            vy = 0.0f;
-        }
-        break;
-    case 2:
-        Approach(g_Player.posX, bottom, 3.0f);
-        if (Every(timer, 14)) Bullet(prevX, prevY - 2.0f, 22, 1.8f, RandRange(-25384, -7384));
-        if (timer >= 300) {
-            state = 3;
-            timer = 0;
-            vy = 0.0f;
-            AddDamageFactor(0.1f);
-        }
-        break;
-    case 3:
-        if (vy >= -7.0f) vy = static_cast<float>(static_cast<double>(vy) - 0.1);
-        y += vy;
-        if (y <= top) {
-            state = 0;
-            timer = 0;
-            vy = 0.0f;
-        }
-        break;
-    default: break;
+        case 0:
+            Approach(g_Player.posX, 80.0f, 3.0f);
+            if (Every(timer, 22)) Bullet(prevX, prevY - 2.0f, 24, 1.5f, RandRange(8384, 24384));
+            if (timer >= 300) {
+                state = 1;
+                timer = 0;
+                vy = 0.0f;
+            }
+            break;
+        case 1:
+            // The speed grows in double precision, as the sweep always did.
+            if (vy <= 7.0f) vy = static_cast<float>(static_cast<double>(vy) + 0.1);
+            y += vy;
+            if (y >= bottom) {
+                state = 2;
+                timer = 0;
+                vy = 0.0f;
+            }
+            break;
+        case 2:
+            Approach(g_Player.posX, bottom, 3.0f);
+            if (Every(timer, 14)) Bullet(prevX, prevY - 2.0f, 22, 1.8f, RandRange(-25384, -7384));
+            if (timer >= 300) {
+                state = 3;
+                timer = 0;
+                vy = 0.0f;
+                AddDamageFactor(0.1f);
+            }
+            break;
+        case 3:
+            if (vy >= -7.0f) vy = static_cast<float>(static_cast<double>(vy) - 0.1);
+            y += vy;
+            if (y <= top) {
+                state = 0;
+                timer = 0;
+                vy = 0.0f;
+            }
+            break;
+        default:
+            break;
     }
     PlainEnd(false);
 }
@@ -440,7 +462,8 @@ void Boss_3rdCrystal::ActionA() {
     Approach(800.0f, 300.0f, 1.0f);
     if (Every(timer, 600)) {
         const int a = AngleToPlayer();
-        for (const int offset : {0, 3000, -3000, 8000, -8000}) Bullet(prevX, prevY - 2.0f, 24, 0.5f, a + offset);
+        for (const int offset : {0, 3000, -3000, 8000, -8000})
+            Bullet(prevX, prevY - 2.0f, 24, 0.5f, a + offset);
     }
     PlainEnd(true);
 }
@@ -485,7 +508,8 @@ void Boss_3rdCrystal::ActionC() {
     struct stRain {
         int upTo, interval, kind;
     };
-    static constexpr stRain kRain[] = {{600, 50, 5}, {1200, 45, 6}, {1800, 40, 7}, {2400, 50, 8}, {3000, 35, 2}};
+    static constexpr stRain kRain[] = {
+        {600, 50, 5}, {1200, 45, 6}, {1800, 40, 7}, {2400, 50, 8}, {3000, 35, 2}};
     int interval = 30, bulletKind = 21;
     for (const stRain& r : kRain) {
         if (timer <= r.upTo) {
@@ -602,7 +626,9 @@ void Boss_5thCrystal::ActionA() {
     PlainEnd(false);
 }
 
-void Boss_5thCrystal::ActionB() { Patrol(true); }
+void Boss_5thCrystal::ActionB() {
+    Patrol(true);
+}
 
 // The sixth crystal: a hold that pays fewer gems, or the patrol; neither clears the field.
 Boss_6thCrystal::Boss_6thCrystal() : cCrystalBoss(kSixth) {}
@@ -620,7 +646,9 @@ void Boss_6thCrystal::ActionA() {
     PlainEnd(false);
 }
 
-void Boss_6thCrystal::ActionB() { Patrol(false); }
+void Boss_6thCrystal::ActionB() {
+    Patrol(false);
+}
 
 bool RegisterCrystalBosses() {
     bool ok = RegisterBossKind<Boss_1stCrystal>(271);

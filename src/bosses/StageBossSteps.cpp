@@ -55,8 +55,8 @@ constexpr int kPatrolRowCount = static_cast<int>(sizeof(kPatrolRows) / sizeof(kP
 
 void Spawn(const stPatrolCall& c) {
     const auto& p = c.params;
-    g_CharacterManager.CreateMapObject(g_Camera.scrollX + c.dx, g_Camera.scrollY + c.dy, c.kind, c.mode, p[0], p[1],
-                                       p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(g_Camera.scrollX + c.dx, g_Camera.scrollY + c.dy, c.kind, c.mode, p[0],
+                                       p[1], p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 constexpr int kBallSheet = 34;
@@ -100,8 +100,8 @@ void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float
     for (const float v : params) {
         if (i < 13) p[i++] = v;
     }
-    g_CharacterManager.CreateMapObject(x, y, kind, mode, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
-                                       p[10], p[11], p[12], 1.0f);
+    g_CharacterManager.CreateMapObject(x, y, kind, mode, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+                                       p[9], p[10], p[11], p[12], 1.0f);
 }
 
 void Bounce(cBossBase& b, float step) {
@@ -128,24 +128,24 @@ void Variant3Slide(cBossBase& b) {
 void RectPatrol(cBossBase& b, int rows) {
     b.invincible = false;
     switch (b.work13) {
-    case 0:
-        b.x -= 2.0f;
-        if (b.x <= g_Camera.scrollX + 120.0f) b.work13 = 1;
-        break;
-    case 1:
-        b.y -= 2.0f;
-        if (b.y <= g_Camera.scrollY + 120.0f) b.work13 = 2;
-        break;
-    case 2:
-        b.x += 2.0f;
-        if (b.x >= g_Camera.scrollX + 900.0f) b.work13 = 3;
-        break;
-    case 3:
-        b.y += 2.0f;
-        if (b.y >= g_Camera.scrollY + 620.0f) b.work13 = 0;
-        break;
-    default:
-        break;
+        case 0:
+            b.x -= 2.0f;
+            if (b.x <= g_Camera.scrollX + 120.0f) b.work13 = 1;
+            break;
+        case 1:
+            b.y -= 2.0f;
+            if (b.y <= g_Camera.scrollY + 120.0f) b.work13 = 2;
+            break;
+        case 2:
+            b.x += 2.0f;
+            if (b.x >= g_Camera.scrollX + 900.0f) b.work13 = 3;
+            break;
+        case 3:
+            b.y += 2.0f;
+            if (b.y >= g_Camera.scrollY + 620.0f) b.work13 = 0;
+            break;
+        default:
+            break;
     }
     const int used = rows < kPatrolRowCount ? rows : kPatrolRowCount;
     for (int r = 0; r < used; ++r) {
@@ -203,7 +203,9 @@ void SecondEntryMove(cBossBase& b) {
     if (b.y >= g_Camera.scrollY + 150.0f) b.y -= 2.0f;
 }
 
-bool SecondEntryHigh(const cBossBase& b) { return b.y <= g_Camera.scrollY + 160.0f; }
+bool SecondEntryHigh(const cBossBase& b) {
+    return b.y <= g_Camera.scrollY + 160.0f;
+}
 
 void SnowflakeRow(cBossBase& b) {
     if (b.work13 == 0) {

@@ -31,17 +31,23 @@ bool cWorldBoss::InIntroView() const {
     const float camX = g_Camera.scrollX;
     const float camY = g_Camera.scrollY;
     const float half = static_cast<float>(halfHeight);
-    return prevX >= camX - kIntroMargin && prevX < camX + kIntroRight - static_cast<float>(g_StageStatus.hudWidth) &&
+    return prevX >= camX - kIntroMargin &&
+           prevX < camX + kIntroRight - static_cast<float>(g_StageStatus.hudWidth) &&
            prevY >= camY - half - kIntroMargin && prevY < camY + kIntroBottom + half;
 }
 
 cBossBase::Action cWorldBoss::PhaseOfVariant(Action p0, Action p1, Action p2, Action p3) const {
     switch (mode) {
-    case 0: return p0;
-    case 1: return p1;
-    case 2: return p2;
-    case 3: return p3;
-    default: return {};
+        case 0:
+            return p0;
+        case 1:
+            return p1;
+        case 2:
+            return p2;
+        case 3:
+            return p3;
+        default:
+            return {};
     }
 }
 
@@ -58,7 +64,9 @@ void cWorldBoss::StartWorldFight(Action next, int talk, bool setNoDamage) {
     Bind(next);
 }
 
-bool cWorldBoss::FightOver() const { return hp <= 0.0f || stockTimer <= 0; }
+bool cWorldBoss::FightOver() const {
+    return hp <= 0.0f || stockTimer <= 0;
+}
 
 void cWorldBoss::ClearField() {
     g_CharacterManager.ClearEnemyBullets();
@@ -67,8 +75,8 @@ void cWorldBoss::ClearField() {
 
 void cWorldBoss::DropLifeUp() {
     const int toPlayer = AngleToPlayer();
-    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 void cWorldBoss::SettleStock() {

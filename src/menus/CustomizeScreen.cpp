@@ -64,18 +64,30 @@ REGISTER_STATE_RESET(ResetCustomize);
 
 // Slot values come from "save.dat" and may hold any int or float: steps, limits and marks are
 // taken in 64 bits or double and stored saturated.
-int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-float SaturateFloat(double v) { return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX))); }
+int Saturate(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+float SaturateFloat(double v) {
+    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
 // A move speed or range that is not a number reads as the base speed / no range.
-double Finite(float v, double fallback) { return std::isfinite(v) ? static_cast<double>(v) : fallback; }
+double Finite(float v, double fallback) {
+    return std::isfinite(v) ? static_cast<double>(v) : fallback;
+}
 
-int Slot() { return CurrentSlotOrFirst(); }
+int Slot() {
+    return CurrentSlotOrFirst();
+}
 
 // How far a value may leave its base either way. A negative range (a damaged "save.dat") reads
 // as none: taken as it stands it would put the lower limit above the upper one, and a step would
 // throw the value to the far end.
-int64_t RotationRange(int slot) { return std::max<int64_t>(g_SaveData.m_RotationRange[slot], 0); }
-double MoveRange(int slot) { return std::max(Finite(g_SaveData.m_MoveRange[slot], 0.0), 0.0); }
+int64_t RotationRange(int slot) {
+    return std::max<int64_t>(g_SaveData.m_RotationRange[slot], 0);
+}
+double MoveRange(int slot) {
+    return std::max(Finite(g_SaveData.m_MoveRange[slot], 0.0), 0.0);
+}
 
 void StepRotation(int dir) {
     int& speed = g_SaveData.m_RotationSpeed[Slot()];
@@ -105,14 +117,21 @@ void StepRow(int row, int dir) {
     cSaveData& d = g_SaveData;
     const int s = Slot();
     switch (row) {
-        case 0: StepRotation(dir); break;
-        case 1: StepMoveSpeed(dir); break;
-        case 2: StepWithin(d.m_MaxHp[s], dir, 1, static_cast<int64_t>(d.m_MaxHpBought[s]) + kBaseMaxHp); break;
+        case 0:
+            StepRotation(dir);
+            break;
+        case 1:
+            StepMoveSpeed(dir);
+            break;
+        case 2:
+            StepWithin(d.m_MaxHp[s], dir, 1, static_cast<int64_t>(d.m_MaxHpBought[s]) + kBaseMaxHp);
+            break;
         case 3:
             StepWithin(d.m_MaxTension[s], dir, kMinMaxTension,
                        static_cast<int64_t>(d.m_MaxTensionBought[s]) + kMinMaxTension);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -129,7 +148,8 @@ void StepStyle(int dir) {
 }
 
 void Sprite(float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh) {
-    EnqueueSprite(kCustomizeGroup, stDrawRect{sx, sy, sw, sh}, stDrawRect{dx, dy, dw, dh}, kPanelDepth, kWhite);
+    EnqueueSprite(kCustomizeGroup, stDrawRect{sx, sy, sw, sh}, stDrawRect{dx, dy, dw, dh}, kPanelDepth,
+                  kWhite);
 }
 
 float GaugeX(double x) {
@@ -213,7 +233,8 @@ stGaugeMarks CustomizeGauge(int row) {
     switch (row) {
         case 0: {
             const int64_t range = RotationRange(s);
-            knob = std::min<double>(337 + (static_cast<int64_t>(d.m_RotationSpeed[s]) - kBaseRotationSpeed) / 2, 637);
+            knob = std::min<double>(
+                337 + (static_cast<int64_t>(d.m_RotationSpeed[s]) - kBaseRotationSpeed) / 2, 637);
             upper = static_cast<double>(337 + range / 2);
             lower = static_cast<double>(337 - range / 2);
             break;
@@ -235,7 +256,8 @@ stGaugeMarks CustomizeGauge(int row) {
             upper = 337 + 5.0 * d.m_MaxTensionBought[s];
             lower = 337;
             break;
-        default: break;
+        default:
+            break;
     }
     return {GaugeX(knob), GaugeX(upper), GaugeX(lower)};
 }

@@ -10,8 +10,8 @@ constexpr int kCustomizeRows = 5;
 constexpr int kStickStyleCount = 6;
 
 // Kept for the whole run.
-extern int g_CustomizeRow;    // 0 rotation, 1 move speed, 2 MAX HP, 3 MAX tension, 4 style
-extern int g_CustomizeStyle;  // the style shown as chosen, 0..5
+extern int g_CustomizeRow;     // 0 rotation, 1 move speed, 2 MAX HP, 3 MAX tension, 4 style
+extern int g_CustomizeStyle;   // the style shown as chosen, 0..5
 extern int g_CustomizeRepeat;  // frames left or right has been held
 extern int g_CustomizeMarker;  // the pulsing row marker, 0..23
 extern uint8_t g_CustomizeMarkerRising;

@@ -78,7 +78,7 @@ const char16_t* const kPrompts[kKeyConfigActions] = {
 constexpr int kPromptX = 150;
 
 // Where the pointer sits on the panel's pad picture, by step (the directions share one).
-constexpr float kPointerPos[kKeyConfigActions][2] = {{927, 576},  {927, 576},  {927, 576}, {927, 576},
+constexpr float kPointerPos[kKeyConfigActions][2] = {{927, 576},  {927, 576},  {927, 576},  {927, 576},
                                                      {1107, 574}, {1085, 594}, {1087, 516}, {925, 516},
                                                      {1066, 574}, {1025, 579}};
 
@@ -87,9 +87,13 @@ bool g_keyAccepted = false;
 
 REGISTER_STATE_RESET(ResetKeyConfigLayout);
 
-bool PadActive(int pad) { return pad >= 0 && pad < kMaxInputPads && pad < g_PadCount && g_PadRawBits[pad] != 0; }
+bool PadActive(int pad) {
+    return pad >= 0 && pad < kMaxInputPads && pad < g_PadCount && g_PadRawBits[pad] != 0;
+}
 
-bool PadNewlyActive(int pad) { return PadActive(pad) && !g_KeyConfig.padWasActive[pad]; }
+bool PadNewlyActive(int pad) {
+    return PadActive(pad) && !g_KeyConfig.padWasActive[pad];
+}
 
 // This frame's next new key, or kNoKey; one is taken per frame.
 int ReadNewKey() {
@@ -143,8 +147,10 @@ bool StepMenu() {
             Leave();
             return true;
         }
-        if (k.menuRow == 1) k.mode = eKeyConfigMode::ConfirmDefaults;
-        else k.capturing = true;
+        if (k.menuRow == 1)
+            k.mode = eKeyConfigMode::ConfirmDefaults;
+        else
+            k.capturing = true;
     } else if (k.menuRow == 0 && IsRightOnly()) {
         k.capturing = true;
     } else if (pressed & Button::CANCEL) {
@@ -247,9 +253,12 @@ void CapturePadButton() {
 
 void StepCapture() {
     auto& k = g_KeyConfig;
-    if (k.step == 0) CaptureDevice();
-    else if (g_KeyboardEnabled[0]) CaptureKey();
-    else CapturePadButton();
+    if (k.step == 0)
+        CaptureDevice();
+    else if (g_KeyboardEnabled[0])
+        CaptureKey();
+    else
+        CapturePadButton();
     if (k.capturing && k.step >= kKeyConfigActions) FinishCapture();
 }
 
@@ -257,7 +266,9 @@ uint32_t TextColour() {
     return (static_cast<uint32_t>(std::clamp(g_KeyConfig.textAlpha, 0, 255)) << 24) | kTextRgb;
 }
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 void QueueConfig(const stDrawRect& source, const stDrawRect& destination, uint16_t depth, uint32_t colour) {
     EnqueueSprite(kConfigGroup, source, destination, depth, colour);
@@ -339,8 +350,9 @@ void DrawKeyConfig() {
         const float barY = static_cast<float>(421 + 120 * k.menuRow);
         QueueConfig({0, 1015, 372, 21}, {197, barY, 372, 21}, kOverlayDepth, pulseAlpha);
         const float markerSourceY = k.menuRow == 0 ? 102.0f : 133.0f;
-        QueueConfig({0, markerSourceY, 57, 31}, {70, static_cast<float>(202 + 99 * k.menuRow - halfPulse), 57, pulse},
-                    kOverlayDepth, kWhite);
+        QueueConfig({0, markerSourceY, 57, 31},
+                    {70, static_cast<float>(202 + 99 * k.menuRow - halfPulse), 57, pulse}, kOverlayDepth,
+                    kWhite);
     }
 
     const int rows = k.capturing ? std::clamp(k.step, 0, kKeyConfigActions) : kKeyConfigActions;
@@ -351,8 +363,8 @@ void DrawKeyConfig() {
         QueueConfig({46, 960, 759, 55}, {870, rowY + 6, 626, 47}, kOverlayDepth, pulseAlpha);
         QueueConfig({0, 164, 57, 31}, {600, static_cast<float>(169 + 35 * k.step - halfPulse), 57, pulse},
                     kOverlayDepth, kWhite);
-        QueueConfig({36, 196, 48, 48}, {kPointerPos[k.step][0], kPointerPos[k.step][1], 48, 48}, kOverlayDepth,
-                    kWhite);
+        QueueConfig({36, 196, 48, 48}, {kPointerPos[k.step][0], kPointerPos[k.step][1], 48, 48},
+                    kOverlayDepth, kWhite);
         Velmora::DrawFontText(0, kPrompts[k.step], kPromptX, 670, kTextDepth, TextColour());
     }
 
@@ -361,7 +373,8 @@ void DrawKeyConfig() {
         QueueConfig({1443, 653, 343, 209}, {500, 221, 343, 209}, kOverlayDepth, kWhite);
         StepPulse(k.dialogPulse, k.dialogPulseRising, 3, 69);
         const float width = static_cast<float>(k.dialogPulse);
-        QueueConfig({1786, 653, 69, 50}, {static_cast<float>(561 + 210 * k.step - k.dialogPulse / 2), 320, width, 50},
+        QueueConfig({1786, 653, 69, 50},
+                    {static_cast<float>(561 + 210 * k.step - k.dialogPulse / 2), 320, width, 50},
                     kOverlayDepth, kSelectorColour);
     } else if (k.mode == eKeyConfigMode::DefaultsRestored) {
         QueueDialog();

@@ -22,7 +22,8 @@ void StepMenuMarker(int& size, uint8_t& growing) {
 }
 
 void DrawMenuNumber(int font, int64_t value, int x, int y, int depth) {
-    if (font < 0 || font >= static_cast<int>(Velmora::g_FontSprites.size()) || !Velmora::g_FontSprites[font]) return;
+    if (font < 0 || font >= static_cast<int>(Velmora::g_FontSprites.size()) || !Velmora::g_FontSprites[font])
+        return;
     char digits[24];
     std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
     const std::u16string text(digits, digits + std::char_traits<char>::length(digits));

@@ -30,7 +30,9 @@ constexpr int kVolumeStep = 5;
 constexpr int kTalkingFaceFrames = 5;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-void ResetOptionsScreen() { g_OptionsScreen = {}; }
+void ResetOptionsScreen() {
+    g_OptionsScreen = {};
+}
 REGISTER_STATE_RESET(ResetOptionsScreen);
 
 // The window-size row's choices in their order on screen.
@@ -67,7 +69,9 @@ void StepVolume(int& volume, int direction) {
     if (direction > 0 && volume <= 100 - kVolumeStep) volume += kVolumeStep;
 }
 
-float Gain(int volume) { return VolumeGain(volume); }
+float Gain(int volume) {
+    return VolumeGain(volume);
+}
 
 void ApplyChosenSize() {
     const stScreenModeWindow& chosen = ChosenWindow();
@@ -97,7 +101,8 @@ void StepRowAction(int row, int direction) {
             break;
         }
         case kSizeRow:
-            g_OptionsScreen.pendingMode = (g_OptionsScreen.pendingMode + direction + kSizeChoiceCount) % kSizeChoiceCount;
+            g_OptionsScreen.pendingMode =
+                (g_OptionsScreen.pendingMode + direction + kSizeChoiceCount) % kSizeChoiceCount;
             break;
         default:
             break;
@@ -150,8 +155,10 @@ void UpdateOptions() {
     }
 
     if (!wrappedUp) {
-        if (IsRightOnly()) StepRowAction(o.row, 1);
-        else if (IsMenuLeftOnly()) StepRowAction(o.row, -1);
+        if (IsRightOnly())
+            StepRowAction(o.row, 1);
+        else if (IsMenuLeftOnly())
+            StepRowAction(o.row, -1);
     }
 
     if ((decide && o.row == kBackRow) || cancel) {
@@ -176,8 +183,10 @@ void DrawOptions() {
     StepPulse(o.arrowSize, o.arrowGrowing, 2, 31);
     const float arrowSourceY = (o.row == 0 || o.row == kBackRow) ? 102.0f : 133.0f;
     const float arrowY = static_cast<float>(192 + 99 * o.row - o.arrowSize / 2);
-    QueueConfig({0, arrowSourceY, 57, 31}, {100, arrowY, 57, static_cast<float>(o.arrowSize)}, kOnPanelDepth, kWhite);
+    QueueConfig({0, arrowSourceY, 57, 31}, {100, arrowY, 57, static_cast<float>(o.arrowSize)}, kOnPanelDepth,
+                kWhite);
 
     // The strip holds a label per stored code; the choice shows the one it would store.
-    QueueConfig({135, static_cast<float>(455 + 38 * ChosenCode()), 437, 38}, {440, 470, 437, 38}, kOnPanelDepth, kWhite);
+    QueueConfig({135, static_cast<float>(455 + 38 * ChosenCode()), 437, 38}, {440, 470, 437, 38},
+                kOnPanelDepth, kWhite);
 }

@@ -28,12 +28,18 @@ constexpr int kDeleteButton = 4;
 // Turning angle of the cursor rings, kept modulo 65536.
 int g_cursorRingAngle = 0;
 
-void ResetSaveSlotScreen() { g_cursorRingAngle = 0; }
+void ResetSaveSlotScreen() {
+    g_cursorRingAngle = 0;
+}
 REGISTER_STATE_RESET(ResetSaveSlotScreen);
 
-bool SlotUsed(int slot) { return slot >= 0 && slot < kSaveSlotCount && g_SaveData.m_Used[slot] >= 1; }
+bool SlotUsed(int slot) {
+    return slot >= 0 && slot < kSaveSlotCount && g_SaveData.m_Used[slot] >= 1;
+}
 
-bool Pressed(ButtonMask b) { return (g_InputState[0].pressed & b) != 0; }
+bool Pressed(ButtonMask b) {
+    return (g_InputState[0].pressed & b) != 0;
+}
 
 void MoveCursorTo(int cursor) {
     g_Title.slotCursor = cursor;
@@ -106,7 +112,9 @@ void StepChoose() {
 }
 }  // namespace
 
-int SlotWheelPosition(int cursor) { return -8000 + 8000 * cursor; }
+int SlotWheelPosition(int cursor) {
+    return -8000 + 8000 * cursor;
+}
 
 void MoveSaveSlotCursor() {
     auto& t = g_Title;
@@ -216,7 +224,8 @@ void UpdateSaveSlotScreen() {
 }
 
 namespace {
-void QueueSlotSprite(float sx, float sy, float w, float h, float dx, float dy, uint32_t colour, int angle = 0) {
+void QueueSlotSprite(float sx, float sy, float w, float h, float dx, float dy, uint32_t colour,
+                     int angle = 0) {
     QueueTitleSprite(kSaveSetGroup, sx, sy, w, h, dx, dy, kSlotDepth, colour, angle);
 }
 
@@ -266,13 +275,15 @@ void DrawSaveSlotScreen() {
         }
     }
     const uint32_t fade = WhiteWithAlpha(t.slotFade);
-    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY, kStickDepth,
-                     0xFFFFFFFFu, t.ringAngle);
+    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY,
+                     kStickDepth, 0xFFFFFFFFu, t.ringAngle);
     for (int i = 0; i < 3; ++i) {
         const float o = static_cast<float>(t.panelOffset[i]);
         QueueSlotSprite(283, 150.0f * i, 525, 118, o + 210, 159.0f + 150.0f * i, fade);
-        if (SlotUsed(i)) QueueSlotSprite(809, 314, 501, 65, o + 230, 206.0f + 150.0f * i, fade);
-        else QueueSlotSprite(0, 259, 274, 53, o + 400, 219.0f + 150.0f * i, fade);
+        if (SlotUsed(i))
+            QueueSlotSprite(809, 314, 501, 65, o + 230, 206.0f + 150.0f * i, fade);
+        else
+            QueueSlotSprite(0, 259, 274, 53, o + 400, 219.0f + 150.0f * i, fade);
     }
     QueueSlotSprite(282, 419, 262, 144, 190, 470, fade);
     QueueSlotSprite(544, 419, 262, 144, 400, 530, fade);
@@ -297,7 +308,8 @@ void DrawSaveSlotScreen() {
         QueueSlotSprite(1396, static_cast<float>(kDialogTextY[s]), 494, 87, 555, 290, fade);
         if (s == eSaveSlotState::DeleteConfirm || s == eSaveSlotState::CopyConfirm) {
             QueueSlotSprite(1396, 488, 494, 87, 555, 420, 0xFFFFFFFFu);
-            QueueSlotSprite(0, 97, 130, 130, 585.0f + 320.0f * t.confirmChoice, 400, 0xFFFFFFFFu, g_cursorRingAngle);
+            QueueSlotSprite(0, 97, 130, 130, 585.0f + 320.0f * t.confirmChoice, 400, 0xFFFFFFFFu,
+                            g_cursorRingAngle);
         }
     }
     static constexpr int kHelpY[8] = {105, 70, 70, 70, 0, 35, 35, 35};

@@ -91,8 +91,12 @@ constexpr stStockRow kStock[2][kShopRows] = {
 
 // Slot values come from "save.dat" and may sit at any int: sums are taken in 64 bits and
 // stored saturated.
-int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-void AddSaturated(int& value, int64_t n) { value = Saturate(value + n); }
+int Saturate(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+void AddSaturated(int& value, int64_t n) {
+    value = Saturate(value + n);
+}
 
 void Sprite(float sx, float sy, float w, float h, float dx, float dy, uint32_t colour = 0xFFFFFFFFu) {
     EnqueueSprite(kShopGroup, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, kShopDepth, colour);
@@ -102,14 +106,20 @@ void DrawPanel(int x, int alpha) {
     Sprite(0, 0, 781, 720, static_cast<float>(x), 0, MenuWhiteAlpha(alpha));
 }
 
-bool SoldOut(int good) { return good >= 1 && ShopPurchaseCount(good) >= kShopSoldOutCount; }
+bool SoldOut(int good) {
+    return good >= 1 && ShopPurchaseCount(good) >= kShopSoldOutCount;
+}
 
 void ApplyGood(int good) {
     cSaveData& d = g_SaveData;
     const int s = CurrentSlotOrFirst();
     switch (good) {
-        case 1: AddLives(1); break;
-        case 2: AddLives(10); break;
+        case 1:
+            AddLives(1);
+            break;
+        case 2:
+            AddLives(10);
+            break;
         case 3:
         case 4:
         case 5:
@@ -125,17 +135,28 @@ void ApplyGood(int good) {
             break;
         }
         case 9:
-        case 10: d.m_MoveRange[s] += 2.0f; break;
-        case 11: d.m_MoveRange[s] += 3.0f; break;
-        case 12: AddSaturated(d.m_RotationRange[s], 200); break;
-        case 13: AddSaturated(d.m_RotationRange[s], 300); break;
-        case 14: AddSaturated(d.m_RotationRange[s], 400); break;
+        case 10:
+            d.m_MoveRange[s] += 2.0f;
+            break;
+        case 11:
+            d.m_MoveRange[s] += 3.0f;
+            break;
+        case 12:
+            AddSaturated(d.m_RotationRange[s], 200);
+            break;
+        case 13:
+            AddSaturated(d.m_RotationRange[s], 300);
+            break;
+        case 14:
+            AddSaturated(d.m_RotationRange[s], 400);
+            break;
         case 17:
         case 18:
             AddSaturated(d.m_Flags[s][eSaveFlag::StickStyle0 + (good == 17 ? 3 : 4)], 1);
             d.m_Purchases[s][good] = kShopSoldOutCount;
             break;
-        default: break;
+        default:
+            break;
     }
     if (good >= 3 && good <= 14) AddSaturated(d.m_Purchases[s][good], 1);
 }
@@ -148,7 +169,8 @@ void InitShopManager() {
     m.frames = 0;
     m.shop = 0;
     m.cursor = 0;
-    for (int i = 0; i < kShopGoodSlots; ++i) m.goods[i] = m.priceGem1[i] = m.priceGem2[i] = m.priceGem3[i] = 0;
+    for (int i = 0; i < kShopGoodSlots; ++i)
+        m.goods[i] = m.priceGem1[i] = m.priceGem2[i] = m.priceGem3[i] = 0;
     m.update = [] { g_ShopManager.Open(); };
     m.draw = [] { DrawShopOpening(); };
 }
@@ -159,7 +181,9 @@ int ShopPurchaseCount(int good) {
     return g_SaveData.m_Purchases[CurrentSlotOrFirst()][good];
 }
 
-const char16_t* GetShopItemName(int good) { return good >= 0 && good < kGoodCount ? kGoods[good].name : u""; }
+const char16_t* GetShopItemName(int good) {
+    return good >= 0 && good < kGoodCount ? kGoods[good].name : u"";
+}
 
 const char16_t* GetShopItemDescription(int good) {
     return good >= 0 && good < kGoodCount ? kGoods[good].description : u"";
@@ -244,10 +268,12 @@ void cShopManager::Draw() {
 
     // An empty row shows nothing, nor a description when the cursor is on it.
     const int selected = cursor >= 0 && cursor < kShopGoodSlots ? goods[cursor] : 0;
-    if (selected != 0) Velmora::DrawFontText(1, GetShopItemDescription(selected), 370, 481, kShopDepth, 0xFFFFFFFFu);
+    if (selected != 0)
+        Velmora::DrawFontText(1, GetShopItemDescription(selected), 370, 481, kShopDepth, 0xFFFFFFFFu);
     for (int row = 0; row < kShopRows; ++row) {
         const int y = 180 + kRowPitch * row;
-        if (goods[row] != 0) Velmora::DrawFontText(1, GetShopItemName(goods[row]), 350, y, kShopDepth, 0xFFFFFFFFu);
+        if (goods[row] != 0)
+            Velmora::DrawFontText(1, GetShopItemName(goods[row]), 350, y, kShopDepth, 0xFFFFFFFFu);
         DrawShopPrices(row, y);
     }
     // 120 apart, so a six-figure count keeps clear of the next gem's icon.

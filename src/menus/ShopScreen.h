@@ -19,7 +19,7 @@ public:
     // Frames of the current step; the hub adds one before the step and one before the
     // drawing, so it grows by two a frame.
     int frames = 0;
-    int shop = 0;  // the shop panel's number: 0 and 1 have goods, any other none
+    int shop = 0;                    // the shop panel's number: 0 and 1 have goods, any other none
     int goods[kShopGoodSlots] = {};  // 0: an empty row
     int priceGem1[kShopGoodSlots] = {};
     int priceGem2[kShopGoodSlots] = {};

@@ -34,7 +34,8 @@
 #include "stage/StageStatus.h"
 
 // Never destroyed, like the title's list: exit() may come while other tables are gone.
-Velmora::Resource::AsyncLoadResourceList& g_StageSelectLoadList = *new Velmora::Resource::AsyncLoadResourceList;
+Velmora::Resource::AsyncLoadResourceList& g_StageSelectLoadList =
+    *new Velmora::Resource::AsyncLoadResourceList;
 Velmora::Resource::AsyncLoadResourceList& g_StageSelectBackgroundList =
     *new Velmora::Resource::AsyncLoadResourceList;
 
@@ -110,9 +111,13 @@ void ResetStageSelectScene() {
 }
 REGISTER_STATE_RESET(ResetStageSelectScene);
 
-int SlotBestLevel() { return g_SaveData.m_BestLevel[CurrentSlotOrFirst()]; }
+int SlotBestLevel() {
+    return g_SaveData.m_BestLevel[CurrentSlotOrFirst()];
+}
 
-uint32_t WhiteAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
+uint32_t WhiteAlpha(int alpha) {
+    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
+}
 
 void Sprite(int group, float sx, float sy, float w, float h, float dx, float dy, uint16_t depth,
             uint32_t colour = kWhite) {
@@ -162,7 +167,9 @@ void UnlockStickStyles() {
     }
 }
 
-bool Pressed(ButtonMask b) { return (g_InputState[0].pressed & b) != 0; }
+bool Pressed(ButtonMask b) {
+    return (g_InputState[0].pressed & b) != 0;
+}
 
 void StepWalking() {
     stStageSelect& h = g_StageSelect;
@@ -285,8 +292,8 @@ void DrawMenu() {
     Sprite(kSubmenuGroup, 0, 297, 1085, 257, x, 128, kFrontDepth);
     Sprite(kSubmenuGroup, 1085, 555, 1087, 121, x, 128, kFrontDepth);
     Sprite(kSubmenuGroup, 0, 799, 1087, 128, x, 243, kFrontDepth);
-    Sprite(kSubmenuGroup, 1086, 255.0f + 64.0f * h.menuCursor, 574, 64, x + 231.0f, 247.0f + 72.0f * h.menuCursor,
-           kFrontDepth);
+    Sprite(kSubmenuGroup, 1086, 255.0f + 64.0f * h.menuCursor, 574, 64, x + 231.0f,
+           247.0f + 72.0f * h.menuCursor, kFrontDepth);
 }
 
 void DrawLevelSelect() {
@@ -314,12 +321,14 @@ void PlaceWorldMapPanels() {
         float x, y;
         int kind, variant;
     };
-    static constexpr stPanel kPanels[] = {
-        {200.0f, 200.0f, 503, 0}, {550.0f, 300.0f, 500, 1}, {400.0f, 500.0f, 502, 0}, {700.0f, 500.0f, 502, 1}};
+    static constexpr stPanel kPanels[] = {{200.0f, 200.0f, 503, 0},
+                                          {550.0f, 300.0f, 500, 1},
+                                          {400.0f, 500.0f, 502, 0},
+                                          {700.0f, 500.0f, 502, 1}};
     g_CharacterManager.mapObjects.clear();
     for (const stPanel& p : kPanels) {
-        cEnemyObjectBase* panel =
-            g_CharacterManager.CreateMapObject(p.x, p.y, p.kind, p.variant, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        cEnemyObjectBase* panel = g_CharacterManager.CreateMapObject(p.x, p.y, p.kind, p.variant, 0, 0, 0, 0,
+                                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
         // The collision pass (which decides whether a panel shows) takes only aged objects,
         // and only the stage's ageing pass ages them: the hub never runs it.
         if (panel) panel->age = kObjectActAge;
@@ -330,9 +339,11 @@ void LoadStageSelectBackground() {
     ImageGroup* group = GetImageGroup(kStageSelectBackgroundGroup);
     // Every entry reloads the same picture: a reference held across the release keeps it in
     // the handle cache, so coming back to the hub does not decode it again.
-    const bool cached = group && !group->handles.empty() && Velmora::Resource::CachedHandleCount(group->handles[0]) > 0;
+    const bool cached =
+        group && !group->handles.empty() && Velmora::Resource::CachedHandleCount(group->handles[0]) > 0;
     const int32_t held =
-        cached ? Velmora::Resource::LoadCachedHandle(LoadImageCallback, DeleteImageCallback, kBackgroundFile) : -1;
+        cached ? Velmora::Resource::LoadCachedHandle(LoadImageCallback, DeleteImageCallback, kBackgroundFile)
+               : -1;
     // The gate waited for the previous load, so every item here has finished.
     g_StageSelectBackgroundList.Clear();
     ReleaseImageGroup(group);
@@ -456,4 +467,6 @@ void DrawUnlockNotice() {
     ++h.noticeFrames;
 }
 
-const char16_t* StageSelectTip(int tip) { return tip >= 0 && tip < kTipCount ? kTips[tip] : u""; }
+const char16_t* StageSelectTip(int tip) {
+    return tip >= 0 && tip < kTipCount ? kTips[tip] : u"";
+}

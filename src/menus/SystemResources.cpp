@@ -23,9 +23,9 @@ struct stSystemImage {
 };
 // In queue order.
 constexpr stSystemImage kSystemImages[] = {
-    {2, u"img/system/title_set.png"},  {3, u"img/system/title_chara.png"}, {4, u"img/system/title_ring.png"},
-    {68, u"img/system/custom.png"},    {6, u"img/system/config.png"},      {9, u"img/system/result_set.png"},
-    {64, u"img/system/save_set.png"},  {27, u"img/dot/player.png"},
+    {2, u"img/system/title_set.png"}, {3, u"img/system/title_chara.png"}, {4, u"img/system/title_ring.png"},
+    {68, u"img/system/custom.png"},   {6, u"img/system/config.png"},      {9, u"img/system/result_set.png"},
+    {64, u"img/system/save_set.png"}, {27, u"img/dot/player.png"},
 };
 constexpr int kSystemImageBlendId = 1;
 
@@ -45,7 +45,8 @@ void LoadSystemResources() {
     LoadSystemImages();
     if (!g_soundsLoaded) {
         for (const auto& e : g_SeHandleTable) *e.handle = CreateSound(nullptr, e.file, g_SeGroup, false);
-        for (const auto& e : g_VoiceHandleTable) *e.handle = CreateSound(nullptr, e.file, g_VoiceGroup, false);
+        for (const auto& e : g_VoiceHandleTable)
+            *e.handle = CreateSound(nullptr, e.file, g_VoiceGroup, false);
         g_soundsLoaded = 1;
     }
     ApplyVolumeSettings(g_GlobalSave.m_SeVolume, g_GlobalSave.m_VoiceVolume);

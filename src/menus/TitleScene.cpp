@@ -41,7 +41,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 stTitleRankingHooks g_rankingHooks;
 
-void ResetTitleHooks() { g_rankingHooks = {}; }
+void ResetTitleHooks() {
+    g_rankingHooks = {};
+}
 REGISTER_STATE_RESET(ResetTitleHooks);
 
 // Entry whose range the ring rests in; the boundaries sit nearer the later entry than the
@@ -57,16 +59,20 @@ void StepRing() {
     auto& t = g_Title;
     if (t.stateFrames < kGateStateFrames || t.loadedFrames < kGateLoadedFrames) return;
     int moved = 0;
-    if (IsMenuDownOnly() || IsRightOnly()) moved = 1;
-    else if (IsMenuUpOnly() || IsMenuLeftOnly()) moved = -1;
+    if (IsMenuDownOnly() || IsRightOnly())
+        moved = 1;
+    else if (IsMenuUpOnly() || IsMenuLeftOnly())
+        moved = -1;
     if (moved != 0) {
         t.ringEntry = (t.ringEntry + moved + 5) % 5;
         PlaySe(g_SeTitlefocus);
         t.labelAlpha = 0;
         t.targetAngle = TitleEntryAngle(t.ringEntry);
     }
-    if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
-    else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
+    if (t.targetAngle < t.ringAngle)
+        t.ringAngle -= kRingStep;
+    else if (t.targetAngle > t.ringAngle)
+        t.ringAngle += kRingStep;
     TurnRingFreely(kRingMin, kRingMax);
     const int gap = t.targetAngle - t.ringAngle;
     if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
@@ -96,12 +102,16 @@ void QueueTitlePicture() {
 }
 }  // namespace
 
-void SetTitleRankingHooks(const stTitleRankingHooks& hooks) { g_rankingHooks = hooks; }
+void SetTitleRankingHooks(const stTitleRankingHooks& hooks) {
+    g_rankingHooks = hooks;
+}
 
 void StepRingTowardTarget() {
     auto& t = g_Title;
-    if (t.targetAngle < t.ringAngle) t.ringAngle -= kRingStep;
-    else if (t.targetAngle > t.ringAngle) t.ringAngle += kRingStep;
+    if (t.targetAngle < t.ringAngle)
+        t.ringAngle -= kRingStep;
+    else if (t.targetAngle > t.ringAngle)
+        t.ringAngle += kRingStep;
     const int gap = t.targetAngle - t.ringAngle;
     if (gap >= -kRingStep && gap <= kRingStep) t.ringAngle = t.targetAngle;
 }
@@ -127,9 +137,13 @@ void StepPulse(int& value, bool& rising, int step, int top) {
     }
 }
 
-uint32_t WhiteWithAlpha(int alpha) { return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu; }
+uint32_t WhiteWithAlpha(int alpha) {
+    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
+}
 
-int TitleEntryAngle(int entry) { return -16384 + 8192 * entry; }
+int TitleEntryAngle(int entry) {
+    return -16384 + 8192 * entry;
+}
 
 void QueueTitleSprite(int group, float sx, float sy, float w, float h, float dx, float dy, int depth,
                       uint32_t colour, int angle) {
@@ -180,8 +194,10 @@ void UpdateTitle() {
             UpdateKeyConfig();
             break;
         case eTitleState::Ranking:
-            if (g_rankingHooks.update) g_rankingHooks.update();
-            else StepPlaceholderState();
+            if (g_rankingHooks.update)
+                g_rankingHooks.update();
+            else
+                StepPlaceholderState();
             break;
         case eTitleState::SlotSelect:
             UpdateSaveSlotScreen();
@@ -287,8 +303,9 @@ void DrawTitleRing() {
     QueueTitleSprite(kTitleSetGroup, 1280, 0, 331, 603, 920, 59, 33767, WhiteWithAlpha(t.menuAlpha));
     if (t.ringEntry >= 0 && t.ringEntry < 5) {
         const auto& l = kLabels[t.ringEntry];
-        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767, WhiteWithAlpha(t.labelAlpha));
+        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767,
+                         WhiteWithAlpha(t.labelAlpha));
     }
-    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765, kWhite,
-                     t.ringAngle);
+    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765,
+                     kWhite, t.ringAngle);
 }

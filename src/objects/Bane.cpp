@@ -25,7 +25,9 @@ void SpringEffect(float x, float y, float angle) {
     g_CharacterManager.CreateEffect(x, y, kSpringEffect, 0.0f, angle, 0.0f, 0.0f, 0.0f);
 }
 
-int ThrownPose(int pose) { return pose % 2 != 0 ? 7 : 6; }
+int ThrownPose(int pose) {
+    return pose % 2 != 0 ? 7 : 6;
+}
 
 // One facing of the spring: whether the heroine's edge lies exactly on its face, how it
 // throws her, and how it throws an object against its face (false when the object is not
@@ -93,7 +95,8 @@ void ThrowHeroineRight(cPlayer& p, float power) {
     SpringEffect(p.settledX - 10.0f, p.settledY, 32768.0f);
 }
 bool ThrowObjectRight(const cEnemyObjectBase& s, cEnemyObjectBase& o, bool throws, float power) {
-    if (!BesideV(s, o) || !(o.hitLeft + o.speed <= s.hitRight + 2.0f && s.hitRight - 2.0f <= o.hitLeft - o.speed)) {
+    if (!BesideV(s, o) ||
+        !(o.hitLeft + o.speed <= s.hitRight + 2.0f && s.hitRight - 2.0f <= o.hitLeft - o.speed)) {
         return false;
     }
     if (throws) {
@@ -114,7 +117,8 @@ void ThrowHeroineLeft(cPlayer& p, float power) {
     SpringEffect(p.settledX + 10.0f, p.settledY, 0.0f);
 }
 bool ThrowObjectLeft(const cEnemyObjectBase& s, cEnemyObjectBase& o, bool throws, float power) {
-    if (!BesideV(s, o) || !(o.hitRight - o.speed <= s.hitLeft + 2.0f && s.hitLeft - 2.0f <= o.hitRight + o.speed)) {
+    if (!BesideV(s, o) ||
+        !(o.hitRight - o.speed <= s.hitLeft + 2.0f && s.hitLeft - 2.0f <= o.hitRight + o.speed)) {
         return false;
     }
     if (throws) {
@@ -201,10 +205,17 @@ void Bane::Draw() {
     }
     uint32_t rotation = 0;
     switch (FacingOf(heading)) {
-        case eFacing::Down: rotation = 0x8000; break;
-        case eFacing::Left: rotation = static_cast<uint32_t>(-0x4000); break;
-        case eFacing::Right: rotation = 0x4000; break;
-        default: break;
+        case eFacing::Down:
+            rotation = 0x8000;
+            break;
+        case eFacing::Left:
+            rotation = static_cast<uint32_t>(-0x4000);
+            break;
+        case eFacing::Right:
+            rotation = 0x4000;
+            break;
+        default:
+            break;
     }
     DrawGimmickSprite(*this, {sx, 120.0f, 60.0f, 60.0f}, 30.0f, rotation);
 }

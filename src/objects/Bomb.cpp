@@ -19,7 +19,9 @@ float Distance(float ax, float ay, float bx, float by) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void Effect(float x, float y, int kind) { g_CharacterManager.CreateEffect(x, y, kind, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
+void Effect(float x, float y, int kind) {
+    g_CharacterManager.CreateEffect(x, y, kind, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+}
 }  // namespace
 
 Bomb::Bomb() {
@@ -97,7 +99,9 @@ void Bomb::Explode() {
     finished = true;
 }
 
-void Bomb::Collide() { CollideWithObjects(); }
+void Bomb::Collide() {
+    CollideWithObjects();
+}
 
 void Bomb::Draw() {
     if (timer <= 0) drawFrames = 0;
@@ -110,7 +114,8 @@ void Bomb::Draw() {
     } else {
         return;
     }
-    const stDrawRect dest{prevX - 20.0f - g_Camera.scrollX, ToFloat(FloatToInt(prevY)) - 50.0f - g_Camera.scrollY,
-                          40.0f, 80.0f};
-    EnqueueSpriteEx(kGimmickImageGroup, {sx, 820.0f, 40.0f, 80.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    const stDrawRect dest{prevX - 20.0f - g_Camera.scrollX,
+                          ToFloat(FloatToInt(prevY)) - 50.0f - g_Camera.scrollY, 40.0f, 80.0f};
+    EnqueueSpriteEx(kGimmickImageGroup, {sx, 820.0f, 40.0f, 80.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f,
+                    0xFFFFFFFFu, 0);
 }

@@ -64,7 +64,9 @@ struct stBubbleIndex {
 };
 stBubbleIndex g_BubbleIndex;
 
-void ResetBubbleIndex() { g_BubbleIndex = {}; }
+void ResetBubbleIndex() {
+    g_BubbleIndex = {};
+}
 REGISTER_STATE_RESET(ResetBubbleIndex);
 
 // Calls `push` with the list index of every bubble that may lie within `reach` of (x, y), in
@@ -76,7 +78,8 @@ void ForEachBubbleNear(float x, float y, float reach, const F& push) {
     stBubbleIndex& index = g_BubbleIndex;
     const auto scanNew = [&] {
         for (; index.scanned < objects.size(); ++index.scanned) {
-            if (IsBubble(objects[index.scanned]->kind)) index.bubbles.push_back(static_cast<uint32_t>(index.scanned));
+            if (IsBubble(objects[index.scanned]->kind))
+                index.bubbles.push_back(static_cast<uint32_t>(index.scanned));
         }
     };
     if (!index.valid || index.pass != pass.Passes() || index.scanned > objects.size()) {
@@ -87,7 +90,8 @@ void ForEachBubbleNear(float x, float y, float reach, const F& push) {
         scanNew();
         std::vector<stGridBox> boxes;
         boxes.reserve(index.bubbles.size());
-        for (const uint32_t i : index.bubbles) boxes.push_back({objects[i]->prevX, objects[i]->prevY, objects[i]->prevX, objects[i]->prevY, i});
+        for (const uint32_t i : index.bubbles)
+            boxes.push_back({objects[i]->prevX, objects[i]->prevY, objects[i]->prevX, objects[i]->prevY, i});
         index.filed = index.bubbles.size();
         index.gridBuilt = index.grid.Build(boxes, kGridCell);
     }
@@ -116,8 +120,8 @@ void TakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
     o.state = 1;
     for (const int turn : {kQuarterTurn, -kQuarterTurn}) {
         const float heading = static_cast<float>(static_cast<int64_t>(o.hitAngle) + turn);
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, splitKind, 0, kSplitSpeed, heading, 0, 0, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, splitKind, 0, kSplitSpeed, heading, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
     }
 }
 }  // namespace
@@ -151,9 +155,11 @@ void cBubble::PushOff(const cEnemyObjectBase& other, const stBubbleSize& size) {
     // Away from the other: -cos and -sin of the angle toward it.
     const int a = Atan2AngleF(dx, dy);
     if (-1.0f < driftX && driftX < 1.0f)
-        driftX = static_cast<float>(driftX + static_cast<double>(g_SinTable[(a - kQuarterTurn) & 0xFFFF]) * size.push);
+        driftX = static_cast<float>(driftX +
+                                    static_cast<double>(g_SinTable[(a - kQuarterTurn) & 0xFFFF]) * size.push);
     if (-1.0f < driftY && driftY < 1.0f)
-        driftY = static_cast<float>(driftY + static_cast<double>(g_SinTable[(a - kHalfTurn) & 0xFFFF]) * size.push);
+        driftY = static_cast<float>(driftY +
+                                    static_cast<double>(g_SinTable[(a - kHalfTurn) & 0xFFFF]) * size.push);
 }
 
 void cBubble::PushApart(const stBubbleSize& size) {
@@ -178,7 +184,8 @@ void cBubble::CollideAsBubble(const stBubbleSize& size) {
     }
     // A bubble that has split takes no more shots; the test is made once, before any shot of
     // this step, so one step's shots make exactly one pair of children.
-    if (size.splitKind == 0 || state == 0) SoftShotStep(*this, {&ShotWithinRadius, &TakeShot, kShotSparkEffect, 0.0f});
+    if (size.splitKind == 0 || state == 0)
+        SoftShotStep(*this, {&ShotWithinRadius, &TakeShot, kShotSparkEffect, 0.0f});
     if (hp <= 0.0f || timer >= size.lifetime) hp = 0.0f;
 }
 
@@ -188,14 +195,17 @@ void cBubble::DrawScaled(int64_t base) {
     const int64_t h = c / 2;
     const float offset = static_cast<float>(base / 2 + h);
     const float size = static_cast<float>(base + c);
-    stObjectSprite sprite = ObjectSprite({kPicture[0], kPicture[1], kPicture[2], kPicture[3]}, offset, offset, size, size);
+    stObjectSprite sprite =
+        ObjectSprite({kPicture[0], kPicture[1], kPicture[2], kPicture[3]}, offset, offset, size, size);
     sprite.depth = kBubbleDepth;
     DrawObjectSprite(*this, sprite);
 }
 
 Awa_big::Awa_big() : cBubble(kBigKind, 120, 180, 50.0f, 5000, 5, 2) {}
 
-void Awa_big::Collide() { CollideAsBubble(kBig); }
+void Awa_big::Collide() {
+    CollideAsBubble(kBig);
+}
 
 void Awa_big::Draw() {
     DrawHpGauge();
@@ -204,15 +214,23 @@ void Awa_big::Draw() {
 
 Awa_middle::Awa_middle() : cBubble(kMiddleKind, 50, 50, 30.0f, 1200, 2, 0) {}
 
-void Awa_middle::Collide() { CollideAsBubble(kMiddle); }
+void Awa_middle::Collide() {
+    CollideAsBubble(kMiddle);
+}
 
-void Awa_middle::Draw() { DrawScaled(141); }
+void Awa_middle::Draw() {
+    DrawScaled(141);
+}
 
 Awa_small::Awa_small() : cBubble(kSmallKind, 50, 50, 6.0f, 500, 1, 0) {}
 
-void Awa_small::Collide() { CollideAsBubble(kSmall); }
+void Awa_small::Collide() {
+    CollideAsBubble(kSmall);
+}
 
-void Awa_small::Draw() { DrawScaled(70); }
+void Awa_small::Draw() {
+    DrawScaled(70);
+}
 
 bool RegisterBubbleKinds() {
     bool ok = RegisterObjectKind(kBigKind, &MakeObject<Awa_big>);

@@ -11,10 +11,10 @@
 struct stBubbleSize {
     int halfSize;
     int radius;
-    double push;  // drift gained per frame from each overlapping bubble
+    double push;       // drift gained per frame from each overlapping bubble
     bool trailShield;  // a trail hit makes it invulnerable for the rest of the step
-    int lifetime;  // counts of `timer`
-    int splitKind;  // 0: it does not split
+    int lifetime;      // counts of `timer`
+    int splitKind;     // 0: it does not split
 };
 
 class cBubble : public cEnemyObjectBase {

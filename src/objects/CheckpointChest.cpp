@@ -55,8 +55,8 @@ void DropOneGem(const cEnemyObjectBase& o, int variant) {
 }
 
 void DrawCell(const cEnemyObjectBase& o, int64_t sourceX, float sourceY, uint16_t depth) {
-    stObjectSprite sprite = ObjectSprite({static_cast<float>(sourceX), sourceY, kCellSize, kCellSize}, kHalfCell,
-                                         kHalfCell, kCellSize, kCellSize);
+    stObjectSprite sprite = ObjectSprite({static_cast<float>(sourceX), sourceY, kCellSize, kCellSize},
+                                         kHalfCell, kHalfCell, kCellSize, kCellSize);
     sprite.angle = SpriteAngle(o.moveAngle);
     sprite.depth = depth;
     DrawObjectSprite(o, sprite);
@@ -157,15 +157,25 @@ void Takarabako_Pomepome::Open() {
     if (param4 > 0) itemCount = param4;
     int itemKind = 0, items = 0;
     switch (param4) {
-        case 1: itemKind = kLifeUpKind; items = itemCount; break;
-        case 2: itemKind = kTensionUpKind; items = 1; break;
-        case 3: itemKind = kOneUpKind; items = 1; break;
-        default: break;
+        case 1:
+            itemKind = kLifeUpKind;
+            items = itemCount;
+            break;
+        case 2:
+            itemKind = kTensionUpKind;
+            items = 1;
+            break;
+        case 3:
+            itemKind = kOneUpKind;
+            items = 1;
+            break;
+        default:
+            break;
     }
     for (int i = 0; i < items; ++i) {
         const int heading = HalfRand() % 65537;
-        g_CharacterManager.CreateMapObject(prevX, prevY, itemKind, 0, kItemSpeed, ToFloat(heading), 0, 0, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(prevX, prevY, itemKind, 0, kItemSpeed, ToFloat(heading), 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     }
     AddScore(score);
     finished = true;

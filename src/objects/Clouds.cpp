@@ -58,7 +58,8 @@ bool Due(int timer, int period, int lead = 0) {
 // The flash that comes before a shot; it also picks where along the cloud the shot falls.
 void Warn(cEnemyObjectBase& o) {
     o.fparam2 = ToFloat(HalfRand() % (2 * kWarningSpread + 1) - kWarningSpread);
-    g_CharacterManager.CreateEffect(o.prevX + o.fparam2, o.prevY, kWarningEffect, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    g_CharacterManager.CreateEffect(o.prevX + o.fparam2, o.prevY, kWarningEffect, 0.0f, 0.0f, 0.0f, 0.0f,
+                                    0.0f);
 }
 
 bool InPlayView(const cEnemyObjectBase& o) {
@@ -67,8 +68,8 @@ bool InPlayView(const cEnemyObjectBase& o) {
 }
 
 void MakeIceBullet(const cEnemyObjectBase& cloud, int mode, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(cloud.prevX + cloud.fparam2, cloud.prevY, kIceBulletKind, mode, speed, heading,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(cloud.prevX + cloud.fparam2, cloud.prevY, kIceBulletKind, mode, speed,
+                                       heading, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 // Holds a splinter or a boss's flake at 200 until `hold` counts, then fades it out.
@@ -91,8 +92,8 @@ void TakeFlakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
         o.state = 1;
         o.timer = 0;
         const float away = static_cast<float>(static_cast<int64_t>(o.hitAngle) + 0x8000);
-        g_CharacterManager.CreateMapObject(o.lastShotX, o.lastShotY, kSplinterKind, 1, 0.0f, away, 0, 0, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.lastShotX, o.lastShotY, kSplinterKind, 1, 0.0f, away, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
     }
     if (o.state == 1 && o.timer >= kSplinterLock) {
         o.state = 0;
@@ -103,7 +104,11 @@ void TakeFlakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
 
 cCloud::cCloud(int kind, float hp, int score, int halfSize, float sheetRow, float cEnemyObjectBase::*alpha,
                float trailFade, float shotFade, float sparkTint)
-    : m_sheetRow(sheetRow), m_alpha(alpha), m_trailFade(trailFade), m_shotFade(shotFade), m_sparkTint(sparkTint) {
+    : m_sheetRow(sheetRow),
+      m_alpha(alpha),
+      m_trailFade(trailFade),
+      m_shotFade(shotFade),
+      m_sparkTint(sparkTint) {
     SetBodyWithoutHits(*this, kCloudRadius, halfSize, halfSize, kind, hp, score);
     turnAtWalls = false;
     subKind = 0;
@@ -180,9 +185,13 @@ NormalCloud::NormalCloud() : NormalCloud(100, 500) {}
 NormalCloud::NormalCloud(int kind, int score)
     : cCloud(kind, 15.0f, score, 40, 0.0f, &cEnemyObjectBase::direction, 10.0f, 10.0f, 0.0f) {}
 
-void NormalCloud::Update() { Drift(); }
+void NormalCloud::Update() {
+    Drift();
+}
 
-void NormalCloud::Collide() { CollideAsCloud(); }
+void NormalCloud::Collide() {
+    CollideAsCloud();
+}
 
 NormalCloud_DrawOnly::NormalCloud_DrawOnly() : NormalCloud(422, 0) {}
 
@@ -217,11 +226,14 @@ void ThunderCloud::Update() {
     if (param6 == 0) {
         g_CharacterManager.FireEnemyBullet(x, prevY, 1, kLightningKind, 7.0f, kDownAngle, 0.0f, 0.0f);
     } else if (param6 == 1) {
-        g_CharacterManager.FireEnemyBullet(x, prevY, 1, kLightningKind, 4.0f, ToFloat(AngleToPlayer()), 0.0f, 0.0f);
+        g_CharacterManager.FireEnemyBullet(x, prevY, 1, kLightningKind, 4.0f, ToFloat(AngleToPlayer()), 0.0f,
+                                           0.0f);
     }
 }
 
-void ThunderCloud::Collide() { CollideAsCloud(); }
+void ThunderCloud::Collide() {
+    CollideAsCloud();
+}
 
 IceCloud::IceCloud() : cCloud(106, 17.0f, 3500, 40, 244.0f, &cEnemyObjectBase::fparam0, 10.0f, 5.0f, 2.0f) {
     dropMiddleGems = 1;
@@ -241,7 +253,9 @@ void IceCloud::Update() {
     }
 }
 
-void IceCloud::Collide() { CollideAsCloud(); }
+void IceCloud::Collide() {
+    CollideAsCloud();
+}
 
 IceBullet::IceBullet() {
     SetEnemyBody(*this, 25, 25, 25, kIceBulletKind, 20.0f, 3000);

@@ -96,8 +96,8 @@ void Charge(cEnemyObjectBase& o) {
 }
 
 void MakeShard(const cEnemyObjectBase& o, int kind, float speed, int heading) {
-    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kind, 0, speed, ToFloat(heading), 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kind, 0, speed, ToFloat(heading), 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 1.0f);
 }
 
 void EndAfterLastCount(cEnemyObjectBase& o) {
@@ -105,7 +105,9 @@ void EndAfterLastCount(cEnemyObjectBase& o) {
 }
 }  // namespace
 
-CrystalStar::CrystalStar() { SetBigCrystalBody(*this, kStarKind); }
+CrystalStar::CrystalStar() {
+    SetBigCrystalBody(*this, kStarKind);
+}
 
 void CrystalStar::Update() {
     if (mode == 0) {
@@ -125,7 +127,8 @@ void CrystalStar::Collide() {
     if (mode == 0 && state == 0) {
         SparkleBurst(*this, kCrystalSparkles);
         if (param4 == 0) {
-            for (int i = 0; i < 5; ++i) MakeShard(*this, kStarMiniKind, kShardSpeed, kStarShardFirst + kStarShardStep * i);
+            for (int i = 0; i < 5; ++i)
+                MakeShard(*this, kStarMiniKind, kShardSpeed, kStarShardFirst + kStarShardStep * i);
         }
     }
     if (state == 0) {
@@ -134,11 +137,17 @@ void CrystalStar::Collide() {
     }
 }
 
-void CrystalStar::Draw(cEnemyObjectBase& o) { DrawCrystal(o, kStarRow, kBigSize, 1); }
+void CrystalStar::Draw(cEnemyObjectBase& o) {
+    DrawCrystal(o, kStarRow, kBigSize, 1);
+}
 
-void CrystalStar::Draw() { Draw(*this); }
+void CrystalStar::Draw() {
+    Draw(*this);
+}
 
-CrystalDia::CrystalDia() { SetBigCrystalBody(*this, kDiaKind); }
+CrystalDia::CrystalDia() {
+    SetBigCrystalBody(*this, kDiaKind);
+}
 
 void CrystalDia::Update() {
     if (mode == 0) {
@@ -174,19 +183,33 @@ void CrystalDia::Collide() {
     }
 }
 
-void CrystalDia::Draw() { DrawCrystal(*this, kDiaRow, kBigSize, -1); }
+void CrystalDia::Draw() {
+    DrawCrystal(*this, kDiaRow, kBigSize, -1);
+}
 
-CrystalStar_mini::CrystalStar_mini() { SetMiniCrystalBody(*this, kStarMiniKind); }
+CrystalStar_mini::CrystalStar_mini() {
+    SetMiniCrystalBody(*this, kStarMiniKind);
+}
 
-void CrystalStar_mini::Update() { CrystalDia_mini::Update(*this); }
+void CrystalStar_mini::Update() {
+    CrystalDia_mini::Update(*this);
+}
 
-void CrystalStar_mini::Collide() { CrystalDia_mini::Collide(*this); }
+void CrystalStar_mini::Collide() {
+    CrystalDia_mini::Collide(*this);
+}
 
-void CrystalStar_mini::Draw() { DrawCrystal(*this, kStarRow, kMiniSize, 1); }
+void CrystalStar_mini::Draw() {
+    DrawCrystal(*this, kStarRow, kMiniSize, 1);
+}
 
-CrystalDia_mini::CrystalDia_mini() { SetMiniCrystalBody(*this, kDiaMiniKind); }
+CrystalDia_mini::CrystalDia_mini() {
+    SetMiniCrystalBody(*this, kDiaMiniKind);
+}
 
-void CrystalDia_mini::Draw() { DrawCrystal(*this, kDiaRow, kMiniSize, -1); }
+void CrystalDia_mini::Draw() {
+    DrawCrystal(*this, kDiaRow, kMiniSize, -1);
+}
 
 CrystalStar_Muteki::CrystalStar_Muteki() {
     SetBigCrystalBody(*this, kMutekiKind);
@@ -213,14 +236,20 @@ void CrystalStar_Muteki::Update() {
     EndAfterLastCount(*this);
 }
 
-void CrystalStar_Muteki::Collide() { HitByPlayerShots(); }
+void CrystalStar_Muteki::Collide() {
+    HitByPlayerShots();
+}
 
-void CrystalStar_Muteki::Draw() { CrystalStar::Draw(*this); }
+void CrystalStar_Muteki::Draw() {
+    CrystalStar::Draw(*this);
+}
 
 bool RegisterCrystalKinds() {
     bool ok = true;
-    for (int kind = kStarKind; kind <= kStarKind + 2; ++kind) ok &= RegisterObjectKind(kind, &MakeObject<CrystalStar>);
-    for (int kind = kDiaKind; kind <= kDiaKind + 2; ++kind) ok &= RegisterObjectKind(kind, &MakeObject<CrystalDia>);
+    for (int kind = kStarKind; kind <= kStarKind + 2; ++kind)
+        ok &= RegisterObjectKind(kind, &MakeObject<CrystalStar>);
+    for (int kind = kDiaKind; kind <= kDiaKind + 2; ++kind)
+        ok &= RegisterObjectKind(kind, &MakeObject<CrystalDia>);
     ok &= RegisterObjectKind(kStarMiniKind, &MakeObject<CrystalStar_mini>);
     ok &= RegisterObjectKind(kDiaMiniKind, &MakeObject<CrystalDia_mini>);
     ok &= RegisterObjectKind(kMutekiKind, &MakeObject<CrystalStar_Muteki>);

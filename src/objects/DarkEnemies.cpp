@@ -62,8 +62,8 @@ void DarkBall::Update() {
 void DarkBall::Draw() {
     angle = WrapAngle(static_cast<int64_t>(angle) + kAuraSpin);
     const float r = ToFloat(radius);
-    stObjectSprite aura =
-        ObjectSprite({1003.0f, 0.0f, 184.0f, 184.0f}, r + 10.0f, r + 10.0f, 2.0f * r + 20.0f, 2.0f * r + 20.0f);
+    stObjectSprite aura = ObjectSprite({1003.0f, 0.0f, 184.0f, 184.0f}, r + 10.0f, r + 10.0f,
+                                       2.0f * r + 20.0f, 2.0f * r + 20.0f);
     aura.group = kAddEffectSheetGroup;
     aura.depth = kObjectBackDepth;
     aura.angle = SpriteAngle(-static_cast<int64_t>(angle));
@@ -110,7 +110,8 @@ void DarkMist::Collide() {
         g_CharacterManager.CreateEffect(shot.x, shot.y, kSwallowEffect, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     for (int i = 0; i < kStickPointsTested; ++i) {
-        if (Distance(g_Player.stickPointX[i], g_Player.stickPointY[i], prevX, prevY) > reach + kStickReachExtra)
+        if (Distance(g_Player.stickPointX[i], g_Player.stickPointY[i], prevX, prevY) >
+            reach + kStickReachExtra)
             continue;
         g_CharacterManager.CreateEffect(prevX, prevY, kDispelEffect, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         state = 1;

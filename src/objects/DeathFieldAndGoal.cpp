@@ -143,7 +143,8 @@ void GoalDisc::Celebrate() {
 }
 
 void GoalDisc::Draw() {
-    DrawGimmickSprite(*this, stDrawRect{1200, 0, 60, 120}, stGimmickPlace{30.0f, 60.0f, 60.0f, 120.0f, kGoalDepth});
+    DrawGimmickSprite(*this, stDrawRect{1200, 0, 60, 120},
+                      stGimmickPlace{30.0f, 60.0f, 60.0f, 120.0f, kGoalDepth});
 }
 
 bool RegisterDeathFieldAndGoal() {

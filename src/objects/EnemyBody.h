@@ -6,8 +6,8 @@
 // The same values with no hit flag set: for bodies that handle shots and the stick in their
 // own collision step (or not at all), so neither the stick nor the default hit step touches
 // them.
-inline void SetBodyWithoutHits(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind, float hp,
-                               int score) {
+inline void SetBodyWithoutHits(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind,
+                               float hp, int score) {
     o.radius = radius;
     o.halfWidth = halfWidth;
     o.halfHeight = halfHeight;

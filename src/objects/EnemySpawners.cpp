@@ -30,8 +30,8 @@ bool InSpawnWindow(const cEnemyObjectBase& o, float margin) {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
     const float w = ToFloat(g_StageStatus.hudWidth);
     const float hh = ToFloat(o.halfHeight);
-    return sx - margin <= o.prevX && o.prevX <= sx + kScreenWidth - w + margin && sy - hh - margin <= o.prevY &&
-           o.prevY <= sy + kScreenHeight + margin + hh;
+    return sx - margin <= o.prevX && o.prevX <= sx + kScreenWidth - w + margin &&
+           sy - hh - margin <= o.prevY && o.prevY <= sy + kScreenHeight + margin + hh;
 }
 
 // A placement offset picked from -half .. half (64-bit: any half width is defined).
@@ -45,13 +45,15 @@ float ScreenOr(float scroll, int32_t offset, float own) {
     return offset != 0 ? static_cast<float>(static_cast<double>(scroll) + offset) : own;
 }
 
-float Sum(float base, float offset) { return static_cast<float>(static_cast<double>(base) + offset); }
+float Sum(float base, float offset) {
+    return static_cast<float>(static_cast<double>(base) + offset);
+}
 
 // The child of a spawner: its kind and variant, and the spawner's movement and params.
 void MakeChild(const cEnemyObjectBase& o, float x, float y, float heading, float p6, float p13) {
     g_CharacterManager.CreateMapObject(x, y, FloatToInt(o.fparam0), o.mode, o.speed, heading, o.direction,
-                                       ToFloat(o.param4), 0.0f, p6, ToFloat(o.param1), ToFloat(o.param2), 0.0f, 0.0f,
-                                       0.0f, ToFloat(o.param3), p13, 1.0f);
+                                       ToFloat(o.param4), 0.0f, p6, ToFloat(o.param1), ToFloat(o.param2),
+                                       0.0f, 0.0f, 0.0f, ToFloat(o.param3), p13, 1.0f);
 }
 }  // namespace
 
@@ -107,7 +109,8 @@ void cEnemySpawner::Draw() {
     if (fparam4 != 1.0f) return;
     const float offsetX = kCellSize / 2.0f + (prevX - std::trunc(prevX));
     const float offsetY = kCellSize / 2.0f + (prevY - std::trunc(prevY));
-    stObjectSprite sprite = ObjectSprite({m_cellX, kCellY, kCellSize, kCellSize}, offsetX, offsetY, kCellSize, kCellSize);
+    stObjectSprite sprite =
+        ObjectSprite({m_cellX, kCellY, kCellSize, kCellSize}, offsetX, offsetY, kCellSize, kCellSize);
     sprite.depth = kSpawnerDepth;
     DrawObjectSprite(*this, sprite);
 }
@@ -127,7 +130,9 @@ void CreateEnemyZone_OutScreen::MakeChildren() {
     MakeChild(*this, x, y, heading, ToFloat(param6), 0.0f);
 }
 
-CreateEnemyZone_Random::CreateEnemyZone_Random() : cEnemySpawner(82, 6, 2, 2.0f * kCellSize) { m_announces = false; }
+CreateEnemyZone_Random::CreateEnemyZone_Random() : cEnemySpawner(82, 6, 2, 2.0f * kCellSize) {
+    m_announces = false;
+}
 
 void CreateEnemyZone_Random::MakeChildren() {
     const float y = Sum(ScreenOr(g_Camera.scrollY, param3, prevY), RandomOffset(param2));
@@ -135,7 +140,9 @@ void CreateEnemyZone_Random::MakeChildren() {
     MakeChild(*this, x, y, heading, ToFloat(param6), 0.0f);
 }
 
-CreateEnemyZone_Special::CreateEnemyZone_Special() : cEnemySpawner(82, 0, 0, kCellSize) { knockByShots = true; }
+CreateEnemyZone_Special::CreateEnemyZone_Special() : cEnemySpawner(82, 0, 0, kCellSize) {
+    knockByShots = true;
+}
 
 void CreateEnemyZone_Special::Enter() {
     if (state != 0) return;
@@ -152,17 +159,30 @@ void CreateEnemyZone_Special::MakeChildren() {
             if (childrenMade == 1) angle = -0x4000;
             anchorX = Sum(sx + 580.0f, 800.0f * CosAngle(angle));
             anchorY = Sum(sy + 360.0f, 800.0f * SinAngle(angle));
-            MakeChild(*this, anchorX, anchorY, ToFloat(WrapAngle(static_cast<int64_t>(angle) + 2000 + 0x8000)), 0.0f,
-                      0.0f);
+            MakeChild(*this, anchorX, anchorY,
+                      ToFloat(WrapAngle(static_cast<int64_t>(angle) + 2000 + 0x8000)), 0.0f, 0.0f);
             angle = WrapAngle(static_cast<int64_t>(angle) + 2000);
             break;
         }
-        case 1: MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f); anchorX += 60.0f; break;
-        case 2: MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f); anchorX -= 60.0f; break;
-        case 3: MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f); anchorY += 60.0f; break;
-        case 4: MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f); anchorY -= 60.0f; break;
+        case 1:
+            MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f);
+            anchorX += 60.0f;
+            break;
+        case 2:
+            MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f);
+            anchorX -= 60.0f;
+            break;
+        case 3:
+            MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f);
+            anchorY += 60.0f;
+            break;
+        case 4:
+            MakeChild(*this, anchorX, anchorY, heading, formation, 0.0f);
+            anchorY -= 60.0f;
+            break;
         case 5:
-            for (int k = 0; k <= 1400; k += 200) MakeChild(*this, sx + ToFloat(k), sy - 40.0f, heading, formation, 0.0f);
+            for (int k = 0; k <= 1400; k += 200)
+                MakeChild(*this, sx + ToFloat(k), sy - 40.0f, heading, formation, 0.0f);
             break;
         case 6:
             for (int k = 0; k <= 1400; k += 200)
@@ -187,7 +207,8 @@ void CreateEnemyZone_Special::MakeChildren() {
                 MakeChild(*this, anchorX, anchorY, ToFloat(i + 0x4000), formation, 1.0f);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

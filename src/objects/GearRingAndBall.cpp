@@ -59,7 +59,9 @@ Haguruma::Haguruma() {
     subKind = 0;
 }
 
-void Haguruma::Update() { MoveByDirection(); }
+void Haguruma::Update() {
+    MoveByDirection();
+}
 
 void Haguruma::Collide() {}
 
@@ -119,7 +121,8 @@ void Crea_Wakka::Draw() {
     moveAngle -= kRingSpin;
     if (moveAngle <= -65536) moveAngle += 65536;
     const float size = ToFloat(radius) * 2.0f;
-    stObjectSprite ring = ObjectSprite(stDrawRect{743, 305, 280, 280}, ToFloat(radius), ToFloat(radius), size, size);
+    stObjectSprite ring =
+        ObjectSprite(stDrawRect{743, 305, 280, 280}, ToFloat(radius), ToFloat(radius), size, size);
     ring.group = kRingGroup;
     ring.angle = SpriteAngle(moveAngle);
     DrawObjectSprite(*this, ring);
@@ -163,7 +166,8 @@ void MutekiBall_Mini::Update() {
     } else if (mode == 1) {
         if (delayOver) {
             MoveByAngle();
-            if (state == 1 && speed < kBallTopSpeed) speed = static_cast<float>(static_cast<double>(speed) + kBallSpeedUp);
+            if (state == 1 && speed < kBallTopSpeed)
+                speed = static_cast<float>(static_cast<double>(speed) + kBallSpeedUp);
             if (state == 0 && StopShotsInReach()) {
                 heading = ToFloat(AngleToPlayer());
                 state = 1;
@@ -186,13 +190,13 @@ float SmallBallCellX(int variant) {
 
 void MutekiBall_Mini::Draw() {
     const float half = kBallDrawSize / 2.0f;
-    stObjectSprite ball =
-        ObjectSprite(stDrawRect{SmallBallCellX(mode), kBallCellY, kBallCell, kBallCell}, half, half, kBallDrawSize,
-                     kBallDrawSize);
+    stObjectSprite ball = ObjectSprite(stDrawRect{SmallBallCellX(mode), kBallCellY, kBallCell, kBallCell},
+                                       half, half, kBallDrawSize, kBallDrawSize);
     ball.angle = SpriteAngle(moveAngle);
     DrawObjectSprite(*this, ball);
     glowAngle = kGlowAngle;
-    stObjectSprite glow = ObjectSprite(stDrawRect{1321, 0, 161, 149}, half, half, kBallDrawSize, kBallDrawSize);
+    stObjectSprite glow =
+        ObjectSprite(stDrawRect{1321, 0, 161, 149}, half, half, kBallDrawSize, kBallDrawSize);
     glow.group = kAddEffectSheetGroup;
     glow.angle = static_cast<uint32_t>(glowAngle);
     DrawObjectSprite(*this, glow);

@@ -79,11 +79,12 @@ void TouchBrakeBlock::Collide() {
         const cPlayer& p = g_Player;
         const float left = p.settledX - ToFloat(p.halfWidth), right = p.settledX + ToFloat(p.halfWidth);
         const float top = p.settledY - ToFloat(p.halfHeight), bottom = p.settledY + ToFloat(p.halfHeight);
-        const bool beside = hitRight >= left && hitLeft <= right && bottom >= hitTop - 0.1f && hitBottom >= top;
+        const bool beside =
+            hitRight >= left && hitLeft <= right && bottom >= hitTop - 0.1f && hitBottom >= top;
         // The test from below counts only while she is off the floor: standing under a low
         // block does not set it off.
-        const bool below = !p.onFloor && hitRight > left && hitLeft < right && hitTop <= bottom &&
-                           hitBottom >= top - 3.0f;
+        const bool below =
+            !p.onFloor && hitRight > left && hitLeft < right && hitTop <= bottom && hitBottom >= top - 3.0f;
         if (beside || below) {
             mode = 1;
             timer = 0;
@@ -94,8 +95,8 @@ void TouchBrakeBlock::Collide() {
         ++timer;
         if (touchedNow) {
             for (int i = 0; i < kCrumbleEffectCount; ++i) {
-                g_CharacterManager.CreateEffect(prevX, prevY, kCrumbleEffect, 4.0f, ToFloat(i * kCrumbleEffectStep),
-                                                0.0f, 0.0f, 0.0f);
+                g_CharacterManager.CreateEffect(prevX, prevY, kCrumbleEffect, 4.0f,
+                                                ToFloat(i * kCrumbleEffectStep), 0.0f, 0.0f, 0.0f);
             }
         }
         const double limit = heading > 5.0f ? static_cast<double>(heading) : kCrumbleDefaultLimit;
@@ -150,7 +151,8 @@ void PushBlock::Update() {
     bool pushed = false;
     // The test is made twice a frame: a push adds her push speed twice.
     for (int pass = 0; pass < 2; ++pass) {
-        if (!(p.hitBoxLeft <= hitRight && hitLeft <= p.hitBoxRight && hitTop < p.settledY && p.settledY < hitBottom)) {
+        if (!(p.hitBoxLeft <= hitRight && hitLeft <= p.hitBoxRight && hitTop < p.settledY &&
+              p.settledY < hitBottom)) {
             continue;
         }
         if (p.settledX < prevX && p.velX > 0.0f) {
@@ -363,7 +365,8 @@ void ChangeOtherObjectSwitch::Draw() {
     DrawGimmickSprite(*this, {1020.0f, 360.0f, 60.0f, 60.0f}, 30.0f);
     if (drawFrames % 10 == 0) {
         const int angle = HalfRand() % 65537;
-        g_CharacterManager.CreateEffect(prevX, prevY, kSwitchSparkEffect, 2.0f, ToFloat(angle), 0.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(prevX, prevY, kSwitchSparkEffect, 2.0f, ToFloat(angle), 0.0f, 0.0f,
+                                        0.0f);
     }
 }
 

@@ -12,8 +12,8 @@ stGimmickPlace CentredGimmick(float halfSize) {
 void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, const stGimmickPlace& place,
                        uint32_t angle) {
     const stDrawRect dest{static_cast<float>(FloatToInt(o.prevX)) - place.offsetX - g_Camera.scrollX,
-                          static_cast<float>(FloatToInt(o.prevY)) - place.offsetY - g_Camera.scrollY, place.width,
-                          place.height};
+                          static_cast<float>(FloatToInt(o.prevY)) - place.offsetY - g_Camera.scrollY,
+                          place.width, place.height};
     EnqueueSpriteEx(kGimmickImageGroup, source, dest, place.depth, angle, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 

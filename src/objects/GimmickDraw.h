@@ -19,4 +19,5 @@ stGimmickPlace CentredGimmick(float halfSize);
 
 void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, const stGimmickPlace& place,
                        uint32_t angle = 0);
-void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, float halfSize, uint32_t angle = 0);
+void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, float halfSize,
+                       uint32_t angle = 0);

@@ -42,8 +42,8 @@ void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
 }
 
 void MakeChild(const cEnemyObjectBase& maker, int kind, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, 0, speed, heading, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, 0, speed, heading, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 1.0f);
 }
 
 // A float that grows or shrinks by a double step, as the programmes count their speeds.
@@ -61,8 +61,8 @@ bool InTriggerBox(cEnemyObjectBase& o) {
 }
 
 void DrawFuzzball(const cEnemyObjectBase& o, float size) {
-    stObjectSprite sprite = ObjectSprite({780.0f, 300.0f, 80.0f, 80.0f}, ToFloat(o.halfWidth),
-                                         ToFloat(o.halfHeight), size, size);
+    stObjectSprite sprite =
+        ObjectSprite({780.0f, 300.0f, 80.0f, 80.0f}, ToFloat(o.halfWidth), ToFloat(o.halfHeight), size, size);
     if (o.gravityUp) sprite.flip = 2;
     DrawObjectSprite(o, sprite);
 }
@@ -133,7 +133,8 @@ void BigEnemy_Ball::Escort() {
         if (speed < 0.4f) speed = std::min(0.4f, Step(speed, 0.03));
         if (timer <= 600) {
             if (timer % 15 == 0) {
-                g_escortBulletKind = g_escortBulletKind >= 8 ? kBigBallEscortFirstBulletKind : g_escortBulletKind + 1;
+                g_escortBulletKind =
+                    g_escortBulletKind >= 8 ? kBigBallEscortFirstBulletKind : g_escortBulletKind + 1;
                 Rotating(5250, g_escortBulletKind);
             }
             if (timer % 10 == 0) {
@@ -313,7 +314,8 @@ void DossunKedama::Collide() {
     prevY = drawnY;
     if (mode == 0) {
         if (InTriggerBox(*this)) {
-            g_CharacterManager.CreateEffect(prevX - 60.0f, prevY, kTriggerEffect, 0.0f, 9.0f, 0.0f, 0.0f, 0.0f);
+            g_CharacterManager.CreateEffect(prevX - 60.0f, prevY, kTriggerEffect, 0.0f, 9.0f, 0.0f, 0.0f,
+                                            0.0f);
             mode = 1;
             timer = 0;
         }
@@ -338,8 +340,8 @@ void DossunKedama::Collide() {
 }
 
 void DossunKedama::Draw() {
-    DrawObjectSprite(*this, ObjectSprite({180.0f, 0.0f, 120.0f, 120.0f}, ToFloat(halfWidth), ToFloat(halfHeight),
-                                         120.0f, 120.0f));
+    DrawObjectSprite(*this, ObjectSprite({180.0f, 0.0f, 120.0f, 120.0f}, ToFloat(halfWidth),
+                                         ToFloat(halfHeight), 120.0f, 120.0f));
 }
 
 // ------------------------------------------------------------------ the icicle
@@ -387,8 +389,8 @@ void Tsurara::Collide() {
 }
 
 void Tsurara::Draw() {
-    DrawObjectSprite(*this, ObjectSprite({789.0f, 729.0f, 46.0f, 89.0f}, ToFloat(halfWidth), ToFloat(halfHeight),
-                                         46.0f, 89.0f));
+    DrawObjectSprite(*this, ObjectSprite({789.0f, 729.0f, 46.0f, 89.0f}, ToFloat(halfWidth),
+                                         ToFloat(halfHeight), 46.0f, 89.0f));
 }
 
 // ------------------------------------------------------------------ the sliding fuzzballs
@@ -399,7 +401,8 @@ void ShoveHeroine(const cEnemyObjectBase& o, float left) {
           o.hitBottom > p.hitBoxTop)) {
         return;
     }
-    const bool ahead = (p.settledX > o.hitRight && o.speed > 0.0f) || (p.settledX < o.hitLeft && o.speed < 0.0f);
+    const bool ahead =
+        (p.settledX > o.hitRight && o.speed > 0.0f) || (p.settledX < o.hitLeft && o.speed < 0.0f);
     if (!ahead) return;
     p.velX += o.speed;
     p.posX += o.speed;

@@ -79,7 +79,8 @@ void InformationObj::Collide() {
     if (param4 == 0 && param1 == 0) {
         const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
         const float half = static_cast<float>(halfHeight);
-        const bool inX = sx - kViewMargin <= prevX && prevX < sx + 1280.0f - static_cast<float>(s.hudWidth) + kViewMargin;
+        const bool inX =
+            sx - kViewMargin <= prevX && prevX < sx + 1280.0f - static_cast<float>(s.hudWidth) + kViewMargin;
         const bool inY = sy - half - kViewMargin <= prevY && prevY < sy + 720.0f + kViewMargin + half;
         if (state == 0 && inX && inY) triggered = 1;
     } else if (DxToPlayer() <= static_cast<float>(param4) && DyToPlayer() <= static_cast<float>(param1)) {
@@ -131,7 +132,8 @@ void InformationObj::Draw() {
             PlayStickVoice(page->cue);
         }
     }
-    Velmora::DrawFontText(kTextFont, page->text, textX, textY, kTextDepth, WhiteWithAlpha(s.talkBannerTextAlpha));
+    Velmora::DrawFontText(kTextFont, page->text, textX, textY, kTextDepth,
+                          WhiteWithAlpha(s.talkBannerTextAlpha));
 }
 
 void InformationObj::EndTalk() {

@@ -16,9 +16,9 @@ constexpr int kInformationObjKind = 19;
 enum eTalkSpeaker : int { kSpeakerHeroine = 1, kSpeakerStick = 2 };
 
 struct stInformationPage {
-    int speaker;          // eTalkSpeaker
-    int frames;           // how long the page stays
-    int cue;              // voice cue of the speaker, 0 silent
+    int speaker;  // eTalkSpeaker
+    int frames;   // how long the page stays
+    int cue;      // voice cue of the speaker, 0 silent
     const char16_t* text;
 };
 

@@ -33,12 +33,9 @@ const stInformationPage kTalk2[] = {
     {S, 180, 10, u"その意気だ。先へ進め！"},
 };
 const stInformationPage kTalk3[] = {
-    {H, 240, 6, u"なんだか空気が冷たくなってきた……"},
-    {S, 220, 6, u"この先は手強いぞ。"},
-    {H, 380, 7, u"だいじょうぶ！ステッキがついてるもん。"},
-    {S, 250, 7, u"……おだてても何も出ないぞ。"},
-    {H, 320, 8, u"えへへ、じゃあ行ってみよう！"},
-    {S, 290, 8, u"足元に気をつけろよ。"},
+    {H, 240, 6, u"なんだか空気が冷たくなってきた……"},       {S, 220, 6, u"この先は手強いぞ。"},
+    {H, 380, 7, u"だいじょうぶ！ステッキがついてるもん。"}, {S, 250, 7, u"……おだてても何も出ないぞ。"},
+    {H, 320, 8, u"えへへ、じゃあ行ってみよう！"},           {S, 290, 8, u"足元に気をつけろよ。"},
 };
 const stInformationPage kTalk4[] = {
     {H, 270, 1, u"大きな宝箱を見つけたよ！"},
@@ -99,10 +96,8 @@ const stInformationPage kTalk13[] = {
     {S, 260, 0, u"無理を言うな。"},
 };
 const stInformationPage kTalk14[] = {
-    {H, 240, 0, u"雪だ！きれい……"},
-    {S, 260, 0, u"見とれている場合か。"},
-    {S, 260, 0, u"氷の弾が飛んでくるぞ。"},
-    {H, 300, 0, u"ステッキで打ち返しちゃえ！"},
+    {H, 240, 0, u"雪だ！きれい……"},         {S, 260, 0, u"見とれている場合か。"},
+    {S, 260, 0, u"氷の弾が飛んでくるぞ。"}, {H, 300, 0, u"ステッキで打ち返しちゃえ！"},
     {S, 260, 0, u"できるならな。"},
 };
 const stInformationPage kTalk15[] = {
@@ -142,7 +137,8 @@ constexpr int kConversationCount = static_cast<int>(sizeof kConversations / size
 }  // namespace
 
 bool ConversationHasPages(int conversation) {
-    return (conversation >= 0 && conversation < kConversationCount) || conversation == 100 || conversation == 200;
+    return (conversation >= 0 && conversation < kConversationCount) || conversation == 100 ||
+           conversation == 200;
 }
 
 const stInformationPage* InformationPage(int conversation, int page) {

@@ -71,7 +71,9 @@ constexpr uint16_t kGlowDepth = 39769;
 constexpr uint32_t kGlowColour = 0xC8FFFFFFu;
 constexpr int kGlowSpin = 160;
 
-bool InGemTable(int mode) { return mode >= 0 && mode <= 2; }
+bool InGemTable(int mode) {
+    return mode >= 0 && mode <= 2;
+}
 
 void Effect(const cEnemyObjectBase& o, int kind, float first = 0.0f, float second = 0.0f) {
     g_CharacterManager.CreateEffect(o.prevX, o.prevY, kind, first, second, 0.0f, 0.0f, 0.0f);
@@ -141,7 +143,9 @@ void SetItemBody(cEnemyObjectBase& o, int radius, int kind) {
 }
 }  // namespace
 
-Jem::Jem() { SetItemBody(*this, kJemRadius, kJemKind); }
+Jem::Jem() {
+    SetItemBody(*this, kJemRadius, kJemKind);
+}
 
 void Jem::Collide() {
     ++timer;
@@ -210,9 +214,13 @@ void LifeUP::Collide() {
     Slide(*this);
 }
 
-void LifeUP::Draw() { DrawItem(*this, kLifeUpCell, -kGlowSpin); }
+void LifeUP::Draw() {
+    DrawItem(*this, kLifeUpCell, -kGlowSpin);
+}
 
-TensionUP::TensionUP() { SetItemBody(*this, kItemRadius, kTensionUpKind); }
+TensionUP::TensionUP() {
+    SetItemBody(*this, kItemRadius, kTensionUpKind);
+}
 
 void TensionUP::Collide() {
     if (Attract(*this, kBoostReach)) {
@@ -227,7 +235,9 @@ void TensionUP::Collide() {
     Slide(*this);
 }
 
-void TensionUP::Draw() { DrawItem(*this, kTensionUpCell, kGlowSpin); }
+void TensionUP::Draw() {
+    DrawItem(*this, kTensionUpCell, kGlowSpin);
+}
 
 void OneUP::Collide() {
     if (Attract(*this, kBoostReach)) {
@@ -240,7 +250,9 @@ void OneUP::Collide() {
     Slide(*this);
 }
 
-void OneUP::Draw() { DrawItem(*this, kOneUpCell, kGlowSpin); }
+void OneUP::Draw() {
+    DrawItem(*this, kOneUpCell, kGlowSpin);
+}
 
 bool RegisterItemKinds() {
     bool ok = RegisterObjectKind(kTensionUpKind, &MakeObject<TensionUP>);

@@ -31,13 +31,21 @@ void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
 }
 
 // Every volley event sounds once, whatever it fires.
-void VolleySound() { PlaySe(g_SeShot_m); }
+void VolleySound() {
+    PlaySe(g_SeShot_m);
+}
 
-void Aim(cEnemyObjectBase& o) { o.heading = ToFloat(o.AngleToPlayer()); }
+void Aim(cEnemyObjectBase& o) {
+    o.heading = ToFloat(o.AngleToPlayer());
+}
 
-void Spin(cEnemyObjectBase& o, int step) { o.angle = WrapAngle(static_cast<int64_t>(o.angle) + step); }
+void Spin(cEnemyObjectBase& o, int step) {
+    o.angle = WrapAngle(static_cast<int64_t>(o.angle) + step);
+}
 
-void AddToHeading(cEnemyObjectBase& o, float step) { o.heading += step; }
+void AddToHeading(cEnemyObjectBase& o, float step) {
+    o.heading += step;
+}
 
 // A positive multiple of a stream or ring interval (0 means the default).
 bool OnInterval(int32_t timer, int32_t interval, int64_t fallback) {
@@ -73,7 +81,9 @@ bool EndVolley(cEnemyObjectBase& o) {
 }
 
 // The large form leaves along a heading fixed once, straight away from her.
-void TurnAway(cEnemyObjectBase& o) { o.heading = ToFloat(o.AngleToPlayer() + 32768); }
+void TurnAway(cEnemyObjectBase& o) {
+    o.heading = ToFloat(o.AngleToPlayer() + 32768);
+}
 
 void SmallVolley(cEnemyObjectBase& o) {
     const int t = o.timer;
@@ -104,7 +114,8 @@ void SmallVolley(cEnemyObjectBase& o) {
                 Spin(o, kCrossStep);
                 AddToHeading(o, ToFloat(kCrossStep));
                 VolleySound();
-                for (int quarter = 0; quarter < 4; ++quarter) Fire(o, 18, 5.0f, o.heading + ToFloat(0x4000 * quarter));
+                for (int quarter = 0; quarter < 4; ++quarter)
+                    Fire(o, 18, 5.0f, o.heading + ToFloat(0x4000 * quarter));
             }
             if (t >= 100) EndVolley(o);
             break;
@@ -122,7 +133,8 @@ void SmallVolley(cEnemyObjectBase& o) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 }  // namespace
@@ -306,8 +318,8 @@ void PatrolAndRelease(Move_and_shotEnemyMiddle& o, int t) {
 }
 
 // Indexed by mode; any other mode stands still.
-constexpr MiddleMode kMiddleModes[] = {ApproachAndVolley, PairsInPlace, WaitThenFans, TurningStream, Rings,
-                                       PatrolAndRelease};
+constexpr MiddleMode kMiddleModes[] = {ApproachAndVolley, PairsInPlace, WaitThenFans,
+                                       TurningStream,     Rings,        PatrolAndRelease};
 }  // namespace
 
 void Move_and_shotEnemyMiddle::Update() {

@@ -17,8 +17,8 @@ constexpr int kReaimFrames = 60;
 constexpr int kBodyLastFrame = 79;
 
 // Every class of this file turns back at walls.
-void SetFlyingBody(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind, float hp, int gems,
-                   int score) {
+void SetFlyingBody(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeight, int kind, float hp,
+                   int gems, int score) {
     SetEnemyBody(o, radius, halfWidth, halfHeight, kind, hp, score);
     o.dropSmallGems = gems;
     o.reverseAtWalls = true;
@@ -29,9 +29,9 @@ void SetFlyingBody(cEnemyObjectBase& o, int radius, int halfWidth, int halfHeigh
 void DrawFlyingBody(cEnemyObjectBase& o, int rowBase) {
     const int c = o.drawFrames;
     const uint32_t angle = HeadingSpriteAngle(o);
-    stObjectSprite body = ObjectSprite(
-        {ToFloat(1011 + 100 * ((c % 20) / 5)), ToFloat(rowBase + 50 * (c / 20)), 100.0f, 50.0f}, 50.0f, 25.0f,
-        100.0f, 50.0f);
+    stObjectSprite body =
+        ObjectSprite({ToFloat(1011 + 100 * ((c % 20) / 5)), ToFloat(rowBase + 50 * (c / 20)), 100.0f, 50.0f},
+                     50.0f, 25.0f, 100.0f, 50.0f);
     body.angle = angle;
     DrawObjectSprite(o, body);
 
@@ -84,7 +84,8 @@ void NormalEnemy::Update() {
 
 void NormalEnemy::Draw() {
     if (speed == 0.0f) {
-        stObjectSprite standing = ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 30.0f, 30.0f, 60.0f, 60.0f);
+        stObjectSprite standing =
+            ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 30.0f, 30.0f, 60.0f, 60.0f);
         standing.angle = HeadingSpriteAngle(*this);
         DrawObjectSprite(*this, standing);
         return;
@@ -104,8 +105,8 @@ void NormalEnemy_Small::Update() {
 }
 
 void NormalEnemy_Small::Draw() {
-    const stDrawRect source =
-        mode == 10 ? stDrawRect{240.0f, 158.0f, 40.0f, 40.0f} : stDrawRect{StandingCellX(mode), 0.0f, 80.0f, 80.0f};
+    const stDrawRect source = mode == 10 ? stDrawRect{240.0f, 158.0f, 40.0f, 40.0f}
+                                         : stDrawRect{StandingCellX(mode), 0.0f, 80.0f, 80.0f};
     stObjectSprite sprite = ObjectSprite(source, 15.0f, 15.0f, 30.0f, 30.0f);
     sprite.angle = HeadingSpriteAngle(*this);
     DrawObjectSprite(*this, sprite);
@@ -137,7 +138,8 @@ void NormalEnemy_Middle::Update() {
 
 void NormalEnemy_Middle::Draw() {
     DrawHpGauge();
-    stObjectSprite sprite = ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 80.0f, 80.0f, 160.0f, 160.0f);
+    stObjectSprite sprite =
+        ObjectSprite({StandingCellX(mode), 0.0f, 80.0f, 80.0f}, 80.0f, 80.0f, 160.0f, 160.0f);
     sprite.angle = HeadingSpriteAngle(*this);
     DrawObjectSprite(*this, sprite);
 }

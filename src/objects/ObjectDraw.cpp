@@ -7,7 +7,8 @@
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
 
-stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offsetY, float width, float height) {
+stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offsetY, float width,
+                            float height) {
     stObjectSprite sprite;
     sprite.source = source;
     sprite.offsetX = offsetX;

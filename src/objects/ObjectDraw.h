@@ -36,7 +36,8 @@ struct stObjectSprite {
 
 // A sprite of the enemy sheet: source, the offset of the destination's top-left corner from
 // the drawn position, and the destination size; not turned, not flipped, object depth.
-stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offsetY, float width, float height);
+stObjectSprite ObjectSprite(const stDrawRect& source, float offsetX, float offsetY, float width,
+                            float height);
 
 // The sprite angle of an object turned by its heading; a heading out of range or NaN still
 // gives an angle (see FloatToAngle).

@@ -31,19 +31,21 @@ constexpr int kIvyShortest = 10;
 constexpr int kIvyRegrowFrames = 4;
 
 // One object made by another, at the maker's drawn position.
-void MakeChild(const cEnemyObjectBase& maker, int kind, int mode, float speed, float heading, float direction) {
-    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, mode, speed, heading, direction, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 1.0f);
+void MakeChild(const cEnemyObjectBase& maker, int kind, int mode, float speed, float heading,
+               float direction) {
+    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, mode, speed, heading, direction, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
-void Fire(const cEnemyObjectBase& o, int pattern, int bulletKind, float speed, float angle, float extra0 = 0.0f) {
+void Fire(const cEnemyObjectBase& o, int pattern, int bulletKind, float speed, float angle,
+          float extra0 = 0.0f) {
     g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, pattern, bulletKind, speed, angle, extra0, 0.0f);
 }
 
 bool NearView(const cEnemyObjectBase& o) {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    return sx - kSeedMargin <= o.prevX && o.prevX <= sx + kViewWidth + kSeedMargin && sy - kSeedMargin <= o.prevY &&
-           o.prevY <= sy + kViewHeight + kSeedMargin;
+    return sx - kSeedMargin <= o.prevX && o.prevX <= sx + kViewWidth + kSeedMargin &&
+           sy - kSeedMargin <= o.prevY && o.prevY <= sy + kViewHeight + kSeedMargin;
 }
 
 // Faster strawberries drop seeds more often, never more than one every 10 frames.
@@ -80,7 +82,8 @@ void Ichigo::Update() {
     } else if (mode == 1) {
         MoveByAngle();
         if (timer >= param4) {
-            heading = heading < direction ? std::min(heading + 500.0f, direction) : std::max(heading - 500.0f, direction);
+            heading = heading < direction ? std::min(heading + 500.0f, direction)
+                                          : std::max(heading - 500.0f, direction);
         }
     } else if (mode == 2) {
         TurnToPlayer(300);
@@ -193,7 +196,8 @@ void Flower_Small::Collide() {
     } else if (param4 == 2) {
         Fire(*this, 1, 14, 3.0f, ToFloat(AngleToPlayer()));
     } else if (param4 == 3) {
-        for (int k = 1; k <= kFlowerSeeds; ++k) MakeChild(*this, kSeedKind, 0, 4.0f, ToFloat(kFlowerSeedStep * k), 0.0f);
+        for (int k = 1; k <= kFlowerSeeds; ++k)
+            MakeChild(*this, kSeedKind, 0, 4.0f, ToFloat(kFlowerSeedStep * k), 0.0f);
     }
 }
 
@@ -204,7 +208,8 @@ void Flower_Small::Draw() {
         moveAngle = WrapAngle(static_cast<int64_t>(moveAngle) + FloatToInt(50.0f * speed));
     }
     const float sourceX = param4 == 0 ? 718.0f : (param4 == 1 || param4 == 2) ? 784.0f : 850.0f;
-    DrawObjectSprite(*this, World1Sprite({sourceX, 0.0f, 66.0f, 63.0f}, 33.0f, 31.0f, 66.0f, 63.0f, moveAngle));
+    DrawObjectSprite(*this,
+                     World1Sprite({sourceX, 0.0f, 66.0f, 63.0f}, 33.0f, 31.0f, 66.0f, 63.0f, moveAngle));
 }
 
 Tsuta::Tsuta() {

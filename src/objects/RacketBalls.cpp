@@ -35,9 +35,13 @@ constexpr int kGlowSteps = 6;
 constexpr int kGlowSpin = 1600;
 constexpr int kLargestChipHalfSize = 40;
 
-float Cos(int a) { return g_SinTable[(0x4000 - static_cast<int64_t>(a)) & 0xFFFF]; }
+float Cos(int a) {
+    return g_SinTable[(0x4000 - static_cast<int64_t>(a)) & 0xFFFF];
+}
 // -sin(a).
-float NegSin(int a) { return g_SinTable[(-static_cast<int64_t>(a)) & 0xFFFF]; }
+float NegSin(int a) {
+    return g_SinTable[(-static_cast<int64_t>(a)) & 0xFFFF];
+}
 
 void SetBallBody(cEnemyObjectBase& o, int kind) {
     SetBodyWithoutHits(o, kBallRadius, 80, 80, kind, 3.0f, o.score);
@@ -57,8 +61,8 @@ void Launch(cEnemyObjectBase& o, int heading) {
 // The stick test of a waiting ball; on a touch the ball is launched by the class's rule.
 void StickStep(cEnemyObjectBase& o, bool swing) {
     const cPlayer& p = g_Player;
-    const stStickContact c = StickContact(o.prevX, o.prevY, ToFloat(o.radius), p.settledX, p.settledY, p.stickAngle,
-                                          p.stickReach, p.halfHeight);
+    const stStickContact c = StickContact(o.prevX, o.prevY, ToFloat(o.radius), p.settledX, p.settledY,
+                                          p.stickAngle, p.stickReach, p.halfHeight);
     if (!c.touched) return;
     Launch(o, swing ? RacketSwingHeading(c, p.stickAngle, p.settledX - p.posX, p.settledY - p.posY)
                     : RacketBounceHeading(c, p.stickAngle));
@@ -100,7 +104,8 @@ void StruckStep(cEnemyObjectBase& o, bool bossBall) {
     };
     CharacterManager& m = g_CharacterManager;
     const float span = reach + ToFloat(kLargestChipHalfSize);
-    if (const std::vector<uint32_t>* near = m.ChipsNear(o.prevX - span, o.prevY - span, o.prevX + span, o.prevY + span)) {
+    if (const std::vector<uint32_t>* near =
+            m.ChipsNear(o.prevX - span, o.prevY - span, o.prevX + span, o.prevY + span)) {
         for (uint32_t i : *near) smashChip(*m.tileHitObjects[i]);
     } else {
         for (auto& chip : m.tileHitObjects) smashChip(*chip);
@@ -124,12 +129,12 @@ void StruckStep(cEnemyObjectBase& o, bool bossBall) {
     const uint32_t r3 = GenRand();
     const float ex = o.x + ToFloat(static_cast<int>((r3 >> 1) % 161) - 80);
     const float ey = o.y + ToFloat(static_cast<int>((r2 >> 1) % 161) - 80);
-    g_CharacterManager.CreateEffect(ex, ey, 29, ToFloat(static_cast<int>(((r1 >> 1) & 7) | 8)), o.heading + 32768.0f,
-                                    0.0f, 0.0f, 0.0f);
+    g_CharacterManager.CreateEffect(ex, ey, 29, ToFloat(static_cast<int>(((r1 >> 1) & 7) | 8)),
+                                    o.heading + 32768.0f, 0.0f, 0.0f, 0.0f);
 
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    if (o.prevX + kLeaveMargin <= sx || o.prevX - kLeaveMargin >= sx + kViewWidth || o.prevY + kLeaveMargin <= sy ||
-        o.prevY - kLeaveMargin >= sy + kViewHeight)
+    if (o.prevX + kLeaveMargin <= sx || o.prevX - kLeaveMargin >= sx + kViewWidth ||
+        o.prevY + kLeaveMargin <= sy || o.prevY - kLeaveMargin >= sy + kViewHeight)
         o.finished = true;
 }
 
@@ -143,7 +148,8 @@ void BallCollide(cEnemyObjectBase& o, bool bossBall) {
 
 void BallDraw(cEnemyObjectBase& o, uint16_t depth) {
     const int cell = std::clamp(o.state, 0, 1);
-    stObjectSprite ball = ObjectSprite({ToFloat(162 * cell), 822.0f, 162.0f, 162.0f}, 81.0f, 81.0f, 162.0f, 162.0f);
+    stObjectSprite ball =
+        ObjectSprite({ToFloat(162 * cell), 822.0f, 162.0f, 162.0f}, 81.0f, 81.0f, 162.0f, 162.0f);
     ball.depth = depth;
     DrawObjectSprite(o, ball);
     if (o.state != 1) return;
@@ -162,8 +168,8 @@ void BallDraw(cEnemyObjectBase& o, uint16_t depth) {
 }
 }  // namespace
 
-stStickContact StickContact(float ballX, float ballY, float radius, float sx, float sy, int stickAngle, int reach,
-                            int halfHeight) {
+stStickContact StickContact(float ballX, float ballY, float radius, float sx, float sy, int stickAngle,
+                            int reach, int halfHeight) {
     stStickContact c;
     const float cosA = Cos(stickAngle);
     const float negSin = NegSin(stickAngle);
@@ -207,10 +213,14 @@ int RacketBounceHeading(const stStickContact& c, int stickAngle) {
     }
     const int64_t a = stickAngle;
     switch (face) {
-        case 0: return static_cast<int>((a + 0x4000) % 65536);
-        case 1: return static_cast<int>((a + 0xC000) % 65536);
-        case 2: return static_cast<int>((a + 0x8000) % 65536);
-        default: return stickAngle;
+        case 0:
+            return static_cast<int>((a + 0x4000) % 65536);
+        case 1:
+            return static_cast<int>((a + 0xC000) % 65536);
+        case 2:
+            return static_cast<int>((a + 0x8000) % 65536);
+        default:
+            return stickAngle;
     }
 }
 
@@ -245,21 +255,37 @@ int RacketSwingHeading(const stStickContact& c, int stickAngle, float mx, float 
     return static_cast<int>(static_cast<int64_t>(stickAngle) + turn);
 }
 
-RacketBall::RacketBall() { SetBallBody(*this, kBallKind); }
+RacketBall::RacketBall() {
+    SetBallBody(*this, kBallKind);
+}
 
-void RacketBall::Update() { PushKedama::Update(*this); }
+void RacketBall::Update() {
+    PushKedama::Update(*this);
+}
 
-void RacketBall::Collide() { BallCollide(*this, false); }
+void RacketBall::Collide() {
+    BallCollide(*this, false);
+}
 
-void RacketBall::Draw() { BallDraw(*this, kBallDepth); }
+void RacketBall::Draw() {
+    BallDraw(*this, kBallDepth);
+}
 
-RacketBall_4W::RacketBall_4W() { SetBallBody(*this, kBossBallKind); }
+RacketBall_4W::RacketBall_4W() {
+    SetBallBody(*this, kBossBallKind);
+}
 
-void RacketBall_4W::Update() { PushKedama::Update(*this); }
+void RacketBall_4W::Update() {
+    PushKedama::Update(*this);
+}
 
-void RacketBall_4W::Collide() { BallCollide(*this, true); }
+void RacketBall_4W::Collide() {
+    BallCollide(*this, true);
+}
 
-void RacketBall_4W::Draw() { BallDraw(*this, kBossBallDepth); }
+void RacketBall_4W::Draw() {
+    BallDraw(*this, kBossBallDepth);
+}
 
 bool RegisterRacketBalls() {
     bool ok = true;

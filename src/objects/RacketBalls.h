@@ -34,8 +34,8 @@ struct stStickContact {
 };
 
 // Any stick angle (-65535 .. 65535 and beyond) reads the sine table inside its bounds.
-stStickContact StickContact(float ballX, float ballY, float radius, float sx, float sy, int stickAngle, int reach,
-                            int halfHeight);
+stStickContact StickContact(float ballX, float ballY, float radius, float sx, float sy, int stickAngle,
+                            int reach, int halfHeight);
 // The placed ball's launch heading: the outward normal of the face it touched.
 int RacketBounceHeading(const stStickContact& c, int stickAngle);
 // The boss's ball's launch heading from her movement reversed (mx, my) = settled - position.

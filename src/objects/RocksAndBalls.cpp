@@ -48,7 +48,8 @@ void MoveRock(cEnemyObjectBase& o, bool falls) {
     } else if (o.mode == 1) {
         NormalEnemy_Middle::AimAfterDelay(o);
     } else if (o.mode == 2 && falls) {
-        o.fparam2 = std::min(kRockMostFallSpeed, static_cast<float>(static_cast<double>(o.fparam2) + kRockFallStep));
+        o.fparam2 =
+            std::min(kRockMostFallSpeed, static_cast<float>(static_cast<double>(o.fparam2) + kRockFallStep));
         o.y += o.fparam2;
         o.UpdateHitBox();
     }
@@ -76,7 +77,8 @@ void Rock_big::Update() {
     if (mode == 10) {
         MoveByAngle();
         if (OnShooterPeriod(*this))
-            g_CharacterManager.FireEnemyBullet(prevX, prevY - 2.0f, 1, 35, 1.0f, ToFloat(AngleToPlayer()), 0.0f, 0.0f);
+            g_CharacterManager.FireEnemyBullet(prevX, prevY - 2.0f, 1, 35, 1.0f, ToFloat(AngleToPlayer()),
+                                               0.0f, 0.0f);
     } else {
         MoveRock(*this, true);
     }
@@ -168,7 +170,8 @@ void BigBall::Update() {
 }
 
 void BigBall::Draw() {
-    const float sourceX = ToFloat(static_cast<int>(std::clamp<int64_t>(154 * static_cast<int64_t>(mode), -154, 1877)));
+    const float sourceX =
+        ToFloat(static_cast<int>(std::clamp<int64_t>(154 * static_cast<int64_t>(mode), -154, 1877)));
     DrawObjectSprite(*this, Turned({sourceX, 554.0f, 154.0f, 154.0f}, 77.0f, 154.0f, moveAngle));
     stObjectSprite overlay = ObjectSprite({1321.0f, 0.0f, 161.0f, 149.0f}, 80.0f, 74.0f, 161.0f, 149.0f);
     overlay.group = kAddEffectSheetGroup;
@@ -249,8 +252,8 @@ void ShotPushBox::Draw() {
     if (mode != 0 && mode != 1) return;
     const stDrawRect destination{ToFloat(FloatToInt(prevX - 114.0f - g_Camera.scrollX)),
                                  ToFloat(FloatToInt(prevY - 114.0f - g_Camera.scrollY)), 228.0f, 228.0f};
-    EnqueueSpriteEx(kEnemySheetGroup, {114.0f * ToFloat(mode), 708.0f, 114.0f, 114.0f}, destination, kObjectDepth,
-                    SpriteAngle(angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    EnqueueSpriteEx(kEnemySheetGroup, {114.0f * ToFloat(mode), 708.0f, 114.0f, 114.0f}, destination,
+                    kObjectDepth, SpriteAngle(angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 bool RegisterRocksAndBalls() {

@@ -54,13 +54,15 @@ ScrollBunki::ScrollBunki() {
 void ScrollBunki::Collide() {
     if (state == 0 && DistanceToPlayer() <= ReachSum(radius, g_Player.pickupReach)) {
         SelectScrollRoute(FloatToInt(heading));
-        if (fparam4 == 0.0f) g_CharacterManager.CreateEffect(prevX, prevY, kMarkEffect, 50.0f, 0.0f, 6.0f, 80.0f, 0.0f);
+        if (fparam4 == 0.0f)
+            g_CharacterManager.CreateEffect(prevX, prevY, kMarkEffect, 50.0f, 0.0f, 6.0f, 80.0f, 0.0f);
         const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
         auto& objects = g_CharacterManager.mapObjects;
         for (size_t i = 0; i < objects.size(); ++i) {
             cEnemyObjectBase& o = *objects[i];
             if (o.kind != kind) continue;
-            if (sx < o.prevX && o.prevX < sx + kBranchWindowWidth && sy < o.prevY && o.prevY < sy + kBranchWindowHeight) {
+            if (sx < o.prevX && o.prevX < sx + kBranchWindowWidth && sy < o.prevY &&
+                o.prevY < sy + kBranchWindowHeight) {
                 o.state = 1;
                 o.timer = 0;
             }
@@ -88,8 +90,8 @@ void ScrollBunki::Draw() {
     }
     const int alpha = std::clamp(FloatToInt(speed), 0, 255);
     const stDrawRect dest{prevX - g_Camera.scrollX - 66.0f, prevY - g_Camera.scrollY - 66.0f, 132.0f, 132.0f};
-    EnqueueSpriteEx(56, {128.0f, 130.0f, 132.0f, 132.0f}, dest, 38767, static_cast<uint32_t>(moveAngle), 0.5f, 0.5f,
-                    static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu, 0);
+    EnqueueSpriteEx(56, {128.0f, 130.0f, 132.0f, 132.0f}, dest, 38767, static_cast<uint32_t>(moveAngle), 0.5f,
+                    0.5f, static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu, 0);
 }
 
 ScrollSwitch::ScrollSwitch() {

@@ -83,8 +83,8 @@ void Slime::Update() {
 
 void Slime::Draw() {
     if (drawFrames >= 28) drawFrames = 0;
-    stObjectSprite sprite =
-        ObjectSprite({ToFloat(463 + 71 * (drawFrames / 7)), 612.0f, 71.0f, 53.0f}, 35.0f, 26.0f, 71.0f, 53.0f);
+    stObjectSprite sprite = ObjectSprite({ToFloat(463 + 71 * (drawFrames / 7)), 612.0f, 71.0f, 53.0f}, 35.0f,
+                                         26.0f, 71.0f, 53.0f);
     sprite.flip = CosAngle(angle) * speed < 0.0f ? 1 : 0;
     DrawObjectSprite(*this, sprite);
 }

@@ -94,6 +94,6 @@ void StagePanel::Update() {
 }
 
 void StagePanel::Draw() {
-    DrawObjectSprite(*this,
-                     ObjectSprite({241.0f, 1.0f, 40.0f, 40.0f}, ToFloat(halfWidth), ToFloat(halfHeight), 40.0f, 40.0f));
+    DrawObjectSprite(*this, ObjectSprite({241.0f, 1.0f, 40.0f, 40.0f}, ToFloat(halfWidth),
+                                         ToFloat(halfHeight), 40.0f, 40.0f));
 }

@@ -98,8 +98,8 @@ void LaserShotEnemy::Update() {
 }
 
 void LaserShotEnemy::Draw() {
-    stObjectSprite sprite = ObjectSprite({80.0f, 330.0f, 80.0f, 114.0f}, ToFloat(halfWidth), ToFloat(halfHeight),
-                                         80.0f, 114.0f);
+    stObjectSprite sprite =
+        ObjectSprite({80.0f, 330.0f, 80.0f, 114.0f}, ToFloat(halfWidth), ToFloat(halfHeight), 80.0f, 114.0f);
     sprite.angle = SpriteAngle(moveAngle);
     DrawObjectSprite(*this, sprite);
 }
@@ -140,8 +140,8 @@ void ShotBombEnemy::Collide() {
         const int a = HalfRand() & 0xFFFF;
         const int dy = HalfRand() % 61 - 30;
         const int dx = HalfRand() % 61 - 30;
-        g_CharacterManager.CreateEffect(prevX + ToFloat(dx), prevY + ToFloat(dy), kBurstEffect, 0.0f, ToFloat(a), 0.0f,
-                                        0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(prevX + ToFloat(dx), prevY + ToFloat(dy), kBurstEffect, 0.0f,
+                                        ToFloat(a), 0.0f, 0.0f, 0.0f);
     }
     for (int k = 1; k <= kBurstBullets; ++k)
         g_CharacterManager.FireEnemyBullet(prevX, prevY, 1, 35, 8.0f, ToFloat(8192 * k), 0.0f, 0.0f);

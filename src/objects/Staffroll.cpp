@@ -21,12 +21,17 @@ constexpr float kGunReach = 80.0f;
 constexpr int kPlateDepth = 39757;
 constexpr float kPlatePitch = 281.0f;
 
-void Fire(float x, float y, int bulletKind, float speed, float angle, int motion = kStraight, float rate = 0.0f) {
+void Fire(float x, float y, int bulletKind, float speed, float angle, int motion = kStraight,
+          float rate = 0.0f) {
     g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, angle, rate, 0.0f);
 }
 
-float GunX(const cEnemyObjectBase& o, int gun) { return o.prevX + kGunReach * CosAngle(gun); }
-float GunY(const cEnemyObjectBase& o, int gun) { return o.prevY + kGunReach * SinAngle(gun); }
+float GunX(const cEnemyObjectBase& o, int gun) {
+    return o.prevX + kGunReach * CosAngle(gun);
+}
+float GunY(const cEnemyObjectBase& o, int gun) {
+    return o.prevY + kGunReach * SinAngle(gun);
+}
 
 // A ring of i = 1..100 at 655 × i, less the directions whose i mod 10 lies in 1..skipTo.
 void FireRing(const cEnemyObjectBase& o, int skipTo, int bulletKind, float speed) {
@@ -80,8 +85,8 @@ void FireAlongGun(StaffrollObj& o, const stAim& a) {
 void SpawnChasers(StaffrollObj& o, const stAim& a) {
     if (o.timer <= 460) o.TurnToPlayer(350);
     if (o.timer % 90 == 0) {
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSpawnedKind, 1, 0.1f, ToFloat(a.player), 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSpawnedKind, 1, 0.1f, ToFloat(a.player), 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     }
 }
 
@@ -170,9 +175,9 @@ using StaffMode = void (*)(StaffrollObj& o, const stAim& a);
 
 // Indexed by mode; a mode without a step only moves.
 constexpr StaffMode kStaffModes[] = {
-    FireAimedFromGun, BurstOnce,        FireAlongGun,     FireAlongGun,      SpawnChasers,      // 0-4
-    SlowRing,         QuickRing,        ColumnsUpAndDown, RowsLeftAndRight,  RowsLeftAndRight,  // 5-9
-    ColumnsUpAndDown, TwinAimed,        ChargeWhenLevel,  ChargeWhenLevel,   ShootBackWhenHit,  // 10-14
+    FireAimedFromGun, BurstOnce,        FireAlongGun,      FireAlongGun,     SpawnChasers,      // 0-4
+    SlowRing,         QuickRing,        ColumnsUpAndDown,  RowsLeftAndRight, RowsLeftAndRight,  // 5-9
+    ColumnsUpAndDown, TwinAimed,        ChargeWhenLevel,   ChargeWhenLevel,  ShootBackWhenHit,  // 10-14
     RingTurningLeft,  RingTurningRight, AcceleratingSpray, nullptr,          Homing,            // 15-19
 };
 }  // namespace
@@ -208,7 +213,8 @@ void StaffrollObj::Draw() {
     const stPlateRow row = PlateRow(mode);
     const float sourceX = kPlatePitch * static_cast<float>(static_cast<int64_t>(mode) - row.first);
     const stDrawRect source{sourceX, row.y, 280.0f, 180.0f};
-    const stDrawRect dest{prevX - 140.0f - g_Camera.scrollX, prevY - 90.0f - g_Camera.scrollY, 280.0f, 180.0f};
+    const stDrawRect dest{prevX - 140.0f - g_Camera.scrollX, prevY - 90.0f - g_Camera.scrollY, 280.0f,
+                          180.0f};
     EnqueueSpriteEx(kStaffrollImageGroup, source, dest, kPlateDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 

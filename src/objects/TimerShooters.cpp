@@ -48,8 +48,8 @@ void ShooterMove(cEnemyObjectBase& o, bool extraMovers) {
 }
 
 void MakeSmallDiver(const cEnemyObjectBase& o, int mode, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallDiverKind, mode, speed, heading, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallDiverKind, mode, speed, heading, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 void Effect(const cEnemyObjectBase& o, int kind) {
@@ -96,16 +96,20 @@ void NormalShotEnemy::Update() {
         if (OnShooterPeriod(*this)) Fire(*this, 35, 4.0f, direction);
     } else if (mode == 11) {
         if (timer == kSniperStart && direction == kAimAtHer) direction = ToPlayer(*this);
-        if (timer >= kSniperStart && OnPeriodBeat(timer, ShotPeriod(param4))) Fire(*this, 1, 12.0f, direction);
+        if (timer >= kSniperStart && OnPeriodBeat(timer, ShotPeriod(param4)))
+            Fire(*this, 1, 12.0f, direction);
     } else if (mode == 12) {
-        if (OnThePeriod(timer, ShotPeriod(param4), work6, kBurstLimit)) Fire(*this, 1, 10.0f, AimOrDirection(*this));
+        if (OnThePeriod(timer, ShotPeriod(param4), work6, kBurstLimit))
+            Fire(*this, 1, 10.0f, AimOrDirection(*this));
     }
 }
 
 void NormalShotEnemy::Draw() {
     // The signed remainder: a negative variant reads left of the sheet.
-    stObjectSprite sprite = ObjectSprite({StandingCellX(mode % 3), 80.0f, 80.0f, 80.0f}, 40.0f, 40.0f, 80.0f, 80.0f);
-    sprite.angle = direction == kAimAtHer ? SpriteAngle(AngleToPlayer()) : SpriteAngle(FloatToAngle(direction));
+    stObjectSprite sprite =
+        ObjectSprite({StandingCellX(mode % 3), 80.0f, 80.0f, 80.0f}, 40.0f, 40.0f, 80.0f, 80.0f);
+    sprite.angle =
+        direction == kAimAtHer ? SpriteAngle(AngleToPlayer()) : SpriteAngle(FloatToAngle(direction));
     DrawObjectSprite(*this, sprite);
 }
 
@@ -227,8 +231,8 @@ void Yukidaruma::Update() {
 }
 
 void Yukidaruma::Draw() {
-    stObjectSprite sprite =
-        ObjectSprite({ToFloat(897 + 54 * (state == 0 ? 0 : 1)), 541.0f, 54.0f, 94.0f}, 27.0f, 47.0f, 54.0f, 94.0f);
+    stObjectSprite sprite = ObjectSprite({ToFloat(897 + 54 * (state == 0 ? 0 : 1)), 541.0f, 54.0f, 94.0f},
+                                         27.0f, 47.0f, 54.0f, 94.0f);
     sprite.angle = SpriteAngle(FloatToAngle(direction));
     sprite.flip = speed < 0.0f ? 1 : 0;
     DrawObjectSprite(*this, sprite);

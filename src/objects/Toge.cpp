@@ -17,7 +17,9 @@ constexpr int kDustEffect = 33;
 constexpr int kSparkEffect = 24;
 constexpr int kDebrisEffect = 13;
 
-int RandomAngle() { return HalfRand() % 65537; }
+int RandomAngle() {
+    return HalfRand() % 65537;
+}
 
 // One effect with speed base + r mod span and a random angle (the angle drawn first).
 void Scatter(float x, float y, int kind, int base, int span) {
@@ -53,18 +55,21 @@ void Toge_Normal::Collide() {
     bool hurts = false;
     switch (mode) {
         case 8:
-            hurts = overlapH && p.hitBoxBottom <= hitTop + 1.0f && hitTop <= p.hitBoxBottom + 2.0f && p.velY >= 0.0f &&
-                    p.onFloor;
+            hurts = overlapH && p.hitBoxBottom <= hitTop + 1.0f && hitTop <= p.hitBoxBottom + 2.0f &&
+                    p.velY >= 0.0f && p.onFloor;
             break;
         case 2:
-            hurts = overlapH && hitBottom - 1.0f <= p.hitBoxTop && p.hitBoxTop <= hitBottom + 2.0f && p.velY <= 0.0f;
+            hurts = overlapH && hitBottom - 1.0f <= p.hitBoxTop && p.hitBoxTop <= hitBottom + 2.0f &&
+                    p.velY <= 0.0f;
             break;
         case 4:
-            hurts = overlapV && hitLeft - 1.0f <= p.hitBoxRight && p.hitBoxRight <= hitLeft + 1.0f && p.velX >= 0.0f;
+            hurts = overlapV && hitLeft - 1.0f <= p.hitBoxRight && p.hitBoxRight <= hitLeft + 1.0f &&
+                    p.velX >= 0.0f;
             break;
         case 6:
             // The push-out leaves her up to a pixel off the face, as it does at the left spike.
-            hurts = overlapV && hitRight - 1.0f <= p.hitBoxLeft && p.hitBoxLeft <= hitRight + 1.0f && p.velX <= 0.0f;
+            hurts = overlapV && hitRight - 1.0f <= p.hitBoxLeft && p.hitBoxLeft <= hitRight + 1.0f &&
+                    p.velX <= 0.0f;
             break;
         default:
             break;
@@ -79,11 +84,20 @@ void Toge_Normal::Draw() {
     float sx = 0.0f;
     float sy = second ? 60.0f : 0.0f;
     switch (mode) {
-        case 8: sx = 960.0f; break;
-        case 4: sx = 1020.0f; break;
-        case 6: sx = second ? 1080.0f : 1140.0f; break;
-        case 2: sx = second ? 1140.0f : 1080.0f; break;
-        default: return;
+        case 8:
+            sx = 960.0f;
+            break;
+        case 4:
+            sx = 1020.0f;
+            break;
+        case 6:
+            sx = second ? 1080.0f : 1140.0f;
+            break;
+        case 2:
+            sx = second ? 1140.0f : 1080.0f;
+            break;
+        default:
+            return;
     }
     DrawGimmickSprite(*this, {sx, sy, 60.0f, 60.0f}, 30.0f);
 }
@@ -134,23 +148,37 @@ Toge_Move::Toge_Move() {
     drawFrames = 0;
 }
 
-void Toge_Move::Update() { PushKedama::Update(*this); }
+void Toge_Move::Update() {
+    PushKedama::Update(*this);
+}
 
 void Toge_Move::Collide() {
     auto& chips = g_CharacterManager.tileHitObjects;
     for (size_t i = 0; i < chips.size(); ++i) {
         cMapHitObjectBase& c = *chips[i];
         if (!c.solid) continue;
-        if (!(hitLeft < c.hitRight && c.hitLeft < hitRight && hitTop < c.hitBottom && c.hitTop < hitBottom)) continue;
+        if (!(hitLeft < c.hitRight && c.hitLeft < hitRight && hitTop < c.hitBottom && c.hitTop < hitBottom))
+            continue;
         touching = true;
         bool breaks = false;
         switch (c.slope) {
-            case 0: breaks = true; break;
-            case 1: breaks = std::max(0.0f, hitLeft - c.hitLeft) < hitBottom - c.hitTop; break;
-            case 3: breaks = std::max(0.0f, c.hitRight - hitRight) < hitBottom - c.hitTop; break;
-            case 7: breaks = hitLeft - c.hitLeft < c.hitBottom - hitTop; break;
-            case 9: breaks = c.hitRight - hitRight < c.hitBottom - hitTop; break;
-            default: break;
+            case 0:
+                breaks = true;
+                break;
+            case 1:
+                breaks = std::max(0.0f, hitLeft - c.hitLeft) < hitBottom - c.hitTop;
+                break;
+            case 3:
+                breaks = std::max(0.0f, c.hitRight - hitRight) < hitBottom - c.hitTop;
+                break;
+            case 7:
+                breaks = hitLeft - c.hitLeft < c.hitBottom - hitTop;
+                break;
+            case 9:
+                breaks = c.hitRight - hitRight < c.hitBottom - hitTop;
+                break;
+            default:
+                break;
         }
         if (breaks) {
             PlaySe(g_SeBrakeblock);

@@ -33,10 +33,14 @@ bool IsBeamDirection(int direction) {
 // How far (x, y) lies ahead of the turret along its beam (negative behind).
 float Ahead(const cEnemyObjectBase& t, int direction, float x, float y) {
     switch (direction) {
-        case kRight: return x - t.prevX;
-        case kLeft: return t.prevX - x;
-        case kDown: return y - t.prevY;
-        default: return t.prevY - y;
+        case kRight:
+            return x - t.prevX;
+        case kLeft:
+            return t.prevX - x;
+        case kDown:
+            return y - t.prevY;
+        default:
+            return t.prevY - y;
     }
 }
 
@@ -148,13 +152,14 @@ void LaserHoudai::Draw() {
         }
         const stDrawRect destination{left - g_Camera.scrollX, top - g_Camera.scrollY, ToFloat(len),
                                      firing ? 26.0f : 4.0f};
-        EnqueueSpriteEx(kAddEffectSheetGroup, {0.0f, 750.0f, 100.0f, 26.0f}, destination, kObjectDepth, turn, 0.5f,
-                        0.5f, 0xFFFFFFFFu, 0);
+        EnqueueSpriteEx(kAddEffectSheetGroup, {0.0f, 750.0f, 100.0f, 26.0f}, destination, kObjectDepth, turn,
+                        0.5f, 0.5f, 0xFFFFFFFFu, 0);
     }
     if (drawFrames % kBeamSparkPeriod == 0) {
         const int r = HalfRand() % 65537;
-        g_CharacterManager.CreateEffect(prevX + kBeamSparkReach * CosAngle(r), prevY + kBeamSparkReach * SinAngle(r),
-                                        kBeamSparkEffect, -2.0f, ToFloat(r), 0.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(prevX + kBeamSparkReach * CosAngle(r),
+                                        prevY + kBeamSparkReach * SinAngle(r), kBeamSparkEffect, -2.0f,
+                                        ToFloat(r), 0.0f, 0.0f, 0.0f);
     }
 }
 
@@ -172,7 +177,8 @@ void ShotHoudai::Collide() {
     if (param4 == 0) param4 = kDefaultShotPeriod;
     if (mode != 0 && mode != 10) return;
     if (!OnThePeriod(timer, ShotPeriod(param4), shotsFired, param5)) return;
-    g_CharacterManager.FireEnemyBullet(prevX, prevY - 2.0f, 1, mode == 10 ? 35 : 2, 4.0f, direction, 0.0f, 0.0f);
+    g_CharacterManager.FireEnemyBullet(prevX, prevY - 2.0f, 1, mode == 10 ? 35 : 2, 4.0f, direction, 0.0f,
+                                       0.0f);
 }
 
 void ShotHoudai::Draw() {

@@ -89,11 +89,12 @@ void Tutorialobj::Collide() {
 void Tutorialobj::Draw() {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
     EnqueueSpriteEx(kSignGroup, stDrawRect{576.0f, 180.0f, 98.0f, 77.0f},
-                    stDrawRect{prevX - 49.0f - sx, prevY - 44.0f - sy, 98.0f, 77.0f}, kSignDepth, 0, 0.5f, 0.5f,
-                    0xFFFFFFFFu, 0);
-    EnqueueSpriteEx(kTutorialImageGroup, stDrawRect{0.0f, 0.0f, ToFloat(kTutorialPanelWidth), ToFloat(kTutorialPanelHeight)},
-                    stDrawRect{kPanelAnchorX - panelWidth / 2.0f - sx, kPanelAnchorY - panelHeight / 2.0f - sy,
-                               panelWidth, panelHeight},
+                    stDrawRect{prevX - 49.0f - sx, prevY - 44.0f - sy, 98.0f, 77.0f}, kSignDepth, 0, 0.5f,
+                    0.5f, 0xFFFFFFFFu, 0);
+    EnqueueSpriteEx(kTutorialImageGroup,
+                    stDrawRect{0.0f, 0.0f, ToFloat(kTutorialPanelWidth), ToFloat(kTutorialPanelHeight)},
+                    stDrawRect{kPanelAnchorX - panelWidth / 2.0f - sx,
+                               kPanelAnchorY - panelHeight / 2.0f - sy, panelWidth, panelHeight},
                     kPanelDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
     if (mode < 0 || mode >= kPictureCount) return;
     const stPicture& p = kPictures[mode];

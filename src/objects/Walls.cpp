@@ -50,8 +50,9 @@ bool InWallView(const cEnemyObjectBase& o) {
 // far outside the float-exact integer range, never outside a double's).
 void QueueWorld(int group, const stDrawRect& source, double left, double top, double width, double height,
                 uint16_t depth) {
-    const stDrawRect dest{static_cast<float>(left - g_Camera.scrollX), static_cast<float>(top - g_Camera.scrollY),
-                          static_cast<float>(width), static_cast<float>(height)};
+    const stDrawRect dest{static_cast<float>(left - g_Camera.scrollX),
+                          static_cast<float>(top - g_Camera.scrollY), static_cast<float>(width),
+                          static_cast<float>(height)};
     EnqueueSpriteEx(group, source, dest, depth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
@@ -62,8 +63,8 @@ void LeaveBreakOut(cEnemyObjectBase& o) {
         const float angle = ToFloat(WrapAngle(int64_t{o.AngleToPlayer()} + offset));
         g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, kBreakBulletKind, 1.0f, angle, 0.0f, 0.0f);
     } else {
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kDarkMistKind, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                           1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kDarkMistKind, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0, 0, 0, 1.0f);
     }
 }
 
@@ -136,10 +137,10 @@ void World5_Block::Draw() {
 void World5_Block::Draw(cEnemyObjectBase& o, bool gauge) {
     if (gauge && o.fparam0 == 0.0f) o.DrawHpGauge();
     const double hw = o.halfWidth, hh = o.halfHeight;
-    QueueWorld(kAddEffectSheetGroup, {1024.0f, 576.0f, 100.0f, 100.0f}, o.prevX - hw - 10.0, o.prevY - hh - 10.0,
-               2.0 * hw + 20.0, 2.0 * hh + 20.0, kObjectBackDepth);
-    QueueWorld(kChipImageGroup, {720.0f, 200.0f, 80.0f, 80.0f}, o.prevX - hw, o.prevY - hh, 2.0 * hw, 2.0 * hh,
-               kObjectDepth);
+    QueueWorld(kAddEffectSheetGroup, {1024.0f, 576.0f, 100.0f, 100.0f}, o.prevX - hw - 10.0,
+               o.prevY - hh - 10.0, 2.0 * hw + 20.0, 2.0 * hh + 20.0, kObjectBackDepth);
+    QueueWorld(kChipImageGroup, {720.0f, 200.0f, 80.0f, 80.0f}, o.prevX - hw, o.prevY - hh, 2.0 * hw,
+               2.0 * hh, kObjectDepth);
 }
 
 Kabe_Move::Kabe_Move() {

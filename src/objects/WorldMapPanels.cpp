@@ -28,8 +28,10 @@ uint32_t BestScoreOfStage(int64_t stage) {
                           static_cast<int>(stage));
 }
 
-void PanelSprite(const cEnemyObjectBase& o, const stDrawRect& source, float halfW, float halfH, uint32_t colour) {
-    const stDrawRect dest{o.prevX - halfW - g_Camera.scrollX, o.prevY - halfH - g_Camera.scrollY, source.w, source.h};
+void PanelSprite(const cEnemyObjectBase& o, const stDrawRect& source, float halfW, float halfH,
+                 uint32_t colour) {
+    const stDrawRect dest{o.prevX - halfW - g_Camera.scrollX, o.prevY - halfH - g_Camera.scrollY, source.w,
+                          source.h};
     EnqueueSpriteEx(kWorldMapImageGroup, source, dest, kWorldMapPanelDepth, 0, 0.5f, 0.5f, colour, 0);
 }
 
@@ -60,14 +62,16 @@ void StageSelectPanel::Draw() {
     if (drawFrames < std::numeric_limits<int32_t>::max()) ++drawFrames;
     if (g_StageSelect.state == eStageSelectState::WalkMap && drawFrames % kSparkleEvery == 0) {
         const float offset = ToFloat(HalfRand() % 61 - 30);
-        g_CharacterManager.CreateEffect(prevX + offset, prevY, kSparkleEffect, 1.0f, -16384.0f, 0.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(prevX + offset, prevY, kSparkleEffect, 1.0f, -16384.0f, 0.0f, 0.0f,
+                                        0.0f);
     }
 
     if (ReadStageEntry(g_SaveData.m_StageMark, CurrentSlotOrFirst(), g_StageSelect.world, mode) > 0) {
         // The badge spins for as long as the hub stays open: kept to one turn.
         angle = WrapAngle(static_cast<int64_t>(angle) + kBadgeSpin);
         const stDrawRect source{110.0f, 0.0f, 43.0f, 43.0f};
-        const stDrawRect dest{prevX - g_Camera.scrollX - 21.0f, prevY - g_Camera.scrollY - 61.0f, 43.0f, 43.0f};
+        const stDrawRect dest{prevX - g_Camera.scrollX - 21.0f, prevY - g_Camera.scrollY - 61.0f, 43.0f,
+                              43.0f};
         EnqueueSpriteEx(kBadgeGroup, source, dest, kBadgeDepth, static_cast<uint32_t>(angle), 0.5f, 0.5f,
                         0xFFFFFFFFu, 0);
     }

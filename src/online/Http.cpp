@@ -8,7 +8,9 @@ namespace {
 constexpr char kUserAgent[] = "Version Cheacker";
 constexpr size_t kMaxBodyBytes = 1u << 20;
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 std::vector<uint8_t> Perform(const std::u16string& url, bool post, const std::u16string& contentType,
                              const std::vector<uint8_t>& body, int connectMs, int transferMs, int retries) {

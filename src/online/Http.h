@@ -21,8 +21,8 @@ public:
 
     std::u16string m_Scheme;  // lower case
     std::u16string m_Host;
-    uint16_t m_Port = 0;      // the scheme's default when the URL names none
-    std::u16string m_Path;    // with the query, "/" at least
+    uint16_t m_Port = 0;    // the scheme's default when the URL names none
+    std::u16string m_Path;  // with the query, "/" at least
 
     bool IsSecure() const { return m_Scheme == u"https"; }
     bool IsValid() const { return !m_Host.empty() && (m_Scheme == u"http" || m_Scheme == u"https"); }

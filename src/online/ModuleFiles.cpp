@@ -9,9 +9,13 @@ std::u16string GetModuleDirectory() {
     return module.substr(0, slash);
 }
 
-std::u16string AppendPathSeparator(const std::u16string& path) { return path + u"/"; }
+std::u16string AppendPathSeparator(const std::u16string& path) {
+    return path + u"/";
+}
 
-std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLineOf(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
 
 bool ReadFirstLine(const std::u16string& path, std::string& line) {
     line.clear();

@@ -35,7 +35,9 @@ void ResetRankingScreen() {
 }
 REGISTER_STATE_RESET(ResetRankingScreen);
 
-bool LocalEntryExists(int e) { return e >= 0 && e < kRankingEntries && g_ResultRanking.m_Score[e] > 0; }
+bool LocalEntryExists(int e) {
+    return e >= 0 && e < kRankingEntries && g_ResultRanking.m_Score[e] > 0;
+}
 
 // A client that cannot start is dropped, so the screen reads it as a failed request.
 template <typename Client>
@@ -81,8 +83,10 @@ void PageLocalRanking() {
     if (input.held & (Button::UP | Button::DOWN)) {
         if (r.repeatFrames < INT_MAX) ++r.repeatFrames;
         if (r.repeatFrames > kRepeatDelayFrames) {
-            if (input.held & Button::UP) --r.pageCursor;
-            else if (LocalEntryExists(r.pageCursor + kRowsPerPage)) ++r.pageCursor;
+            if (input.held & Button::UP)
+                --r.pageCursor;
+            else if (LocalEntryExists(r.pageCursor + kRowsPerPage))
+                ++r.pageCursor;
         }
     }
     if ((input.free & Button::UP) && (input.free & Button::DOWN)) r.repeatFrames = 0;
@@ -223,7 +227,9 @@ void UpdateUpload() {
 }
 }  // namespace
 
-void InitRankingScreen() { g_RankingScreen = stRankingScreen{}; }
+void InitRankingScreen() {
+    g_RankingScreen = stRankingScreen{};
+}
 
 void DestroyRankingScreen() {
     auto& r = g_RankingScreen;

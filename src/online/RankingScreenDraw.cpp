@@ -38,7 +38,9 @@ void Sprite(int group, const stDrawRect& source, const stDrawRect& destination) 
     EnqueueSprite(group, source, destination, kDepth, kWhite);
 }
 
-void Panel(const stPanel& p) { Sprite(kResultSheet, {p.x, p.y, 697, 287}, {250, 200, 697, 287}); }
+void Panel(const stPanel& p) {
+    Sprite(kResultSheet, {p.x, p.y, 697, 287}, {250, 200, 697, 287});
+}
 
 void StickIcon(int style, int x, int k) {
     if (style < 0 || style > kLastStickIcon) return;
@@ -128,7 +130,8 @@ void DrawUpload() {
             Panel(kSendingPanel);
             break;
         case 2:
-            Panel(r.scoreSet && r.scoreSet->GetResult() == Network::kResultSuccess ? kSentPanel : kSendFailedPanel);
+            Panel(r.scoreSet && r.scoreSet->GetResult() == Network::kResultSuccess ? kSentPanel
+                                                                                   : kSendFailedPanel);
             break;
         case 3:
             Panel(kSendFailedPanel);

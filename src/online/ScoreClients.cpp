@@ -18,7 +18,9 @@ constexpr int kConnectRetries = 1;
 
 struct ParseFailure {};
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 // "ret" must be an integer that fits the 32-bit result: 4294967296 must not read as 0.
 bool ReadRet(const picojson::value& reply, int& ret) {
@@ -27,7 +29,8 @@ bool ReadRet(const picojson::value& reply, int& ret) {
     const auto found = object.find("ret");
     if (found == object.end() || !found->second.is<int64_t>()) return false;
     const int64_t value = found->second.get<int64_t>();
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return false;
     ret = static_cast<int>(value);
     return true;
 }
@@ -54,16 +57,19 @@ const picojson::array& ArrayOf(const picojson::value& value) {
     return value.get<picojson::array>();
 }
 
-std::string BytesToString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string BytesToString(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // The endpoint's pattern with %1% := the token and %2% := the value (in this order), each
 // percent-encoded, so that neither can add or change a query member.
-std::u16string EndpointUrl(const std::u16string& base, const std::u16string& pattern, const std::u16string& token,
-                           const std::u16string& value) {
+std::u16string EndpointUrl(const std::u16string& base, const std::u16string& pattern,
+                           const std::u16string& token, const std::u16string& value) {
     const size_t first = pattern.find(u"%1%");
     const size_t second = pattern.find(u"%2%", first + 3);
     return base + pattern.substr(0, first) + Ascii(PercentEncodeUtf8(token)) +
-           pattern.substr(first + 3, second - first - 3) + Ascii(PercentEncodeUtf8(value)) + pattern.substr(second + 3);
+           pattern.substr(first + 3, second - first - 3) + Ascii(PercentEncodeUtf8(value)) +
+           pattern.substr(second + 3);
 }
 
 }  // namespace
@@ -105,8 +111,8 @@ int GetOnetimeToken(const std::u16string& baseUrl, std::u16string& token) {
     if (baseUrl.empty()) return kResultHttpFailed;
     std::string bytes;
     try {
-        bytes = BytesToString(HttpGet(baseUrl + u"get_onetime_token.php", kConnectTimeoutMs, kTransferTimeoutMs,
-                                      kConnectRetries));
+        bytes = BytesToString(HttpGet(baseUrl + u"get_onetime_token.php", kConnectTimeoutMs,
+                                      kTransferTimeoutMs, kConnectRetries));
     } catch (...) {
         return kResultHttpFailed;
     }
@@ -117,7 +123,9 @@ int GetOnetimeToken(const std::u16string& baseUrl, std::u16string& token) {
     }
 }
 
-IAsyncClient::~IAsyncClient() { WaitForRequest(); }
+IAsyncClient::~IAsyncClient() {
+    WaitForRequest();
+}
 
 void IAsyncClient::WaitForRequest() {
     if (m_Task.valid()) m_Task.wait();
@@ -182,7 +190,8 @@ int IAsyncJsonClient::Request() {
             if (body.empty()) {
                 bytes = BytesToString(HttpGet(url, kConnectTimeoutMs, kTransferTimeoutMs, kConnectRetries));
             } else {
-                bytes = BytesToString(HttpPost(url, GetContentType(), std::vector<uint8_t>(body.begin(), body.end())));
+                bytes = BytesToString(
+                    HttpPost(url, GetContentType(), std::vector<uint8_t>(body.begin(), body.end())));
             }
         } catch (...) {
             return kResultHttpFailed;
@@ -193,7 +202,9 @@ int IAsyncJsonClient::Request() {
     }
 }
 
-ClientNameSet::~ClientNameSet() { WaitForRequest(); }
+ClientNameSet::~ClientNameSet() {
+    WaitForRequest();
+}
 
 std::u16string ClientNameSet::MakeUrl(const std::u16string& token) {
     return EndpointUrl(m_BaseUrl, u"name_init.php?token=%1%&name=%2%", token, m_Input.m_Name);
@@ -204,13 +215,17 @@ int ClientNameSet::ParseResponse(const picojson::object& object) {
     return kResultSuccess;
 }
 
-ClientScoreSet::~ClientScoreSet() { WaitForRequest(); }
+ClientScoreSet::~ClientScoreSet() {
+    WaitForRequest();
+}
 
 std::u16string ClientScoreSet::MakeUrl(const std::u16string& token) {
     return EndpointUrl(m_BaseUrl, u"score_set.php?token=%1%&UUID=%2%", token, m_Input.m_Uuid);
 }
 
-int ClientScoreSet::ParseResponse(const picojson::object& /*object*/) { return kResultSuccess; }
+int ClientScoreSet::ParseResponse(const picojson::object& /*object*/) {
+    return kResultSuccess;
+}
 
 std::string ClientScoreSet::GetPostBody() {
     if (!m_Body.empty()) return m_Body;
@@ -218,7 +233,8 @@ std::string ClientScoreSet::GetPostBody() {
     records.reserve(m_Input.m_Records.size());
     for (const ScoreRecord& record : m_Input.m_Records) {
         picojson::array values;
-        for (const uint32_t value : {record.m_Score, record.m_Level, record.m_MaxTension, record.m_StickStyle})
+        for (const uint32_t value :
+             {record.m_Score, record.m_Level, record.m_MaxTension, record.m_StickStyle})
             values.emplace_back(static_cast<int64_t>(value));
         records.emplace_back(std::move(values));
     }
@@ -226,7 +242,9 @@ std::string ClientScoreSet::GetPostBody() {
     return m_Body;
 }
 
-ClientGetRanking::~ClientGetRanking() { WaitForRequest(); }
+ClientGetRanking::~ClientGetRanking() {
+    WaitForRequest();
+}
 
 std::u16string ClientGetRanking::MakeUrl(const std::u16string& token) {
     return EndpointUrl(m_BaseUrl, u"ranking_get.php?token=%1%&UUID=%2%", token, m_Input.m_Uuid);

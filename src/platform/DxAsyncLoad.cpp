@@ -1,3 +1,5 @@
 #include "platform/DxAsyncLoad.h"
 
-int DxGetAsyncLoadState(int handle) { return handle < 0 ? -1 : 0; }
+int DxGetAsyncLoadState(int handle) {
+    return handle < 0 ? -1 : 0;
+}

@@ -78,7 +78,9 @@ int DxAudioClose() {
     return 0;
 }
 
-std::string DxAudioLastError() { return g_lastError; }
+std::string DxAudioLastError() {
+    return g_lastError;
+}
 
 bool DxAudioIsDeviceOpen() {
     return g_device != 0;

@@ -42,4 +42,6 @@ int DxForkProcess() {
     return pid < 0 ? -1 : static_cast<int>(pid);
 }
 
-void DxEndForkedCopy(int status) { _exit(status); }
+void DxEndForkedCopy(int status) {
+    _exit(status);
+}

@@ -31,11 +31,15 @@ REGISTER_STATE_RESET(ResetDxCore);
 }  // namespace
 
 namespace dx {
-IBackend* ActiveBackend() { return g_backend.get(); }
+IBackend* ActiveBackend() {
+    return g_backend.get();
+}
 
 }  // namespace dx
 
-void SetTypedCharsFlushHook(void (*hook)()) { g_typedCharsFlushHook = hook; }
+void SetTypedCharsFlushHook(void (*hook)()) {
+    g_typedCharsFlushHook = hook;
+}
 
 int DxSelectBackend(eDxBackend backend) {
     if (g_backend) return -1;
@@ -43,11 +47,14 @@ int DxSelectBackend(eDxBackend backend) {
     return 0;
 }
 
-eDxBackend DxGetBackend() { return g_selectedBackend; }
+eDxBackend DxGetBackend() {
+    return g_selectedBackend;
+}
 
 int DxInitLibrary() {
     if (g_backend) return 0;
-    auto backend = g_selectedBackend == eDxBackend::Sdl ? dx::CreateSdlBackend() : dx::CreateHeadlessBackend();
+    auto backend =
+        g_selectedBackend == eDxBackend::Sdl ? dx::CreateSdlBackend() : dx::CreateHeadlessBackend();
     dx::ResetRenderState();
     // Before SDL starts, so that SDL leaves our handlers in place.
     dx::HoldQuitSignals();
@@ -73,11 +80,17 @@ int DxShutdownLibrary() {
     return 0;
 }
 
-const std::string& DxInitFailureReason() { return g_initFailure; }
+const std::string& DxInitFailureReason() {
+    return g_initFailure;
+}
 
-bool DxIsLibraryInitialized() { return g_backend != nullptr; }
+bool DxIsLibraryInitialized() {
+    return g_backend != nullptr;
+}
 
-const stDxSettings& DxGetSettings() { return g_settings; }
+const stDxSettings& DxGetSettings() {
+    return g_settings;
+}
 
 int DxSetWindowTitle(const std::u16string& title) {
     g_settings.windowTitle = title;
@@ -115,7 +128,9 @@ int DxSetClearColor(int red, int green, int blue) {
 }
 
 // Drawing is never clipped to less than the whole target here, so there is nothing to reset.
-int DxResetClipArea() { return 0; }
+int DxResetClipArea() {
+    return 0;
+}
 
 int DxSetFullScreenStretchFilter(int filter) {
     g_settings.fullScreenStretchFilter = filter;
@@ -152,7 +167,10 @@ int DxSetLogFolder(const std::u16string& folder) {
     const bool separated = folder.back() == u'/' || folder.back() == u'\\';
     const std::u16string path = folder + (separated ? u"" : u"/") + u"Log.txt";
     if (!OpenLogFile(path)) {
-        LogWarning("the log file %s is not a plain file that can be written (a link, a pipe or a folder is not used); logging to stderr only", DxPathToUtf8(path).c_str());
+        LogWarning(
+            "the log file %s is not a plain file that can be written (a link, a pipe or a folder is not "
+            "used); logging to stderr only",
+            DxPathToUtf8(path).c_str());
         return -1;
     }
     return 0;

@@ -25,14 +25,17 @@ void OnExit(int status, void*) {
     void (*hook)() = g_exitHook;
     if (!hook) return;
     g_exitHook = nullptr;
-    LogError("the program is being ended from inside a library (status %d); writing the player's files", status);
+    LogError("the program is being ended from inside a library (status %d); writing the player's files",
+             status);
     hook();
     std::fflush(nullptr);
     // The destructors of globals would run in no chosen order; nothing is left to do.
     _exit(status);
 }
 
-void OnQuitSignal(int signal) { g_quitSignal = signal; }
+void OnQuitSignal(int signal) {
+    g_quitSignal = signal;
+}
 
 void ResetDxExit() {
     g_exitHook = nullptr;
@@ -48,9 +51,13 @@ void DxSetExitHook(void (*hook)()) {
     g_exitHook = hook;
 }
 
-bool DxQuitRequested() { return g_quitSignal != 0 || g_quitRequested != 0; }
+bool DxQuitRequested() {
+    return g_quitSignal != 0 || g_quitRequested != 0;
+}
 
-void DxRequestQuit() { g_quitRequested = 1; }
+void DxRequestQuit() {
+    g_quitRequested = 1;
+}
 
 namespace dx {
 
@@ -71,6 +78,8 @@ void ReleaseQuitSignals() {
         sigaction(kQuitSignals[i], &g_previousActions[i], nullptr);
 }
 
-bool QuitSignalled() { return g_quitSignal != 0; }
+bool QuitSignalled() {
+    return g_quitSignal != 0;
+}
 
 }  // namespace dx

@@ -38,7 +38,9 @@ int PlainClose(void* handle) {
     delete h;
     return 0;
 }
-int64_t PlainTell(void* handle) { return handle ? DxRawTell(static_cast<stPlainHandle*>(handle)->stream) : -1; }
+int64_t PlainTell(void* handle) {
+    return handle ? DxRawTell(static_cast<stPlainHandle*>(handle)->stream) : -1;
+}
 int PlainSeek(void* handle, int64_t offset, int origin) {
     auto* h = static_cast<stPlainHandle*>(handle);
     if (!h) return -1;
@@ -52,14 +54,26 @@ size_t PlainRead(void* buffer, size_t size, size_t count, void* handle) {
     if (n < count) h->eof = true;
     return n;
 }
-int PlainEof(void* handle) { return !handle || static_cast<stPlainHandle*>(handle)->eof ? -1 : 0; }
-int PlainIdle() { return 1; }
-int PlainGetDir(char16_t* buffer, size_t capacity) { return DxGetCurrentDir(buffer, capacity); }
-int64_t NoFindFirst(const char16_t*, void*) { return -1; }
-int NoFindNext(int64_t, void*) { return -1; }
-int NoFindClose(int64_t) { return -1; }
+int PlainEof(void* handle) {
+    return !handle || static_cast<stPlainHandle*>(handle)->eof ? -1 : 0;
+}
+int PlainIdle() {
+    return 1;
+}
+int PlainGetDir(char16_t* buffer, size_t capacity) {
+    return DxGetCurrentDir(buffer, capacity);
+}
+int64_t NoFindFirst(const char16_t*, void*) {
+    return -1;
+}
+int NoFindNext(int64_t, void*) {
+    return -1;
+}
+int NoFindClose(int64_t) {
+    return -1;
+}
 
-const stDxFileAccessTable kPlainTable = {PlainOpen,   PlainClose, PlainTell,      PlainSeek,    PlainRead,
+const stDxFileAccessTable kPlainTable = {PlainOpen,   PlainClose, PlainTell,       PlainSeek,   PlainRead,
                                          PlainEof,    PlainIdle,  DxSetCurrentDir, PlainGetDir, PlainGetDir,
                                          NoFindFirst, NoFindNext, NoFindClose};
 

@@ -35,7 +35,9 @@ std::string DxPathToUtf8(const char16_t* path) {
     return out;
 }
 
-std::string DxPathToUtf8(const std::u16string& path) { return DxPathToUtf8(path.c_str()); }
+std::string DxPathToUtf8(const std::u16string& path) {
+    return DxPathToUtf8(path.c_str());
+}
 
 std::u16string DxPathFromUtf8(const std::string& path) {
     std::u16string out;

@@ -81,7 +81,8 @@ void DeleteAllImages() {
     if (backend) backend->SelectTarget(nullptr);
     std::set<stImage*> deleted;
     for (auto& entry : g_images)
-        if (backend && deleted.insert(entry.second.image.get()).second) backend->DeleteImage(*entry.second.image);
+        if (backend && deleted.insert(entry.second.image.get()).second)
+            backend->DeleteImage(*entry.second.image);
     g_images.clear();
     g_drawTarget = kDxBackBuffer;
 }
@@ -94,8 +95,8 @@ void ResetRenderState() {
 
 int DxCreateImageFromPixels(int width, int height, const uint8_t* rgba) {
     if (!ValidSize(width, height) || !rgba) return -1;
-    return DxCreateImageFromPixelVector(width, height,
-                                        std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4));
+    return DxCreateImageFromPixelVector(
+        width, height, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4));
 }
 
 int DxCreateImageFromPixelVector(int width, int height, std::vector<uint8_t>&& rgba) {
@@ -136,7 +137,8 @@ int DxCreateRenderImage(int width, int height, int alpha) {
 int DxCreateSubImage(int baseHandle, int x, int y, int width, int height) {
     const auto* base = FindEntry(baseHandle);
     if (!base || x < 0 || y < 0 || width <= 0 || height <= 0) return -1;
-    if (static_cast<int64_t>(x) + width > base->width || static_cast<int64_t>(y) + height > base->height) return -1;
+    if (static_cast<int64_t>(x) + width > base->width || static_cast<int64_t>(y) + height > base->height)
+        return -1;
     stHandleEntry entry{base->image, base->x + x, base->y + y, width, height};
     const int handle = g_nextHandle++;
     g_images[handle] = std::move(entry);
@@ -166,7 +168,9 @@ int DxGetImageSize(int handle, int* width, int* height) {
     return 0;
 }
 
-int DxGetImageCount() { return static_cast<int>(g_images.size()); }
+int DxGetImageCount() {
+    return static_cast<int>(g_images.size());
+}
 
 int DxSelectDrawTarget(int target) {
     auto* backend = dx::ActiveBackend();

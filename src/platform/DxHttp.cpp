@@ -78,8 +78,8 @@ bool BuildHeaders(const stDxHttpRequest& request, HeaderList& headers, stDxHttpR
 }
 
 // One attempt's options; `leftMs` is what remains of the whole request's time.
-void SetOptions(CURL* h, const stDxHttpRequest& request, curl_slist* headers, stWriteTarget& target, long connectMs,
-                long transferMs, long leftMs) {
+void SetOptions(CURL* h, const stDxHttpRequest& request, curl_slist* headers, stWriteTarget& target,
+                long connectMs, long transferMs, long leftMs) {
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -137,7 +137,8 @@ bool DxHttpRequest(const stDxHttpRequest& request, stDxHttpResponse& response) {
     if (!BuildHeaders(request, headers, response)) return false;
 
     for (int attempt = 0;; ++attempt) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             response.error = "timed out";
             return false;

@@ -131,7 +131,9 @@ bool TakeDecodedAhead(const char16_t* path, stDecodedImage& out) {
     return false;
 }
 
-void ResetDecodeAhead() { DxDropImagesDecodedAhead(); }
+void ResetDecodeAhead() {
+    DxDropImagesDecodedAhead();
+}
 REGISTER_STATE_RESET(ResetDecodeAhead);
 
 }  // namespace

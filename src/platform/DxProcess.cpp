@@ -13,7 +13,6 @@
 
 extern char** environ;
 
-
 bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u16string>& arguments) {
     const std::string path = DxPathToUtf8(absolutePath);
     if (path.empty() || path[0] != '/') return false;
@@ -31,7 +30,8 @@ bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u
 eDxReplaceResult DxReplaceFileIfTrusted(const std::u16string& newCopy, const std::u16string& target) {
     const std::string source = DxPathToUtf8(newCopy);
     struct stat st;
-    if (lstat(source.c_str(), &st) != 0) return errno == ENOENT ? eDxReplaceResult::NoNewCopy : eDxReplaceResult::Failed;
+    if (lstat(source.c_str(), &st) != 0)
+        return errno == ENOENT ? eDxReplaceResult::NoNewCopy : eDxReplaceResult::Failed;
     if (!S_ISREG(st.st_mode)) return eDxReplaceResult::Untrusted;
     // The checks are made on the opened file (no link followed), which is also flushed
     // before it takes the name, so a crash cannot leave a cut program behind.
@@ -43,7 +43,9 @@ eDxReplaceResult DxReplaceFileIfTrusted(const std::u16string& newCopy, const std
     close(fd);
     if (!trusted) return eDxReplaceResult::Untrusted;
     return std::rename(source.c_str(), DxPathToUtf8(target).c_str()) == 0 ? eDxReplaceResult::Replaced
-                                                                       : eDxReplaceResult::Failed;
+                                                                          : eDxReplaceResult::Failed;
 }
 
-bool DxIsProcessElevated() { return geteuid() == 0; }
+bool DxIsProcessElevated() {
+    return geteuid() == 0;
+}

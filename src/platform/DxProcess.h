@@ -10,10 +10,10 @@
 bool DxSpawnProcess(const std::u16string& absolutePath, const std::vector<std::u16string>& arguments);
 
 enum class eDxReplaceResult {
-    NoNewCopy,   // nothing to replace
-    Replaced,    // the new copy now has the old one's name
-    Untrusted,   // not a regular file of this user, or writable by group or others: kept aside
-    Failed,      // the rename failed
+    NoNewCopy,  // nothing to replace
+    Replaced,   // the new copy now has the old one's name
+    Untrusted,  // not a regular file of this user, or writable by group or others: kept aside
+    Failed,     // the rename failed
 };
 // Renames newCopy over target when newCopy is a regular file (not a link) owned by this
 // user and not writable by group or others, since the target is run later unchecked.

@@ -71,10 +71,17 @@ int DxRawSeek(DxRawStream* stream, int64_t offset, int origin) {
     if (!stream) return -1;
     int whence;
     switch (origin) {
-        case 0: whence = SEEK_SET; break;
-        case 1: whence = SEEK_CUR; break;
-        case 2: whence = SEEK_END; break;
-        default: return -1;
+        case 0:
+            whence = SEEK_SET;
+            break;
+        case 1:
+            whence = SEEK_CUR;
+            break;
+        case 2:
+            whence = SEEK_END;
+            break;
+        default:
+            return -1;
     }
     return fseeko(stream->file, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }

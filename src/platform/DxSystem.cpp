@@ -42,7 +42,9 @@ void ResetSystemOverrides() {
 }
 REGISTER_STATE_RESET(ResetSystemOverrides);
 
-std::string ToOsPath(const std::u16string& path) { return DxPathToUtf8(path); }
+std::string ToOsPath(const std::u16string& path) {
+    return DxPathToUtf8(path);
+}
 }  // namespace
 
 std::u16string DxGetModulePath() {
@@ -53,7 +55,9 @@ std::u16string DxGetModulePath() {
     return DxPathFromUtf8(std::string(buffer.data(), static_cast<size_t>(n)));
 }
 
-uint32_t DxGetProcessId() { return static_cast<uint32_t>(getpid()); }
+uint32_t DxGetProcessId() {
+    return static_cast<uint32_t>(getpid());
+}
 
 bool DxWaitForProcessExit(uint32_t pid, int timeoutMs) {
     // Ids from 2^31 on become negative pid_t values, which name process groups (-1: every
@@ -205,15 +209,23 @@ void DxShowErrorMessageBox(const std::u16string& caption, const std::u16string& 
         ShowBoxInOwnProcessGroup(g_messageBoxDisplay, c, t);
 }
 
-void DxOverrideModulePath(const std::u16string& path) { g_moduleOverride = path; }
+void DxOverrideModulePath(const std::u16string& path) {
+    g_moduleOverride = path;
+}
 
 void DxOverrideDesktopSize(int width, int height) {
     g_desktopOverrideW = width;
     g_desktopOverrideH = height;
 }
 
-int DxMessageBoxCount() { return g_messageBoxCount; }
+int DxMessageBoxCount() {
+    return g_messageBoxCount;
+}
 
-std::u16string DxLastMessageBoxText() { return g_lastMessageBoxText; }
+std::u16string DxLastMessageBoxText() {
+    return g_lastMessageBoxText;
+}
 
-void DxOverrideMessageBoxDisplay(void (*show)(const char* caption, const char* text)) { g_messageBoxDisplay = show; }
+void DxOverrideMessageBoxDisplay(void (*show)(const char* caption, const char* text)) {
+    g_messageBoxDisplay = show;
+}

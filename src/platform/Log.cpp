@@ -61,7 +61,8 @@ void LogMessage(eLogLevel level, const char* format, ...) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     char line[2100];
-    const int length = std::snprintf(line, sizeof line, "[%s] %s\n", kLevelNames[static_cast<int>(level)], buffer);
+    const int length =
+        std::snprintf(line, sizeof line, "[%s] %s\n", kLevelNames[static_cast<int>(level)], buffer);
     std::lock_guard<std::mutex> lock(g_logMutex);
     std::fputs(line, stderr);
     WriteToFileLocked(line, std::min<int>(length, static_cast<int>(sizeof line) - 1));
@@ -74,7 +75,9 @@ LogSink SetLogSink(LogSink sink) {
     return sink;
 }
 
-void SetLogLevel(eLogLevel level) { g_logLevel = level; }
+void SetLogLevel(eLogLevel level) {
+    g_logLevel = level;
+}
 
 namespace {
 // A fresh, empty file put in place of `os` by a rename, as the saves are written: the name is
@@ -109,11 +112,13 @@ bool OpenLogFile(const std::u16string& path) {
     if (st.st_nlink > 1) {
         close(fd);
         fd = ReplaceWithNewFileLocked(os);
-        std::fprintf(stderr, "[warning] the log file %s has other links; it is left as it is and a new one %s\n",
+        std::fprintf(stderr,
+                     "[warning] the log file %s has other links; it is left as it is and a new one %s\n",
                      os.c_str(), fd < 0 ? "could not be started" : "is started in its place");
         if (fd < 0) return false;
     }
-    if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return false;
     }

@@ -40,7 +40,8 @@ void AppendPcm(const stPcmFormat& output, const float* samples, size_t count, st
             p[0] = static_cast<uint8_t>(v & 0xFF), p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
         } else {
             const auto v = static_cast<int32_t>(std::llrint(std::min(s * 2147483648.0, 2147483647.0)));
-            for (int b = 0; b < 4; ++b) p[b] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * b)) & 0xFF);
+            for (int b = 0; b < 4; ++b)
+                p[b] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * b)) & 0xFF);
         }
     }
 }
@@ -80,7 +81,8 @@ bool ConvertToOutputRate(const stPcmFormat& format, const uint8_t* data, uint32_
     return true;
 }
 
-cRateConverter::cRateConverter(const stPcmFormat& source) : m_source(source), m_output(OutputRateFormat(source)) {
+cRateConverter::cRateConverter(const stPcmFormat& source)
+    : m_source(source), m_output(OutputRateFormat(source)) {
     if (!IsValidFormat(source)) return;
     int error = 0;
     m_state = src_new(kConverterType, source.channels, &error);
@@ -95,7 +97,8 @@ void cRateConverter::Reset() {
     if (m_state) src_reset(static_cast<SRC_STATE*>(m_state));
 }
 
-bool cRateConverter::Convert(const uint8_t* data, uint32_t frames, bool endOfInput, std::vector<uint8_t>& out) {
+bool cRateConverter::Convert(const uint8_t* data, uint32_t frames, bool endOfInput,
+                             std::vector<uint8_t>& out) {
     if (!m_state) return false;
     auto* state = static_cast<SRC_STATE*>(m_state);
     const int channels = m_source.channels;

@@ -13,9 +13,11 @@ struct stResetEntry {
 
 // Library folders under src/, bottom layer first.
 constexpr std::string_view kLayers[] = {
-    "platform/",  "engine/core/", "engine/math/", "engine/text/", "engine/files/", "engine/draw/",
-    "engine/input/", "engine/resources/", "engine/sound/", "stage/", "objects/", "bosses/",
-    "talk/", "save/", "menus/", "online/", "shell/",
+    "platform/",     "engine/core/", "engine/math/",  "engine/text/",
+    "engine/files/", "engine/draw/", "engine/input/", "engine/resources/",
+    "engine/sound/", "stage/",       "objects/",      "bosses/",
+    "talk/",         "save/",        "menus/",        "online/",
+    "shell/",
 };
 constexpr int kOutsideLayers = static_cast<int>(sizeof kLayers / sizeof kLayers[0]);
 
@@ -40,8 +42,9 @@ bool RegisterStateReset(const char* name, StateResetFn fn, const char* sourceFil
     auto& entries = Registry();
     const stResetEntry entry{name, fn, LayerOf(sourceFile)};
     // Kept sorted by layer; within one layer, in registration order.
-    auto at = std::upper_bound(entries.begin(), entries.end(), entry,
-                               [](const stResetEntry& a, const stResetEntry& b) { return a.layer < b.layer; });
+    auto at =
+        std::upper_bound(entries.begin(), entries.end(), entry,
+                         [](const stResetEntry& a, const stResetEntry& b) { return a.layer < b.layer; });
     entries.insert(at, entry);
     return true;
 }

@@ -8,9 +8,15 @@
 
 constexpr char32_t kReplacementChar = 0xFFFD;
 
-inline bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-inline bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-inline bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+inline bool IsHighSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+inline bool IsUtf8Continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length a lead byte announces: 1 for ASCII, 2 to 4 for a lead byte, 0 for a byte that
 // cannot start a sequence (continuation bytes, C0, C1, F5..FF).

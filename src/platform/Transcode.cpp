@@ -11,7 +11,7 @@ namespace {
 struct stEncoding {
     int codePage;
     const char* iconvName;
-    size_t unitBytes;          // skipped per damaged unit of input
+    size_t unitBytes;              // skipped per damaged unit of input
     std::string_view replacement;  // stands for a character the encoding cannot hold
 };
 
@@ -94,7 +94,8 @@ std::optional<std::string> TranscodeBytes(int fromCodePage, std::string_view byt
     if (!from || !to) return std::nullopt;
     std::string codePoints;
     std::string result;
-    if (!Run(from->iconvName, kPivot, bytes, from->unitBytes, kUtf32Replacement, codePoints)) return std::nullopt;
+    if (!Run(from->iconvName, kPivot, bytes, from->unitBytes, kUtf32Replacement, codePoints))
+        return std::nullopt;
     if (!Run(kPivot, to->iconvName, codePoints, 4, to->replacement, result)) return std::nullopt;
     return result;
 }

@@ -27,7 +27,9 @@ constexpr size_t kMaxKeyMapBytes = 64 * 1024;
 // of replacing the player's file with the defaults.
 bool g_keyMapNeedsBackup = false;
 
-void ResetKeyMapFile() { g_keyMapNeedsBackup = false; }
+void ResetKeyMapFile() {
+    g_keyMapNeedsBackup = false;
+}
 REGISTER_STATE_RESET(ResetKeyMapFile);
 
 struct stAction {
@@ -40,10 +42,11 @@ struct stAction {
 
 // In the order of the key-configuration screen.
 const stAction kActions[] = {
-    {nullptr, 0, "KEY_UP", 200, 0},     {nullptr, 0, "KEY_DOWN", 208, 1},  {nullptr, 0, "KEY_LEFT", 203, 2},
-    {nullptr, 0, "KEY_RIGHT", 205, 3},  {"DECIDE", 0, "KEY_DECIDE", 44, 4}, {"CANCEL", 1, "KEY_CANCEL", 45, 5},
-    {"TURN_R", 8, "KEY_TURN_R", 44, 7}, {"TURN_L", 7, "KEY_TURN_L", 45, 10}, {"CHANGE", 2, "KEY_CHANGE", 46, 9},
-    {"MENU", 4, "KEY_MENU", 1, 8},
+    {nullptr, 0, "KEY_UP", 200, 0},     {nullptr, 0, "KEY_DOWN", 208, 1},
+    {nullptr, 0, "KEY_LEFT", 203, 2},   {nullptr, 0, "KEY_RIGHT", 205, 3},
+    {"DECIDE", 0, "KEY_DECIDE", 44, 4}, {"CANCEL", 1, "KEY_CANCEL", 45, 5},
+    {"TURN_R", 8, "KEY_TURN_R", 44, 7}, {"TURN_L", 7, "KEY_TURN_L", 45, 10},
+    {"CHANGE", 2, "KEY_CHANGE", 46, 9}, {"MENU", 4, "KEY_MENU", 1, 8},
 };
 
 // Line order of the written file.
@@ -62,15 +65,20 @@ const stAction* FindAction(const char* key, bool pad) {
 bool EqualsIgnoreCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
-std::u16string KeyMapPath() { return g_SaveFolder + kKeyMapFile; }
+std::u16string KeyMapPath() {
+    return g_SaveFolder + kKeyMapFile;
+}
 
 // Editors save the file with a byte-order mark, or as UTF-16; the profile text is ASCII.
 std::string KeyMapText(const std::string& bytes) {
-    auto startsWith = [&](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
+    auto startsWith = [&](const char* mark, size_t n) {
+        return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0;
+    };
     if (startsWith("\xEF\xBB\xBF", 3)) return bytes.substr(3);
     if (startsWith("\xFF\xFE", 2)) return Utf16ToUtf8(ConvertToWString(CHARCODE_UTF16LE, bytes.substr(2)));
     if (startsWith("\xFE\xFF", 2)) return Utf16ToUtf8(ConvertToWString(CHARCODE_UTF16BE, bytes.substr(2)));
@@ -89,13 +97,15 @@ std::map<std::string, int> ParseSection(const std::string& text, const std::stri
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos) continue;
         line.erase(0, first);
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            inSection = close != std::string::npos && EqualsIgnoreCase(line.substr(1, close - 1), section.c_str());
+            inSection =
+                close != std::string::npos && EqualsIgnoreCase(line.substr(1, close - 1), section.c_str());
             continue;
         }
         if (!inSection || line[0] == ';') continue;
@@ -168,8 +178,8 @@ bool ReadKeyMap() {
     std::string bytes;
     const eDxFileRead read = DxReadFileStart(KeyMapPath(), bytes, kMaxKeyMapBytes);
     const std::string text = read == eDxFileRead::Read ? KeyMapText(bytes) : std::string();
-    g_keyMapNeedsBackup = read == eDxFileRead::Unreadable ||
-                          (read == eDxFileRead::Read && !bytes.empty() && ParseSection(text, "PLAYER1").empty());
+    g_keyMapNeedsBackup = read == eDxFileRead::Unreadable || (read == eDxFileRead::Read && !bytes.empty() &&
+                                                              ParseSection(text, "PLAYER1").empty());
     if (g_keyMapNeedsBackup) LogWarning("KeyMap.ini holds no usable bindings; it is kept as KeyMap.ini.bak");
     ApplyKeyMapText(text);
     return true;
@@ -181,9 +191,11 @@ std::string FormatKeyMap() {
     out += "PADNO=" + std::to_string(padNo) + "\r\n";
     out += "KEYBOARD=" + std::to_string(g_KeyboardEnabled[0] ? 1 : 0) + "\r\n";
     for (const char* key : kPadLineOrder)
-        out += std::string(key) + "=" + std::to_string(g_PadButtonMap[0][FindAction(key, true)->slot]) + "\r\n";
+        out +=
+            std::string(key) + "=" + std::to_string(g_PadButtonMap[0][FindAction(key, true)->slot]) + "\r\n";
     for (const char* key : kKeyLineOrder)
-        out += std::string(key) + "=" + std::to_string(g_KeyboardMap[0][FindAction(key, false)->slot]) + "\r\n";
+        out +=
+            std::string(key) + "=" + std::to_string(g_KeyboardMap[0][FindAction(key, false)->slot]) + "\r\n";
     return out;
 }
 

@@ -212,8 +212,9 @@ stSaveParse ParseSaveFile(const std::string& bytes) {
             // Positive versions print unsigned: the largest is 18446744073709551615, not -1.
             const std::string version = v.type == msgpack::type::POSITIVE_INTEGER ? std::to_string(v.via.u64)
                                                                                   : std::to_string(v.via.i64);
-            parse.reason = parse.otherVersion ? "version " + version + ", not " + std::to_string(kSaveFileVersion)
-                                              : "the first object is not a version number";
+            parse.reason = parse.otherVersion
+                               ? "version " + version + ", not " + std::to_string(kSaveFileVersion)
+                               : "the first object is not a version number";
             return parse;
         }
         parse.body = msgpack::unpack(zone, bytes.data(), bytes.size(), offset, nullptr, nullptr, limit);

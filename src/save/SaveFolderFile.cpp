@@ -15,8 +15,8 @@
 namespace {
 constexpr int kNumberedKeepCount = 9;
 // Every file the game writes into the save folder.
-const char16_t* const kSaveFolderFiles[] = {u"save.dat", u"globalsave.dat", u"resultsave2.dat", u"Achievement.bin",
-                                            u"KeyMap.ini"};
+const char16_t* const kSaveFolderFiles[] = {u"save.dat", u"globalsave.dat", u"resultsave2.dat",
+                                            u"Achievement.bin", u"KeyMap.ini"};
 
 // Files of this run that were found but not applied, still to be kept aside.
 std::set<std::u16string> g_keepAside;
@@ -73,12 +73,14 @@ bool WriteSaveFolderFile(const char16_t* name, const std::string& bytes) {
             const std::u16string keep = KeepAsideName(path);
             if (!DxRenameFile(path, keep)) {
                 // Writing now would destroy the only copy of the player's file.
-                LogError("%s was not applied and cannot be kept as %s: it is left as it is and this run's data "
-                         "stay in memory only",
-                         NameUtf8(name).c_str(), Utf16ToUtf8(keep).c_str());
+                LogError(
+                    "%s was not applied and cannot be kept as %s: it is left as it is and this run's data "
+                    "stay in memory only",
+                    NameUtf8(name).c_str(), Utf16ToUtf8(keep).c_str());
                 return false;
             }
-            LogWarning("%s was not applied; it is kept as %s", NameUtf8(name).c_str(), Utf16ToUtf8(keep).c_str());
+            LogWarning("%s was not applied; it is kept as %s", NameUtf8(name).c_str(),
+                       Utf16ToUtf8(keep).c_str());
         }
         g_keepAside.erase(name);
     }
@@ -88,7 +90,7 @@ bool WriteSaveFolderFile(const char16_t* name, const std::string& bytes) {
 }
 
 void RemoveStaleSaveTemporaries() {
-    const int removed = DxRemoveStaleTemporaries(g_SaveFolder, std::vector<std::u16string>(std::begin(kSaveFolderFiles),
-                                                                                        std::end(kSaveFolderFiles)));
+    const int removed = DxRemoveStaleTemporaries(
+        g_SaveFolder, std::vector<std::u16string>(std::begin(kSaveFolderFiles), std::end(kSaveFolderFiles)));
     if (removed > 0) LogWarning("removed %d unfinished save file(s) left by an earlier run", removed);
 }

@@ -25,7 +25,9 @@ void ResetFramePacing() {
 }
 REGISTER_STATE_RESET(ResetFramePacing);
 
-std::u16string ToU16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string ToU16(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 void ShowMeasuredRate() {
     const int64_t span = g_pacing.lastEntry - g_pacing.secondStart;
@@ -48,14 +50,17 @@ int64_t WaitForSlotEnd(int64_t now, int64_t slotLength) {
     const int64_t elapsed = now - g_pacing.slotStart;
     if (elapsed < 0 || elapsed >= slotLength) return DxGetMicroseconds();
     const int64_t milliseconds = (slotLength - elapsed) / 1000;
-    if (milliseconds > kSpinMilliseconds) DxWaitMilliseconds(static_cast<int>(milliseconds - kSpinMilliseconds));
+    if (milliseconds > kSpinMilliseconds)
+        DxWaitMilliseconds(static_cast<int>(milliseconds - kSpinMilliseconds));
     int64_t t = DxGetMicroseconds();
     while (t - g_pacing.slotStart < slotLength) t = DxGetMicroseconds();
     return t;
 }
 }  // namespace
 
-const stFramePacing& GetFramePacing() { return g_pacing; }
+const stFramePacing& GetFramePacing() {
+    return g_pacing;
+}
 
 int64_t FrameSlotLength(int64_t slotIndex, int fps) {
     if (fps <= 0) return 0;

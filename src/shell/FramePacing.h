@@ -9,10 +9,10 @@ extern int g_FpsDisplayMode;    // 1 or 2: the measured rate goes into the windo
 extern std::u16string g_WindowTitle;
 
 struct stFramePacing {
-    int64_t slotStart = 0;      // 0: pacing not started yet
-    int64_t slotIndex = 0;      // 0 .. fps - 1
-    uint64_t callCount = 0;     // every WaitFrame call
-    int64_t lastEntry = 0;      // entry time of the last paced call
+    int64_t slotStart = 0;   // 0: pacing not started yet
+    int64_t slotIndex = 0;   // 0 .. fps - 1
+    uint64_t callCount = 0;  // every WaitFrame call
+    int64_t lastEntry = 0;   // entry time of the last paced call
     int framesInSecond = 0;
     int64_t secondStart = 0;
     int measuredRate = 0;

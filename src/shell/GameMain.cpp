@@ -25,7 +25,9 @@
 namespace {
 bool g_titleShown = false;
 
-void ResetGameMain() { g_titleShown = false; }
+void ResetGameMain() {
+    g_titleShown = false;
+}
 REGISTER_STATE_RESET(ResetGameMain);
 }  // namespace
 
@@ -69,11 +71,15 @@ void RunGameLoop(SceneDispatchFn dispatch) {
 namespace {
 SceneDispatchFn g_gameMainDispatch = DispatchScene;
 
-void ResetGameMainDispatch() { g_gameMainDispatch = DispatchScene; }
+void ResetGameMainDispatch() {
+    g_gameMainDispatch = DispatchScene;
+}
 REGISTER_STATE_RESET(ResetGameMainDispatch);
 
 // Each shutdown step is logged, so that a maintainer (and the tests) can see the order.
-void ShutdownStep(const char* name) { LogInfo("shutdown: %s", name); }
+void ShutdownStep(const char* name) {
+    LogInfo("shutdown: %s", name);
+}
 
 void WritePlayerFiles() {
     WriteGlobalSave();
@@ -82,7 +88,9 @@ void WritePlayerFiles() {
 }
 }  // namespace
 
-void SetGameMainDispatch(SceneDispatchFn dispatch) { g_gameMainDispatch = dispatch ? dispatch : DispatchScene; }
+void SetGameMainDispatch(SceneDispatchFn dispatch) {
+    g_gameMainDispatch = dispatch ? dispatch : DispatchScene;
+}
 
 int GameMain() {
     const bool carryOn = StartUp();

@@ -12,7 +12,8 @@
 #include "save/SaveDataFile.h"
 
 namespace {
-using InitializeFn = void (*)(const char* consumerKey, const char* consumerSecret, const char16_t* saveFolder);
+using InitializeFn = void (*)(const char* consumerKey, const char* consumerSecret,
+                              const char16_t* saveFolder);
 
 const char16_t kPostingLibraryName[] = u"Chirpgate.so";
 void* g_postingLibrary = nullptr;
@@ -52,8 +53,10 @@ void LoadPostingLibrary(const std::u16string& executableFolder) {
     LogInfo("posting library %s: loading", g_libraryPath.c_str());
     g_postingLibrary = DxLoadSharedLibrary(path);
     if (!g_postingLibrary) return Refuse("could not be loaded");
-    auto initialize = reinterpret_cast<InitializeFn>(DxGetSharedLibrarySymbol(g_postingLibrary, "Initialize"));
-    auto post = reinterpret_cast<PostMessageFn>(DxGetSharedLibrarySymbol(g_postingLibrary, "PostTwitterMessage"));
+    auto initialize =
+        reinterpret_cast<InitializeFn>(DxGetSharedLibrarySymbol(g_postingLibrary, "Initialize"));
+    auto post =
+        reinterpret_cast<PostMessageFn>(DxGetSharedLibrarySymbol(g_postingLibrary, "PostTwitterMessage"));
     if (!initialize || !post) return Refuse("lacks Initialize or PostTwitterMessage");
     const char* key = Setting("GAME_POSTING_CONSUMER_KEY");
     const char* secret = Setting("GAME_POSTING_CONSUMER_SECRET");

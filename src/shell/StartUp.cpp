@@ -73,7 +73,9 @@ std::u16string ExecutableFolder() {
     return module.substr(0, slash + 1);
 }
 
-std::u16string ProcessIdText() { return Utf8ToUtf16(std::to_string(DxGetProcessId())); }
+std::u16string ProcessIdText() {
+    return Utf8ToUtf16(std::to_string(DxGetProcessId()));
+}
 
 void ApplyScreenMode() {
     int desktopWidth = 1920, desktopHeight = 1080;
@@ -102,7 +104,8 @@ bool StartUp() {
 
     const stCommandLine commandLine = ParseCommandLine(g_CommandLine);
     if (commandLine.waitPid && !DxWaitForProcessExit(*commandLine.waitPid, kPidWaitMilliseconds))
-        LogWarning("process %u still runs after %d ms; starting anyway", *commandLine.waitPid, kPidWaitMilliseconds);
+        LogWarning("process %u still runs after %d ms; starting anyway", *commandLine.waitPid,
+                   kPidWaitMilliseconds);
 
     // A failed replacement is reported; there is no elevated relaunch on this platform.
     if (!ReplaceUpdaterIfNew()) LogError("the updater could not be replaced by its new copy");
@@ -196,8 +199,9 @@ bool InitApplication() {
 
     if (!InitSound()) {
         // What failed on this platform, with the audio system's own reason.
-        std::u16string text = u"音声デバイスを開けませんでした。\r\n"
-                              u"ゲームは続行できますが、BGMは鳴りません。";
+        std::u16string text =
+            u"音声デバイスを開けませんでした。\r\n"
+            u"ゲームは続行できますが、BGMは鳴りません。";
         const std::string reason = DxAudioLastError();
         text += u"\r\n\r\n(the audio device could not be opened";
         if (!reason.empty()) text += u": " + Utf8ToUtf16(reason);
@@ -210,7 +214,8 @@ bool InitApplication() {
 }
 
 namespace {
-const char16_t* const kStartUpImages[] = {u"img/system/loading.png", u"img/system/wipe.png", u"img/addeffect.png"};
+const char16_t* const kStartUpImages[] = {u"img/system/loading.png", u"img/system/wipe.png",
+                                          u"img/addeffect.png"};
 const char16_t* const kStartUpFonts[] = {u"font.mfw", u"font_shortm.mfw", u"font_talk.mfw", u"font_rubi.mfw"};
 }  // namespace
 
@@ -221,11 +226,15 @@ bool CheckStartUpFiles() {
         std::unique_ptr<Velmora::File::IReadFile> file(OpenFile(name));
         if (file) continue;
         const std::u16string folder = g_BaseDirectory.empty() ? DxGetCurrentDirString() : g_BaseDirectory;
-        LogError("the game's data was not found: %s is in none of data/, data2/, data_ps4/ or their .bin archives in %s",
-                 Utf16ToUtf8(name).c_str(), Utf16ToUtf8(folder).c_str());
-        DxShowErrorMessageBox(u"エラー", u"The game's data was not found in " + folder +
-                                             u"\r\n(looked for data/, data2/, data_ps4/ and data.bin, data2.bin, "
-                                             u"data_ps4.bin; missing: " + name + u").");
+        LogError(
+            "the game's data was not found: %s is in none of data/, data2/, data_ps4/ or their .bin archives "
+            "in %s",
+            Utf16ToUtf8(name).c_str(), Utf16ToUtf8(folder).c_str());
+        DxShowErrorMessageBox(u"エラー",
+                              u"The game's data was not found in " + folder +
+                                  u"\r\n(looked for data/, data2/, data_ps4/ and data.bin, data2.bin, "
+                                  u"data_ps4.bin; missing: " +
+                                  name + u").");
         return false;
     }
     return true;

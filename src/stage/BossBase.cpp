@@ -84,7 +84,9 @@ cBossBase::~cBossBase() = default;
 
 void cBossBase::Init() {}
 
-void cBossBase::Update() { StageBossUpdate(); }
+void cBossBase::Update() {
+    StageBossUpdate();
+}
 
 void cBossBase::StageBossUpdate(int secondEntryVariant, Action secondEntry) {
     timer += 1;
@@ -107,11 +109,12 @@ void cBossBase::StageBossUpdate(int secondEntryVariant, Action secondEntry) {
     UpdateHitBox();
 }
 
-bool cBossBase::EntryProtocol(const stEntryRule& rule, Action attack, const Move& move, const Hook& beforeLength) {
+bool cBossBase::EntryProtocol(const stEntryRule& rule, Action attack, const Move& move,
+                              const Hook& beforeLength) {
     if (rule.viewTest) {
         const float left = g_Camera.scrollX - kViewMargin;
-        const float right =
-            g_Camera.scrollX + kScreenWidth - static_cast<float>(g_StageStatus.hudWidth) + static_cast<float>(rule.extraRight);
+        const float right = g_Camera.scrollX + kScreenWidth - static_cast<float>(g_StageStatus.hudWidth) +
+                            static_cast<float>(rule.extraRight);
         const float half = static_cast<float>(halfHeight);
         const float top = g_Camera.scrollY - half - kViewMargin;
         const float bottom = g_Camera.scrollY + kScreenHeight + kViewMargin + half;
@@ -186,7 +189,8 @@ void cBossBase::TickTimeBonus() {
         scoreValue = 0;
     }
     // Single precision, as the bonus always fell; a double would round some values up by 1.
-    if (stockTimer > 0) scoreValue -= FloatToInt(static_cast<float>(scoreValue) * (1.0f / static_cast<float>(stockTimer)));
+    if (stockTimer > 0)
+        scoreValue -= FloatToInt(static_cast<float>(scoreValue) * (1.0f / static_cast<float>(stockTimer)));
 }
 
 void cBossBase::SpawnBurst(int row) {
@@ -232,7 +236,8 @@ void cBossBase::OnTimeUp() {
 
 void cBossBase::TrackStock() {
     if (!stockRunning && stocksEnded == 0 && bossState == eBossState::Fighting) stockRunning = true;
-    if (stockRunning && (bossState == eBossState::Defeated || finished)) ReportStockEnd(eBossStockEnd::Finished, 0);
+    if (stockRunning && (bossState == eBossState::Defeated || finished))
+        ReportStockEnd(eBossStockEnd::Finished, 0);
 }
 
 void cBossBase::ReportStockEnd(eBossStockEnd how, int paid, int slot) {
@@ -259,8 +264,8 @@ void cBossBase::FinishShared() {
     FlagAllListedObjects();
     g_CharacterManager.ClearEnemyBullets();
     const int toPlayer = AngleToPlayer();
-    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     finished = true;
     active = false;
     AdvanceWave();
@@ -288,12 +293,15 @@ void cBossBase::StartTalk(uint32_t scenario) {
 }
 
 void ReplaceBoss(std::unique_ptr<cBossBase>& slot, std::unique_ptr<cBossBase> boss) {
-    if (slot && slot->stockRunning) slot->ReportStockEnd(eBossStockEnd::Finished, 0, &slot == &g_SecondBoss ? 1 : 0);
+    if (slot && slot->stockRunning)
+        slot->ReportStockEnd(eBossStockEnd::Finished, 0, &slot == &g_SecondBoss ? 1 : 0);
     if (slot) g_replacedBosses.push_back(std::move(slot));
     slot = std::move(boss);
 }
 
-void DeleteReplacedBosses() { g_replacedBosses.clear(); }
+void DeleteReplacedBosses() {
+    g_replacedBosses.clear();
+}
 
 void ClearBossSlots() {
     g_CurrentBoss.reset();

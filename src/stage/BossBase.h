@@ -178,7 +178,8 @@ protected:
     // One frame of an entry step: nothing while the boss is outside the view window; then
     // move, invincible, Init on the first frames; `beforeLength` true ends the frame; at
     // `length` frames the fight starts with `attack` (true then).
-    bool EntryProtocol(const stEntryRule& rule, Action attack, const Move& move, const Hook& beforeLength = {});
+    bool EntryProtocol(const stEntryRule& rule, Action attack, const Move& move,
+                       const Hook& beforeLength = {});
     // Scroll lock, frame 0, stock 0, vulnerable, fighting, `attack` bound (an empty attack
     // leaves the entry bound, to run its cycle again).
     void StartFight(Action attack);

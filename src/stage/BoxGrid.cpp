@@ -101,7 +101,8 @@ const std::vector<uint32_t>& cBoxGrid::Near(double left, double top, double righ
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const size_t cell = static_cast<size_t>(y) * m_columns + x;
-            m_result.insert(m_result.end(), m_ids.begin() + m_offsets[cell], m_ids.begin() + m_offsets[cell + 1]);
+            m_result.insert(m_result.end(), m_ids.begin() + m_offsets[cell],
+                            m_ids.begin() + m_offsets[cell + 1]);
             ++cells;
         }
     }

@@ -35,7 +35,8 @@ void UpdateCameraFollow() {
     // She takes the scalar route speed on both axes, not along the route's angle: kept as
     // the stages were tuned with it.
     g_Player.posY += g_ScrollRoute.speed;
-    if (follow) FollowAxis(g_Player.settledY, g_Player.velY, g_Camera.scrollY, kScreenHeight, kInnerY, kOuterY);
+    if (follow)
+        FollowAxis(g_Player.settledY, g_Player.velY, g_Camera.scrollY, kScreenHeight, kInnerY, kOuterY);
     g_Player.posX += g_ScrollRoute.speed;
     UpdateScreenShake();
     if (g_Camera.scrollX <= 0.0f) g_Camera.scrollX = 0.0f;

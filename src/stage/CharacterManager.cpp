@@ -11,7 +11,9 @@ CharacterManager g_CharacterManager;
 
 namespace {
 
-EnemyBullet* MakePlainEnemyBullet() { return new EnemyBullet(); }
+EnemyBullet* MakePlainEnemyBullet() {
+    return new EnemyBullet();
+}
 
 // The gem record as the gem class builds it: small radius, the gem kind, nothing solid.
 cEnemyObjectBase* MakePlainJem() {
@@ -32,11 +34,23 @@ void Advance(stRingCursor& ring) {
 }
 
 // A random draw as the behaviours use it: the generator's value without its low bit.
-uint32_t Rand() { return GenRand() >> 1; }
+uint32_t Rand() {
+    return GenRand() >> 1;
+}
 
 bool IsProtectedKindA(int kind) {
     switch (kind) {
-        case 3: case 7: case 14: case 59: case 85: case 100: case 110: case 111: case 116: case 117: case 120:
+        case 3:
+        case 7:
+        case 14:
+        case 59:
+        case 85:
+        case 100:
+        case 110:
+        case 111:
+        case 116:
+        case 117:
+        case 120:
             return true;
         default:
             return false;
@@ -45,7 +59,15 @@ bool IsProtectedKindA(int kind) {
 
 bool IsProtectedKindB(int kind) {
     switch (kind) {
-        case 3: case 7: case 14: case 85: case 98: case 100: case 110: case 111: case 120:
+        case 3:
+        case 7:
+        case 14:
+        case 85:
+        case 98:
+        case 100:
+        case 110:
+        case 111:
+        case 120:
             return true;
         default:
             return false;
@@ -108,8 +130,12 @@ REGISTER_STATE_RESET(ResetCharacterManager);
 CharacterManager::CharacterManager() = default;
 CharacterManager::~CharacterManager() = default;
 
-void SetEnemyBulletMaker(EnemyBulletMaker maker) { g_enemyBulletMaker = maker ? maker : &MakePlainEnemyBullet; }
-void SetJemMaker(JemMaker maker) { g_jemMaker = maker ? maker : &MakePlainJem; }
+void SetEnemyBulletMaker(EnemyBulletMaker maker) {
+    g_enemyBulletMaker = maker ? maker : &MakePlainEnemyBullet;
+}
+void SetJemMaker(JemMaker maker) {
+    g_jemMaker = maker ? maker : &MakePlainJem;
+}
 
 void CreateEffectRings() {
     CharacterManager& m = g_CharacterManager;
@@ -145,13 +171,13 @@ void CharacterManager::CreateEffect(float x, float y, int kind, float speed, flo
     StartEffect(effectsA, ringA, &IsProtectedKindA, x, y, kind, speed, angle, param1, param2, param3);
 }
 
-void CharacterManager::SpawnEffectB(float x, float y, int, float speed, float angle, float param1, float param2,
-                                    float param3) {
+void CharacterManager::SpawnEffectB(float x, float y, int, float speed, float angle, float param1,
+                                    float param2, float param3) {
     StartEffect(effectsB, ringB, &IsProtectedKindB, x, y, 98, speed, angle, param1, param2, param3);
 }
 
-bool CharacterManager::FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle,
-                                       float extra0, float extra1) {
+bool CharacterManager::FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed,
+                                       float angle, float extra0, float extra1) {
     if (enemyBullets.empty()) return false;
     for (int i = 0; i < 2; ++i) {
         if (enemyBullets[bulletRing.cursor]->active) Advance(bulletRing);
@@ -202,7 +228,9 @@ stLadderStep TensionLadder(float t, float maxT, const stLadderStep (&steps)[5]) 
 constexpr stLadderStep kLadderL1[5] = {{2.0f, 3}, {1.7f, 2}, {1.5f, 2}, {1.2f, 1}, {0.8f, 1}};
 constexpr stLadderStep kLadderL8[5] = {{3.0f, 15}, {2.6f, 14}, {2.1f, 14}, {1.8f, 13}, {1.4f, 13}};
 
-int RandomSpin() { return static_cast<int>(Rand() % 65537u); }
+int RandomSpin() {
+    return static_cast<int>(Rand() % 65537u);
+}
 }  // namespace
 
 void CharacterManager::FirePlayerShot(float x, float y, int shotType, float speed, float angle, float turn) {
@@ -229,12 +257,30 @@ void CharacterManager::FirePlayerShot(float x, float y, int shotType, float spee
         s.level = step.level;
     };
     switch (shotType) {
-        case 0: ball(10, 1.0f, 0); s.spin = RandomSpin(); break;
-        case 1: laser(15, TensionLadder(t, maxT, kLadderL1)); s.spin = FloatToInt(angle); break;
-        case 3: ball(10, 0.9f, 4); s.spin = RandomSpin(); break;
-        case 5: ball(10, 0.8f, 8); s.spin = RandomSpin(); break;
-        case 7: ball(10, 1.4f, 0); s.spin = RandomSpin(); break;
-        case 8: laser(30, TensionLadder(t, maxT, kLadderL8)); s.spin = FloatToInt(angle); break;
+        case 0:
+            ball(10, 1.0f, 0);
+            s.spin = RandomSpin();
+            break;
+        case 1:
+            laser(15, TensionLadder(t, maxT, kLadderL1));
+            s.spin = FloatToInt(angle);
+            break;
+        case 3:
+            ball(10, 0.9f, 4);
+            s.spin = RandomSpin();
+            break;
+        case 5:
+            ball(10, 0.8f, 8);
+            s.spin = RandomSpin();
+            break;
+        case 7:
+            ball(10, 1.4f, 0);
+            s.spin = RandomSpin();
+            break;
+        case 8:
+            laser(30, TensionLadder(t, maxT, kLadderL8));
+            s.spin = FloatToInt(angle);
+            break;
         case 9:
             ball(10, 1.0f, 0);
             s.type = 9;
@@ -247,8 +293,13 @@ void CharacterManager::FirePlayerShot(float x, float y, int shotType, float spee
             s.turn = FloatToInt(turn);
             s.spin = s.angle;
             break;
-        case 11: ball(10, 1.2f, 0); s.type = 11; s.spin = RandomSpin(); break;
-        default: break;
+        case 11:
+            ball(10, 1.2f, 0);
+            s.type = 11;
+            s.spin = RandomSpin();
+            break;
+        default:
+            break;
     }
     s.moveCount = 0;
     s.animCount = 0;
@@ -350,4 +401,6 @@ void DeleteMapObjects() {
     ChipListChanged();
 }
 
-void DeleteEffectRing() { g_CharacterManager.effectsA.clear(); }
+void DeleteEffectRing() {
+    g_CharacterManager.effectsA.clear();
+}

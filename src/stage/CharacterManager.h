@@ -53,8 +53,8 @@ public:
     void SpawnEffectB(float x, float y, int kind, float speed, float angle, float param1, float param2,
                       float param3);
     // True when a record was free to fire (it skips at most two records that are in flight).
-    bool FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle, float extra0,
-                         float extra1);
+    bool FireEnemyBullet(float x, float y, int pattern, int bulletKind, float speed, float angle,
+                         float extra0, float extra1);
     void FirePlayerShot(float x, float y, int shotType, float speed, float angle, float turn);
     void DropJem(float x, float y, int variant, float speed, float heading);
 

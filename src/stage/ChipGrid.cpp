@@ -6,7 +6,9 @@ constexpr double kCell = 80.0;
 uint64_t g_chipListVersion = 0;
 }  // namespace
 
-void ChipListChanged() { ++g_chipListVersion; }
+void ChipListChanged() {
+    ++g_chipListVersion;
+}
 
 void cChipGrid::Clear() {
     m_grid.Clear();

@@ -8,10 +8,7 @@ namespace {
 void Kind61(cEffectObject& e, int t) {
     e.spin += 1200;
     const int tone = FloatToInt(e.speed);
-    const uint32_t rgb = tone == 0   ? 0x9191FFu
-                         : tone == 1 ? 0xFFFF82u
-                         : tone == 2 ? 0xFF8282u
-                                     : kWhite;
+    const uint32_t rgb = tone == 0 ? 0x9191FFu : tone == 1 ? 0xFFFF82u : tone == 2 ? 0xFF8282u : kWhite;
     DrawScreen(LookIn(55, ToFloat(96 + 80 * (t / 6)), 735, 80, 80), e.x, e.y, 80.0f, 80.0f, e.spin,
                245 - 10 * t, rgb);
     EndAt(e, t, 20);
@@ -27,8 +24,7 @@ void Kind62(cEffectObject& e, int t) {
 void Kind63(cEffectObject& e, int t) {
     if (t == 1) RandomColour(e, 150, 255);
     e.spin += 1100;
-    DrawSquare(e, Look(632, 405, 48, 48), 4.0f + 4.0f * ToFloat(t), e.spin, 245 - 15 * t,
-               RecordRgb(e));
+    DrawSquare(e, Look(632, 405, 48, 48), 4.0f + 4.0f * ToFloat(t), e.spin, 245 - 15 * t, RecordRgb(e));
     EndAt(e, t, 5);
 }
 
@@ -54,8 +50,7 @@ void Kind66(cEffectObject& e, int t) {
     }
     const float frameX = ToFloat(260 + 64 * (t / 5));
     const float top = e.y - ScrollY() - 16.0f;
-    Draw(Look(frameX, 186, 64, 32), {e.x - ScrollX() - 4.0f - 32.0f, top, 64.0f, 32.0f}, left,
-         250 - 10 * t);
+    Draw(Look(frameX, 186, 64, 32), {e.x - ScrollX() - 4.0f - 32.0f, top, 64.0f, 32.0f}, left, 250 - 10 * t);
     Draw(Look(frameX, 218, 64, 32), {e.x - ScrollX() + 4.0f - 32.0f, top, 64.0f, 32.0f}, e.spin,
          250 - 10 * t);
     EndAt(e, t, 19);
@@ -67,8 +62,8 @@ void Kind67(cEffectObject& e, int t) {
     if (e.alpha > 229) e.alpha = 10;
     e.spin += 800;
     Draw(LookIn(60, 100, 0, 70, 70),
-         {g_Player.settledX - ScrollX() - 35.0f, g_Player.settledY - ScrollY() - 35.0f, 70.0f, 70.0f},
-         e.spin, e.alpha, kYellowish);
+         {g_Player.settledX - ScrollX() - 35.0f, g_Player.settledY - ScrollY() - 35.0f, 70.0f, 70.0f}, e.spin,
+         e.alpha, kYellowish);
     EndAt(e, t, 60);
 }
 
@@ -178,8 +173,7 @@ void Kind81(cEffectObject& e, int t) {
         e.spin -= 500;
     }
     Move(e);
-    DrawSquare(e, Look(1188, 0, 132, 132), 30.0f + 16.0f * ToFloat(t), e.spin, 255 - 40 * t,
-               RecordRgb(e));
+    DrawSquare(e, Look(1188, 0, 132, 132), 30.0f + 16.0f * ToFloat(t), e.spin, 255 - 40 * t, RecordRgb(e));
     EndAt(e, t, 6);
 }
 
@@ -235,8 +229,8 @@ void Kind86(cEffectObject& e, int t) {
     FadeFrom(e, t, 200, -15);
     MoveAt(e, e.speed / 10.0f);
     e.spin += 310;
-    Draw(Look(528, 0, 36, 36), {e.x - ScrollX(), e.y - ScrollY(), e.param1, e.param1}, e.spin,
-         e.alpha, kWhite, 0.0f, 0.0f);
+    Draw(Look(528, 0, 36, 36), {e.x - ScrollX(), e.y - ScrollY(), e.param1, e.param1}, e.spin, e.alpha,
+         kWhite, 0.0f, 0.0f);
     if (e.alpha <= 0) End(e);
 }
 
@@ -289,9 +283,9 @@ void Kind92(cEffectObject& e, int t) {
 
 // Kinds 61-92, in order; a kind without a step draws nothing.
 constexpr KindStep kAuraSteps[] = {
-    Kind61, Kind62, Kind63, Kind64, Kind65, Kind66, Kind67, Kind68, Kind69, Kind70, Kind71, Kind72, Kind73, Kind74,
-    Kind74, Kind74, Kind77, Kind78, Kind79, Kind80, Kind81, Kind82, Kind83, Kind84, Kind85, Kind86, Kind87, Kind88,
-    Kind89, Kind83, Kind91, Kind92,
+    Kind61, Kind62, Kind63, Kind64, Kind65, Kind66, Kind67, Kind68, Kind69, Kind70, Kind71,
+    Kind72, Kind73, Kind74, Kind74, Kind74, Kind77, Kind78, Kind79, Kind80, Kind81, Kind82,
+    Kind83, Kind84, Kind85, Kind86, Kind87, Kind88, Kind89, Kind83, Kind91, Kind92,
 };
 
 }  // namespace

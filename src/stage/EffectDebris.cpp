@@ -22,8 +22,7 @@ void Kind31(cEffectObject& e, int t) {
 void Kind32(cEffectObject& e, int t) {
     const int a = AngleOf(e);
     Draw(Look(ToFloat(260 + 64 * (t / 5)), 186, 64, 32),
-         {e.x - ScrollX() - 4.0f - 32.0f, e.y - ScrollY() - 16.0f, 64.0f, 32.0f}, a + 0x8000,
-         250 - 10 * t);
+         {e.x - ScrollX() - 4.0f - 32.0f, e.y - ScrollY() - 16.0f, 64.0f, 32.0f}, a + 0x8000, 250 - 10 * t);
     EndAt(e, t, 19);
 }
 
@@ -120,14 +119,14 @@ void Kind45(cEffectObject& e, int t) {
         const int speed = RandRange(10, 40);
         const int oy = RandRange(-20, 20);
         const int ox = RandRange(-20, 20);
-        g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 23, ToFloat(speed),
-                                        0.0f, 0.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 23, ToFloat(speed), 0.0f, 0.0f,
+                                        0.0f, 0.0f);
     } else {
         const int angle = RandRange(0, 65535);
         const int oy = RandRange(-20, 20);
         const int ox = RandRange(-20, 20);
-        g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 21, 12.0f,
-                                        ToFloat(angle), 0.0f, 0.0f, 0.0f);
+        g_CharacterManager.CreateEffect(e.x + ToFloat(ox), e.y + ToFloat(oy), 21, 12.0f, ToFloat(angle), 0.0f,
+                                        0.0f, 0.0f);
     }
     EndAt(e, t, 40);
 }
@@ -179,8 +178,8 @@ void Kind51(cEffectObject& e, int t) {
 void Kind52(cEffectObject& e, int t) {
     FadeFrom(e, t, 235, -20);
     const float side = ToFloat(FloatToInt(e.speed));
-    Draw(LookIn(36, 480, 0, 40, 40, kFrontDepth), {e.x - ScrollX(), e.y - ScrollY(), side, side}, 0,
-         e.alpha, 0x000000, 0.0f, 0.0f);
+    Draw(LookIn(36, 480, 0, 40, 40, kFrontDepth), {e.x - ScrollX(), e.y - ScrollY(), side, side}, 0, e.alpha,
+         0x000000, 0.0f, 0.0f);
     EndAt(e, t, 13);
 }
 
@@ -232,8 +231,8 @@ void Kind59(cEffectObject& e, int t) {
     MoveAt(e, 0.5f);
     e.spin += 1300;
     e.alpha = t == 1 ? 90 : e.alpha + (t <= 15 ? 5 : -5);
-    DrawScreen(Look(ToFloat(919 + 80 * (t / 4)), 944, 80, 80, kHudDepth), e.x, e.y, 20.0f, 20.0f,
-               e.spin, e.alpha);
+    DrawScreen(Look(ToFloat(919 + 80 * (t / 4)), 944, 80, 80, kHudDepth), e.x, e.y, 20.0f, 20.0f, e.spin,
+               e.alpha);
     EndAt(e, t, 30);
 }
 
@@ -247,9 +246,9 @@ void Kind60(cEffectObject& e, int t) {
 
 // Kinds 31-60, in order; a kind without a step draws nothing.
 constexpr KindStep kDebrisSteps[] = {
-    Kind31, Kind32, Kind33, Kind34, Kind35, Kind36, Kind37, Kind38, Kind39, Kind40, Kind41, Kind42, Kind43, Kind44,
-    Kind45, Kind46, Kind47, Kind48, Kind49, Kind50, Kind51, Kind52, Kind53, Kind54, Kind37, Kind56, Kind57, Kind58,
-    Kind59, Kind60,
+    Kind31, Kind32, Kind33, Kind34, Kind35, Kind36, Kind37, Kind38, Kind39, Kind40,
+    Kind41, Kind42, Kind43, Kind44, Kind45, Kind46, Kind47, Kind48, Kind49, Kind50,
+    Kind51, Kind52, Kind53, Kind54, Kind37, Kind56, Kind57, Kind58, Kind59, Kind60,
 };
 
 }  // namespace

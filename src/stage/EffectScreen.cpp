@@ -27,10 +27,8 @@ void Kind94(cEffectObject& e, int t) {
 void Kind95(cEffectObject& e, int t) {
     e.param1 = t == 1 ? 62.0f : e.param1 - 1.0f;
     Move(e);
-    DrawSquare(
-        e,
-        LookIn(34, ToFloat(529 + 63 * (e.frame2 / 18)), ToFloat(63 * FloatToInt(e.param2)), 63, 63),
-        e.param1, AngleOf(e), 255 - 2 * t);
+    DrawSquare(e, LookIn(34, ToFloat(529 + 63 * (e.frame2 / 18)), ToFloat(63 * FloatToInt(e.param2)), 63, 63),
+               e.param1, AngleOf(e), 255 - 2 * t);
     EndAt(e, t, 50);
 }
 
@@ -126,8 +124,7 @@ void Kind111(cEffectObject& e, int t) {
     } else if (t >= 100 && t <= 199) {
         e.alpha -= 1;
     }
-    DrawScreen(Look(836, 9, 10, 14, kBackDepth), e.x, e.y, 1200.0f, 42.0f, AngleOf(e), e.alpha,
-               0xFF2800);
+    DrawScreen(Look(836, 9, 10, 14, kBackDepth), e.x, e.y, 1200.0f, 42.0f, AngleOf(e), e.alpha, 0xFF2800);
     EndAt(e, t, 200);
 }
 
@@ -178,9 +175,9 @@ void Kind120(cEffectObject& e, int t) {
 
 // Kinds 93-120, in order; a kind without a step draws nothing.
 constexpr KindStep kScreenSteps[] = {
-    Kind93, Kind94, Kind95, Kind96, Kind97, Kind98, nullptr, Kind100, nullptr, Kind102, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, Kind110, Kind111, Kind112, Kind113, Kind113, Kind113, Kind116, Kind117,
-    nullptr, nullptr, Kind120,
+    Kind93,  Kind94,  Kind95,  Kind96,  Kind97,  Kind98,  nullptr, Kind100, nullptr, Kind102,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Kind110, Kind111, Kind112,
+    Kind113, Kind113, Kind113, Kind116, Kind117, nullptr, nullptr, Kind120,
 };
 
 }  // namespace

@@ -133,8 +133,7 @@ void Kind19(cEffectObject& e, int t) {
 void Kind20(cEffectObject& e, int t) {
     Move(e);
     e.spin += 1200;
-    DrawSquare(e, Look(ToFloat(196 + 36 * (t / 9)), 20, 36, 36), 36.0f + ToFloat(t), e.spin,
-               230 - 5 * t);
+    DrawSquare(e, Look(ToFloat(196 + 36 * (t / 9)), 20, 36, 36), 36.0f + ToFloat(t), e.spin, 230 - 5 * t);
     EndAt(e, t, 45);
 }
 
@@ -146,16 +145,16 @@ void Kind21(cEffectObject& e, int t) {
     Move(e);
     const float cut = ToFloat((longLine ? 15 : 5) * t);
     const float length = ToFloat((longLine ? 4 : 2) * t);
-    DrawAt(Look(607.0f - cut, 1017, cut, 3, kObjectDepth), e.x - length / 2.0f, e.y, length, 3.0f,
-           AngleOf(e), e.alpha);
+    DrawAt(Look(607.0f - cut, 1017, cut, 3, kObjectDepth), e.x - length / 2.0f, e.y, length, 3.0f, AngleOf(e),
+           e.alpha);
     EndAt(e, t, 25);
 }
 
 void Kind22(cEffectObject& e, int t) {
     e.angle += 2000.0f;
     e.alpha = t == 1 ? 0 : e.alpha + 15;
-    DrawSquare(e, Look(e.speed != 0.0f ? 720 : 592, 573, 128, 128), 12.0f + 8.0f * ToFloat(t),
-               AngleOf(e), e.alpha);
+    DrawSquare(e, Look(e.speed != 0.0f ? 720 : 592, 573, 128, 128), 12.0f + 8.0f * ToFloat(t), AngleOf(e),
+               e.alpha);
     EndAt(e, t, 20);
 }
 
@@ -169,16 +168,14 @@ void Kind24(cEffectObject& e, int t) {
 void Kind25(cEffectObject& e, int t) {
     if (t == 1) RandomColour(e, 30, 249);
     Move(e);
-    DrawSquare(e, Look(110, 43, 24, 24), 11.0f + 2.0f * ToFloat(t), AngleOf(e), 180 - 3 * t,
-               RecordRgb(e));
+    DrawSquare(e, Look(110, 43, 24, 24), 11.0f + 2.0f * ToFloat(t), AngleOf(e), 180 - 3 * t, RecordRgb(e));
     EndAt(e, t, 20);
 }
 
 void Kind26(cEffectObject& e, int t) {
     if (t == 1) e.angle = ToFloat(2 * GameRand());
     Move(e);
-    DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 8.0f * ToFloat(t), AngleOf(e), 240 - 14 * t,
-               kBluishWhite);
+    DrawSquare(e, Look(260, 56, 130, 130), 20.0f + 8.0f * ToFloat(t), AngleOf(e), 240 - 14 * t, kBluishWhite);
     EndAt(e, t, 20);
 }
 
@@ -211,16 +208,15 @@ void Kind28(cEffectObject& e, int t) {
 void Kind29(cEffectObject& e, int t) {
     Move(e);
     e.spin += 1100;
-    DrawAt(Look(110, 0, 43, 43), e.x - 21.0f, e.y - 21.0f, 30.0f, 30.0f, e.spin, 255 - 12 * t,
-           0xD7D7FF);
+    DrawAt(Look(110, 0, 43, 43), e.x - 21.0f, e.y - 21.0f, 30.0f, 30.0f, e.spin, 255 - 12 * t, 0xD7D7FF);
     EndAt(e, t, 20);
 }
 
 // Kinds 1-30, in order; a kind without a step draws nothing.
 constexpr KindStep kSparkSteps[] = {
-    Kind1, Kind2, Kind3, Kind4, Kind5, Kind6, nullptr, Kind8, Kind9, Kind10, Kind11, Kind12, Kind13, Kind14, Kind15,
-    Kind10, Kind17, Kind18, Kind19, Kind20, Kind21, Kind22, Kind21, Kind24, Kind25, Kind26, Kind27, Kind28, Kind29,
-    Kind10,
+    Kind1,  Kind2,  Kind3,  Kind4,  Kind5,  Kind6,  nullptr, Kind8,  Kind9,  Kind10,
+    Kind11, Kind12, Kind13, Kind14, Kind15, Kind10, Kind17,  Kind18, Kind19, Kind20,
+    Kind21, Kind22, Kind21, Kind24, Kind25, Kind26, Kind27,  Kind28, Kind29, Kind10,
 };
 
 }  // namespace

@@ -88,8 +88,8 @@ inline void Child(const cEffectObject& e, int kind, float speed = 0.0f, float an
 }
 
 // Queues one sprite; the drawn alpha is kept within 0..255 and an alpha of 0 queues nothing.
-inline void Draw(const stLook& look, const stDrawRect& destination, int angle, int alpha, uint32_t rgb = kWhite,
-          float pivotX = 0.5f, float pivotY = 0.5f) {
+inline void Draw(const stLook& look, const stDrawRect& destination, int angle, int alpha,
+                 uint32_t rgb = kWhite, float pivotX = 0.5f, float pivotY = 0.5f) {
     const int a = Clamp255(alpha);
     if (a == 0) return;
     const uint32_t colour = (static_cast<uint32_t>(a) << 24) | (rgb & 0xFFFFFFu);
@@ -99,16 +99,16 @@ inline void Draw(const stLook& look, const stDrawRect& destination, int angle, i
 
 // A w x h sprite centred on the record's world position.
 inline void DrawCentred(const cEffectObject& e, const stLook& look, float w, float h, int angle, int alpha,
-                 uint32_t rgb = kWhite) {
+                        uint32_t rgb = kWhite) {
     Draw(look, {e.x - ScrollX() - w / 2.0f, e.y - ScrollY() - h / 2.0f, w, h}, angle, alpha, rgb);
 }
 inline void DrawSquare(const cEffectObject& e, const stLook& look, float size, int angle, int alpha,
-                uint32_t rgb = kWhite) {
+                       uint32_t rgb = kWhite) {
     DrawCentred(e, look, size, size, angle, alpha, rgb);
 }
 // A sprite whose top-left corner is the world point (wx, wy).
 inline void DrawAt(const stLook& look, float wx, float wy, float w, float h, int angle, int alpha,
-            uint32_t rgb = kWhite) {
+                   uint32_t rgb = kWhite) {
     Draw(look, {wx - ScrollX(), wy - ScrollY(), w, h}, angle, alpha, rgb);
 }
 
@@ -119,8 +119,8 @@ inline void FadeFrom(cEffectObject& e, int t, int start, int step) {
 
 // Sparks that replace the creation's speed by a random one on their first frame and fade
 // from `start` by `step` a frame; a colour range, when given, is drawn after the speed.
-inline void Launch(cEffectObject& e, int t, int minSpeed, int maxSpeed, int start, int step, int colourLow = -1,
-            int colourHigh = 0) {
+inline void Launch(cEffectObject& e, int t, int minSpeed, int maxSpeed, int start, int step,
+                   int colourLow = -1, int colourHigh = 0) {
     if (t == 1) {
         e.speed = ToFloat(RandRange(minSpeed, maxSpeed));
         if (colourLow >= 0) RandomColour(e, colourLow, colourHigh);
@@ -132,8 +132,8 @@ inline void Launch(cEffectObject& e, int t, int minSpeed, int maxSpeed, int star
 
 // Debris pieces (kinds 72, 77, 89, 91): a random size, spin step and colour on the first
 // frame, then moving and spinning.
-inline void Debris(cEffectObject& e, int t, const stLook& look, int minSize, int maxSize, int minStep, int maxStep,
-            int alpha) {
+inline void Debris(cEffectObject& e, int t, const stLook& look, int minSize, int maxSize, int minStep,
+                   int maxStep, int alpha) {
     if (t == 1) {
         e.param1 = ToFloat(RandRange(minSize, maxSize));
         e.param3 = ToFloat(RandRange(minStep, maxStep));
@@ -151,7 +151,7 @@ inline void Shrink(cEffectObject& e, int t, int period) {
 
 // Rising pick-up labels and the level captions move in screen pixels.
 inline void DrawScreen(const stLook& look, float x, float y, float w, float h, int angle, int alpha,
-                uint32_t rgb = kWhite) {
+                       uint32_t rgb = kWhite) {
     Draw(look, {x, y, w, h}, angle, alpha, rgb);
 }
 

@@ -193,7 +193,9 @@ void CollideWithChip(cEnemyObjectBase& e, const cMapHitObjectBase& c) {
 namespace {
 // The solid walk skips the object itself; by identity, since gems and bosses all keep serial 0,
 // the serial of the first object made.
-bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) { return &o == &e; }
+bool IsSelf(const cEnemyObjectBase& e, const cEnemyObjectBase& o) {
+    return &o == &e;
+}
 
 // One flag's walk as the plain loop over the map objects makes it:
 //   for each object o that carries the flag: contact(e, o); e.UpdateHitBox();
@@ -217,8 +219,8 @@ void WalkFlagged(cEnemyObjectBase& e, ePassFlag which, Carries carries, Contact 
     }
     uint32_t from = 0;
     {
-        const auto first = std::find_if(flagged->begin(), flagged->end(),
-                                        [&](uint32_t k) { return carries(*objects[k]); });
+        const auto first =
+            std::find_if(flagged->begin(), flagged->end(), [&](uint32_t k) { return carries(*objects[k]); });
         if (first == flagged->end()) return;
         from = *first + 1;
         contact(e, *objects[*first]);
@@ -256,8 +258,8 @@ void CollideWithChips(cEnemyObjectBase& e) {
             }
             return;
         }
-        for (auto it = std::lower_bound(near->begin(), near->end(), static_cast<uint32_t>(from)); it != near->end();
-             ++it) {
+        for (auto it = std::lower_bound(near->begin(), near->end(), static_cast<uint32_t>(from));
+             it != near->end(); ++it) {
             const cMapHitObjectBase& c = *chips[*it];
             if (!c.solid || !ChipOverlaps(e, c)) continue;
             from = *it + 1;
@@ -277,12 +279,14 @@ void cEnemyObjectBase::CollideWithObjects() {
     touching = false;
     if (hp > 0.0f) {
         WalkFlagged(
-            *this, ePassFlag::Solid, [this](const cEnemyObjectBase& o) { return o.solid && !IsSelf(*this, o); },
+            *this, ePassFlag::Solid,
+            [this](const cEnemyObjectBase& o) { return o.solid && !IsSelf(*this, o); },
             [](cEnemyObjectBase& e, const cEnemyObjectBase& o) {
                 if (BoxesOverlap(e, o)) CollideWithSolid(e, o);
             });
         WalkFlagged(
-            *this, ePassFlag::Platform, [](const cEnemyObjectBase& o) { return static_cast<bool>(o.platform); },
+            *this, ePassFlag::Platform,
+            [](const cEnemyObjectBase& o) { return static_cast<bool>(o.platform); },
             [](cEnemyObjectBase& e, const cEnemyObjectBase& o) { CollideWithPlatform(e, o); });
         CollideWithChips(*this);
     }

@@ -91,7 +91,9 @@ SoundPlayer::ISoundPlayer** const kHandles[] = {
     &g_EventVoiceM, &g_EventVoiceN, &g_EventVoiceO, &g_EventVoiceP,
 };
 
-void ResetEventVoices() { ForgetEventVoices(); }
+void ResetEventVoices() {
+    ForgetEventVoices();
+}
 REGISTER_STATE_RESET(ResetEventVoices);
 }  // namespace
 

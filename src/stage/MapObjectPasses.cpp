@@ -21,7 +21,9 @@ constexpr int kRetireFrames = 300;
 
 constexpr int kScrollPointKind = 225;
 
-bool Aged(const cEnemyObjectBase& o) { return o.active && o.age >= kObjectActAge; }
+bool Aged(const cEnemyObjectBase& o) {
+    return o.active && o.age >= kObjectActAge;
+}
 
 // The camera keeps to the map (its scroll runs from 0 to the map's size less the screen's).
 constexpr float kScreenWidth = 1280.0f;
@@ -88,14 +90,19 @@ void ViewTestEffects(std::vector<cEffectObject>& ring, float cx, float cy) {
         }
         const float w = static_cast<float>(e.width);
         const float h = static_cast<float>(e.height);
-        const bool inView = cx - 40.0f - w <= e.x && e.x < cx + 1350.0f + w && cy - 40.0f - h <= e.y && e.y < cy + 780.0f;
+        const bool inView =
+            cx - 40.0f - w <= e.x && e.x < cx + 1350.0f + w && cy - 40.0f - h <= e.y && e.y < cy + 780.0f;
         e.active = inView ? 1 : 0;
         if (!inView) e.kind = 0;
     }
 }
 
-float SinOf(int angle) { return g_SinTable[angle & 0xFFFF]; }
-float CosOf(int angle) { return g_SinTable[(angle + 0x4000) & 0xFFFF]; }
+float SinOf(int angle) {
+    return g_SinTable[angle & 0xFFFF];
+}
+float CosOf(int angle) {
+    return g_SinTable[(angle + 0x4000) & 0xFFFF];
+}
 
 // A shot touches a map object: the circle about its previous position, or its fixed box.
 bool ShotTouchesObject(const cPlayerBullet& s, const cEnemyObjectBase& o) {
@@ -110,13 +117,19 @@ bool ShotTouchesObject(const cPlayerBullet& s, const cEnemyObjectBase& o) {
 
 bool ShotTouchesChip(const cPlayerBullet& s, const cMapHitObjectBase& c) {
     const float r = static_cast<float>(s.radius);
-    if (!(s.x + r >= c.hitLeft && s.x - r <= c.hitRight && s.y + r >= c.hitTop && s.y - r <= c.hitBottom)) return false;
+    if (!(s.x + r >= c.hitLeft && s.x - r <= c.hitRight && s.y + r >= c.hitTop && s.y - r <= c.hitBottom))
+        return false;
     switch (c.slope) {
-        case 1: return s.y - c.hitTop > s.x - c.hitLeft;
-        case 3: return s.y - c.hitTop > c.hitRight - s.x;
-        case 7: return c.hitBottom - s.y > s.x - c.hitLeft;
-        case 9: return c.hitBottom - s.y > c.hitRight - s.x;
-        default: return true;
+        case 1:
+            return s.y - c.hitTop > s.x - c.hitLeft;
+        case 3:
+            return s.y - c.hitTop > c.hitRight - s.x;
+        case 7:
+            return c.hitBottom - s.y > s.x - c.hitLeft;
+        case 9:
+            return c.hitBottom - s.y > c.hitRight - s.x;
+        default:
+            return true;
     }
 }
 
@@ -128,18 +141,35 @@ void DrawOffScreenMarker(cEnemyObjectBase& o) {
     const bool below = o.prevY > cy + 740.0f;
     const bool above = o.prevY < cy - 20.0f;
     float dx, dy;
-    if (right && below) { dx = 1020.0f; dy = 690.0f; }
-    else if (left && above) { dx = 10.0f; dy = 10.0f; }
-    else if (left && below) { dx = 10.0f; dy = 690.0f; }
-    else if (right && above) { dx = 1020.0f; dy = 10.0f; }
-    else if (right) { dx = 1020.0f; dy = o.prevY - cy; }
-    else if (left) { dx = 10.0f; dy = o.prevY - cy; }
-    else if (below) { dx = o.prevX - cx; dy = 690.0f; }
-    else if (above) { dx = o.prevX - cx; dy = 10.0f; }
-    else return;
+    if (right && below) {
+        dx = 1020.0f;
+        dy = 690.0f;
+    } else if (left && above) {
+        dx = 10.0f;
+        dy = 10.0f;
+    } else if (left && below) {
+        dx = 10.0f;
+        dy = 690.0f;
+    } else if (right && above) {
+        dx = 1020.0f;
+        dy = 10.0f;
+    } else if (right) {
+        dx = 1020.0f;
+        dy = o.prevY - cy;
+    } else if (left) {
+        dx = 10.0f;
+        dy = o.prevY - cy;
+    } else if (below) {
+        dx = o.prevX - cx;
+        dy = 690.0f;
+    } else if (above) {
+        dx = o.prevX - cx;
+        dy = 10.0f;
+    } else
+        return;
     const uint32_t angle = static_cast<uint32_t>(o.AngleToPlayer() + 0x8000);
-    EnqueueSpriteEx(56, stDrawRect{632.0f, 0.0f, 29.0f, 37.0f}, stDrawRect{dx, dy, 29.0f, 37.0f}, 38767, angle, 0.5f,
-                    0.5f, 0x96FFFFFFu, 0);
+    EnqueueSpriteEx(56, stDrawRect{632.0f, 0.0f, 29.0f, 37.0f}, stDrawRect{dx, dy, 29.0f, 37.0f}, 38767,
+                    angle, 0.5f, 0.5f, 0x96FFFFFFu, 0);
 }
 
 }  // namespace
@@ -147,12 +177,13 @@ void DrawOffScreenMarker(cEnemyObjectBase& o) {
 bool InActivationWindow(const cEnemyObjectBase& o, float cx, float cy, float hudWidth) {
     const float hw = static_cast<float>(o.halfWidth);
     const float hh = static_cast<float>(o.halfHeight);
-    return cx - 120.0f - hw <= o.prevX && o.prevX < cx + 1280.0f - hudWidth + 60.0f + hw && cy - 120.0f - hh <= o.prevY &&
-           o.prevY < cy + 840.0f + hh;
+    return cx - 120.0f - hw <= o.prevX && o.prevX < cx + 1280.0f - hudWidth + 60.0f + hw &&
+           cy - 120.0f - hh <= o.prevY && o.prevY < cy + 840.0f + hh;
 }
 
 bool InActivationWindow(const cEnemyObjectBase& o) {
-    return InActivationWindow(o, g_Camera.scrollX, g_Camera.scrollY, static_cast<float>(g_StageStatus.hudWidth));
+    return InActivationWindow(o, g_Camera.scrollX, g_Camera.scrollY,
+                              static_cast<float>(g_StageStatus.hudWidth));
 }
 
 void UpdateMapObjects() {
@@ -166,8 +197,8 @@ void UpdateMapObjects() {
     for (auto& chip : m.tileHitObjects) {
         const float hw = static_cast<float>(chip->halfWidth);
         const float hh = static_cast<float>(chip->halfHeight);
-        chip->visible = cx - 120.0f - hw <= chip->x && chip->x < cx + 1400.0f - hud + hw && cy - 120.0f - hh <= chip->y &&
-                        chip->y < cy + 720.0f + hh + 120.0f;
+        chip->visible = cx - 120.0f - hw <= chip->x && chip->x < cx + 1400.0f - hud + hw &&
+                        cy - 120.0f - hh <= chip->y && chip->y < cy + 720.0f + hh + 120.0f;
     }
 
     ViewTestEffects(m.effectsA, cx, cy);
@@ -175,7 +206,8 @@ void UpdateMapObjects() {
 
     for (auto& b : m.enemyBullets) {
         if (!b->active) continue;
-        if (b->prevX <= cx - 600.0f || b->prevX > cx + 1670.0f || b->prevY <= cy - 600.0f || b->prevY > cy + 1320.0f) {
+        if (b->prevX <= cx - 600.0f || b->prevX > cx + 1670.0f || b->prevY <= cy - 600.0f ||
+            b->prevY > cy + 1320.0f) {
             b->travelledDistance = 0.0f;
             b->state = 0;
             b->subKind = 0;
@@ -297,7 +329,8 @@ void CompactMapObjects() {
     auto broken = [](const std::unique_ptr<cMapHitObjectBase>& c) { return c->broken; };
     const auto firstBroken = std::find_if(m.tileHitObjects.begin(), m.tileHitObjects.end(), broken);
     if (firstBroken != m.tileHitObjects.end()) {
-        m.tileHitObjects.erase(std::remove_if(firstBroken, m.tileHitObjects.end(), broken), m.tileHitObjects.end());
+        m.tileHitObjects.erase(std::remove_if(firstBroken, m.tileHitObjects.end(), broken),
+                               m.tileHitObjects.end());
         ChipListChanged();
     }
     DeleteReplacedBosses();

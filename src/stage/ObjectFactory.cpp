@@ -50,7 +50,9 @@ void CopyParameters(cEnemyObjectBase& o, int mode, float p1, float p2, float p3,
 
 }  // namespace
 
-void SetCreateListener(CreateListener listener) { g_createListener = listener; }
+void SetCreateListener(CreateListener listener) {
+    g_createListener = listener;
+}
 
 bool RegisterObjectKind(int kind, ObjectMaker maker) {
     const stObjectKindInfo& info = ObjectKindInfo(kind);
@@ -99,11 +101,12 @@ std::vector<int> RegisteredObjectKinds() {
 }
 
 cEnemyObjectBase* CharacterManager::CreateMapObject(float x, float y, int kind, int mode, float p1, float p2,
-                                                    float p3, float p4, float p5, float p6, float p7, float p8,
-                                                    float p9, float p10, float p11, float p12, float p13,
-                                                    float p14) {
+                                                    float p3, float p4, float p5, float p6, float p7,
+                                                    float p8, float p9, float p10, float p11, float p12,
+                                                    float p13, float p14) {
     if (g_createListener) {
-        const stCreateRequest request{kind, mode, x, y, {p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14}};
+        const stCreateRequest request{
+            kind, mode, x, y, {p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14}};
         g_createListener(request);
     }
     // The appear effects come before the look-up, so an unknown kind still shows them.

@@ -16,21 +16,21 @@ struct stKindRange {
 
 // Kinds sharing a class share a row only when every column agrees.
 constexpr stKindRange kKindRanges[] = {
-    {1, 8, 0, false, eKindShift::None, eBossSlot::None},       // ScrollSwitch
-    {9, 10, 0, false, eKindShift::None, eBossSlot::None},      // GravityChangeSwitch, PositionChangeSwitch
-    {14, 17, 0, false, eKindShift::None, eBossSlot::None},     // TensionUP, OneUP, LifeUP, Jem
-    {19, 19, 0, false, eKindShift::None, eBossSlot::None},     // InformationObj
-    {20, 20, 7, false, eKindShift::None, eBossSlot::None},     // Move_and_shotEnemy
+    {1, 8, 0, false, eKindShift::None, eBossSlot::None},    // ScrollSwitch
+    {9, 10, 0, false, eKindShift::None, eBossSlot::None},   // GravityChangeSwitch, PositionChangeSwitch
+    {14, 17, 0, false, eKindShift::None, eBossSlot::None},  // TensionUP, OneUP, LifeUP, Jem
+    {19, 19, 0, false, eKindShift::None, eBossSlot::None},  // InformationObj
+    {20, 20, 7, false, eKindShift::None, eBossSlot::None},  // Move_and_shotEnemy
     {21, 21, 10, false, eKindShift::None, eBossSlot::None},
     {22, 22, 12, false, eKindShift::None, eBossSlot::None},
-    {23, 25, 62, false, eKindShift::None, eBossSlot::None},    // Move_and_shotEnemyMiddle
-    {26, 26, 8, false, eKindShift::None, eBossSlot::None},     // TurnEnemy_Jiku
-    {27, 28, 0, false, eKindShift::None, eBossSlot::None},     // LaserShotEnemy
-    {29, 29, 12, false, eKindShift::None, eBossSlot::None},    // Enemy_Sheep
-    {30, 30, 15, false, eKindShift::None, eBossSlot::None},    // ShotBombEnemy
-    {31, 31, 4, false, eKindShift::None, eBossSlot::None},     // Slime
-    {32, 38, 0, false, eKindShift::None, eBossSlot::None},     // blocks, gears, spikes, DeathField
-    {42, 43, 1, false, eKindShift::None, eBossSlot::None},     // NormalEnemy, TargetplayerMoveEnemy
+    {23, 25, 62, false, eKindShift::None, eBossSlot::None},  // Move_and_shotEnemyMiddle
+    {26, 26, 8, false, eKindShift::None, eBossSlot::None},   // TurnEnemy_Jiku
+    {27, 28, 0, false, eKindShift::None, eBossSlot::None},   // LaserShotEnemy
+    {29, 29, 12, false, eKindShift::None, eBossSlot::None},  // Enemy_Sheep
+    {30, 30, 15, false, eKindShift::None, eBossSlot::None},  // ShotBombEnemy
+    {31, 31, 4, false, eKindShift::None, eBossSlot::None},   // Slime
+    {32, 38, 0, false, eKindShift::None, eBossSlot::None},   // blocks, gears, spikes, DeathField
+    {42, 43, 1, false, eKindShift::None, eBossSlot::None},   // NormalEnemy, TargetplayerMoveEnemy
     {44, 44, 0, false, eKindShift::None, eBossSlot::None},
     {48, 50, 4, false, eKindShift::None, eBossSlot::None},     // NormalShotEnemy
     {51, 53, 2, false, eKindShift::None, eBossSlot::None},     // StagePanel
@@ -66,22 +66,22 @@ constexpr stKindRange kKindRanges[] = {
     {134, 134, 2, false, eKindShift::None, eBossSlot::None},   // Flower_Small
     {135, 135, 4, false, eKindShift::None, eBossSlot::None},
     {136, 136, 5, false, eKindShift::None, eBossSlot::None},
-    {138, 138, 0, false, eKindShift::None, eBossSlot::None},   // StaffrollObj
-    {140, 143, 0, false, eKindShift::None, eBossSlot::None},   // DarkBall, DarkMist, walls
-    {145, 145, 0, false, eKindShift::None, eBossSlot::None},   // Patainu
-    {147, 148, 0, false, eKindShift::None, eBossSlot::None},   // BigEnemy_Ball, PushKedama
+    {138, 138, 0, false, eKindShift::None, eBossSlot::None},      // StaffrollObj
+    {140, 143, 0, false, eKindShift::None, eBossSlot::None},      // DarkBall, DarkMist, walls
+    {145, 145, 0, false, eKindShift::None, eBossSlot::None},      // Patainu
+    {147, 148, 0, false, eKindShift::None, eBossSlot::None},      // BigEnemy_Ball, PushKedama
     {149, 149, 0, false, eKindShift::HalfSize, eBossSlot::None},  // PushKedama_Big
-    {150, 152, 0, false, eKindShift::None, eBossSlot::None},   // CrystalStar
+    {150, 152, 0, false, eKindShift::None, eBossSlot::None},      // CrystalStar
     {155, 155, 0, false, eKindShift::HalfSize, eBossSlot::None},  // DossunKedama
-    {156, 156, 0, false, eKindShift::None, eBossSlot::None},   // DeathField
-    {160, 164, 0, false, eKindShift::None, eBossSlot::None},   // LaserHoudai, ItemBlock
-    {166, 166, 0, false, eKindShift::None, eBossSlot::None},   // Bomb
-    {170, 172, 0, false, eKindShift::None, eBossSlot::None},   // CrystalDia
-    {180, 183, 0, false, eKindShift::None, eBossSlot::None},   // ShotHoudai
-    {206, 206, 0, false, eKindShift::None, eBossSlot::None},   // Tutorialobj
-    {209, 209, 0, false, eKindShift::None, eBossSlot::None},   // ChuukanPoint
-    {210, 210, 0, false, eKindShift::Down30, eBossSlot::None},  // GoalDisc
-    {225, 226, 0, false, eKindShift::None, eBossSlot::None},   // ScrollPoint, ScrollBunki
+    {156, 156, 0, false, eKindShift::None, eBossSlot::None},      // DeathField
+    {160, 164, 0, false, eKindShift::None, eBossSlot::None},      // LaserHoudai, ItemBlock
+    {166, 166, 0, false, eKindShift::None, eBossSlot::None},      // Bomb
+    {170, 172, 0, false, eKindShift::None, eBossSlot::None},      // CrystalDia
+    {180, 183, 0, false, eKindShift::None, eBossSlot::None},      // ShotHoudai
+    {206, 206, 0, false, eKindShift::None, eBossSlot::None},      // Tutorialobj
+    {209, 209, 0, false, eKindShift::None, eBossSlot::None},      // ChuukanPoint
+    {210, 210, 0, false, eKindShift::Down30, eBossSlot::None},    // GoalDisc
+    {225, 226, 0, false, eKindShift::None, eBossSlot::None},      // ScrollPoint, ScrollBunki
     {250, 252, 0, false, eKindShift::None, eBossSlot::First},
     {253, 253, 0, false, eKindShift::None, eBossSlot::Second},  // the second world boss
     {254, 259, 0, false, eKindShift::None, eBossSlot::First},
@@ -90,8 +90,8 @@ constexpr stKindRange kKindRanges[] = {
     {420, 420, 0, false, eKindShift::None, eBossSlot::None},   // NormalEnemy_Small
     {421, 421, 0, true, eKindShift::None, eBossSlot::None},    // IceBullet
     {422, 428, 0, false, eKindShift::None, eBossSlot::None},
-    {430, 431, 0, true, eKindShift::None, eBossSlot::None},    // defeat drops
-    {500, 507, 0, false, eKindShift::None, eBossSlot::None},   // hub panels and boss parts
+    {430, 431, 0, true, eKindShift::None, eBossSlot::None},   // defeat drops
+    {500, 507, 0, false, eKindShift::None, eBossSlot::None},  // hub panels and boss parts
 };
 
 std::array<stObjectKindInfo, kMapObjectKindNum> BuildKindTable() {

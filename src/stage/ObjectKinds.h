@@ -6,8 +6,8 @@
 namespace eKindShift {
 enum : int {
     None = 0,
-    HalfSize = 1,   // the chip's corner becomes the centre: x + halfWidth, y + halfHeight
-    Down30 = 2,     // y + 30
+    HalfSize = 1,  // the chip's corner becomes the centre: x + halfWidth, y + halfHeight
+    Down30 = 2,    // y + 30
 };
 }
 
@@ -16,8 +16,8 @@ enum : int { None = 0, First = 1, Second = 2 };
 }
 
 struct stObjectKindInfo {
-    bool listed = false;  // the kind names a class; unlisted kinds make nothing
-    int cost = 0;         // taken from the wave's spawn budget
+    bool listed = false;     // the kind names a class; unlisted kinds make nothing
+    int cost = 0;            // taken from the wave's spawn budget
     bool startAged = false;  // made at age 59, so it acts from the next frame
     int shift = eKindShift::None;
     int bossSlot = eBossSlot::None;

@@ -24,15 +24,20 @@ constexpr int kMostStrips = 256;
 // new candidates.
 constexpr float kCursorMargin = 128.0f;
 
-stGridBox BoxOf(const cEnemyObjectBase& o, uint32_t id) { return {o.hitLeft, o.hitTop, o.hitRight, o.hitBottom, id}; }
+stGridBox BoxOf(const cEnemyObjectBase& o, uint32_t id) {
+    return {o.hitLeft, o.hitTop, o.hitRight, o.hitBottom, id};
+}
 
 bool SameBox(const stGridBox& a, const stGridBox& b) {
-    return std::memcmp(&a.left, &b.left, sizeof(float)) == 0 && std::memcmp(&a.top, &b.top, sizeof(float)) == 0 &&
+    return std::memcmp(&a.left, &b.left, sizeof(float)) == 0 &&
+           std::memcmp(&a.top, &b.top, sizeof(float)) == 0 &&
            std::memcmp(&a.right, &b.right, sizeof(float)) == 0 &&
            std::memcmp(&a.bottom, &b.bottom, sizeof(float)) == 0;
 }
 
-double Mag(double v) { return std::fabs(v); }
+double Mag(double v) {
+    return std::fabs(v);
+}
 
 // Which of the four boxes from `k` on the walker's box overlaps, one bit each; the same strict
 // float comparisons as the collision test, so NaN fails them alike.
@@ -86,7 +91,8 @@ void cObjectPassIndex::Clear() {
 }
 
 bool cObjectPassIndex::ListsStale() const {
-    return !m_objectsBuilt || m_flagStamp != g_ObjectFlagChanges || g_CharacterManager.mapObjects.size() < m_objectCount;
+    return !m_objectsBuilt || m_flagStamp != g_ObjectFlagChanges ||
+           g_CharacterManager.mapObjects.size() < m_objectCount;
 }
 
 void cObjectPassIndex::RefreshObjects() {
@@ -120,7 +126,8 @@ void cObjectPassIndex::RefreshObjects() {
     m_objectCount = objects.size();
 }
 
-bool cObjectPassIndex::StripSpan(const stStrips& s, float lo, float hi, bool vertical, int& first, int& last) {
+bool cObjectPassIndex::StripSpan(const stStrips& s, float lo, float hi, bool vertical, int& first,
+                                 int& last) {
     if (std::isnan(lo) || std::isnan(hi)) return false;
     if (hi < lo) std::swap(lo, hi);
     const double origin = vertical ? s.originY : s.originX;
@@ -192,7 +199,9 @@ void cObjectPassIndex::BuildStrips(stFlagged& f) {
     for (size_t k = 0; k < n; ++k) FileBox(s, k, true);
 }
 
-void cObjectPassIndex::BeginObject(size_t index) { m_current = static_cast<int64_t>(index); }
+void cObjectPassIndex::BeginObject(size_t index) {
+    m_current = static_cast<int64_t>(index);
+}
 
 void cObjectPassIndex::EndObject(size_t index) {
     m_current = -1;
@@ -223,8 +232,8 @@ const std::vector<uint32_t>* cObjectPassIndex::Flagged(ePassFlag which) {
     return &Of(which).list;
 }
 
-const std::vector<uint32_t>& cObjectPassIndex::FlaggedNear(ePassFlag which, double left, double top, double right,
-                                                           double bottom) {
+const std::vector<uint32_t>& cObjectPassIndex::FlaggedNear(ePassFlag which, double left, double top,
+                                                           double right, double bottom) {
     RefreshObjects();
     stFlagged& f = Of(which);
     if (!f.gridAsked) {
@@ -236,7 +245,8 @@ const std::vector<uint32_t>& cObjectPassIndex::FlaggedNear(ePassFlag which, doub
     // Both lists are ascending without repeats: their union keeps that.
     m_result.clear();
     std::set_union(near.begin(), near.end(), f.moved.begin(), f.moved.end(), std::back_inserter(m_result));
-    if (m_current >= 0 && std::binary_search(f.list.begin(), f.list.end(), static_cast<uint32_t>(m_current))) {
+    if (m_current >= 0 &&
+        std::binary_search(f.list.begin(), f.list.end(), static_cast<uint32_t>(m_current))) {
         const uint32_t current = static_cast<uint32_t>(m_current);
         const auto at = std::lower_bound(m_result.begin(), m_result.end(), current);
         if (at == m_result.end() || *at != current) m_result.insert(at, current);
@@ -280,7 +290,8 @@ const std::vector<uint32_t>* cObjectPassIndex::ShotsTouching(double l, double t,
     const double m = 1.0 + 1e-5 * std::max({Mag(l), Mag(r), Mag(t), Mag(b), m_maxShotRadius});
     const double left = std::min(l, r) - m, right = std::max(l, r) + m;
     const double top = std::min(t, b) - m, bottom = std::max(t, b) + m;
-    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return nullptr;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return nullptr;
     return &m_shotGrid.Near(left, top, right, bottom);
 }
 
@@ -290,7 +301,8 @@ const std::vector<uint32_t>* cObjectPassIndex::ShotsReaching(double x, double y,
     if (!m_shotGridBuilt) return &m_liveShots;
     const double half = reach * (1.0 + 1e-4) + 1.0 + 1e-4 * m_maxShotRadius + 1e-5 * (Mag(x) + Mag(y));
     const double left = x - half, right = x + half, top = y - half, bottom = y + half;
-    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return nullptr;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return nullptr;
     return &m_shotGrid.Near(left, top, right, bottom);
 }
 
@@ -318,7 +330,9 @@ std::vector<uint64_t>& cObjectPassIndex::AcquireBits() {
 cFlaggedCursor::cFlaggedCursor(cObjectPassIndex& index, ePassFlag which)
     : m_index(index), m_which(which), m_candidates(index.AcquireBits()) {}
 
-cFlaggedCursor::~cFlaggedCursor() { --m_index.m_cursors; }
+cFlaggedCursor::~cFlaggedCursor() {
+    --m_index.m_cursors;
+}
 
 void cFlaggedCursor::Ask(float left, float top, float right, float bottom) {
     const cObjectPassIndex::stFlagged& f = m_index.Of(m_which);
@@ -350,10 +364,12 @@ void cFlaggedCursor::Ask(float left, float top, float right, float bottom) {
         if (m_index.m_current >= 0) {
             const uint32_t current = static_cast<uint32_t>(m_index.m_current);
             const auto it = std::lower_bound(f.list.begin(), f.list.end(), current);
-            if (it != f.list.end() && *it == current) m_currentPosition = static_cast<size_t>(it - f.list.begin());
+            if (it != f.list.end() && *it == current)
+                m_currentPosition = static_cast<size_t>(it - f.list.begin());
         }
     }
-    if (m_currentPosition != SIZE_MAX) m_candidates[m_currentPosition / 64] |= uint64_t{1} << (m_currentPosition % 64);
+    if (m_currentPosition != SIZE_MAX)
+        m_candidates[m_currentPosition / 64] |= uint64_t{1} << (m_currentPosition % 64);
 }
 
 int64_t cFlaggedCursor::Next(uint32_t from, float left, float top, float right, float bottom) {
@@ -368,21 +384,22 @@ int64_t cFlaggedCursor::Next(uint32_t from, float left, float top, float right, 
     const cObjectPassIndex::stStrips& g = f.now;
     const auto& objects = g_CharacterManager.mapObjects;
     // Walks go on from the object after the last one named: its place in the list is known.
-    const size_t start = m_asked && m_lastPosition < f.list.size() && f.list[m_lastPosition] + 1 == from &&
-                                 m_lastGeneration == m_generation
-                             ? m_lastPosition + 1
-                             : static_cast<size_t>(std::lower_bound(f.list.begin(), f.list.end(), from) -
-                                                   f.list.begin());
+    const size_t start =
+        m_asked && m_lastPosition < f.list.size() && f.list[m_lastPosition] + 1 == from &&
+                m_lastGeneration == m_generation
+            ? m_lastPosition + 1
+            : static_cast<size_t>(std::lower_bound(f.list.begin(), f.list.end(), from) - f.list.begin());
     for (size_t w = start / 64; w < g.words; ++w) {
         uint64_t bits = m_candidates[w];
         if (w == start / 64) bits &= ~uint64_t{0} << (start % 64);
         while (bits != 0) {
             const size_t group = (w * 64 + static_cast<size_t>(__builtin_ctzll(bits))) & ~size_t{3};
-            uint32_t hits = GroupOverlaps(&g.left[group], &g.top[group], &g.right[group], &g.bottom[group], left, top,
-                                          right, bottom);
+            uint32_t hits = GroupOverlaps(&g.left[group], &g.top[group], &g.right[group], &g.bottom[group],
+                                          left, top, right, bottom);
             if (m_currentPosition - group < 4) {
                 const cEnemyObjectBase& o = *objects[f.list[m_currentPosition]];
-                const bool hit = left < o.hitRight && right > o.hitLeft && top < o.hitBottom && bottom > o.hitTop;
+                const bool hit =
+                    left < o.hitRight && right > o.hitLeft && top < o.hitBottom && bottom > o.hitTop;
                 const uint32_t lane = uint32_t{1} << (m_currentPosition - group);
                 hits = hit ? hits | lane : hits & ~lane;
             }
@@ -400,5 +417,9 @@ int64_t cFlaggedCursor::Next(uint32_t from, float left, float top, float right, 
     return -1;
 }
 
-cObjectPassScope::cObjectPassScope() { g_CharacterManager.passIndex.Open(); }
-cObjectPassScope::~cObjectPassScope() { g_CharacterManager.passIndex.Close(); }
+cObjectPassScope::cObjectPassScope() {
+    g_CharacterManager.passIndex.Open();
+}
+cObjectPassScope::~cObjectPassScope() {
+    g_CharacterManager.passIndex.Close();
+}

@@ -22,7 +22,9 @@ constexpr int kBoardSlideStart = -1085;
 constexpr int kSubmenuSheet = 43;
 constexpr int kSlideStep = 50;
 
-int SlotLives() { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Lives[g_CurrentSlot] : 0; }
+int SlotLives() {
+    return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Lives[g_CurrentSlot] : 0;
+}
 
 void BackToPlay() {
     g_StageStatus.stateFrames = 0;
@@ -92,7 +94,9 @@ void UpdateConfirmation(stPauseMenu& m, ButtonMask pressed) {
 
 }  // namespace
 
-void ResetPauseMenu() { g_StageStatus.pauseMenu = stPauseMenu{}; }
+void ResetPauseMenu() {
+    g_StageStatus.pauseMenu = stPauseMenu{};
+}
 
 void UpdatePauseMenu() {
     stPauseMenu& m = g_StageStatus.pauseMenu;

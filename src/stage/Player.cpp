@@ -24,6 +24,8 @@ void cPlayer::SetPosition(const int& x, const int& y) {
 }
 
 namespace {
-void ResetPlayer() { g_Player = cPlayer{}; }
+void ResetPlayer() {
+    g_Player = cPlayer{};
+}
 REGISTER_STATE_RESET(ResetPlayer);
 }  // namespace

@@ -50,8 +50,8 @@ uint32_t White(int alpha) {
 }
 
 void Put(int group, const stDrawRect& source, float x, float y, float w, float h, int angle, int alpha) {
-    EnqueueSpriteEx(group, source, stDrawRect{x, y, w, h}, kPlayerDepth, static_cast<uint32_t>(angle) & 0xFFFFu,
-                    0.5f, 0.5f, White(alpha), 0);
+    EnqueueSpriteEx(group, source, stDrawRect{x, y, w, h}, kPlayerDepth,
+                    static_cast<uint32_t>(angle) & 0xFFFFu, 0.5f, 0.5f, White(alpha), 0);
 }
 
 void StepAuraPulse(int reach) {
@@ -70,7 +70,9 @@ void StepAuraPulse(int reach) {
     if (a.height >= 90) a.growing = false;
 }
 
-void ResetAuraPulse() { g_AuraPulse = stAuraPulse{}; }
+void ResetAuraPulse() {
+    g_AuraPulse = stAuraPulse{};
+}
 REGISTER_STATE_RESET(ResetAuraPulse);
 }  // namespace
 
@@ -90,7 +92,9 @@ void cPlayer::Draw() {
     stickDrawHeight = static_cast<int>(look.height);
     stickAlpha = 255;
 
-    auto stick = [&] { Put(kPlayerGroup, look.source, x - l, y - look.height / 2, 2 * l, look.height, stickAngle, 255); };
+    auto stick = [&] {
+        Put(kPlayerGroup, look.source, x - l, y - look.height / 2, 2 * l, look.height, stickAngle, 255);
+    };
     if (!hurt) stick();
     if (invincibleTimer > 0 && animFrame % 2 == 0) stick();
 
@@ -100,15 +104,16 @@ void cPlayer::Draw() {
         Put(kPlayerGroup, kEndCap, x - 3 - l * ux, y - 13 - l * uy, 7, 26, stickAngle + 0x8000, 255);
     }
     if (style == 4) {
-        Put(kPlayerGroup, kStyle4Tip, x - 15 + (l + 15) * ux, y - 12 + (l + 15) * uy, 31, 24, stickAngle, 255);
+        Put(kPlayerGroup, kStyle4Tip, x - 15 + (l + 15) * ux, y - 12 + (l + 15) * uy, 31, 24, stickAngle,
+            255);
     }
 
     StepAuraPulse(reach);
     const stAuraPulse& a = g_AuraPulse;
     const float tension = g_StageStatus.tension;
     if (tension >= g_StageStatus.tensionScale - 5.0f) {
-        Put(kAddEffectGroup, kAura, x - ToFloat(a.width) / 2, y - ToFloat(a.height) / 2, ToFloat(a.width), ToFloat(a.height), stickAngle,
-            a.alpha);
+        Put(kAddEffectGroup, kAura, x - ToFloat(a.width) / 2, y - ToFloat(a.height) / 2, ToFloat(a.width),
+            ToFloat(a.height), stickAngle, a.alpha);
     }
     if (style == 5 && (weaponMode == 0 || weaponMode == 2) && tension >= 5.0f) {
         const float w = 2 * l + 40;
@@ -123,6 +128,7 @@ void cPlayer::Draw() {
         Put(kPlayerGroup, kWing, x - 62 + vx, y - 60 + vy, 125, 121, stickAngle + 0x8000, a.alpha);
         const float side = 2 * (l + 20);
         const int64_t glowAlpha = std::min<int64_t>(10 * static_cast<int64_t>(specialTimer), 255);
-        Put(kAddEffectGroup, kGlow, x - side / 2, y - side / 2, side, side, stickAngle, static_cast<int>(glowAlpha));
+        Put(kAddEffectGroup, kGlow, x - side / 2, y - side / 2, side, side, stickAngle,
+            static_cast<int>(glowAlpha));
     }
 }

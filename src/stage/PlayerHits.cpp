@@ -40,8 +40,12 @@ constexpr int kPanelCustom = 503;
 // Whether a panel touched the stick last frame: the focus sound plays once per touch.
 bool g_PanelTouchedLastFrame = false;
 
-int RandomAngle() { return HalfRand() % 65537; }
-int RandomSpeed(int a, int b) { return a + HalfRand() % (b - a + 1); }
+int RandomAngle() {
+    return HalfRand() % 65537;
+}
+int RandomSpeed(int a, int b) {
+    return a + HalfRand() % (b - a + 1);
+}
 
 float Distance(float ax, float ay, float bx, float by) {
     const float dx = ax - bx;
@@ -49,7 +53,9 @@ float Distance(float ax, float ay, float bx, float by) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool PointExists(const cPlayer& p, int i) { return !(p.stickPointX[i] == kMissing && p.stickPointY[i] == kMissing); }
+bool PointExists(const cPlayer& p, int i) {
+    return !(p.stickPointX[i] == kMissing && p.stickPointY[i] == kMissing);
+}
 
 void Effect(float x, float y, int kind, float speed, int angle) {
     g_CharacterManager.CreateEffect(x, y, kind, speed, ToFloat(angle), 0.0f, 0.0f, 0.0f);
@@ -151,7 +157,9 @@ void StrikeEffects(const cEnemyObjectBase& e, int shakeFrames, float shakeStreng
 void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
     if (e.shielded) {
         for (int i = 0; i < kObjectTestPoints; ++i) {
-            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) > ReachSum(e.radius, p.pickupReach)) continue;
+            if (Distance(p.stickPointX[i], p.stickPointY[i], e.prevX, e.prevY) >
+                ReachSum(e.radius, p.pickupReach))
+                continue;
             e.Damage(style == 5 ? 5.0f : 4.0f);
             if (e.invulnerableFrames == 0) {
                 e.invulnerableFrames = 2;
@@ -168,8 +176,9 @@ void SpecialAgainstObject(cPlayer& p, cEnemyObjectBase& e, int style) {
     for (int i = 0; i < kObjectTestPoints; ++i) {
         const float px = p.stickPointX[i];
         const float py = p.stickPointY[i];
-        const bool touch = e.hitBoxFixed ? (px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom)
-                                         : Distance(px, py, e.prevX, e.prevY) <= ReachSum(e.radius, p.pickupReach);
+        const bool touch = e.hitBoxFixed
+                               ? (px > e.hitLeft && px < e.hitRight && py > e.hitTop && py < e.hitBottom)
+                               : Distance(px, py, e.prevX, e.prevY) <= ReachSum(e.radius, p.pickupReach);
         if (!touch) continue;
         e.Damage(style == 5 ? 4.0f : 3.0f);
         if (e.invulnerableFrames == 0) {
@@ -304,11 +313,16 @@ void BreakChip(cPlayer& p, cMapHitObjectBase& chip, bool fullDebris) {
 
 bool SlopeContains(int slope, const cMapHitObjectBase& h, float px, float py) {
     switch (slope) {
-        case 1: return (py - h.hitTop) > (px - h.hitLeft);
-        case 3: return (py - h.hitTop) > (h.hitRight - px);
-        case 7: return (h.hitBottom - py) > (px - h.hitLeft);
-        case 9: return (h.hitBottom - py) > (h.hitRight - px);
-        default: return false;
+        case 1:
+            return (py - h.hitTop) > (px - h.hitLeft);
+        case 3:
+            return (py - h.hitTop) > (h.hitRight - px);
+        case 7:
+            return (h.hitBottom - py) > (px - h.hitLeft);
+        case 9:
+            return (h.hitBottom - py) > (h.hitRight - px);
+        default:
+            return false;
     }
 }
 
@@ -358,7 +372,8 @@ void BodyAgainstChip(cPlayer& p, const cMapHitObjectBase& h) {
         return;
     }
     const float hw = ToFloat(p.halfWidth), hh = ToFloat(p.halfHeight);
-    if (p.settledX > h.hitLeft && p.settledX < h.hitRight && p.settledY > h.hitTop && p.settledY < h.hitBottom) {
+    if (p.settledX > h.hitLeft && p.settledX < h.hitRight && p.settledY > h.hitTop &&
+        p.settledY < h.hitBottom) {
         p.crushed = 1;
     }
     const bool overlapsX = p.hitBoxLeft < h.hitRight && p.hitBoxRight > h.hitLeft;
@@ -368,7 +383,8 @@ void BodyAgainstChip(cPlayer& p, const cMapHitObjectBase& h) {
         }
         return;
     }
-    if (p.settledX >= h.hitLeft && p.settledX <= h.hitRight && p.velY < 0.0f && p.hitBoxTop - p.velY >= h.hitBottom) {
+    if (p.settledX >= h.hitLeft && p.settledX <= h.hitRight && p.velY < 0.0f &&
+        p.hitBoxTop - p.velY >= h.hitBottom) {
         if (!IsSolidChipAt(h.hitLeft, h.hitRight, h.hitTop, h.hitBottom, false)) p.posY = h.hitBottom + hh;
         return;
     }
@@ -389,8 +405,8 @@ void BodyAgainstChip(cPlayer& p, const cMapHitObjectBase& h) {
 
 bool ChipInView(const cMapHitObjectBase& h) {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    return h.x + ToFloat(h.halfWidth) >= sx && h.x - ToFloat(h.halfWidth) <= sx + kViewWidth && h.y + ToFloat(h.halfHeight) >= sy &&
-           h.y - ToFloat(h.halfHeight) <= sy + kViewHeight;
+    return h.x + ToFloat(h.halfWidth) >= sx && h.x - ToFloat(h.halfWidth) <= sx + kViewWidth &&
+           h.y + ToFloat(h.halfHeight) >= sy && h.y - ToFloat(h.halfHeight) <= sy + kViewHeight;
 }
 
 void ChipHits(cPlayer& p, stContact& c) {
@@ -443,7 +459,9 @@ void ClampToView(cPlayer& p) {
     }
 }
 
-void ResetPanelTouch() { g_PanelTouchedLastFrame = false; }
+void ResetPanelTouch() {
+    g_PanelTouchedLastFrame = false;
+}
 REGISTER_STATE_RESET(ResetPanelTouch);
 }  // namespace
 
@@ -537,7 +555,8 @@ void cPlayer::UpdateHitsAndBounds() {
     ProcessStickHits();
     ClampToView(*this);
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    if (settledX <= sx - 100.0f || settledX >= sx + 1240.0f || settledY <= sy - 100.0f || settledY >= sy + 820.0f) {
+    if (settledX <= sx - 100.0f || settledX >= sx + 1240.0f || settledY <= sy - 100.0f ||
+        settledY >= sy + 820.0f) {
         SpawnRingBurst(settledX, settledY);
         Damage(kLeftBehindDamage);
     }
@@ -589,7 +608,9 @@ void cPlayer::TouchWorldMapPanels() {
         if (!o || !o->active || touched) continue;
         for (int i = 0; i < kBulletTestPoints && !touched; ++i) {
             if (!PointExists(*this, i)) continue;
-            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) > ReachSum(pickupReach, o->radius)) continue;
+            if (Distance(stickPointX[i], stickPointY[i], o->prevX, o->prevY) >
+                ReachSum(pickupReach, o->radius))
+                continue;
             switch (o->kind) {
                 case kPanelStage:
                     hub.touchedStagePanel = 1;

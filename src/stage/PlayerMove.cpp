@@ -34,8 +34,9 @@ constexpr int kDamageShakeFrames = 10;
 constexpr float kDamageShakeStrength = 5.0f;
 constexpr int kMaxLives = 9999;
 
-
-int DrawIconKind() { return static_cast<int>((GenRand() / 2) % kHpIconKinds); }
+int DrawIconKind() {
+    return static_cast<int>((GenRand() / 2) % kHpIconKinds);
+}
 
 int ClampMaxHp(int64_t v) {
     if (v < 1) return 1;
@@ -49,7 +50,9 @@ int ClampToInt(int64_t v) {
     return static_cast<int>(v);
 }
 
-bool IsShotMode(int mode) { return mode == 1 || mode == 3; }
+bool IsShotMode(int mode) {
+    return mode == 1 || mode == 3;
+}
 
 // Gives her MAX HP back; only the points she lacks get new icon kinds.
 void RefillHp(cPlayer& p) {
@@ -72,7 +75,9 @@ int SlotTurnSpeed() {
     return v;
 }
 
-int SlotMaxHp() { return ClampMaxHp(g_SaveData.m_MaxHp[CurrentSlotOrFirst()]); }
+int SlotMaxHp() {
+    return ClampMaxHp(g_SaveData.m_MaxHp[CurrentSlotOrFirst()]);
+}
 
 int SlotStickStyle() {
     const int v = CurrentStickStyle();
@@ -155,8 +160,8 @@ void cPlayer::Move() {
             const float ex = settledX + kChargeSparkDistance * CosAngle(a1);
             const float ey = settledY + kChargeSparkDistance * SinAngle(a2);
             const int toHer = Atan2AngleF(settledX - ex, settledY - ey);
-            g_CharacterManager.CreateEffect(ex, ey, kChargeSparkEffect, kChargeSparkSpeed, static_cast<float>(toHer),
-                                            0.0f, 0.0f, 0.0f);
+            g_CharacterManager.CreateEffect(ex, ey, kChargeSparkEffect, kChargeSparkSpeed,
+                                            static_cast<float>(toHer), 0.0f, 0.0f, 0.0f);
         }
         if (chargeCount == kChargeFullCount) {
             PlaySe(g_SeCharge_end);
@@ -265,7 +270,8 @@ void cPlayer::Damage(int amount) {
 
 void cPlayer::RecoverHp() {
     PlaySe(g_SeHpkaihuku);
-    const int maxHp = ClampMaxHp(static_cast<int64_t>(g_SaveData.m_MaxHpBought[CurrentSlotOrFirst()]) + baseMaxHp);
+    const int maxHp =
+        ClampMaxHp(static_cast<int64_t>(g_SaveData.m_MaxHpBought[CurrentSlotOrFirst()]) + baseMaxHp);
     int m = maxHp - hp;
     if (m > 1) m = 1;
     if (m <= 0) return;

@@ -43,11 +43,10 @@ struct stStickStyle {
 };
 
 const stStickStyle kStyles[kStyleCount] = {
-    {0, 10, 10, 0, 1, true, 20, 8, 10},    {3, 20, 10, 2000, 1, true, 8, 4, 10},
-    {5, 10, 10, 0, 1, true, 20, 8, 10},    {7, 40, 40, 0, 8, false, 25, 8, 40},
-    {9, 10, 10, 0, 10, false, 20, 8, 10},  {11, 10, 10, 0, -1, false, 8, 8, 10},
+    {0, 10, 10, 0, 1, true, 20, 8, 10},   {3, 20, 10, 2000, 1, true, 8, 4, 10},
+    {5, 10, 10, 0, 1, true, 20, 8, 10},   {7, 40, 40, 0, 8, false, 25, 8, 40},
+    {9, 10, 10, 0, 10, false, 20, 8, 10}, {11, 10, 10, 0, -1, false, 8, 8, 10},
 };
-
 
 void Shot(float x, float y, int kind, int angle, float extra) {
     g_CharacterManager.FirePlayerShot(x, y, kind, kShotSpeed, ToFloat(angle), extra);
@@ -129,11 +128,13 @@ void FireLaser(cPlayer& p, const stStickStyle& st, int style) {
     }
     Shot(fx, fy, st.laserKind, s, extra);
     const int back = s + 0x8000;
-    Shot(px + r * CosAngle(back) + 10.0f * CosAngle(w + 0x8000), py + r * SinAngle(back) + 10.0f * SinAngle(w + 0x8000),
-         st.laserKind, back, extra);
+    Shot(px + r * CosAngle(back) + 10.0f * CosAngle(w + 0x8000),
+         py + r * SinAngle(back) + 10.0f * SinAngle(w + 0x8000), st.laserKind, back, extra);
 }
 
-void ResetLaserWobble() { g_LaserWobbleAngle = 0; }
+void ResetLaserWobble() {
+    g_LaserWobbleAngle = 0;
+}
 REGISTER_STATE_RESET(ResetLaserWobble);
 }  // namespace
 

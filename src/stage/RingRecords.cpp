@@ -16,7 +16,9 @@ EnemyBullet::EnemyBullet() {
     spareFlag1 = true;
 }
 
-void cEffectObject::Init() { *this = cEffectObject{}; }
+void cEffectObject::Init() {
+    *this = cEffectObject{};
+}
 
 void cEffectObject::ClampAlpha() {
     if (alpha < 0) alpha = 0;
@@ -52,15 +54,15 @@ void cPlayerBullet::HitWall() {
     // Replays depend on the order: the first draw goes to y.
     const int dy = static_cast<int>((GenRand() >> 1) % 31u);
     const int dx = static_cast<int>((GenRand() >> 1) % 31u);
-    g_CharacterManager.CreateEffect(x - 15.0f + static_cast<float>(dx), y - 15.0f + static_cast<float>(dy), 63, 0, 0,
-                                    0, 0, 0);
+    g_CharacterManager.CreateEffect(x - 15.0f + static_cast<float>(dx), y - 15.0f + static_cast<float>(dy),
+                                    63, 0, 0, 0, 0, 0);
     Retire();
 }
 
 void cPlayerBullet::SpawnDeflectSparks() {
     for (int i = 0; i < 5; ++i) {
         const int back = 24768 + static_cast<int>((GenRand() >> 1) % 16001u);
-        g_CharacterManager.CreateEffect(x + static_cast<float>(radius), y + static_cast<float>(radius) + 2.0f, 21,
-                                        12.0f, static_cast<float>(angle + back), 0, 0, 0);
+        g_CharacterManager.CreateEffect(x + static_cast<float>(radius), y + static_cast<float>(radius) + 2.0f,
+                                        21, 12.0f, static_cast<float>(angle + back), 0, 0, 0);
     }
 }

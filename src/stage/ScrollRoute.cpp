@@ -12,11 +12,17 @@ constexpr float kHalfScreenWidth = 640.0f;
 constexpr float kHalfScreenHeight = 360.0f;
 constexpr float kLooseReach = 640.0f;
 
-bool IsScrollPoint(const cEnemyObjectBase& o) { return o.kind == kScrollPointKind; }
+bool IsScrollPoint(const cEnemyObjectBase& o) {
+    return o.kind == kScrollPointKind;
+}
 
-bool OnRoute(const cEnemyObjectBase& o, int route) { return o.heading == static_cast<float>(route); }
+bool OnRoute(const cEnemyObjectBase& o, int route) {
+    return o.heading == static_cast<float>(route);
+}
 
-int PointScrollMode(const cEnemyObjectBase& o) { return o.param4 == 1 || o.param4 == 2 ? o.param4 : 0; }
+int PointScrollMode(const cEnemyObjectBase& o) {
+    return o.param4 == 1 || o.param4 == 2 ? o.param4 : 0;
+}
 
 }  // namespace
 
@@ -61,7 +67,8 @@ void AdvanceScrollPoint() {
     auto& objects = g_CharacterManager.mapObjects;
     for (size_t i = 0; i < objects.size(); ++i) {
         const cEnemyObjectBase& o = *objects[i];
-        if (!IsScrollPoint(o) || !OnRoute(o, g_ScrollRoute.routeNumber) || o.mode != g_ScrollRoute.pointIndex + 1)
+        if (!IsScrollPoint(o) || !OnRoute(o, g_ScrollRoute.routeNumber) ||
+            o.mode != g_ScrollRoute.pointIndex + 1)
             continue;
         found = true;
         const float dx = o.x - kHalfScreenWidth - g_Camera.scrollX;

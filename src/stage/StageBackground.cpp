@@ -56,8 +56,11 @@ void SetStageBackground(int code) {
         case 40:
         case 50:
         case 60:
-        case 70: Load(kPictures[code / 10 - 1], kBackgroundGroup, kPictureBlend); break;
-        default: break;
+        case 70:
+            Load(kPictures[code / 10 - 1], kBackgroundGroup, kPictureBlend);
+            break;
+        default:
+            break;
     }
 }
 

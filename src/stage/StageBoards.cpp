@@ -10,10 +10,13 @@
 #include "engine/resources/FontSprite.h"
 #include "stage/StageStatus.h"
 
-void SettleRunScore() { g_Score.displayed = g_Score.target; }
+void SettleRunScore() {
+    g_Score.displayed = g_Score.target;
+}
 
 uint32_t StageBestScore() {
-    return ReadStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, g_StageSelect.world, g_StageSelect.stage);
+    return ReadStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, g_StageSelect.world,
+                          g_StageSelect.stage);
 }
 
 void RaiseStageBestScore(uint32_t score) {
@@ -26,7 +29,9 @@ void RaiseStageBestScore(uint32_t score) {
                     SaturatingIncrement(ReadStageEntry(g_SaveData.m_StageRecordCount, slot, world, stage)));
 }
 
-uint32_t WhiteAlpha(int alpha) { return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu; }
+uint32_t WhiteAlpha(int alpha) {
+    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu;
+}
 
 namespace {
 void FixedPitchText(const char* buffer, int x, int y, uint32_t colour) {

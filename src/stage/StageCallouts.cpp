@@ -26,6 +26,8 @@ stStageCallouts DefaultStageCallouts() {
 stStageCallouts g_StageCallouts = DefaultStageCallouts();
 
 namespace {
-void ResetStageCallouts() { g_StageCallouts = DefaultStageCallouts(); }
+void ResetStageCallouts() {
+    g_StageCallouts = DefaultStageCallouts();
+}
 REGISTER_STATE_RESET(ResetStageCallouts);
 }  // namespace

@@ -53,7 +53,8 @@ constexpr float kPieceCentreY[kEmblemParts] = {360.0f, 360.0f, 270.0f, 240.0f, 2
 constexpr int kPieceRise[kEmblemParts] = {2, 2, 3, 4, 5};
 
 int64_t ClearBonus(const stStageStatus& s) {
-    int64_t bonus = int64_t{s.gemsCollected[0]} * kSmallGemBonus + int64_t{s.gemsCollected[1]} * kMediumGemBonus;
+    int64_t bonus =
+        int64_t{s.gemsCollected[0]} * kSmallGemBonus + int64_t{s.gemsCollected[1]} * kMediumGemBonus;
     if (s.noDamage) bonus += kNoDamageBonus;
     return bonus;
 }
@@ -102,9 +103,9 @@ void StepEmblem(stClearEmblem& e) {
 
 void DrawEmblemPart(const stClearEmblem& e, int i) {
     const float size = static_cast<float>(e.size[i]);
-    const stDrawRect source = i == 0 ? stDrawRect{0, 0, kEmblemSize, kEmblemSize}
-                                     : stDrawRect{static_cast<float>(kEmblemSize * (i - 1)), kEmblemSize,
-                                                  kEmblemSize, kEmblemSize};
+    const stDrawRect source =
+        i == 0 ? stDrawRect{0, 0, kEmblemSize, kEmblemSize}
+               : stDrawRect{static_cast<float>(kEmblemSize * (i - 1)), kEmblemSize, kEmblemSize, kEmblemSize};
     const float x = kEmblemX - static_cast<float>(e.size[i] / 2);
     const float y = kPieceCentreY[i] - static_cast<float>(e.size[i] / kPieceRise[i]);
     EnqueueSpriteEx(kClearSheet, source, stDrawRect{x, y, size, size}, kStateLayerDepth,
@@ -127,7 +128,8 @@ void SpawnSparks(const stClearEmblem& e) {
 void DrawClearBoard(stStageStatus& s) {
     BoardSprite(kResultSheet, 0, 0, 1024, 720, 0, 0, 0xFFFFFFFFu);
     BoardScore(g_Score.displayed, 270, 170);
-    if (g_Score.displayed >= StageBestScore()) BoardSprite(kResultSheet, 0, 720, 219, 53, 270, 100, 0xFFFFFFFFu);
+    if (g_Score.displayed >= StageBestScore())
+        BoardSprite(kResultSheet, 0, 720, 219, 53, 270, 100, 0xFFFFFFFFu);
     if (s.stateFrames >= kBonusFadeFrame) s.bonusLabelAlpha = std::max(s.bonusLabelAlpha - 5, 0);
     const uint32_t bonusColour = WhiteAlpha(s.bonusLabelAlpha);
     BoardCaption(u"(Bonus+", 400, 170, bonusColour);

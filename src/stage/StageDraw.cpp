@@ -53,14 +53,18 @@ void ResetStageDraw() {
 }
 REGISTER_STATE_RESET(ResetStageDraw);
 
-uint32_t WhiteWithAlpha(int alpha) { return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu; }
+uint32_t WhiteWithAlpha(int alpha) {
+    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu;
+}
 
 void Sprite(int sheet, float sx, float sy, float w, float h, float dx, float dy, uint16_t depth = kHudDepth,
             uint32_t colour = kOpaqueWhite) {
     EnqueueSprite(sheet, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, depth, colour);
 }
 
-std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+std::u16string Ascii(const char* text) {
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
 
 void NumberText(const char* format, long long value, int x, int y) {
     char buffer[32];
@@ -74,8 +78,12 @@ void CaptionText(int font, const char16_t* text, int x, int y) {
     Velmora::DrawFontText(font, text, x, y, kHudDepth, kOpaqueWhite);
 }
 
-int SlotGems(int kind) { return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Gems[g_CurrentSlot][kind] : 0; }
-int SlotLives() { return g_SaveData.m_Lives[CurrentSlotOrFirst()]; }
+int SlotGems(int kind) {
+    return IsSaveSlot(g_CurrentSlot) ? g_SaveData.m_Gems[g_CurrentSlot][kind] : 0;
+}
+int SlotLives() {
+    return g_SaveData.m_Lives[CurrentSlotOrFirst()];
+}
 // Bought tension scales the gauge: kept within what the gauge's maximum allows.
 int SlotExtraTension() {
     if (!IsSaveSlot(g_CurrentSlot)) return 0;
@@ -86,7 +94,8 @@ void BackgroundPiece(float sx, float sy, float w, float h, float dx, float dy) {
     const stDrawRect source{sx, sy, w, h};
     const stDrawRect destination{dx, dy, w, h};
     EnqueueSprite(kBackgroundGroup, source, destination, kBackgroundDepth, kOpaqueWhite);
-    EnqueueSprite(kOverlayGroup, source, destination, kOverlayDepth, WhiteWithAlpha(g_StageBackground.overlayAlpha));
+    EnqueueSprite(kOverlayGroup, source, destination, kOverlayDepth,
+                  WhiteWithAlpha(g_StageBackground.overlayAlpha));
 }
 
 void DigitSprite(int digit, float x, float y, float w = 19.0f, float h = 25.0f) {
@@ -99,8 +108,9 @@ void DrawStageRefusal() {
     char name[64];
     std::snprintf(name, sizeof name, "stage/%d_%d.dsm", g_StageSelect.world, g_StageSelect.stage);
     const std::u16string file = Ascii(name);
-    const char16_t* why = g_StageStatus.stageRefused == kStageFileRefused ? u"ステージファイルを読み込めません"
-                                                                           : u"ステージに開始地点がありません";
+    const char16_t* why = g_StageStatus.stageRefused == kStageFileRefused
+                              ? u"ステージファイルを読み込めません"
+                              : u"ステージに開始地点がありません";
     BoardCaption(why, kRefusalX, kRefusalY);
     BoardCaption(file.c_str(), kRefusalX, kRefusalY + kRefusalLine);
     BoardCaption(u"タイトルに戻ります", kRefusalX, kRefusalY + 2 * kRefusalLine);
@@ -191,8 +201,10 @@ void DrawStageBackground() {
 
     ++b.frameCounter;
     if (b.frameCounter % kParticleInterval == 0) {
-        const int py = RandRange(static_cast<int>(g_Camera.scrollY + 300.0f), static_cast<int>(g_Camera.scrollY + 720.0f));
-        const int px = RandRange(static_cast<int>(g_Camera.scrollX), static_cast<int>(g_Camera.scrollX + 1050.0f));
+        const int py = RandRange(static_cast<int>(g_Camera.scrollY + 300.0f),
+                                 static_cast<int>(g_Camera.scrollY + 720.0f));
+        const int px =
+            RandRange(static_cast<int>(g_Camera.scrollX), static_cast<int>(g_Camera.scrollX + 1050.0f));
         g_CharacterManager.SpawnEffectB(static_cast<float>(px), static_cast<float>(py), kParticleEffect, 1.0f,
                                         49152.0f, 0.0f, 0.0f, 0.0f);
     }
@@ -210,7 +222,8 @@ void DrawTensionHud() {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(tension));
         auto& fonts = Velmora::g_FontSprites;
-        if (!fonts.empty() && fonts[0]) fonts[0]->DrawStringWidth(Ascii(buffer).c_str(), 706, 17, kHudDepth, kOpaqueWhite);
+        if (!fonts.empty() && fonts[0])
+            fonts[0]->DrawStringWidth(Ascii(buffer).c_str(), 706, 17, kHudDepth, kOpaqueWhite);
     }
     Sprite(kHudSheet, 267, 555, 94, 56, 600, 2);
 
@@ -225,13 +238,13 @@ void DrawTensionHud() {
     const float fs = static_cast<float>(s);
     const float fw = static_cast<float>(w);
     const float fr = static_cast<float>(row);
-    EnqueueSprite(kHudSheet, stDrawRect{267.0f + fs, fr, fw, 9.0f}, stDrawRect{600.0f, 47.0f, fw, 9.0f}, kHudDepth,
-                  kOpaqueWhite);
+    EnqueueSprite(kHudSheet, stDrawRect{267.0f + fs, fr, fw, 9.0f}, stDrawRect{600.0f, 47.0f, fw, 9.0f},
+                  kHudDepth, kOpaqueWhite);
     // The band on the sheet is 200 pixels long; the rest of a scrolled bar starts it again.
     if (s + w > kGaugeBand) {
         const float rest = static_cast<float>(s + w - kGaugeBand);
-        EnqueueSprite(kHudSheet, stDrawRect{267.0f, fr, rest, 9.0f}, stDrawRect{800.0f - fs, 47.0f, rest, 9.0f},
-                      kHudDepth, kOpaqueWhite);
+        EnqueueSprite(kHudSheet, stDrawRect{267.0f, fr, rest, 9.0f},
+                      stDrawRect{800.0f - fs, 47.0f, rest, 9.0f}, kHudDepth, kOpaqueWhite);
     }
 }
 
@@ -321,8 +334,8 @@ void DrawHudPopups() {
                 x += 16.0f;
             }
             DigitSprite((m / 10) % 10, x, y);
-            EnqueueSprite(kDigitGroup, stDrawRect{217, 22, 19, 25}, stDrawRect{x + 16.0f, y, 19, 25}, kHudDepth,
-                          kOpaqueWhite);
+            EnqueueSprite(kDigitGroup, stDrawRect{217, 22, 19, 25}, stDrawRect{x + 16.0f, y, 19, 25},
+                          kHudDepth, kOpaqueWhite);
             DigitSprite(m % 10, x + 29.0f, y + 8.0f, 13.0f, 17.0f);
         }
         ++s.popupAge[i];
@@ -341,7 +354,8 @@ void SpawnGemSparkles() {
         float x, y;
         int count;
     };
-    static constexpr stSparkle kSparkles[3] = {{1100.0f, 250.0f, 1}, {1160.0f, 287.0f, 2}, {1220.0f, 324.0f, 4}};
+    static constexpr stSparkle kSparkles[3] = {
+        {1100.0f, 250.0f, 1}, {1160.0f, 287.0f, 2}, {1220.0f, 324.0f, 4}};
     stStageStatus& s = g_StageStatus;
     for (int k = 0; k < 3; ++k) {
         if (s.gemFlash[k] <= 0) continue;
@@ -367,5 +381,6 @@ void DrawTalkBanner() {
     move(s.talkBannerTextAlpha);
     const int row = s.talkBannerSpeakerRow;
     if (row < 0 || row >= kTalkBannerRows) return;
-    Sprite(kHudSheet, 0, 751.0f + 40.0f * row, 1200, 40, 0, 675, kTalkBannerDepth, WhiteWithAlpha(s.talkBannerAlpha));
+    Sprite(kHudSheet, 0, 751.0f + 40.0f * row, 1200, 40, 0, 675, kTalkBannerDepth,
+           WhiteWithAlpha(s.talkBannerAlpha));
 }

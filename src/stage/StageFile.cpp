@@ -89,10 +89,17 @@ private:
     bool Float(const msgpack::object& o, float& out) {
         switch (o.type) {
             case msgpack::type::FLOAT32:
-            case msgpack::type::FLOAT64: out = static_cast<float>(o.via.f64); break;
-            case msgpack::type::POSITIVE_INTEGER: out = static_cast<float>(o.via.u64); break;
-            case msgpack::type::NEGATIVE_INTEGER: out = static_cast<float>(o.via.i64); break;
-            default: return Fail("number expected");
+            case msgpack::type::FLOAT64:
+                out = static_cast<float>(o.via.f64);
+                break;
+            case msgpack::type::POSITIVE_INTEGER:
+                out = static_cast<float>(o.via.u64);
+                break;
+            case msgpack::type::NEGATIVE_INTEGER:
+                out = static_cast<float>(o.via.i64);
+                break;
+            default:
+                return Fail("number expected");
         }
         // A NaN or infinity would reach positions and speeds of objects.
         if (!std::isfinite(out)) return Fail("number not finite");
@@ -113,7 +120,8 @@ private:
 
     bool Side(const msgpack::object& o, int& out) {
         if (!Int(o, out)) return false;
-        if (out < 0 || out > kMaxStageMapSide) return Fail("map side " + std::to_string(out) + " out of range");
+        if (out < 0 || out > kMaxStageMapSide)
+            return Fail("map side " + std::to_string(out) + " out of range");
         return true;
     }
 
@@ -129,7 +137,8 @@ private:
             uint32_t count = 0;
             if (!Array(e[5], "chip list", chips, count)) return false;
             if (count > kMaxStageMapCells)
-                return Fail(std::to_string(count) + " chips (at most " + std::to_string(kMaxStageMapCells) + ")");
+                return Fail(std::to_string(count) + " chips (at most " + std::to_string(kMaxStageMapCells) +
+                            ")");
             m.chips.resize(count);
             for (uint32_t i = 0; i < count; ++i) {
                 const msgpack::object* c = nullptr;
@@ -156,7 +165,8 @@ private:
             return false;
         const int64_t cells = int64_t{m.I8} * m.I9;
         if (cells > kMaxStageMapCells)
-            return Fail("map of " + std::to_string(cells) + " cells (at most " + std::to_string(kMaxStageMapCells) + ")");
+            return Fail("map of " + std::to_string(cells) + " cells (at most " +
+                        std::to_string(kMaxStageMapCells) + ")");
         return true;
     }
 
@@ -170,7 +180,9 @@ private:
         float* const floats[] = {&c.e9, &c.e10, &c.e11, &c.e12};
         int* const tail[] = {&c.e13, &c.e14, &c.e15, &c.column, &c.row};
         for (uint32_t i = 0; i < n && i < 18; ++i) {
-            const bool ok = i < 9 ? Int(e[i], *ints[i]) : i < 13 ? Float(e[i], *floats[i - 9]) : Int(e[i], *tail[i - 13]);
+            const bool ok = i < 9    ? Int(e[i], *ints[i])
+                            : i < 13 ? Float(e[i], *floats[i - 9])
+                                     : Int(e[i], *tail[i - 13]);
             if (!ok) return Where("element " + std::to_string(i));
         }
         // Placement puts the object at column × 40 + 20, row × 40 + 20.
@@ -194,8 +206,8 @@ bool ParseStageFile(const uint8_t* data, size_t size, CStageModel& out, std::str
     // Every element takes at least one byte, so no honest count exceeds the size: the cap keeps
     // a forged count from reserving memory for elements that are not there.
     const size_t items = std::min<size_t>(kMaxStageArrayItems, size);
-    const msgpack::unpack_limit limit(items, 0, kMaxStageStringBytes, kMaxStageStringBytes, kMaxStageStringBytes,
-                                      kMaxStageDepth);
+    const msgpack::unpack_limit limit(items, 0, kMaxStageStringBytes, kMaxStageStringBytes,
+                                      kMaxStageStringBytes, kMaxStageDepth);
     msgpack::object_handle handle;
     try {
         std::size_t offset = 0;
@@ -214,7 +226,8 @@ bool ReadStageFile(Velmora::File::IReadFile& file, CStageModel& out) {
     const std::string shown = Utf16ToUtf8(file.GetName() ? file.GetName() : u"");
     const int64_t size = file.GetSize();
     if (size <= 0 || size > kMaxStageFileBytes) {
-        LogError("stage file %s: size %lld outside 1 byte to 16 MiB", shown.c_str(), static_cast<long long>(size));
+        LogError("stage file %s: size %lld outside 1 byte to 16 MiB", shown.c_str(),
+                 static_cast<long long>(size));
         return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));

@@ -12,14 +12,20 @@ namespace {
 // only. The list owns its entries and empties itself at exit.
 std::vector<std::unique_ptr<CStageInfo>> g_stageList;
 
-void ResetStageList() { g_stageList.clear(); }
+void ResetStageList() {
+    g_stageList.clear();
+}
 REGISTER_STATE_RESET(ResetStageList);
 
 }  // namespace
 
-void InitStageList() { g_stageList.clear(); }
+void InitStageList() {
+    g_stageList.clear();
+}
 
-size_t StageListCount() { return g_stageList.size(); }
+size_t StageListCount() {
+    return g_stageList.size();
+}
 
 void LoadStageList() {
     Velmora::File::SyncReadFile file(u"mirabostage/stagelist.bin");

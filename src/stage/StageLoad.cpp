@@ -19,7 +19,9 @@ constexpr int kChipSize = 40;
 constexpr int kFirstNonSolidChip = 500;
 constexpr int kPlayerStartKind = 300;
 
-int ChipCentre(int cell) { return cell * kChipSize + kChipSize / 2; }
+int ChipCentre(int cell) {
+    return cell * kChipSize + kChipSize / 2;
+}
 
 }  // namespace
 
@@ -74,8 +76,8 @@ void PlaceStageObjects(const CMapModel& map) {
             float p[14];
             ObjectChipFactoryValues(chip, p);
             g_CharacterManager.CreateMapObject(static_cast<float>(x), static_cast<float>(y), chip.kind,
-                                               FloatToInt(chip.e10), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-                                               p[8], p[9], p[10], p[11], p[12], p[13]);
+                                               FloatToInt(chip.e10), p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                               p[7], p[8], p[9], p[10], p[11], p[12], p[13]);
         } else if (chip.kind == kPlayerStartKind) {
             g_Player.SetPosition(x, y);
         }

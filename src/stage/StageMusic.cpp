@@ -24,21 +24,36 @@ REGISTER_STATE_RESET(ResetStageMusic);
 
 const char16_t* MusicFile(int kind) {
     switch (kind) {
-        case 1: return u"BGM/world01.ogg";
-        case 2: return u"BGM/world02.ogg";
-        case 3: return u"BGM/world03.ogg";
-        case 4: return u"BGM/world04.ogg";
-        case 5: return u"BGM/world05.ogg";
-        case 6: return u"BGM/world06.ogg";
-        case 7: return u"BGM/w7.at9";
-        case 8: return u"BGM/stageselect.ogg";
-        case 9: return u"BGM/title.ogg";
-        case 10: return u"BGM/talk.ogg";
-        case 11: return u"BGM/ending.ogg";
-        case 12: return u"BGM/customize.ogg";
-        case 13: return u"BGM/shop.ogg";
-        case 21: return u"BGM/boss01.ogg";
-        default: return nullptr;
+        case 1:
+            return u"BGM/world01.ogg";
+        case 2:
+            return u"BGM/world02.ogg";
+        case 3:
+            return u"BGM/world03.ogg";
+        case 4:
+            return u"BGM/world04.ogg";
+        case 5:
+            return u"BGM/world05.ogg";
+        case 6:
+            return u"BGM/world06.ogg";
+        case 7:
+            return u"BGM/w7.at9";
+        case 8:
+            return u"BGM/stageselect.ogg";
+        case 9:
+            return u"BGM/title.ogg";
+        case 10:
+            return u"BGM/talk.ogg";
+        case 11:
+            return u"BGM/ending.ogg";
+        case 12:
+            return u"BGM/customize.ogg";
+        case 13:
+            return u"BGM/shop.ogg";
+        case 21:
+            return u"BGM/boss01.ogg";
+        default:
+            return nullptr;
     }
 }
 

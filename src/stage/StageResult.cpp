@@ -22,7 +22,9 @@ constexpr int kLeavingFrom = 600;
 constexpr int kTitleFrame = 620;
 constexpr uint8_t kPostedMarkAlpha = 0x32;
 
-int SlotValue(const int (&table)[kSaveSlotCount]) { return IsSaveSlot(g_CurrentSlot) ? table[g_CurrentSlot] : 0; }
+int SlotValue(const int (&table)[kSaveSlotCount]) {
+    return IsSaveSlot(g_CurrentSlot) ? table[g_CurrentSlot] : 0;
+}
 
 void RecordRun(const stStageStatus& s) {
     g_WipeManager.WipeSet(cWipeManager::LeftFeed_white);
@@ -71,7 +73,8 @@ void DrawRankTitle() {
     CopyRankTitle(s.rankTitle, RankTitleForScore(score));
     BoardCaption(s.rankTitle, 530, 650);
 
-    BoardSprite(kResultSheet, 254, 722, 142, 62, 460, 145, s.sharePosted ? WhiteAlpha(kPostedMarkAlpha) : 0xFFFFFFFFu);
+    BoardSprite(kResultSheet, 254, 722, 142, 62, 460, 145,
+                s.sharePosted ? WhiteAlpha(kPostedMarkAlpha) : 0xFFFFFFFFu);
 
     for (int kind = 0; kind < 3; ++kind) BoardNumber("%d", s.gemsCollected[kind], 400 + 100 * kind, 270);
     BoardNumber("%d", s.level, 400, 370);

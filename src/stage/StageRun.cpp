@@ -52,17 +52,26 @@ struct stStageImage {
     int blendId;
 };
 constexpr stStageImage kStageImages[] = {
-    {40, u"img/system/main_set_Sorban.png", 1}, {41, u"img/system/main_system_gage.png", 1},
-    {42, u"img/system/mainsystem_pomeri.png", 1}, {30, u"img/system/gameover.png", 1},
-    {52, u"img/system/stageclear_set.png", 1},  {53, u"img/system/stageresult.png", 1},
-    {20, u"img/dot/mapchip.png", 1},             {55, u"img/addeffect.png", 2},
-    {37, u"img/dot/enemybullet.png", 1},         {28, u"img/dot/charactericon.png", 1},
-    {33, u"img/dot/enemy_set.png", 1},           {34, u"img/dot/world1enemy.png", 1},
-    {36, u"img/dot/object.png", 1},              {69, u"img/dot/staffset.png", 1},
+    {40, u"img/system/main_set_Sorban.png", 1},
+    {41, u"img/system/main_system_gage.png", 1},
+    {42, u"img/system/mainsystem_pomeri.png", 1},
+    {30, u"img/system/gameover.png", 1},
+    {52, u"img/system/stageclear_set.png", 1},
+    {53, u"img/system/stageresult.png", 1},
+    {20, u"img/dot/mapchip.png", 1},
+    {55, u"img/addeffect.png", 2},
+    {37, u"img/dot/enemybullet.png", 1},
+    {28, u"img/dot/charactericon.png", 1},
+    {33, u"img/dot/enemy_set.png", 1},
+    {34, u"img/dot/world1enemy.png", 1},
+    {36, u"img/dot/object.png", 1},
+    {69, u"img/dot/staffset.png", 1},
     {67, u"img/system/tutorial.png", 1},
 };
 
-int Slot() { return g_CurrentSlot; }
+int Slot() {
+    return g_CurrentSlot;
+}
 
 void ClearPopupRing(stStageStatus& s) {
     for (int i = 0; i < kHudPopupCount; ++i) {
@@ -191,7 +200,8 @@ void RestartAtCheckpoint() {
     const float left = g_Camera.scrollX;
     const float right = g_Camera.scrollX + kScreenWidth - static_cast<float>(g_StageStatus.hudWidth);
     for (auto& o : g_CharacterManager.mapObjects) {
-        if (o->factoryKind == kCheckpointKind || o->kind == kScrollPointKind || o->kind == kScrollBranchKind) {
+        if (o->factoryKind == kCheckpointKind || o->kind == kScrollPointKind ||
+            o->kind == kScrollBranchKind) {
             continue;
         }
         const float half = static_cast<float>(o->halfHeight);
@@ -212,7 +222,8 @@ void EndStage() {
 void AdvanceWave() {
     stStageStatus& s = g_StageStatus;
     ++s.level;
-    if (IsSaveSlot(Slot()) && g_SaveData.m_BestLevel[Slot()] < s.level) g_SaveData.m_BestLevel[Slot()] = s.level;
+    if (IsSaveSlot(Slot()) && g_SaveData.m_BestLevel[Slot()] < s.level)
+        g_SaveData.m_BestLevel[Slot()] = s.level;
     // The ranking's level column has 20 entries while its result count keeps growing.
     const int row = g_ResultRanking.m_Count;
     if (row >= 0 && row < kRankingEntries) {

@@ -35,10 +35,14 @@ constexpr int kLevelFrameLimit = 3600;
 // Frames the preload wait has lasted; the wait gives up on unfinished items after a limit.
 int g_preloadWaitFrames = 0;
 
-void ResetStageScene() { g_preloadWaitFrames = 0; }
+void ResetStageScene() {
+    g_preloadWaitFrames = 0;
+}
 REGISTER_STATE_RESET(ResetStageScene);
 
-bool BossActive(const std::unique_ptr<cBossBase>& boss) { return boss && boss->active; }
+bool BossActive(const std::unique_ptr<cBossBase>& boss) {
+    return boss && boss->active;
+}
 
 // Every 1 in the roll-up is unsigned and each step compares against the score as already
 // raised, so the displayed score slows down as it nears the target.
@@ -155,8 +159,9 @@ bool WaitForPreload() {
         for (auto* list : {&g_StagePreloadList, &g_StageBackgroundList}) {
             for (size_t i = 0; i < list->Size(); ++i) {
                 if (!list->At(i).Poll()) {
-                    LogError("stage preload: item %zu of %s still loading after %d frames; going on without it", i,
-                             list == &g_StagePreloadList ? "the images" : "the background", kPreloadWaitLimit);
+                    LogError(
+                        "stage preload: item %zu of %s still loading after %d frames; going on without it", i,
+                        list == &g_StagePreloadList ? "the images" : "the background", kPreloadWaitLimit);
                 }
             }
         }

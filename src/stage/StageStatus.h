@@ -114,9 +114,9 @@ struct stStageStatus {
     // out, so a test's objects are the only ones and the level never ends under it.
     uint8_t wavesHeld = 0;
     // Read by the fields other scenes use.
-    uint8_t eventVoiceFlag = 0;     // an event voice of the information object plays
-    int specialAttackCount = 0;     // special attacks released in this stage
-    uint8_t talkBannerShown = 0;    // the in-stage talk banner
+    uint8_t eventVoiceFlag = 0;   // an event voice of the information object plays
+    int specialAttackCount = 0;   // special attacks released in this stage
+    uint8_t talkBannerShown = 0;  // the in-stage talk banner
     int talkBannerTextAlpha = 0;
     int talkBannerAlpha = 0;
     int talkBannerSpeakerRow = 0;

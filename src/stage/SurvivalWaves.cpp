@@ -27,13 +27,23 @@ struct stSpawn {
 };
 
 // A fresh 31-bit draw for every use.
-int Rand() { return static_cast<int>(GenRand() >> 1); }
+int Rand() {
+    return static_cast<int>(GenRand() >> 1);
+}
 
-float Sin(int angle) { return g_SinTable[angle & 0xFFFF]; }
-float Cos(int angle) { return CosAngle(angle); }
+float Sin(int angle) {
+    return g_SinTable[angle & 0xFFFF];
+}
+float Cos(int angle) {
+    return CosAngle(angle);
+}
 
-float Cx() { return g_StageStatus.waveAnchorX; }
-float Cy() { return g_StageStatus.waveAnchorY; }
+float Cx() {
+    return g_StageStatus.waveAnchorX;
+}
+float Cy() {
+    return g_StageStatus.waveAnchorY;
+}
 
 void Spawn(float x, float y, int kind, int mode, const stSpawn& s) {
     g_CharacterManager.CreateMapObject(x, y, kind, mode, s.speed, s.heading, s.p3, static_cast<float>(s.p4),
@@ -56,12 +66,22 @@ stSpawn Minion(float speed, float heading) {
     return s;
 }
 
-bool Every(int t, int n) { return t % n == 0; }
+bool Every(int t, int n) {
+    return t % n == 0;
+}
 
-int AngleTo(float fromX, float fromY, float toX, float toY) { return Atan2AngleF(toX - fromX, toY - fromY); }
-int ToC(float x, float y) { return AngleTo(x, y, Cx(), Cy()); }
-int ToP(float x, float y) { return AngleTo(x, y, g_Player.posX, g_Player.posY); }
-int Jitter() { return Rand() % 10001 - 5000; }
+int AngleTo(float fromX, float fromY, float toX, float toY) {
+    return Atan2AngleF(toX - fromX, toY - fromY);
+}
+int ToC(float x, float y) {
+    return AngleTo(x, y, Cx(), Cy());
+}
+int ToP(float x, float y) {
+    return AngleTo(x, y, g_Player.posX, g_Player.posY);
+}
+int Jitter() {
+    return Rand() % 10001 - 5000;
+}
 
 struct stPoint {
     float x, y;
@@ -84,9 +104,13 @@ stPoint Ring7() {
     g_StageStatus.waveAngle = a;
     return {Cx() + 700.0f * Cos(a), Cy() + 700.0f * Sin(a)};
 }
-float Back() { return static_cast<float>(g_StageStatus.waveAngle + 0x8000); }
+float Back() {
+    return static_cast<float>(g_StageStatus.waveAngle + 0x8000);
+}
 
-stPoint OnCircle(float d, int a) { return {Cx() + d * Cos(a), Cy() + d * Sin(a)}; }
+stPoint OnCircle(float d, int a) {
+    return {Cx() + d * Cos(a), Cy() + d * Sin(a)};
+}
 
 // A point on the 700 ring at the last aim; the new aim (toward the player) becomes the last.
 stPoint ByWaveAngle() {
@@ -96,7 +120,9 @@ stPoint ByWaveAngle() {
     return p;
 }
 
-int Roll() { return g_StageStatus.waveRoll = Rand() % 101; }
+int Roll() {
+    return g_StageStatus.waveRoll = Rand() % 101;
+}
 
 // Spawn at a ring point, heading toward the anchor (optionally with a jitter).
 void RingToC(int kind, float d, float speed) {
@@ -229,7 +255,8 @@ void Wave11(int t) {
 }
 
 void Wave12(int t) {
-    if (Every(t, 30)) Spawn(Cx() + 700, Cy() + static_cast<float>(Rand() % 1601 - 800), 30, 0, Move(1, 0x8000));
+    if (Every(t, 30))
+        Spawn(Cx() + 700, Cy() + static_cast<float>(Rand() % 1601 - 800), 30, 0, Move(1, 0x8000));
 }
 
 void Wave13(int t) {
@@ -467,7 +494,9 @@ void SidePair(int kind, float speed) {
     Spawn(Cx() - 800, Cy(), kind, 0, Move(speed, right));
 }
 
-float RandomBack() { return static_cast<float>(static_cast<int64_t>(Rand()) + 0x8000); }
+float RandomBack() {
+    return static_cast<float>(static_cast<int64_t>(Rand()) + 0x8000);
+}
 
 void Wave32(int t) {
     if (t == 30) {
@@ -571,20 +600,22 @@ void Wave39(int t) {
 }
 
 using WaveFn = void (*)(int);
-constexpr WaveFn kFixedWaves[] = {Wave1,  Wave2,  Wave3,  Wave4,  Wave5,  Wave6,  Wave7,  Wave8,
-                                  Wave9,  Wave10, Wave11, Wave12, Wave13, Wave14, Wave15, Wave16,
-                                  Wave17, Wave18, Wave19, Wave20, Wave21, Wave22, Wave23, Wave24,
-                                  Wave25, Wave26, Wave27, Wave28, Wave29, Wave30, Wave31, Wave32,
-                                  Wave33, Wave34, Wave35, Wave36, Wave37, Wave38, Wave39};
+constexpr WaveFn kFixedWaves[] = {
+    Wave1,  Wave2,  Wave3,  Wave4,  Wave5,  Wave6,  Wave7,  Wave8,  Wave9,  Wave10, Wave11, Wave12, Wave13,
+    Wave14, Wave15, Wave16, Wave17, Wave18, Wave19, Wave20, Wave21, Wave22, Wave23, Wave24, Wave25, Wave26,
+    Wave27, Wave28, Wave29, Wave30, Wave31, Wave32, Wave33, Wave34, Wave35, Wave36, Wave37, Wave38, Wave39};
 
 // ---------------------------------------------------------------- fixed boss waves 40 … 100
 
 struct stBossVariant {
     int kind, mode;
 };
-constexpr stBossVariant kFixedBosses[] = {{256, 1}, {258, 0}, {251, 0}, {255, 3}, {250, 5}, {259, 3}, {261, 3}};
+constexpr stBossVariant kFixedBosses[] = {{256, 1}, {258, 0}, {251, 0}, {255, 3},
+                                          {250, 5}, {259, 3}, {261, 3}};
 
-void BossAtRight(const stBossVariant& b) { Spawn(Cx() + 800, Cy(), b.kind, b.mode, Move(2, 0)); }
+void BossAtRight(const stBossVariant& b) {
+    Spawn(Cx() + 800, Cy(), b.kind, b.mode, Move(2, 0));
+}
 
 void FixedBossWave(int level, int t) {
     if (t == 30) BossAtRight(kFixedBosses[level / 10 - 4]);
@@ -594,8 +625,12 @@ void FixedBossWave(int level, int t) {
 
 // ---------------------------------------------------------------- random patterns
 
-bool LateWave() { return g_StageStatus.level >= 81; }
-int CrawlerMode() { return g_StageStatus.level >= 70 ? 1 : 0; }
+bool LateWave() {
+    return g_StageStatus.level >= 81;
+}
+int CrawlerMode() {
+    return g_StageStatus.level >= 70 ? 1 : 0;
+}
 
 stSpawn Crawler(float speed, float heading) {
     stSpawn s = Move(speed, heading);
@@ -745,7 +780,8 @@ void Pattern7(int t) {
         RingBack(42, 0, 700, Minion(speed, 0));
         LateExtra();
     }
-    if (t > 1499 && Every(t, 50)) Ring7Back(29, CrawlerMode(), Crawler(static_cast<float>(RandRange(1, 3)), 0));
+    if (t > 1499 && Every(t, 50))
+        Ring7Back(29, CrawlerMode(), Crawler(static_cast<float>(RandRange(1, 3)), 0));
 }
 
 void Pattern8(int t) {
@@ -889,10 +925,9 @@ void Pattern15(int t) {
         Fan(68, 0, Cx(), Cy() - 900, 17, 0x8000, 1927, FanBase(1, 20), true);
 }
 
-constexpr WaveFn kRandomPatterns[kRandomPatternCount] = {Pattern0,  Pattern1,  Pattern2,  Pattern3,
-                                                         Pattern4,  Pattern5,  Pattern6,  Pattern7,
-                                                         Pattern8,  Pattern9,  Pattern10, Pattern11,
-                                                         Pattern12, Pattern13, Pattern14, Pattern15};
+constexpr WaveFn kRandomPatterns[kRandomPatternCount] = {
+    Pattern0, Pattern1, Pattern2,  Pattern3,  Pattern4,  Pattern5,  Pattern6,  Pattern7,
+    Pattern8, Pattern9, Pattern10, Pattern11, Pattern12, Pattern13, Pattern14, Pattern15};
 
 // ---------------------------------------------------------------- random boss patterns
 
@@ -926,69 +961,69 @@ void BossPattern(int pattern, int t) {
             BossAtRight(kBosses[pattern]);
     }
     switch (pattern) {
-    case 0:
-        if (Every(t, 30)) LowerArcToC(42, Move(2, 0));
-        if (Every(t, 40)) {
-            const float speed = static_cast<float>(3 + Rand() % 5);
-            Spawn(40, 30 + static_cast<float>(Rand() % 1971), 62, 0, Minion(speed, 0));
-        }
-        break;
-    case 1:
-        if (Every(t, 120)) {
-            const float heading = static_cast<float>(RandRange(-3000, 3000));
-            const float speed = static_cast<float>(RandRange(1, 3));
-            const float y = static_cast<float>(RandRange(100, 1800));
-            const float x = static_cast<float>(RandRange(100, 200));
-            Spawn(x, y, 30, 0, Minion(speed, heading));
-        }
-        break;
-    case 2:
-        if (Every(t, 120)) {
-            Spawn(Cx() + 900, Cy() - 900, 31, 0, Move(3, 0x8000));
-            Spawn(Cx() + 900, Cy() + 900, 31, 0, Move(3, 0x8000));
-            Spawn(Cx() - 900, g_Player.settledY, 115, 0, Move(3, 0));
-        }
-        break;
-    case 3:
-        if (Every(t, 180)) {
-            for (int k = 0; k < 2; ++k) {
-                const int a = RandRange(0, 65536);
-                const stPoint p = OnCircle(800, a);
-                Spawn(p.x, p.y, 134, 0, Move(1, static_cast<float>(a + 0x8000)));
+        case 0:
+            if (Every(t, 30)) LowerArcToC(42, Move(2, 0));
+            if (Every(t, 40)) {
+                const float speed = static_cast<float>(3 + Rand() % 5);
+                Spawn(40, 30 + static_cast<float>(Rand() % 1971), 62, 0, Minion(speed, 0));
             }
-            for (int k = 0; k < 2; ++k) {
-                const int a = RandRange(0, 65536);
-                const stPoint p = OnCircle(800, a);
-                stSpawn s = Minion(3, static_cast<float>(a + 0x8000));
-                s.p4 = 2;
-                Spawn(p.x, p.y, 136, 2, s);
+            break;
+        case 1:
+            if (Every(t, 120)) {
+                const float heading = static_cast<float>(RandRange(-3000, 3000));
+                const float speed = static_cast<float>(RandRange(1, 3));
+                const float y = static_cast<float>(RandRange(100, 1800));
+                const float x = static_cast<float>(RandRange(100, 200));
+                Spawn(x, y, 30, 0, Minion(speed, heading));
             }
-        }
-        break;
-    case 4:
-        if (Every(t, 30)) RightEdgeSpawn(42, 1);
-        break;
-    case 5:
-        if (Every(t, 30)) RightEdgeSpawn(42, 1);
-        if (Every(t, 180)) SweepAway(48);
-        break;
-    case 6:
-        if (Every(t, 60)) RightEdgeSpawn(62, 0);
-        break;
-    case 7:
-        if (Every(t, 180)) SweepAway(59);
-        break;
-    case 8:
-        if (Every(t, 200)) {
-            const float speed = static_cast<float>(RandRange(1, 2));
-            const int mode = RandRange(0, 2);
-            const float y = static_cast<float>(RandRange(800, 1200));
-            const float x = static_cast<float>(RandRange(90, 200));
-            Spawn(x, y, 29, mode, Crawler(speed, static_cast<float>(ToP(x, y))));
-        }
-        break;
-    default:
-        break;
+            break;
+        case 2:
+            if (Every(t, 120)) {
+                Spawn(Cx() + 900, Cy() - 900, 31, 0, Move(3, 0x8000));
+                Spawn(Cx() + 900, Cy() + 900, 31, 0, Move(3, 0x8000));
+                Spawn(Cx() - 900, g_Player.settledY, 115, 0, Move(3, 0));
+            }
+            break;
+        case 3:
+            if (Every(t, 180)) {
+                for (int k = 0; k < 2; ++k) {
+                    const int a = RandRange(0, 65536);
+                    const stPoint p = OnCircle(800, a);
+                    Spawn(p.x, p.y, 134, 0, Move(1, static_cast<float>(a + 0x8000)));
+                }
+                for (int k = 0; k < 2; ++k) {
+                    const int a = RandRange(0, 65536);
+                    const stPoint p = OnCircle(800, a);
+                    stSpawn s = Minion(3, static_cast<float>(a + 0x8000));
+                    s.p4 = 2;
+                    Spawn(p.x, p.y, 136, 2, s);
+                }
+            }
+            break;
+        case 4:
+            if (Every(t, 30)) RightEdgeSpawn(42, 1);
+            break;
+        case 5:
+            if (Every(t, 30)) RightEdgeSpawn(42, 1);
+            if (Every(t, 180)) SweepAway(48);
+            break;
+        case 6:
+            if (Every(t, 60)) RightEdgeSpawn(62, 0);
+            break;
+        case 7:
+            if (Every(t, 180)) SweepAway(59);
+            break;
+        case 8:
+            if (Every(t, 200)) {
+                const float speed = static_cast<float>(RandRange(1, 2));
+                const int mode = RandRange(0, 2);
+                const float y = static_cast<float>(RandRange(800, 1200));
+                const float x = static_cast<float>(RandRange(90, 200));
+                Spawn(x, y, 29, mode, Crawler(speed, static_cast<float>(ToP(x, y))));
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -130,7 +130,8 @@ public:
     virtual void Reset();
     virtual void RemoveDrawObjects(int32_t layer);
     virtual void ClearDrawObjects();
-    virtual std::shared_ptr<IDrawObject> BuildCharaDrawObjects(int32_t position, const CADVPoint& anchor, bool mirror);
+    virtual std::shared_ptr<IDrawObject> BuildCharaDrawObjects(int32_t position, const CADVPoint& anchor,
+                                                               bool mirror);
 
     bool Initialize();
     void SetScriptPath(const char* path);
@@ -189,14 +190,15 @@ public:
     bool GetMirror(int32_t position);
     void PlaceChara(const std::vector<std::string>& names, std::optional<int32_t> position,
                     const std::vector<std::optional<int32_t>>& faces);
-    void PlaceCharaInactive(const std::string& name, std::optional<int32_t> position, std::optional<int32_t> face,
-                            bool mirrorCheck);
+    void PlaceCharaInactive(const std::string& name, std::optional<int32_t> position,
+                            std::optional<int32_t> face, bool mirrorCheck);
     std::shared_ptr<ImageDrawObject> AddImageObject(int32_t key, ImageGroup* image, const CADVPoint& position,
                                                     const CADVRect& source, bool flip);
 
     // Messages.
     void message(const char* name, const char* text, std::optional<int32_t> face = {});
-    void messageWithVoice(const char* name, const char* text, int32_t voice, std::optional<int32_t> face = {});
+    void messageWithVoice(const char* name, const char* text, int32_t voice,
+                          std::optional<int32_t> face = {});
     void messageMulti(const char* speakers, const char* text, const luabind::adl::object& faces);
     void messageWithVoiceMulti(const char* speakers, const char* text, int32_t voice,
                                const luabind::adl::object& faces);

@@ -24,7 +24,9 @@ const char* const kScenarioPaths[ADVManager::kScenarioCount] = {
 
 constexpr uint8_t kSkipRepeatFrames = 5;
 
-void ResetAdvManager() { ADVManager::Destroy(); }
+void ResetAdvManager() {
+    ADVManager::Destroy();
+}
 REGISTER_STATE_RESET(ResetAdvManager);
 
 }  // namespace
@@ -68,7 +70,9 @@ void ADVManager::Destroy() {
     g_ADVManager = nullptr;
 }
 
-bool ADVManager::Exists() { return g_ADVManager != nullptr; }
+bool ADVManager::Exists() {
+    return g_ADVManager != nullptr;
+}
 
 ADVManager::~ADVManager() {
     if (!layer) return;
@@ -107,7 +111,9 @@ void ADVManager::Reset() {
     if (layer) layer->Reset();
 }
 
-bool ADVManager::IsFinished() { return layer ? layer->IsFinished() : false; }
+bool ADVManager::IsFinished() {
+    return layer ? layer->IsFinished() : false;
+}
 
 void ADVManager::Update() {
     if (layer) layer->Update();

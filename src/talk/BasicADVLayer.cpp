@@ -38,9 +38,13 @@ void CreateScenarioThread(lua_State* state, void* context) {
     load->status = LoadScriptFile(load->thread, load->path);
 }
 
-void RegisterAll(lua_State* state, void* context) { RegisterTalkBindings(state, static_cast<BasicADVLayer*>(context)); }
+void RegisterAll(lua_State* state, void* context) {
+    RegisterTalkBindings(state, static_cast<BasicADVLayer*>(context));
+}
 
-void CallRegisterScript(lua_State*, void* context) { static_cast<BasicADVLayer*>(context)->RegisterScript(); }
+void CallRegisterScript(lua_State*, void* context) {
+    static_cast<BasicADVLayer*>(context)->RegisterScript();
+}
 
 // Loads and runs one library script (context: its name); a failure raises its message.
 void RunLibraryChunk(lua_State* state, void* context) {
@@ -63,7 +67,8 @@ ADVLayer::ADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFo
 
 ADVLayer::~ADVLayer() = default;
 
-BasicADVLayer::BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
+BasicADVLayer::BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw,
+                             std::shared_ptr<IFontPhysicalLayer> font,
                              std::shared_ptr<InputFunctionLayer> inputLayer)
     : ADVLayer(std::move(draw), std::move(font), std::move(inputLayer)) {}
 
@@ -208,9 +213,15 @@ void BasicADVLayer::ResumeScript() {
 
 // ---- frame ----
 
-bool BasicADVLayer::Pressed(int action) const { return input && input->Test(action, TalkInput::kPressed); }
-bool BasicADVLayer::Down(int action) const { return input && input->Test(action, TalkInput::kDown); }
-bool BasicADVLayer::Repeat(int action) const { return input && input->Test(action, TalkInput::kRepeat); }
+bool BasicADVLayer::Pressed(int action) const {
+    return input && input->Test(action, TalkInput::kPressed);
+}
+bool BasicADVLayer::Down(int action) const {
+    return input && input->Test(action, TalkInput::kDown);
+}
+bool BasicADVLayer::Repeat(int action) const {
+    return input && input->Test(action, TalkInput::kRepeat);
+}
 
 void BasicADVLayer::Update() {
     if (input) input->Update();
@@ -229,11 +240,20 @@ void BasicADVLayer::Update() {
         }
         skipping = false;
         switch (state) {
-            case kNormal: NormalStep(fast, advance); break;
-            case kScriptAuto: ScriptAutoStep(advance); break;
-            case kSelection: SelectionStep(advance); break;
-            case kBacklog: BacklogStep(); break;
-            default: break;
+            case kNormal:
+                NormalStep(fast, advance);
+                break;
+            case kScriptAuto:
+                ScriptAutoStep(advance);
+                break;
+            case kSelection:
+                SelectionStep(advance);
+                break;
+            case kBacklog:
+                BacklogStep();
+                break;
+            default:
+                break;
         }
         if (stopFastHeld) {
             if (!Down(TalkAction::SKIP)) {
@@ -268,7 +288,9 @@ void BasicADVLayer::Update() {
     drawObjects->UpdateAll(fast);
 }
 
-void BasicADVLayer::Draw() { drawObjects->DrawAll(); }
+void BasicADVLayer::Draw() {
+    drawObjects->DrawAll();
+}
 
 void BasicADVLayer::SceneClock() {
     if (inputGate) return;
@@ -424,12 +446,17 @@ void BasicADVLayer::Reset() {
     mirrorTable.clear();
 }
 
-void BasicADVLayer::RemoveDrawObjects(int32_t layer) { drawObjects->Remove(layer); }
+void BasicADVLayer::RemoveDrawObjects(int32_t layer) {
+    drawObjects->Remove(layer);
+}
 
-void BasicADVLayer::ClearDrawObjects() { drawObjects->Clear(); }
+void BasicADVLayer::ClearDrawObjects() {
+    drawObjects->Clear();
+}
 
-std::shared_ptr<SentStringDrawObject> BasicADVLayer::CreateSentStringObject(const CADVPoint& position, const char* text,
-                                                                            int32_t minimum, const CADVRect* wrap) {
+std::shared_ptr<SentStringDrawObject> BasicADVLayer::CreateSentStringObject(const CADVPoint& position,
+                                                                            const char* text, int32_t minimum,
+                                                                            const CADVRect* wrap) {
     try {
         return ::CreateSentStringObject(setting, *drawObjects, position, text, minimum, wrap);
     } catch (const char*) {
@@ -438,7 +465,8 @@ std::shared_ptr<SentStringDrawObject> BasicADVLayer::CreateSentStringObject(cons
     }
 }
 
-std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* text, const CADVPoint& position,
+std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* text,
+                                                                    const CADVPoint& position,
                                                                     const CADVRect* wrap, CADVRect* size) {
     try {
         return ::CreateStringObject(setting, *drawObjects, text, position, wrap, size);
@@ -471,8 +499,9 @@ void BasicADVLayer::stopFast() {
     if (!skipAll) stopFastHeld = true;
 }
 
-std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char* path, const CADVPoint& position,
-                                                      const CADVRect& source, bool flip) {
+std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char* path,
+                                                      const CADVPoint& position, const CADVRect& source,
+                                                      bool flip) {
     if (skipAll) return ADV_make_shared<NullDrawObject>();
     ImageGroup* image = CreateImage(path);
     return AddImageObject(layer, image, position, source, flip);
@@ -504,7 +533,9 @@ void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
     if (drawLayer) drawLayer->BuildSelectMenu(list);
 }
 
-int32_t BasicADVLayer::getSelectResult() const { return skipAll ? 0 : cursor; }
+int32_t BasicADVLayer::getSelectResult() const {
+    return skipAll ? 0 : cursor;
+}
 
 void BasicADVLayer::clearSelectMessage() {
     if (skipAll) return;
@@ -534,12 +565,15 @@ ImageGroup* BasicADVLayer::CreateImage(const char* path) {
     if (found != imageCache.end()) return found->second;
     // A refusal or a failed load is kept like an image, so asking again logs nothing more.
     ImageGroup* image = nullptr;
-    if (IsSafeScriptPath(path, "image") && drawObjects->DrawLayer()) image = drawObjects->DrawLayer()->LoadImage(wide.c_str());
+    if (IsSafeScriptPath(path, "image") && drawObjects->DrawLayer())
+        image = drawObjects->DrawLayer()->LoadImage(wide.c_str());
     imageCache.emplace(wide, image);
     return image;
 }
 
-void BasicADVLayer::createCache(const char* path) { CreateImage(path); }
+void BasicADVLayer::createCache(const char* path) {
+    CreateImage(path);
+}
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
     if (skipAll || !drawLayer) return ADV_make_shared<NullDrawObject>();
@@ -583,8 +617,8 @@ void BasicADVLayer::ReleaseImageCache() {
 }
 
 std::shared_ptr<ImageDrawObject> BasicADVLayer::AddImageObject(int32_t key, ImageGroup* image,
-                                                               const CADVPoint& position, const CADVRect& source,
-                                                               bool flip) {
+                                                               const CADVPoint& position,
+                                                               const CADVRect& source, bool flip) {
     auto object = ADV_make_shared<ImageDrawObject>(position, image, source, 0xFFFFFFFFu, flip);
     drawObjects->Add(key, object);
     return object;

@@ -25,7 +25,8 @@ bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
     const int64_t size = file.GetSize();
     if (size < 0) return false;
     if (static_cast<uint64_t>(size) > kCharaSettingMaxBytes) {
-        LogWarning("talk: the character setting %s is larger than %zu bytes", path.c_str(), kCharaSettingMaxBytes);
+        LogWarning("talk: the character setting %s is larger than %zu bytes", path.c_str(),
+                   kCharaSettingMaxBytes);
         bytes.assign(kCharaSettingMaxBytes + 1, '\0');
         return true;
     }
@@ -37,14 +38,13 @@ bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
 
 bool IsLuaIdentifier(const std::string& name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-    static const char* const kKeywords[] = {"and",   "break", "do",   "else", "elseif", "end",   "false", "for",
-                                            "function", "goto", "if", "in",   "local",  "nil",   "not",   "or",
-                                            "repeat", "return", "then", "true", "until", "while"};
+    static const char* const kKeywords[] = {
+        "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
+        "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
     for (const char* keyword : kKeywords)
         if (name == keyword) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 struct CharaGlobal {
@@ -101,7 +101,8 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
         for (const stCharaImageDesc& image : images) {
             if (image.format == kCharaFormatNew) {
                 auto data = std::make_shared<stNewFormatCharaGraphicData>();
-                data->templateImage = CreateImage((directory + image.name + "_template." + image.ext).c_str());
+                data->templateImage =
+                    CreateImage((directory + image.name + "_template." + image.ext).c_str());
                 data->faceImage = CreateImage((directory + image.name + "_face." + image.ext).c_str());
                 data->width = image.width;
                 data->height = image.height;
@@ -141,7 +142,9 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
     }
 }
 
-void BasicADVLayer::RegisterCharaEntry(const stCharaEntry& entry) { charaRegistry[entry.name] = entry; }
+void BasicADVLayer::RegisterCharaEntry(const stCharaEntry& entry) {
+    charaRegistry[entry.name] = entry;
+}
 
 const stCharaEntry& BasicADVLayer::FindChara(const std::string& name) const {
     auto found = charaRegistry.find(name);
@@ -220,7 +223,9 @@ void BasicADVLayer::ClearSlot(stCharaSlot& slot) {
     slot.mirror = 0;
 }
 
-bool BasicADVLayer::GetMirror(int32_t position) { return mirrorTable[position]; }
+bool BasicADVLayer::GetMirror(int32_t position) {
+    return mirrorTable[position];
+}
 
 void BasicADVLayer::setMirror(int32_t position, bool mirror) {
     if (!skipAll) mirrorTable[position] = mirror;
@@ -248,7 +253,8 @@ void BasicADVLayer::PlaceChara(const std::vector<std::string>& names, std::optio
     const int32_t reserved = drawLayer ? drawLayer->GetReservedLayerCount() : 0;
     for (int32_t p = 0; p < reserved; ++p) {
         const stCharaSlot* slot = SlotAt(p);
-        if (slot && slot->used && slot->active && std::find(names.begin(), names.end(), slot->name) == names.end())
+        if (slot && slot->used && slot->active &&
+            std::find(names.begin(), names.end(), slot->name) == names.end())
             PlaceCharaInactive(slot->name, std::nullopt, std::nullopt, false);
     }
     for (size_t i = 0; i < names.size(); ++i) {
@@ -277,7 +283,8 @@ void BasicADVLayer::PlaceChara(const std::vector<std::string>& names, std::optio
 }
 
 void BasicADVLayer::StorePlacedSlot(const stCharaSlot& before, int32_t p, const std::string& n,
-                                    std::optional<int32_t> given, int32_t f, bool m, bool isActive, bool fresh) {
+                                    std::optional<int32_t> given, int32_t f, bool m, bool isActive,
+                                    bool fresh) {
     const bool heldBefore = before.used && before.name == n;
     stCharaSlot slot;
     slot.position = p;
@@ -309,7 +316,8 @@ void BasicADVLayer::PlaceCharaInactive(const std::string& n, std::optional<int32
     const std::optional<stCharaSlot> standing = GetSlotByName(n);
     if (!standing) {
         rebuild = fresh = true;
-    } else if (standing->position != p || standing->face != f || (mirrorCheck && bool(standing->mirror) != m)) {
+    } else if (standing->position != p || standing->face != f ||
+               (mirrorCheck && bool(standing->mirror) != m)) {
         deleteChara(n.c_str());
         rebuild = fresh = true;
     }
@@ -367,21 +375,25 @@ std::shared_ptr<IDrawObject> BasicADVLayer::BuildCharaDrawObjects(int32_t positi
             const CADVPoint origin{anchor.x - float(g.centerX), anchor.y - float(g.heightSpace + g.height)};
             auto group = ADV_make_shared<MultiDrawObject>(origin);
             const CADVRect bodySource{0, 0, float(g.width), float(g.height)};
-            group->children.push_back(ADV_make_shared<ImageDrawObject>(origin, g.templateImage, bodySource, kWhite, mirror));
-            const CADVRect faceSource{float((g.faceWidth + 1) * column + 1), float((g.faceHeight + 1) * row + 1),
-                                      float(g.faceWidth), float(g.faceHeight)};
+            group->children.push_back(
+                ADV_make_shared<ImageDrawObject>(origin, g.templateImage, bodySource, kWhite, mirror));
+            const CADVRect faceSource{float((g.faceWidth + 1) * column + 1),
+                                      float((g.faceHeight + 1) * row + 1), float(g.faceWidth),
+                                      float(g.faceHeight)};
             const int32_t faceX = mirror ? g.width - g.faceWidth - g.faceX : g.faceX;
             const CADVPoint facePoint{origin.x + float(faceX), origin.y + float(g.faceY)};
-            group->children.push_back(ADV_make_shared<ImageDrawObject>(facePoint, g.faceImage, faceSource, kWhite, mirror));
+            group->children.push_back(
+                ADV_make_shared<ImageDrawObject>(facePoint, g.faceImage, faceSource, kWhite, mirror));
             return group;
         }
         if (entry.formats[i] == kCharaFormatOld) {
             const auto& g = static_cast<const stOldFormatCharaGraphicData&>(data);
             const int32_t column = k % g.sideFaceNum, row = k / g.sideFaceNum;
-            const CADVRect source{float(g.width * column), float(g.height * row), float(g.width), float(g.height)};
+            const CADVRect source{float(g.width * column), float(g.height * row), float(g.width),
+                                  float(g.height)};
             const int32_t h = position <= 1 ? g.centerX : g.width - g.centerX;
-            return ADV_make_shared<ImageDrawObject>(CADVPoint{anchor.x - float(h), anchor.y - float(g.height)},
-                                                    g.image, source, kWhite, mirror);
+            return ADV_make_shared<ImageDrawObject>(
+                CADVPoint{anchor.x - float(h), anchor.y - float(g.height)}, g.image, source, kWhite, mirror);
         }
         return nullptr;
     }

@@ -77,8 +77,16 @@ bool ReadNumber(rapidxml::xml_node<>* node, const char* name, int32_t& value) {
 bool GeometryIsSound(const stCharaImageDesc& image, bool hasFaceStart) {
     if (image.sideFaceNum <= 0 || image.faceNum < 0 || image.width <= 0 || image.height <= 0) return false;
     if (image.format == kCharaFormatNew && (image.faceWidth <= 0 || image.faceHeight <= 0)) return false;
-    const int32_t values[] = {image.width,   image.height, image.centerX, image.sideFaceNum, image.faceNum,
-                              image.faceX,   image.faceY,  image.faceWidth, image.faceHeight, image.heightSpace,
+    const int32_t values[] = {image.width,
+                              image.height,
+                              image.centerX,
+                              image.sideFaceNum,
+                              image.faceNum,
+                              image.faceX,
+                              image.faceY,
+                              image.faceWidth,
+                              image.faceHeight,
+                              image.heightSpace,
                               hasFaceStart ? image.faceStart : 0};
     for (int32_t value : values)
         if (value > kCharaSettingMaxValue || value < -kCharaSettingMaxValue) return false;
@@ -92,13 +100,14 @@ bool ReadImage(rapidxml::xml_node<>* node, int32_t format, stCharaImageDesc& ima
     if (!ext) return false;
     image.ext = ext;
     if (!ReadNumber(node, "width", image.width) || !ReadNumber(node, "height", image.height) ||
-        !ReadNumber(node, "center_x", image.centerX) || !ReadNumber(node, "side_face_num", image.sideFaceNum) ||
-        !ReadNumber(node, "face_num", image.faceNum))
+        !ReadNumber(node, "center_x", image.centerX) ||
+        !ReadNumber(node, "side_face_num", image.sideFaceNum) || !ReadNumber(node, "face_num", image.faceNum))
         return false;
     hasFaceStart = ReadNumber(node, "face_start_num", image.faceStart);
     if (format == kCharaFormatNew) {
         if (!ReadNumber(node, "face_x", image.faceX) || !ReadNumber(node, "face_y", image.faceY) ||
-            !ReadNumber(node, "face_width", image.faceWidth) || !ReadNumber(node, "face_height", image.faceHeight))
+            !ReadNumber(node, "face_width", image.faceWidth) ||
+            !ReadNumber(node, "face_height", image.faceHeight))
             return false;
         ReadNumber(node, "height_space", image.heightSpace);
     }
@@ -133,7 +142,8 @@ bool ParseCharaSetting(const char* bytes, size_t size, int32_t format, stCharaSe
     for (rapidxml::xml_node<>* node = talk->first_node("image"); node; node = node->next_sibling()) {
         if (node->type() != rapidxml::node_element) continue;
         if (++count > kCharaSettingMaxImages) {
-            LogWarning("talk: a character setting file with more than %zu images is refused", kCharaSettingMaxImages);
+            LogWarning("talk: a character setting file with more than %zu images is refused",
+                       kCharaSettingMaxImages);
             return false;
         }
         const char* name = Attribute(node, "name");

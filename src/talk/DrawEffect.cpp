@@ -15,7 +15,9 @@ namespace {
 // bounded as well.
 int g_EffectLoopDepth = 0;
 
-void ResetEffectLoopDepth() { g_EffectLoopDepth = 0; }
+void ResetEffectLoopDepth() {
+    g_EffectLoopDepth = 0;
+}
 REGISTER_STATE_RESET(ResetEffectLoopDepth);
 
 class LoopDepthGuard {
@@ -32,7 +34,9 @@ private:
     bool m_entered;
 };
 
-uint8_t ClampChannel(int64_t value) { return uint8_t(std::clamp<int64_t>(value, 0, 255)); }
+uint8_t ClampChannel(int64_t value) {
+    return uint8_t(std::clamp<int64_t>(value, 0, 255));
+}
 
 uint32_t AddToChannel(uint32_t colour, int shift, int64_t delta) {
     const int64_t c = (colour >> shift) & 0xFF;
@@ -45,9 +49,13 @@ uint32_t AddToRgb(uint32_t colour, int64_t delta) {
 }
 
 // A rate for duration frames; 0 when there are none.
-float FloatRate(int32_t total, uint32_t duration) { return duration ? float(total) / float(duration) : 0.0f; }
+float FloatRate(int32_t total, uint32_t duration) {
+    return duration ? float(total) / float(duration) : 0.0f;
+}
 
-int64_t RateTimes(float rate, uint32_t local) { return TruncToInt32(double(rate * float(local))); }
+int64_t RateTimes(float rate, uint32_t local) {
+    return TruncToInt32(double(rate * float(local)));
+}
 
 // Both loop kinds apply their children the same way within one cycle.
 void ApplyLoopCycle(const DrawEffectList* children, uint32_t period, CADVRect* rect, uint32_t* colour,
@@ -121,16 +129,23 @@ bool DrawEffectList::Append(const DrawEffectEntryPtr& entry) {
 }
 
 void DrawEffectList::SortByEndFrame() {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DrawEffectEntryPtr& a, const DrawEffectEntryPtr& b) { return a->endFrame < b->endFrame; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const DrawEffectEntryPtr& a, const DrawEffectEntryPtr& b) { return a->endFrame < b->endFrame; });
 }
 
-uint32_t DrawEffectList::LastEndFrame() const { return entries.back()->endFrame; }
+uint32_t DrawEffectList::LastEndFrame() const {
+    return entries.back()->endFrame;
+}
 
 MoveDrawEffectObject::MoveDrawEffectObject(uint32_t start, uint32_t length, int32_t dx_, int32_t dy_,
                                            int32_t reserved_)
-    : IDrawEffectObject(start, length), dx(dx_), dy(dy_), reserved(reserved_),
-      rateX(FloatRate(dx_, length)), rateY(FloatRate(dy_, length)) {}
+    : IDrawEffectObject(start, length),
+      dx(dx_),
+      dy(dy_),
+      reserved(reserved_),
+      rateX(FloatRate(dx_, length)),
+      rateY(FloatRate(dy_, length)) {}
 
 void MoveDrawEffectObject::Apply(CADVRect* rect, uint32_t*, double*, uint32_t local) {
     rect->x += float(RateTimes(rateX, local));
@@ -142,16 +157,23 @@ void MoveDrawEffectObject::ApplyPersistent(CADVRect* rect, uint32_t*, double*) {
     rect->y += float(dy);
 }
 
-RotateDrawEffectObject::RotateDrawEffectObject(uint32_t start, uint32_t length, double angle_, int32_t reserved_)
-    : IDrawEffectObject(start, length), angle(angle_), reserved(reserved_), rate(length ? angle_ / length : 0.0) {}
+RotateDrawEffectObject::RotateDrawEffectObject(uint32_t start, uint32_t length, double angle_,
+                                               int32_t reserved_)
+    : IDrawEffectObject(start, length),
+      angle(angle_),
+      reserved(reserved_),
+      rate(length ? angle_ / length : 0.0) {}
 
 void RotateDrawEffectObject::Apply(CADVRect*, uint32_t*, double* value, uint32_t local) {
     *value += double(local) * rate;
 }
 
-void RotateDrawEffectObject::ApplyPersistent(CADVRect*, uint32_t*, double* value) { *value += angle; }
+void RotateDrawEffectObject::ApplyPersistent(CADVRect*, uint32_t*, double* value) {
+    *value += angle;
+}
 
-AlphaDrawEffectObject::AlphaDrawEffectObject(uint32_t start, uint32_t length, int32_t delta_, int32_t reserved_)
+AlphaDrawEffectObject::AlphaDrawEffectObject(uint32_t start, uint32_t length, int32_t delta_,
+                                             int32_t reserved_)
     : IDrawEffectObject(start, length), delta(delta_), reserved(reserved_), rate(FloatRate(delta_, length)) {}
 
 void AlphaDrawEffectObject::Apply(CADVRect*, uint32_t* colour, double*, uint32_t local) {
@@ -162,7 +184,8 @@ void AlphaDrawEffectObject::ApplyPersistent(CADVRect*, uint32_t* colour, double*
     *colour = AddToChannel(*colour, 24, delta);
 }
 
-ColorDrawEffectObject::ColorDrawEffectObject(uint32_t start, uint32_t length, int32_t delta_, int32_t reserved_)
+ColorDrawEffectObject::ColorDrawEffectObject(uint32_t start, uint32_t length, int32_t delta_,
+                                             int32_t reserved_)
     : IDrawEffectObject(start, length), delta(delta_), reserved(reserved_), rate(FloatRate(delta_, length)) {}
 
 void ColorDrawEffectObject::Apply(CADVRect*, uint32_t* colour, double*, uint32_t local) {
@@ -195,7 +218,8 @@ void LoopDrawEffectObject::ApplyPersistent(CADVRect* rect, uint32_t* colour, dou
     for (const auto& child : children->entries) child->ApplyPersistent(rect, colour, angle);
 }
 
-PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start) : IDrawEffectObject(start, 0) {}
+PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start)
+    : IDrawEffectObject(start, 0) {}
 
 void PersistentLoopDrawEffectObject::SetChildren(const DrawEffectListPtr& list) {
     children = list;

@@ -25,13 +25,17 @@ void DrawFunctionLayer::Place(int32_t layer, const DrawObjectPtr& object) {
     byLayer.modify_key(m_entries.project<ByLayer>(it), [layer](int32_t& key) { key = layer; });
 }
 
-void DrawFunctionLayer::Remove(int32_t layer) { m_entries.get<ByLayer>().erase(layer); }
+void DrawFunctionLayer::Remove(int32_t layer) {
+    m_entries.get<ByLayer>().erase(layer);
+}
 
 bool DrawFunctionLayer::RemoveObject(const IDrawObject* object) {
     return m_entries.get<ByAddress>().erase(object) != 0;
 }
 
-void DrawFunctionLayer::Clear() { m_entries.clear(); }
+void DrawFunctionLayer::Clear() {
+    m_entries.clear();
+}
 
 bool DrawFunctionLayer::Contains(const IDrawObject* object) const {
     return m_entries.get<ByAddress>().count(object) != 0;

@@ -27,9 +27,9 @@ public:
     using Entries = boost::multi_index_container<
         stEntry,
         boost::multi_index::indexed_by<
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<ByLayer>,
-                                                   boost::multi_index::member<stEntry, int32_t, &stEntry::layer>,
-                                                   std::greater<int32_t>>,
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<ByLayer>,
+                boost::multi_index::member<stEntry, int32_t, &stEntry::layer>, std::greater<int32_t>>,
             boost::multi_index::hashed_unique<
                 boost::multi_index::tag<ByAddress>,
                 boost::multi_index::member<stEntry, const IDrawObject*, &stEntry::address>>>>;

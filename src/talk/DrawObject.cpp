@@ -143,20 +143,30 @@ void IDrawObject::CountLife() {
     if (lifeCount > 0 && --lifeCount == 0) deleted = 1;
 }
 
-void IDrawObject::Step(bool skip) { StepSelf(skip); }
+void IDrawObject::Step(bool skip) {
+    StepSelf(skip);
+}
 
-void IDrawObject::SetColorValue(uint32_t colour) { baseColor = colour; }
+void IDrawObject::SetColorValue(uint32_t colour) {
+    baseColor = colour;
+}
 
-const CADVRect& IDrawObject::GetPosition() const { return baseRect; }
+const CADVRect& IDrawObject::GetPosition() const {
+    return baseRect;
+}
 
 void IDrawObject::SetPosition(const CADVPoint& position) {
     baseRect.x = position.x;
     baseRect.y = position.y;
 }
 
-double IDrawObject::GetAngle() const { return baseAngle; }
+double IDrawObject::GetAngle() const {
+    return baseAngle;
+}
 
-void IDrawObject::SetAngle(double angle) { baseAngle = angle; }
+void IDrawObject::SetAngle(double angle) {
+    baseAngle = angle;
+}
 
 void IDrawObject::SetDelete(int32_t n) {
     if (n > 0)
@@ -165,7 +175,9 @@ void IDrawObject::SetDelete(int32_t n) {
         deleted = 1;
 }
 
-void IDrawObject::SetColor(const char* text) { SetColorValue(ParseUnsigned32(text)); }
+void IDrawObject::SetColor(const char* text) {
+    SetColorValue(ParseUnsigned32(text));
+}
 
 ImageDrawObject::ImageDrawObject(const CADVPoint& position, ImageGroup* image_, const CADVRect& source,
                                  uint32_t colour, bool flip_)
@@ -175,8 +187,8 @@ ImageDrawObject::ImageDrawObject(const CADVPoint& position, ImageGroup* image_, 
     baseColor = currentColor = colour;
 }
 
-void ImageDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer*, const CADVRect* current, int32_t layer,
-                           uint32_t colour, double angle) {
+void ImageDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer*, const CADVRect* current,
+                           int32_t layer, uint32_t colour, double angle) {
     if (loadCallback && !loadCallbackDone) {
         loadCallbackDone = 1;
         loadCallback();
@@ -196,8 +208,8 @@ TextDrawObject::TextDrawObject(const CADVPoint& position, const char* text_, int
     if (text_ && length > 0) text.assign(text_, size_t(length));
 }
 
-void TextDrawObject::Draw(IDrawPhysicalLayer*, IFontPhysicalLayer* font, const CADVRect* current, int32_t layer,
-                          uint32_t colour, double) {
+void TextDrawObject::Draw(IDrawPhysicalLayer*, IFontPhysicalLayer* font, const CADVRect* current,
+                          int32_t layer, uint32_t colour, double) {
     if (font) font->DrawGlyph(text.c_str(), current->x, current->y, layer, colour);
 }
 
@@ -224,8 +236,8 @@ void CompositeDrawObject::ApplyEffects(uint32_t t) {
     for (const auto& child : children) child->ApplyEffects(t);
 }
 
-void CompositeDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect*, int32_t layer,
-                               uint32_t, double) {
+void CompositeDrawObject::Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect*,
+                               int32_t layer, uint32_t, double) {
     for (const auto& child : children)
         child->Draw(draw, font, &child->currentRect, layer, child->currentColor, child->currentAngle);
 }

@@ -32,8 +32,8 @@ public:
 
     // Current values = base values with the timelines applied at frame t.
     virtual void ApplyEffects(uint32_t t);
-    virtual void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current, int32_t layer,
-                      uint32_t colour, double angle) = 0;
+    virtual void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current,
+                      int32_t layer, uint32_t colour, double angle) = 0;
     virtual ~IDrawObject() = default;
     // Drops both timelines; the base keeps what earlier effects folded into it.
     virtual void ClearEffect();
@@ -91,13 +91,15 @@ protected:
 // An empty placeholder.
 class NullDrawObject : public IDrawObject {
 public:
-    void Draw(IDrawPhysicalLayer*, IFontPhysicalLayer*, const CADVRect*, int32_t, uint32_t, double) override {}
+    void Draw(IDrawPhysicalLayer*, IFontPhysicalLayer*, const CADVRect*, int32_t, uint32_t, double) override {
+    }
 };
 
 class ImageDrawObject : public IDrawObject {
 public:
     // The size on screen is the source rectangle's size now, whatever SetSrcRect does later.
-    ImageDrawObject(const CADVPoint& position, ImageGroup* image, const CADVRect& source, uint32_t colour, bool flip);
+    ImageDrawObject(const CADVPoint& position, ImageGroup* image, const CADVRect& source, uint32_t colour,
+                    bool flip);
     void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current, int32_t layer,
               uint32_t colour, double angle) override;
     void InvokeLoadCallback() override;

@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-void Queue(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source, uint32_t colour,
-           uint32_t angle, bool flip) {
+void Queue(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
+           uint32_t colour, uint32_t angle, bool flip) {
     if (!image || !destination || !source) return;
-    EnqueueDrawCommand(image, *source, *destination, TalkLayerDepth(layer), angle, 0.5f, 0.5f,
-                       colour, flip ? 1 : 0);
+    EnqueueDrawCommand(image, *source, *destination, TalkLayerDepth(layer), angle, 0.5f, 0.5f, colour,
+                       flip ? 1 : 0);
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ void DrawPhysicalLayer::FreeImage(ImageGroup* image) {
     delete image;
 }
 
-void DrawPhysicalLayer::Draw(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
-                             uint32_t, bool flip) {
+void DrawPhysicalLayer::Draw(ImageGroup* image, const CADVRect* destination, int32_t layer,
+                             const CADVRect* source, uint32_t, bool flip) {
     Queue(image, destination, layer, source, 0xFFFFFFFFu, 0, flip);
 }
 
@@ -72,8 +72,8 @@ void DrawPhysicalLayer::DrawRotated(ImageGroup* image, const CADVRect* destinati
     Queue(image, destination, layer, source, colour, RadiansToQueueAngle(angle), flip);
 }
 
-void DrawPhysicalLayer::DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,
-                                      uint32_t colour, double angle, bool flip) {
+void DrawPhysicalLayer::DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer,
+                                      const CADVRect* source, uint32_t colour, double angle, bool flip) {
     if (!source) return;
     const CADVRect destination{x, y, source->w, source->h};
     DrawRotated(image, &destination, layer, source, colour, angle, flip);

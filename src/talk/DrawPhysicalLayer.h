@@ -19,8 +19,8 @@ public:
     // With the colour, turned by an angle in radians.
     void DrawRotated(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
                      uint32_t colour, double angle, bool flip) override;
-    void DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source, uint32_t colour,
-                       double angle, bool flip) override;
+    void DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,
+                       uint32_t colour, double angle, bool flip) override;
 };
 
 // Radians to the draw queue's 16-bit angle: whole turns come off first, then the rest is

@@ -14,11 +14,16 @@ constexpr int32_t kKeySpace = 0x39;
 // The logical direction button behind direction d (0 up, 1 down, 2 right, 3 left).
 ButtonMask DirectionMask(int direction) {
     switch (direction) {
-        case 0: return Button::UP;
-        case 1: return Button::DOWN;
-        case 2: return Button::RIGHT;
-        case 3: return Button::LEFT;
-        default: return 0;
+        case 0:
+            return Button::UP;
+        case 1:
+            return Button::DOWN;
+        case 2:
+            return Button::RIGHT;
+        case 3:
+            return Button::LEFT;
+        default:
+            return 0;
     }
 }
 
@@ -105,10 +110,13 @@ void InputFunctionLayer::Update() {
             if (!down && IsDirectionDown(direction)) down = true;
         Advance(action, down);
     }
-    for (int direction = 0; direction < 4; ++direction) Advance(m_actions[direction], IsDirectionDown(direction));
+    for (int direction = 0; direction < 4; ++direction)
+        Advance(m_actions[direction], IsDirectionDown(direction));
 }
 
-uint8_t InputFunctionLayer::GetFlags(int action) const { return IsAction(action) ? m_actions[action].flags : 0; }
+uint8_t InputFunctionLayer::GetFlags(int action) const {
+    return IsAction(action) ? m_actions[action].flags : 0;
+}
 
 bool InputFunctionLayer::Test(int action, int bit) const {
     if (bit < 0 || bit > 7) return false;

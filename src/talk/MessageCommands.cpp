@@ -26,7 +26,8 @@ std::vector<std::string> SplitSpeakers(const char* list) {
 bool IsGiven(const luabind::object& value) {
     if (!value.interpreter()) return false;
     const int type = luabind::type(value);
-    return type != LUA_TNIL && type != LUA_TNONE && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(value));
+    return type != LUA_TNIL && type != LUA_TNONE &&
+           !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(value));
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ void BasicADVLayer::message(const char* name, const char* text, std::optional<in
     messageWithVoice(name, text, -1, face);
 }
 
-void BasicADVLayer::messageWithVoice(const char* name, const char* text, int32_t voice, std::optional<int32_t> face) {
+void BasicADVLayer::messageWithVoice(const char* name, const char* text, int32_t voice,
+                                     std::optional<int32_t> face) {
     if (skipAll) return;
     ShowCharaMessage({name}, text, voice, {face});
 }

@@ -16,8 +16,8 @@ CMessageParser::CMessageParser(const char* text) : m_text(text ? text : "") {}
 
 void CMessageParser::Fail(const char* why) const {
     char what[kLoggedBytes + 128];
-    std::snprintf(what, sizeof what, "%s at byte %zu of \"%.*s\"%s", why, m_cursor, kLoggedBytes, m_text.c_str(),
-                  m_text.size() > size_t(kLoggedBytes) ? "..." : "");
+    std::snprintf(what, sizeof what, "%s at byte %zu of \"%.*s\"%s", why, m_cursor, kLoggedBytes,
+                  m_text.c_str(), m_text.size() > size_t(kLoggedBytes) ? "..." : "");
     LogWarning("talk markup error: %s", what);
     NoteMarkupError(what);
     throw kMarkupError;

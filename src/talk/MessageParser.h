@@ -42,7 +42,9 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* why) const;
-    char At(size_t offset = 0) const { return m_cursor + offset < m_text.size() ? m_text[m_cursor + offset] : '\0'; }
+    char At(size_t offset = 0) const {
+        return m_cursor + offset < m_text.size() ? m_text[m_cursor + offset] : '\0';
+    }
     void Skip(size_t count);
 
     std::string m_text;

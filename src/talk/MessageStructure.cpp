@@ -13,8 +13,12 @@ namespace {
 std::string g_lastMarkupError;
 }  // namespace
 
-const std::string& LastMarkupError() { return g_lastMarkupError; }
-void NoteMarkupError(std::string what) { g_lastMarkupError = std::move(what); }
+const std::string& LastMarkupError() {
+    return g_lastMarkupError;
+}
+void NoteMarkupError(std::string what) {
+    g_lastMarkupError = std::move(what);
+}
 
 void ThrowMarkupError(const char* why) {
     LogWarning("talk markup error: %s", why);
@@ -73,7 +77,8 @@ stRunFont RunFont(eMessageType type, const stMessageSetting& s, int16_t currentS
 // Selects a font for the scope and puts the one it found back at the end.
 class SavedFont {
 public:
-    explicit SavedFont(IFontPhysicalLayer& font) : m_font(font), m_size(font.GetSize()), m_style(font.GetStyle()) {}
+    explicit SavedFont(IFontPhysicalLayer& font)
+        : m_font(font), m_size(font.GetSize()), m_style(font.GetStyle()) {}
     ~SavedFont() { m_font.SelectFont(m_size, m_style); }
     uint16_t Size() const { return m_size; }
     int16_t Style() const { return m_style; }
@@ -86,9 +91,13 @@ private:
 
 }  // namespace
 
-void TextMessageStructure::AddChild(const MessageStructurePtr&) { ThrowMarkupError("a text run takes no child"); }
+void TextMessageStructure::AddChild(const MessageStructurePtr&) {
+    ThrowMarkupError("a text run takes no child");
+}
 
-void TextMessageStructure::SetArgument(const char*) { ThrowMarkupError("a text run takes no argument"); }
+void TextMessageStructure::SetArgument(const char*) {
+    ThrowMarkupError("a text run takes no argument");
+}
 
 void TextMessageStructure::Measure(const stMessageSetting& setting, DrawFunctionLayer& layers,
                                    const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight,
@@ -102,9 +111,9 @@ void TextMessageStructure::Build(const stMessageSetting& setting, DrawFunctionLa
     BuildAs(eMessageType_Text, setting, layers, lineStart, pen, lineHeight, emit, wrap, outPen);
 }
 
-void TextMessageStructure::MeasureAs(eMessageType type, const stMessageSetting& setting, DrawFunctionLayer& layers,
-                                     const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight,
-                                     CADVRect* outRect) {
+void TextMessageStructure::MeasureAs(eMessageType type, const stMessageSetting& setting,
+                                     DrawFunctionLayer& layers, const CADVPoint& lineStart,
+                                     const CADVPoint& pen, int32_t lineHeight, CADVRect* outRect) {
     IFontPhysicalLayer& font = FontOf(layers);
     SavedFont saved(font);
     const stRunFont run = RunFont(type, setting, saved.Style());
@@ -137,9 +146,10 @@ void TextMessageStructure::MeasureAs(eMessageType type, const stMessageSetting& 
     }
 }
 
-void TextMessageStructure::BuildAs(eMessageType type, const stMessageSetting& setting, DrawFunctionLayer& layers,
-                                   const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight,
-                                   const MessageEmit& emit, const CADVRect* wrap, CADVPoint* outPen) {
+void TextMessageStructure::BuildAs(eMessageType type, const stMessageSetting& setting,
+                                   DrawFunctionLayer& layers, const CADVPoint& lineStart,
+                                   const CADVPoint& pen, int32_t lineHeight, const MessageEmit& emit,
+                                   const CADVRect* wrap, CADVPoint* outPen) {
     IFontPhysicalLayer& font = FontOf(layers);
     SavedFont saved(font);
     const stRunFont run = RunFont(type, setting, saved.Style());
@@ -214,7 +224,8 @@ void RubiMessageStructure::Build(const stMessageSetting& setting, DrawFunctionLa
     const CADVPoint rubyPen{p.x + float(TruncToInt32((double(baseRect.w) - rubyRect.w) * 0.5)),
                             p.y - float(setting.rubySize)};
     CADVPoint dropped;
-    rubyRun.BuildAs(eMessageType_Ruby, setting, layers, lineStart, rubyPen, rubyLine, emit, nullptr, &dropped);
+    rubyRun.BuildAs(eMessageType_Ruby, setting, layers, lineStart, rubyPen, rubyLine, emit, nullptr,
+                    &dropped);
 
     font.SelectFont(savedSize, savedStyle);
     if (emit)
@@ -222,7 +233,9 @@ void RubiMessageStructure::Build(const stMessageSetting& setting, DrawFunctionLa
              ADV_make_shared<TextChangeObject>(int32_t(savedSize), uint16_t(savedStyle), font.GetColor()));
 }
 
-void IconMessageStructure::AddChild(const MessageStructurePtr&) { ThrowMarkupError("an icon takes no content"); }
+void IconMessageStructure::AddChild(const MessageStructurePtr&) {
+    ThrowMarkupError("an icon takes no content");
+}
 
 void IconMessageStructure::Measure(const stMessageSetting&, DrawFunctionLayer&, const CADVPoint&,
                                    const CADVPoint& pen, int32_t, CADVRect* outRect) {
@@ -242,7 +255,8 @@ void IconMessageStructure::Build(const stMessageSetting& setting, DrawFunctionLa
     if (wrap && m.w + p.x > wrap->x + wrap->w) p = {lineStart.x, p.y + float(lineHeight)};
     ImageGroup* image = setting.iconCallback(iconName.c_str(), iconRect, iconColor);
     if (emit)
-        emit(eMessageType_Icon, nullptr, 0, ADV_make_shared<ImageDrawObject>(p, image, iconRect, iconColor, false));
+        emit(eMessageType_Icon, nullptr, 0,
+             ADV_make_shared<ImageDrawObject>(p, image, iconRect, iconColor, false));
     if (outPen) *outPen = {p.x + float(TruncToInt32(iconRect.w)) + float(setting.textSpacing), p.y};
 }
 

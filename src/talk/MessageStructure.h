@@ -43,11 +43,12 @@ class IMessageStructure {
 public:
     explicit IMessageStructure(int32_t kind_) : kind(kind_) {}
     virtual ~IMessageStructure() = default;
-    virtual void Measure(const stMessageSetting& setting, DrawFunctionLayer& layers, const CADVPoint& lineStart,
-                         const CADVPoint& pen, int32_t lineHeight, CADVRect* outRect) = 0;
+    virtual void Measure(const stMessageSetting& setting, DrawFunctionLayer& layers,
+                         const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight,
+                         CADVRect* outRect) = 0;
     virtual void Build(const stMessageSetting& setting, DrawFunctionLayer& layers, const CADVPoint& lineStart,
-                       const CADVPoint& pen, int32_t lineHeight, const MessageEmit& emit, const CADVRect* wrap,
-                       CADVPoint* outPen) = 0;
+                       const CADVPoint& pen, int32_t lineHeight, const MessageEmit& emit,
+                       const CADVRect* wrap, CADVPoint* outPen) = 0;
     virtual void AddChild(const std::shared_ptr<IMessageStructure>& child) = 0;
     virtual void SetArgument(const char* argument) = 0;
 
@@ -73,8 +74,8 @@ public:
     void MeasureAs(eMessageType type, const stMessageSetting& setting, DrawFunctionLayer& layers,
                    const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight, CADVRect* outRect);
     void BuildAs(eMessageType type, const stMessageSetting& setting, DrawFunctionLayer& layers,
-                 const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight, const MessageEmit& emit,
-                 const CADVRect* wrap, CADVPoint* outPen);
+                 const CADVPoint& lineStart, const CADVPoint& pen, int32_t lineHeight,
+                 const MessageEmit& emit, const CADVRect* wrap, CADVPoint* outPen);
 
     std::string text;
 };

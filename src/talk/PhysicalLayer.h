@@ -19,8 +19,8 @@ public:
                       uint32_t colour, bool flip) = 0;
     virtual void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,
                         uint32_t colour, bool flip) = 0;
-    virtual void DrawRotated(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
-                             uint32_t colour, double angle, bool flip) = 0;
+    virtual void DrawRotated(ImageGroup* image, const CADVRect* destination, int32_t layer,
+                             const CADVRect* source, uint32_t colour, double angle, bool flip) = 0;
     virtual void DrawRotatedAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,
                                uint32_t colour, double angle, bool flip) = 0;
 };

@@ -16,33 +16,59 @@ namespace {
 
 struct eDir {};
 
-CADVPoint MakePoint0() { return CADVPoint{}; }
-CADVPoint MakePoint2(float x, float y) { return CADVPoint{x, y}; }
+CADVPoint MakePoint0() {
+    return CADVPoint{};
+}
+CADVPoint MakePoint2(float x, float y) {
+    return CADVPoint{x, y};
+}
 void PointSet(CADVPoint& point, float x, float y) {
     point.x = x;
     point.y = y;
 }
 
-CADVRect MakeRect0() { return CADVRect{}; }
-CADVRect MakeRect4(float x, float y, float w, float h) { return CADVRect{x, y, w, h}; }
+CADVRect MakeRect0() {
+    return CADVRect{};
+}
+CADVRect MakeRect4(float x, float y, float w, float h) {
+    return CADVRect{x, y, w, h};
+}
 void RectSet(CADVRect& rect, float x, float y, float w, float h, float scale) {
     rect = CADVRect{x, y, w * scale, h * scale};
 }
-CADVPoint RectGetP(const CADVRect& rect) { return CADVPoint{rect.x, rect.y}; }
+CADVPoint RectGetP(const CADVRect& rect) {
+    return CADVPoint{rect.x, rect.y};
+}
 void RectSetP(CADVRect& rect, const CADVPoint& p) {
     rect.x = p.x;
     rect.y = p.y;
 }
-float RectGetSx(const CADVRect& rect) { return rect.w; }
-void RectSetSx(CADVRect& rect, float value) { rect.w = value; }
-float RectGetSy(const CADVRect& rect) { return rect.h; }
-void RectSetSy(CADVRect& rect, float value) { rect.h = value; }
+float RectGetSx(const CADVRect& rect) {
+    return rect.w;
+}
+void RectSetSx(CADVRect& rect, float value) {
+    rect.w = value;
+}
+float RectGetSy(const CADVRect& rect) {
+    return rect.h;
+}
+void RectSetSy(CADVRect& rect, float value) {
+    rect.h = value;
+}
 
-int GetAlpha(const IDrawObject& object) { return object.GetAlpha(); }
-void SetAlpha(IDrawObject& object, int alpha) { object.SetAlpha(static_cast<uint8_t>(alpha)); }
+int GetAlpha(const IDrawObject& object) {
+    return object.GetAlpha();
+}
+void SetAlpha(IDrawObject& object, int alpha) {
+    object.SetAlpha(static_cast<uint8_t>(alpha));
+}
 
-void Message2(BasicADVLayer& self, const char* name, const char* text) { self.message(name, text); }
-void Message3(BasicADVLayer& self, const char* name, const char* text, int face) { self.message(name, text, face); }
+void Message2(BasicADVLayer& self, const char* name, const char* text) {
+    self.message(name, text);
+}
+void Message3(BasicADVLayer& self, const char* name, const char* text, int face) {
+    self.message(name, text, face);
+}
 void MessageVoice3(BasicADVLayer& self, const char* name, const char* text, int voice) {
     self.messageWithVoice(name, text, voice);
 }
@@ -56,19 +82,39 @@ void MessageVoiceMulti(BasicADVLayer& self, const char* names, const char* text,
                        const luabind::object& faces) {
     self.messageWithVoiceMulti(names, text, voice, faces);
 }
-void MessageNoName1(BasicADVLayer& self, const char* text) { self.messageNoName(text); }
-void MessageNoName2(BasicADVLayer& self, const char* text, int position) { self.messageNoName(text, position); }
-void Active1(BasicADVLayer& self, const char* name) { self.active(name); }
-void Active2(BasicADVLayer& self, const char* name, int position) { self.active(name, position); }
-void Active3(BasicADVLayer& self, const char* name, int position, int face) { self.active(name, position, face); }
-void Inactive1(BasicADVLayer& self, const char* name) { self.inactive(name); }
-void Inactive2(BasicADVLayer& self, const char* name, int position) { self.inactive(name, position); }
+void MessageNoName1(BasicADVLayer& self, const char* text) {
+    self.messageNoName(text);
+}
+void MessageNoName2(BasicADVLayer& self, const char* text, int position) {
+    self.messageNoName(text, position);
+}
+void Active1(BasicADVLayer& self, const char* name) {
+    self.active(name);
+}
+void Active2(BasicADVLayer& self, const char* name, int position) {
+    self.active(name, position);
+}
+void Active3(BasicADVLayer& self, const char* name, int position, int face) {
+    self.active(name, position, face);
+}
+void Inactive1(BasicADVLayer& self, const char* name) {
+    self.inactive(name);
+}
+void Inactive2(BasicADVLayer& self, const char* name, int position) {
+    self.inactive(name, position);
+}
 void Inactive3(BasicADVLayer& self, const char* name, int position, int face) {
     self.inactive(name, position, face);
 }
-void Wait(BasicADVLayer& self, int frames) { self.wait(frames); }
-void WaitMust(BasicADVLayer& self, int frames) { self.waitMust(frames); }
-void SetSelect(BasicADVLayer& self, const luabind::object& choices) { self.setSelectMessage(choices); }
+void Wait(BasicADVLayer& self, int frames) {
+    self.wait(frames);
+}
+void WaitMust(BasicADVLayer& self, int frames) {
+    self.waitMust(frames);
+}
+void SetSelect(BasicADVLayer& self, const luabind::object& choices) {
+    self.setSelectMessage(choices);
+}
 
 luabind::object CreateImage(BasicADVLayer& self, const char* path) {
     lua_State* state = self.LuaState();
@@ -79,10 +125,18 @@ luabind::object CreateImage(BasicADVLayer& self, const char* path) {
 }
 void ReleaseImage(BasicADVLayer&, const luabind::object&) {}
 
-void SetAuto1(BasicADVLayer& self, bool on) { self.setAutoMode(on); }
-void SetAuto2(BasicADVLayer& self, bool on, int a) { self.setAutoMode(on, a); }
-void SetAuto3(BasicADVLayer& self, bool on, int a, int b) { self.setAutoMode(on, a, b); }
-void SetAuto4(BasicADVLayer& self, bool on, int a, int b, int c) { self.setAutoMode(on, a, b, c); }
+void SetAuto1(BasicADVLayer& self, bool on) {
+    self.setAutoMode(on);
+}
+void SetAuto2(BasicADVLayer& self, bool on, int a) {
+    self.setAutoMode(on, a);
+}
+void SetAuto3(BasicADVLayer& self, bool on, int a, int b) {
+    self.setAutoMode(on, a, b);
+}
+void SetAuto4(BasicADVLayer& self, bool on, int a, int b, int c) {
+    self.setAutoMode(on, a, b, c);
+}
 
 }  // namespace
 

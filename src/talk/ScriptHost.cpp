@@ -25,7 +25,9 @@ namespace {
 
 uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
 
-void ResetScriptInstructionBudget() { g_scriptInstructionBudget = kScriptInstructionBudget; }
+void ResetScriptInstructionBudget() {
+    g_scriptInstructionBudget = kScriptInstructionBudget;
+}
 REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 
 // Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
@@ -33,8 +35,8 @@ struct ScriptStateData {
     ScriptStateData() {
         const unsigned long long millions = budget / 1000000;
         if (budget % 1000000 == 0) {
-            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu million instructions without waiting",
-                          millions);
+            std::snprintf(budgetSpent, sizeof budgetSpent,
+                          "the script ran %llu million instructions without waiting", millions);
         } else {
             std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
                           static_cast<unsigned long long>(budget));
@@ -106,8 +108,8 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     }
     if (nsize > old && (nsize - old > data->limit || data->used + (nsize - old) > data->limit))
         return nullptr;
-    char* base = static_cast<char*>(std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr,
-                                                 nsize + kAllocShift));
+    char* base = static_cast<char*>(
+        std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
     if (!base) return nullptr;
     data->used = data->used - old + nsize;
     if (nsize > old) ChargeAllocation(data, nsize - old);
@@ -177,7 +179,8 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
                     // A binding builds its results in C++ before Lua holds them: memory running
                     // out in between would skip their destructors. It starts only with room to
                     // spare.
-                    if (data->used + kBindingMemoryHeadroom > data->limit) luaL_error(state, "not enough memory");
+                    if (data->used + kBindingMemoryHeadroom > data->limit)
+                        luaL_error(state, "not enough memory");
                     break;
                 case CallKind::C:
                     data->instructions += kCFunctionCallCost;
@@ -521,7 +524,6 @@ int ProtectedTrampoline(lua_State* state) {
     return lua_error(state);
 }
 
-
 }  // namespace
 
 void ThrowScriptError(const char* format, ...) {
@@ -589,7 +591,8 @@ void CloseScriptState(lua_State* state) {
     EnterScript(state);
     lua_close(state);
     if (data->finaliserFailures > kLoggedFinaliserFailures)
-        LogError("talk: %llu script finalisers failed in all", static_cast<unsigned long long>(data->finaliserFailures));
+        LogError("talk: %llu script finalisers failed in all",
+                 static_cast<unsigned long long>(data->finaliserFailures));
     delete data;
 }
 
@@ -720,7 +723,9 @@ int ReportScriptError(lua_State* state) {
     return result;
 }
 
-void SetScriptPanicJump(std::jmp_buf* target) { g_PanicJump = target; }
+void SetScriptPanicJump(std::jmp_buf* target) {
+    g_PanicJump = target;
+}
 
 void SetScriptInstructionBudget(uint64_t instructions) {
     g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;

@@ -14,11 +14,12 @@
 // a library script at set-up, a finaliser outside them) an instruction budget, both of
 // which turn into script errors. Each call of a game binding costs a fixed share of the
 // budget, any other call into C a small one, the table functions that walk a table the
-// length they touch, and every allocation its size (one ".." can copy megabytes). The quit request is checked at every call as well as every count. Once
-// the budget is spent, or a quit request has come, every later hook raises again, so a pcall
-// cannot keep the chunk running. Closing a state runs its pending finalisers under one budget. A script's __gc runs in a thread of its
-// own under the same budget; luabind's script-defined classes are not offered. Names that
-// are absolute or hold a ".." segment or a NUL are refused before the file layer.
+// length they touch, and every allocation its size (one ".." can copy megabytes). The quit request is checked
+// at every call as well as every count. Once the budget is spent, or a quit request has come, every later
+// hook raises again, so a pcall cannot keep the chunk running. Closing a state runs its pending finalisers
+// under one budget. A script's __gc runs in a thread of its own under the same budget; luabind's
+// script-defined classes are not offered. Names that are absolute or hold a ".." segment or a NUL are refused
+// before the file layer.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>

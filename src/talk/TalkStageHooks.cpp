@@ -21,7 +21,9 @@ public:
 
 std::shared_ptr<ITalkStageHooks> g_TalkStageHooks;
 
-void ResetTalkStageHooks() { g_TalkStageHooks.reset(); }
+void ResetTalkStageHooks() {
+    g_TalkStageHooks.reset();
+}
 REGISTER_STATE_RESET(ResetTalkStageHooks);
 
 }  // namespace
@@ -31,4 +33,6 @@ ITalkStageHooks& TalkStageHooks() {
     return *g_TalkStageHooks;
 }
 
-void SetTalkStageHooks(std::shared_ptr<ITalkStageHooks> hooks) { g_TalkStageHooks = std::move(hooks); }
+void SetTalkStageHooks(std::shared_ptr<ITalkStageHooks> hooks) {
+    g_TalkStageHooks = std::move(hooks);
+}

@@ -11,8 +11,8 @@ public:
     virtual void UpdateAndDrawEffects() = 0;
     virtual void ResetEffects() = 0;
     virtual void PlayBgm(int kind) = 0;
-    virtual void CreateEffect(float x, float y, int kind, float speed, float angle, float param1, float param2,
-                              float param3) = 0;
+    virtual void CreateEffect(float x, float y, int kind, float speed, float angle, float param1,
+                              float param2, float param3) = 0;
 };
 
 // The installed hooks: the stage's own unless a test installed others.

@@ -7,7 +7,8 @@
 #include "talk/MessageSetting.h"
 #include "talk/MessageStructure.h"
 
-const std::vector<char16_t> g_PauseCharacters = {u'\u3001', u'\u3002', u'\uFF1F', u'\uFF01', u'\u266A', u'\u2026'};
+const std::vector<char16_t> g_PauseCharacters = {u'\u3001', u'\u3002', u'\uFF1F',
+                                                 u'\uFF01', u'\u266A', u'\u2026'};
 
 bool IsPauseCharacter(const char* text) {
     char16_t unit = 0;
@@ -47,7 +48,9 @@ struct stLayoutStart {
 // What both layouts do before building: keep the font state, open with the body font.
 stLayoutStart BeginLayout(CompositeDrawObject& text, IFontPhysicalLayer& font, const stMessageSetting& s,
                           uint32_t colour) {
-    stLayoutStart start{font.GetSize(), font.GetStyle(), font.GetColor(),
+    stLayoutStart start{font.GetSize(),
+                        font.GetStyle(),
+                        font.GetColor(),
                         int32_t(std::clamp<int64_t>(int64_t(s.lineSpacing) + s.rubySize + s.textSize,
                                                     std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max())),
@@ -89,9 +92,10 @@ void StringDrawObject::Layout(const MessageStructureList& structures, DrawFuncti
     if (!font) return;
     const stLayoutStart start = BeginLayout(*this, *font, s, 0xFFFFFFFFu);
     CADVPoint pen = start.lineStart;
-    BuildAll(structures, s, container, start,
-             [this](eMessageType, const char*, int, const DrawObjectPtr& piece) { children.push_back(piece); }, wrap,
-             pen);
+    BuildAll(
+        structures, s, container, start,
+        [this](eMessageType, const char*, int, const DrawObjectPtr& piece) { children.push_back(piece); },
+        wrap, pen);
     EndLayout(*this, *font, s, start, pen, out);
 }
 
@@ -110,13 +114,15 @@ void SentStringDrawObject::Layout(const MessageStructureList& structures, DrawFu
     m_lastWait = 0;
     m_pausePending = false;
     CADVPoint pen = start.lineStart;
-    BuildAll(structures, s, container, start,
-             [this](eMessageType type, const char* text, int length, const DrawObjectPtr& piece) {
-                 StepCharacter(type, text, length, piece);
-             },
-             wrap, pen);
+    BuildAll(
+        structures, s, container, start,
+        [this](eMessageType type, const char* text, int length, const DrawObjectPtr& piece) {
+            StepCharacter(type, text, length, piece);
+        },
+        wrap, pen);
     EndLayout(*this, *font, s, start, pen, out);
-    remainingFrames = std::max(AddFrames(AddFrames(remainingFrames, -int64_t(m_lastWait)), s.autoWait), minimumFrames);
+    remainingFrames =
+        std::max(AddFrames(AddFrames(remainingFrames, -int64_t(m_lastWait)), s.autoWait), minimumFrames);
 }
 
 void SentStringDrawObject::StepCharacter(int type, const char* text, int, const DrawObjectPtr& piece) {

@@ -52,9 +52,13 @@ void sopsopADV::Draw() {
     drawObjects->DrawAll();
 }
 
-void sopsopADV::ChangeBGM(int32_t kind) { TalkStageHooks().PlayBgm(kind); }
+void sopsopADV::ChangeBGM(int32_t kind) {
+    TalkStageHooks().PlayBgm(kind);
+}
 
-void sopsopADV::StopVoice() { voice.reset(); }
+void sopsopADV::StopVoice() {
+    voice.reset();
+}
 
 int32_t sopsopADV::PlayVoice(const char16_t* name, int32_t number) {
     StopVoice();
@@ -81,15 +85,21 @@ void sopsopADV::Reset() {
     BasicADVLayer::Reset();
 }
 
-void sopsopADV::setMessagePos(int32_t x, int32_t y) { talkDrawLayer->messagePos = {float(x), float(y)}; }
+void sopsopADV::setMessagePos(int32_t x, int32_t y) {
+    talkDrawLayer->messagePos = {float(x), float(y)};
+}
 
 void sopsopADV::resetMessagePos() {
     talkDrawLayer->messagePos = {sopsopADVDrawLayer::kMessageX, sopsopADVDrawLayer::kMessageY};
 }
 
-void sopsopADV::setEndingMode(int32_t fadeFrames) { talkDrawLayer->SetEndingMode(fadeFrames); }
+void sopsopADV::setEndingMode(int32_t fadeFrames) {
+    talkDrawLayer->SetEndingMode(fadeFrames);
+}
 
-void sopsopADV::setDefaultMode(int32_t fadeFrames) { talkDrawLayer->SetDefaultMode(fadeFrames); }
+void sopsopADV::setDefaultMode(int32_t fadeFrames) {
+    talkDrawLayer->SetDefaultMode(fadeFrames);
+}
 
 void sopsopADV::RegisterScript() {
     using namespace luabind;
@@ -101,13 +111,14 @@ void sopsopADV::RegisterScript() {
                       .def("setDefaultMode", &sopsopADV::setDefaultMode)];
     globals(state)["g_QuillmoorADVObject"] = this;
     module(state)[class_<WipePaternNumNames>("WipePaternNum")
-                      .enum_("values")[value("None", cWipeManager::None), value("NoneWhite", cWipeManager::NoneWhite),
-                                       value("Normal", cWipeManager::Normal), value("LeftSide", cWipeManager::LeftSide),
-                                       value("Check", cWipeManager::Check), value("LeftFeed", cWipeManager::LeftFeed),
-                                       value("LeftBlind", cWipeManager::LeftBlind),
-                                       value("LeftFeed_white", cWipeManager::LeftFeed_white),
-                                       value("LeftBlind_White", cWipeManager::LeftBlind_White),
-                                       value("Blank", cWipeManager::Blank)]];
+                      .enum_("values")
+                          [value("None", cWipeManager::None), value("NoneWhite", cWipeManager::NoneWhite),
+                           value("Normal", cWipeManager::Normal), value("LeftSide", cWipeManager::LeftSide),
+                           value("Check", cWipeManager::Check), value("LeftFeed", cWipeManager::LeftFeed),
+                           value("LeftBlind", cWipeManager::LeftBlind),
+                           value("LeftFeed_white", cWipeManager::LeftFeed_white),
+                           value("LeftBlind_White", cWipeManager::LeftBlind_White),
+                           value("Blank", cWipeManager::Blank)]];
     module(state)[class_<cWipeManager>("cWipeManager").def("WipeSet", &cWipeManager::WipeSet)];
     globals(state)["cWipeManagerObj"] = &g_WipeManager;
     module(state)[class_<CharacterManager>("CharacterManager").def("CreateEffect", &CreateStageEffect)];

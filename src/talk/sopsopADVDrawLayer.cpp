@@ -67,12 +67,14 @@ DrawEffect Turning(uint32_t frames) {
 
 }  // namespace
 
-sopsopADVDrawLayer::sopsopADVDrawLayer(std::shared_ptr<DrawFunctionLayer> container, BasicADVLayer* layerOwner)
+sopsopADVDrawLayer::sopsopADVDrawLayer(std::shared_ptr<DrawFunctionLayer> container,
+                                       BasicADVLayer* layerOwner)
     : ADVDrawLayer(std::move(container)), owner(layerOwner) {}
 
 sopsopADVDrawLayer::~sopsopADVDrawLayer() = default;
 
-std::shared_ptr<ImageDrawObject> sopsopADVDrawLayer::MakeImage(int image, const CADVRect& source, float x, float y) {
+std::shared_ptr<ImageDrawObject> sopsopADVDrawLayer::MakeImage(int image, const CADVRect& source, float x,
+                                                               float y) {
     return ADV_make_shared<ImageDrawObject>(CADVPoint{x, y}, images[size_t(image)], source, kWhite, false);
 }
 
@@ -177,12 +179,14 @@ void sopsopADVDrawLayer::ShowWindowLayers() {
 void sopsopADVDrawLayer::ShowMessage(int32_t, const char* text, int32_t, int32_t minimumFrames) {
     DeleteAndDrop(message);
     if (mode != 0 && mode != 1) return;
-    message = owner->CreateSentStringObject({messagePos.x, messagePos.y - float(owner->setting.rubySize)}, text,
-                                            minimumFrames, &kWrap);
+    message = owner->CreateSentStringObject({messagePos.x, messagePos.y - float(owner->setting.rubySize)},
+                                            text, minimumFrames, &kWrap);
     if (message) drawObjects->Add(kMessageLayer, message);
 }
 
-int32_t sopsopADVDrawLayer::GetMessageWait() { return message ? message->GetMessageWait() : 0; }
+int32_t sopsopADVDrawLayer::GetMessageWait() {
+    return message ? message->GetMessageWait() : 0;
+}
 
 IDrawObject* sopsopADVDrawLayer::CharaAt(int32_t position) const {
     if (position < 0 || position >= int32_t(charas.size())) return nullptr;

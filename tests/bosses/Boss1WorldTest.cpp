@@ -280,8 +280,8 @@ TEST_F(Boss1WorldTest, DrawMovesTheSatellitesAndPicksThePartColumns) {
     const struct {
         int pose, before;
         float column;
-    } cases[] = {{0, 10, 0},   {0, 11, 100}, {0, 16, 100}, {0, 17, 0},   {0, 23, 0},  {1, 4, 400},
-                 {1, 5, 500},  {1, 10, 500}, {1, 11, 400}, {1, 17, 400}, {1, 20, 400}};
+    } cases[] = {{0, 10, 0},  {0, 11, 100}, {0, 16, 100}, {0, 17, 0},   {0, 23, 0},  {1, 4, 400},
+                 {1, 5, 500}, {1, 10, 500}, {1, 11, 400}, {1, 17, 400}, {1, 20, 400}};
     for (const auto& c : cases) {
         Boss_1World d;
         d.subKind = c.pose;
@@ -365,7 +365,8 @@ TEST_F(Boss1WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(251, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(251, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600);
             EXPECT_EQ(Boss()->bossState, eBossState::Fighting);
         }

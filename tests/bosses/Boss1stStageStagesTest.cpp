@@ -37,7 +37,9 @@ namespace {
 
 using Boss1stStageStagesTest = HeadlessTest;
 
-const Boss_1stStage* FirstBoss() { return dynamic_cast<const Boss_1stStage*>(g_CurrentBoss.get()); }
+const Boss_1stStage* FirstBoss() {
+    return dynamic_cast<const Boss_1stStage*>(g_CurrentBoss.get());
+}
 
 bool StartReplay(replay::ReplayRun& run, int stage, int level) {
     replay::ReplaySetup setup;

@@ -69,8 +69,8 @@ TEST_F(Boss1stStageTest, InitLoadsTheStockForEveryVariant) {
         float hp;
         bool fights;
     };
-    const Case cases[] = {{0, 600, true},  {1, 600, true},  {2, 300, true},  {3, 800, true},
-                          {4, 600, true},  {5, 600, true},  {6, 600, false}, {-1, 600, false}};
+    const Case cases[] = {{0, 600, true}, {1, 600, true}, {2, 300, true},  {3, 800, true},
+                          {4, 600, true}, {5, 600, true}, {6, 600, false}, {-1, 600, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         Boss_1stStage* b = Place(c.variant, 1540.0f, c.variant == 2 ? kCamY - 100.0f : 1020.0f);
@@ -278,7 +278,8 @@ TEST_F(Boss1stStageTest, Attacks1To4Patterns) {
             if (fired.empty()) continue;
             ASSERT_EQ(fired.size(), 4u) << f;
             (fired[0].speed == 0.0f ? still : moving).push_back(f);
-            const float xs[] = {px - 60, px - 60, px + 60, px + 60}, ys[] = {py + 80, py - 80, py + 80, py - 80};
+            const float xs[] = {px - 60, px - 60, px + 60, px + 60},
+                        ys[] = {py + 80, py - 80, py + 80, py - 80};
             for (size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(fired[i].pattern, 7);
                 EXPECT_EQ(fired[i].kind, 7);
@@ -502,7 +503,8 @@ TEST_F(Boss1stStageTest, WildFactoryValuesStayDefined) {
     for (const int variant : {INT_MAX, INT_MIN, 0, 2, 4, 5}) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(::testing::Message() << variant << " " << p);
-            g_CharacterManager.CreateMapObject(700, 400, 250, variant, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+            g_CharacterManager.CreateMapObject(700, 400, 250, variant, p, p, p, p, p, p, p, p, p, p, p, p, p,
+                                               p);
             ASSERT_NE(Boss(), nullptr);
             RunFrames(600);
             if (variant == INT_MAX || variant == INT_MIN) {

@@ -248,7 +248,8 @@ TEST_F(Boss2WorldTest, PatrolCallsBlocksAndShootersAndATimeUpLeavesThemToTheFini
     RunFrames(1);
     EXPECT_EQ(b.action, cBossBase::ActionOf(&cWorldBoss::Leave));
     int alive = 0;
-    for (const auto& o : g_CharacterManager.mapObjects) alive += !o->finished && o->factoryKind == 111 ? 1 : 0;
+    for (const auto& o : g_CharacterManager.mapObjects)
+        alive += !o->finished && o->factoryKind == 111 ? 1 : 0;
     EXPECT_GT(alive, 0);
     EXPECT_EQ(Placed(430).size(), 0u);
     RunFrames(2);
@@ -343,14 +344,15 @@ TEST_F(Boss2WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(253, 1000.0f, 400.0f, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(253, 1000.0f, 400.0f, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600, true);
         }
     }
     for (const int mode : {1, 3}) {
         ShieldHeroine();
-        ASSERT_NE(PlaceBoss(253, 1000.0f, 400.0f, mode, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan,
-                            nan, nan),
+        ASSERT_NE(PlaceBoss(253, 1000.0f, 400.0f, mode, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan,
+                            nan, nan, nan),
                   nullptr);
         RunFrames(600, true);
     }

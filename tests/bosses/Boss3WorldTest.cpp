@@ -113,7 +113,7 @@ TEST_F(Boss3WorldTest, ShotsMeetItsBoxTheCircleWouldReachFurther) {
     const struct {
         float dx, dy;
         bool hits;
-    } cases[] = {{69, 0, true}, {70, 0, false}, {-69, 0, true}, {-70, 0, false}, {0, 84, true},
+    } cases[] = {{69, 0, true},  {70, 0, false}, {-69, 0, true},  {-70, 0, false}, {0, 84, true},
                  {0, 85, false}, {0, -84, true}, {0, -85, false}, {72, 20, false}};
     ShieldHeroine();
     const float x = g_Camera.scrollX + 500.0f, y = g_Camera.scrollY + 420.0f;
@@ -381,7 +381,8 @@ TEST_F(Boss3WorldTest, MirrorTurnsShotsIntoDamageToTheBoss) {
     EXPECT_EQ(g_SeCooldown[4], 3);
     EXPECT_EQ(near.active, 0);
     const int expected[5] = {1, 1, 3, 1, 2};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ActiveEffects(effects[i][0]) - before[i], expected[i]) << effects[i][0];
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ActiveEffects(effects[i][0]) - before[i], expected[i]) << effects[i][0];
     EXPECT_NEAR(b.hp, hp - 0.15f, 1e-4);
     EXPECT_EQ(m.hp, 999.0f);
     int live = 0;
@@ -398,7 +399,8 @@ TEST_F(Boss3WorldTest, MirrorTurnsShotsIntoDamageToTheBoss) {
     EXPECT_EQ(Plays(g_SeEnemybullethit_s), 1);  // still limited
 
     // A shot far off still sounds the hit once the limiter has run down.
-    for (const cPlayerBullet& s : g_CharacterManager.playerShots) ASSERT_FALSE(s.active && std::fabs(s.x - 300.0f) < 100.0f);
+    for (const cPlayerBullet& s : g_CharacterManager.playerShots)
+        ASSERT_FALSE(s.active && std::fabs(s.x - 300.0f) < 100.0f);
     g_SeCooldown[4] = 0;
     m.Collide();
     EXPECT_EQ(Plays(g_SeEnemybullethit_s), 2);
@@ -428,12 +430,14 @@ TEST_F(Boss3WorldTest, BeamBurnsTheStickAlongTheLineToTheBoss) {
         {500, -300, 500, 300, 0, 500, -100, false}, {500, -300, 500, 300, 0, 500, -99, true},
     };
     for (const stCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " point " << c.point << " " << c.px << "," << c.py);
+        SCOPED_TRACE(testing::Message()
+                     << c.mx << "," << c.my << " point " << c.point << " " << c.px << "," << c.py);
         AddBoss<Boss_3World>(c.bx, c.by);
         World3Boss_Mirror m;
         m.mode = 2;
         m.SetPosition(c.mx, c.my);
-        for (int i = 0; i < kStickPointCount; ++i) g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
+        for (int i = 0; i < kStickPointCount; ++i)
+            g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
         g_Player.stickPointX[c.point] = c.px;
         g_Player.stickPointY[c.point] = c.py;
         g_Player.hurt = 0;
@@ -555,7 +559,8 @@ TEST_F(Boss3WorldTest, HaloSwingsAndTheBodyCyclesFourFrames) {
     EXPECT_EQ(alphas[120], 139u);
     EXPECT_EQ(b.moveAngle, 12100);
     // Draw n shows count n mod 31: frame 3 for counts 24 to 30, then back to 0.
-    for (int count = 24; count <= 30; ++count) EXPECT_EQ(frames[static_cast<size_t>(count - 1)], 480.0f) << count;
+    for (int count = 24; count <= 30; ++count)
+        EXPECT_EQ(frames[static_cast<size_t>(count - 1)], 480.0f) << count;
     EXPECT_EQ(frames[30], 0.0f);
 
     World3Boss_Mirror m;
@@ -643,7 +648,8 @@ TEST_F(Boss3WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(255, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(255, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             for (const int m : {mode, 3})
                 ASSERT_NE(Place(506, 500.0f, 400.0f, m, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
             RunFrames(600);

@@ -91,7 +91,7 @@ TEST_F(Boss4WorldTest, ShotsMeetItsTallBoxAndOnlyTheSpinningStickHurtsIt) {
     const struct {
         float dx, dy;
         bool hit;
-    } cases[] = {{84, 0, true}, {85, 0, false}, {-84, 0, true}, {-85, 0, false},
+    } cases[] = {{84, 0, true},  {85, 0, false},  {-84, 0, true},  {-85, 0, false},
                  {0, 414, true}, {0, 415, false}, {0, -414, true}, {0, -415, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
@@ -273,7 +273,8 @@ TEST_F(Boss4WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(257, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(257, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600);
         }
     }

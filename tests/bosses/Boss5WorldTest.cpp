@@ -123,7 +123,8 @@ TEST_F(Boss5WorldTest, InhalePullsHerAndPlacedBlocksAndSwallowsOrCapturesTheNear
         EXPECT_FLOAT_EQ(closeBy.x, 553.0f);
         int swallowEffects = 0;
         for (const cEffectObject& e : g_CharacterManager.effectsA)
-            if (e.active && e.kind == 64 && e.x == closeBy.x && e.speed == 25.0f && e.param1 == 10.0f) ++swallowEffects;
+            if (e.active && e.kind == 64 && e.x == closeBy.x && e.speed == 25.0f && e.param1 == 10.0f)
+                ++swallowEffects;
         EXPECT_EQ(swallowEffects, 1);
         const auto bullets = BulletsFired();
         if (inhaleMode == 0) {
@@ -199,7 +200,8 @@ TEST_F(Boss5WorldTest, ColumnPhaseSendsItsColumnsFromTheLeft) {
     EXPECT_EQ(Placed(62).size(), 10u);
     EXPECT_EQ(Placed(48).size(), 13u);
     EXPECT_EQ(Placed(20).size(), 7u);
-    EXPECT_EQ(Placed(42)[19].y, g_Camera.scrollY + 30.0f + 720.0f);  // the column from 30 reaches below the view
+    EXPECT_EQ(Placed(42)[19].y,
+              g_Camera.scrollY + 30.0f + 720.0f);  // the column from 30 reaches below the view
     EXPECT_EQ(Placed(20)[6].y, g_Camera.scrollY + 720.0f);
     EXPECT_EQ(Placed(42)[0].p[0], 7.0f);
     StepBoss();
@@ -347,7 +349,8 @@ TEST_F(Boss5WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(259, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(259, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600);
             EXPECT_EQ(Boss()->bossState, eBossState::Fighting);
             ClearBossSlots();

@@ -181,7 +181,7 @@ TEST_F(Boss6WorldTest, LongPhaseRunsItsTimelineIntoTheEndlessStream) {
     const auto at1290 = Placed(85);
     ASSERT_EQ(at1290.size() - before1290, 2u);
     const float camX = g_Camera.scrollX, camY = g_Camera.scrollY;
-    EXPECT_EQ(at1290[before1290].x, camX + 2200.0f);  // the top sweep's eleventh ball
+    EXPECT_EQ(at1290[before1290].x, camX + 2200.0f);     // the top sweep's eleventh ball
     EXPECT_EQ(at1290[before1290 + 1].y, camY + 820.0f);  // then the right sweep's first
     StepTo(b, 2309);
     const auto balls = Placed(85);
@@ -325,9 +325,9 @@ TEST_F(Boss6WorldTest, DrawPicksThePoseRowAndTurnsBothHalos) {
         float column, row;
         int poseAfter;
     } cases[] = {
-        {0, 0, 47, 0, 525, 0},   {0, 0, 15, 200, 525, 0}, {2, 2, 40, 500, 725, 2}, {3, 3, 8, 100, 825, 3},
-        {2, 0, 30, 0, 725, 2},   {1, 1, 20, 200, 625, 1}, {1, 1, 46, 300, 625, 1}, {1, 1, 58, 300, 625, 1},
-        {1, 1, 59, 300, 625, 0},
+        {0, 0, 47, 0, 525, 0},   {0, 0, 15, 200, 525, 0}, {2, 2, 40, 500, 725, 2},
+        {3, 3, 8, 100, 825, 3},  {2, 0, 30, 0, 725, 2},   {1, 1, 20, 200, 625, 1},
+        {1, 1, 46, 300, 625, 1}, {1, 1, 58, 300, 625, 1}, {1, 1, 59, 300, 625, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pose << " " << c.before);
@@ -373,7 +373,8 @@ TEST_F(Boss6WorldTest, WildVariantsAndParametersRunCleanly) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
             ShieldHeroine();
-            ASSERT_NE(PlaceBoss(261, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(261, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600);
             EXPECT_EQ(Boss()->bossState, eBossState::Fighting);
             ClearBossSlots();

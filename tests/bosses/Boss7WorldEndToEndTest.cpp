@@ -215,9 +215,13 @@ protected:
     }
 };
 
-TEST_F(Boss7WorldEndToEndTest, ChainPlaysBothTalksAndLeavesForTheTitle) { RunChain(true); }
+TEST_F(Boss7WorldEndToEndTest, ChainPlaysBothTalksAndLeavesForTheTitle) {
+    RunChain(true);
+}
 
-TEST_F(Boss7WorldEndToEndTest, ChainWithTalksThatEndAtOnce) { RunChain(false); }
+TEST_F(Boss7WorldEndToEndTest, ChainWithTalksThatEndAtOnce) {
+    RunChain(false);
+}
 
 class Boss7WorldReplayTest : public HeadlessTest {};
 

@@ -67,7 +67,8 @@ private:
     void Look() {
         const auto& ring = g_CharacterManager.effectsA;
         m_before.assign(ring.size(), {});
-        for (size_t i = 0; i < ring.size(); ++i) m_before[i] = {ring[i].active != 0, ring[i].kind, ring[i].frame};
+        for (size_t i = 0; i < ring.size(); ++i)
+            m_before[i] = {ring[i].active != 0, ring[i].kind, ring[i].frame};
     }
     std::vector<stSeen> m_before;
 };
@@ -147,7 +148,8 @@ protected:
             RunFrames(1, true);
             g_InputState[0].pressed = 0;
             ++frame;
-            if (talking && g_StageStatus.state == StageStateNum::Play && Talks().size() == 2u) talkSevenEnded = frame;
+            if (talking && g_StageStatus.state == StageStateNum::Play && Talks().size() == 2u)
+                talkSevenEnded = frame;
             sparkles += ActiveEffects(83);
             if (g_StageStatus.state == StageStateNum::ToTitle && g_SceneId == eSceneId::Stage) {
                 EXPECT_FALSE(b->finished);
@@ -263,7 +265,7 @@ TEST_F(Boss7WorldTest, IntroWaitsForTheViewGlidesInAndStartsTalkTen) {
     EXPECT_EQ(Icons(HudDraws()), 4);
     EXPECT_EQ(b->action, Step(&Boss_7World::Unlock));
 
-    EXPECT_EQ(RunTalk(), 29);  // the talk's first frame was the fight's first
+    EXPECT_EQ(RunTalk(), 29);        // the talk's first frame was the fight's first
     EXPECT_EQ(b->stockTimer, 6000);  // the talk holds the boss's time
     RunFrames(1);
     EXPECT_EQ(b->action, Step(&Boss_7World::Battle));
@@ -335,7 +337,8 @@ TEST_F(Boss7WorldTest, BattleDefeatPaysRowZeroAndLeavesALifeUp) {
     Boss_7World& b = Battling();
     RunFrames(800);  // the speed fields are out
     int fields = 0;
-    for (const auto& o : g_CharacterManager.mapObjects) fields += o->factoryKind == 428 && !o->finished ? 1 : 0;
+    for (const auto& o : g_CharacterManager.mapObjects)
+        fields += o->factoryKind == 428 && !o->finished ? 1 : 0;
     ASSERT_EQ(fields, 8);
     ClearGems();
     const uint32_t score = TargetScore();
@@ -428,7 +431,8 @@ TEST_F(Boss7WorldTest, EndureDefeatPaysTheRowItsDefeatsCount) {
         EXPECT_EQ(TargetScore(), score + static_cast<uint32_t>(b.scoreValue));
         EXPECT_EQ(b.stockCount, c.stockCount);
         EXPECT_EQ(b.action, Step(&Boss_7World::Breakup));
-        EXPECT_EQ(Placed(430).size() - lifeUps, c.beatStockZero ? 1u : 0u);  // only stock 0's defeat leaves one
+        EXPECT_EQ(Placed(430).size() - lifeUps,
+                  c.beatStockZero ? 1u : 0u);  // only stock 0's defeat leaves one
     }
 }
 
@@ -492,8 +496,8 @@ TEST_F(Boss7WorldTest, ClosingRaisesTheRecordsOnceAndLeavesForTheTitle) {
         uint32_t bestAfter;
         int countAfter;
     } cases[] = {
-        {1, 2, 100, 3, 12345678, 8},   {1, 5, 100, 5, 12345678, 8},  {1, 2, 20000000, 3, 20000000, 7},
-        {3, 2, 100, 2, 12345678, 8},   {-1, 2, 100, 2, 12345678, 8},
+        {1, 2, 100, 3, 12345678, 8}, {1, 5, 100, 5, 12345678, 8},  {1, 2, 20000000, 3, 20000000, 7},
+        {3, 2, 100, 2, 12345678, 8}, {-1, 2, 100, 2, 12345678, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cursor << " " << c.highestBefore << " " << c.storedBest);
@@ -522,13 +526,18 @@ TEST_F(Boss7WorldTest, ClosingRaisesTheRecordsOnceAndLeavesForTheTitle) {
     }
     SetLogSink(previous);
     int cursorLines = 0;
-    for (const std::string& line : logged) cursorLines += line.find("slot cursor") != std::string::npos ? 1 : 0;
+    for (const std::string& line : logged)
+        cursorLines += line.find("slot cursor") != std::string::npos ? 1 : 0;
     EXPECT_EQ(cursorLines, 1);
 }
 
-TEST_F(Boss7WorldTest, WholeChainSavesAndReachesTheTitle240FramesAfterTalkSeven) { RunChainToTitle(false); }
+TEST_F(Boss7WorldTest, WholeChainSavesAndReachesTheTitle240FramesAfterTalkSeven) {
+    RunChainToTitle(false);
+}
 
-TEST_F(Boss7WorldTest, DecideAfterTalkSevenLeavesAtOnce) { RunChainToTitle(true); }
+TEST_F(Boss7WorldTest, DecideAfterTalkSevenLeavesAtOnce) {
+    RunChainToTitle(true);
+}
 
 TEST_F(Boss7WorldTest, DrawAnimatesRow525AndTurnsTheHalos) {
     Boss_7World d;
@@ -603,7 +612,8 @@ TEST_F(Boss7WorldTest, WildVariantsAndParametersRunCleanly) {
     for (const int mode : {INT_MAX, -INT_MAX}) {
         for (const float p : {1e30f, -1e30f, nan}) {
             SCOPED_TRACE(testing::Message() << mode << " " << p);
-            ASSERT_NE(PlaceBoss(263, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p), nullptr);
+            ASSERT_NE(PlaceBoss(263, kStartX, kStartY, mode, p, p, p, p, p, p, p, p, p, p, p, p, p, p),
+                      nullptr);
             RunFrames(600, true);
             EXPECT_EQ(Boss()->action, Step(&Boss_7World::Battle));
         }

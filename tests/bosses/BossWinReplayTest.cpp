@@ -64,7 +64,8 @@ protected:
 TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
     const stWinCase& c = GetParam();
     if (kSanitizerTree && !c.underSanitizers) GTEST_SKIP() << "a long fight: the release tree plays it";
-    const std::string script = ReadText(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + c.stage + ".txt");
+    const std::string script =
+        ReadText(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + c.stage + ".txt");
     std::vector<ButtonMask> frames;
     std::string error;
     ASSERT_TRUE(replay::ParseReplayInput(script, frames, &error)) << error;
@@ -114,7 +115,8 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
                 end.heroineUnhurt = g_StageStatus.noDamage == 1;
             }
         }
-        if (end.timeUpFrame < 0 && b->bossState == eBossState::Defeated && end.defeatFrame < 0) end.timeUpFrame = f.frame;
+        if (end.timeUpFrame < 0 && b->bossState == eBossState::Defeated && end.defeatFrame < 0)
+            end.timeUpFrame = f.frame;
     }
     end.levelAfter = g_StageStatus.level;
 
@@ -128,8 +130,7 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
     EXPECT_GT(end.gemsDropped[0] + end.gemsDropped[1], 0);
     EXPECT_EQ(end.gemsDropped[2] > 0, end.heroineUnhurt);
     EXPECT_GT(end.levelAfter, end.levelBefore);
-    const std::string golden =
-        std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/win_" + c.stage + ".txt";
+    const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/win_" + c.stage + ".txt";
     EXPECT_EQ(replay::CompareWithGolden(golden, lines), "");
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kCamX = 380.0f, kCamY = 660.0f;      // the arena's first view
+constexpr float kCamX = 380.0f, kCamY = 660.0f;        // the arena's first view
 constexpr float kStartX = 1420.0f, kStartY = 1020.0f;  // where the demo stages place them
 
 using A = cBossBase;
@@ -469,7 +469,8 @@ TEST_F(CrystalBossTest, FifthCrystalMirroredWavesAndPatrol) {
     EXPECT_NEAR(fired[1].y, 900.0f - 65.2156f, 1e-3f);
 
     // The patrol turns at the view's corners: left, up, right, down.
-    cCrystalBoss& p = Fighting(275, 4, kCamX + 500.0f, kCamY + 500.0f, A::ActionOf(&Boss_5thCrystal::ActionB));
+    cCrystalBoss& p =
+        Fighting(275, 4, kCamX + 500.0f, kCamY + 500.0f, A::ActionOf(&Boss_5thCrystal::ActionB));
     std::vector<int> turns;
     for (int i = 0; i < 2000; ++i) {
         const int step = p.state;
@@ -672,7 +673,8 @@ TEST_F(CrystalBossTest, WildFactoryValuesStayDefined) {
         for (const int variant : {INT_MAX, INT_MIN, 10}) {
             const float p = values[run++ % 3];
             SCOPED_TRACE(::testing::Message() << kind << " v" << variant << " " << p);
-            g_CharacterManager.CreateMapObject(700, 400, kind, variant, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+            g_CharacterManager.CreateMapObject(700, 400, kind, variant, p, p, p, p, p, p, p, p, p, p, p, p, p,
+                                               p);
             ASSERT_NE(Boss(), nullptr);
             RunFrames(600);
             EXPECT_TRUE(std::isfinite(Boss()->x));

@@ -20,10 +20,13 @@ namespace {
 
 using CrystalStagesTest = HeadlessTest;
 
-const cCrystalBoss* Crystal() { return dynamic_cast<const cCrystalBoss*>(g_CurrentBoss.get()); }
+const cCrystalBoss* Crystal() {
+    return dynamic_cast<const cCrystalBoss*>(g_CurrentBoss.get());
+}
 
 std::vector<ButtonMask> ShowcaseInput(int stage) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/2_" + std::to_string(stage) + ".txt");
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/2_" + std::to_string(stage) +
+                       ".txt");
     std::stringstream text;
     text << file.rdbuf();
     std::vector<ButtonMask> input;
@@ -78,9 +81,10 @@ TEST_P(CrystalShowcaseTest, FightsItsCrystalAndRepeats) {
     // which her script's first steps down (the view following her) bring about on frame 20.
     const int fightsAt = stage == 6 ? 20 : 260;
     using A = cBossBase;
-    const A::Action attacks[] = {A::ActionOf(&Boss_1stCrystal::ActionB), A::ActionOf(&Boss_2ndCrystal::ActionB),
-                                 A::ActionOf(&Boss_3rdCrystal::ActionC), A::ActionOf(&Boss_4thCrystal::ActionB),
-                                 A::ActionOf(&Boss_5thCrystal::ActionA), A::ActionOf(&Boss_6thCrystal::ActionB)};
+    const A::Action attacks[] = {
+        A::ActionOf(&Boss_1stCrystal::ActionB), A::ActionOf(&Boss_2ndCrystal::ActionB),
+        A::ActionOf(&Boss_3rdCrystal::ActionC), A::ActionOf(&Boss_4thCrystal::ActionB),
+        A::ActionOf(&Boss_5thCrystal::ActionA), A::ActionOf(&Boss_6thCrystal::ActionB)};
     const std::vector<ButtonMask> input = ShowcaseInput(stage);
     std::vector<std::string> runs[2];
     for (std::vector<std::string>& lines : runs) {

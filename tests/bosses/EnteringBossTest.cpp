@@ -25,10 +25,10 @@ TEST_F(EnteringBossTest, BossOutsideTheViewKeepsItsHpUnderFire) {
         int kind;
         bool waitsUnseen;
     };
-    const Case cases[] = {{250, true}, {251, false}, {252, true}, {253, true}, {254, false},
+    const Case cases[] = {{250, true},  {251, false}, {252, true}, {253, true}, {254, false},
                           {255, false}, {256, false}, {257, true}, {258, true}, {259, true},
-                          {261, false}, {262, true}, {263, true}, {271, true}, {272, true},
-                          {273, true}, {274, true}, {275, true}, {276, true}};
+                          {261, false}, {262, true},  {263, true}, {271, true}, {272, true},
+                          {273, true},  {274, true},  {275, true}, {276, true}};
     RunFrames(120);  // the camera settles on the parked heroine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

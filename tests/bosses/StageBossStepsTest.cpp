@@ -35,9 +35,9 @@ protected:
 TEST_F(StageBossStepsTest, PatrolTurnsAfterItsMoveAtEachCorner) {
     struct Case {
         int flag;
-        float x, y;      // before the move
-        float nx, ny;    // after it
-        int next;        // the flag after the move
+        float x, y;    // before the move
+        float nx, ny;  // after it
+        int next;      // the flag after the move
     };
     const Case cases[] = {
         {0, kCamX + 122, kCamY + 300, kCamX + 120, kCamY + 300, 1},

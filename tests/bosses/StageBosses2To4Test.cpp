@@ -545,7 +545,7 @@ TEST_P(StageBossEndsTest, TimeUpEndsTheFightUnpaid) {
     RunFrames(1);
     ASSERT_EQ(b->bossState, eBossState::Fighting);
     EXPECT_EQ(b->stockTimer, 1);
-    EXPECT_EQ(b->scoreValue, 0);  // the last frame's decay takes what was left
+    EXPECT_EQ(b->scoreValue, 0);                           // the last frame's decay takes what was left
     cEnemyObjectBase* walker = Place(42, 300.0f, 300.0f);  // an ordinary enemy on the field
     ASSERT_NE(walker, nullptr);
     const int32_t walkerSerial = walker->serial;
@@ -668,7 +668,9 @@ TEST_P(StageBossEndsTest, LeavingVariantPaysAndFliesAwayUnfinished) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachClass, StageBossEndsTest, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kClasses[info.param]->name); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kClasses[info.param]->name);
+                         });
 
 TEST_F(StageBosses2To4Test, DrawsTheirCellsAndTheHudWithEachTime) {
     ArenaView();
@@ -690,7 +692,8 @@ TEST_F(StageBosses2To4Test, DrawsTheirCellsAndTheHudWithEachTime) {
         const DrawCommand& body = g_DrawCommands.back();
         EXPECT_EQ(body.depth, 39767);
         EXPECT_EQ(body.colour, 0xFFFFFFFFu);
-        const float dx[] = {120, 116, 145}, dy[] = {120, 129, 164}, w[] = {240, 233, 291}, h[] = {240, 258, 329};
+        const float dx[] = {120, 116, 145}, dy[] = {120, 129, 164}, w[] = {240, 233, 291},
+                    h[] = {240, 258, 329};
         EXPECT_EQ(body.destination.x, 1000.0f - dx[i] - kCamX);
         EXPECT_EQ(body.destination.y, 900.0f - dy[i] - kCamY);
         EXPECT_EQ(body.destination.w, w[i]);
@@ -713,7 +716,8 @@ TEST_F(StageBosses2To4Test, ThirdHaloPulsesAndTheSpinStaysInOneTurn) {
     ASSERT_NE(b, nullptr);
     auto haloAlpha = [] {
         for (const DrawCommand& c : g_DrawCommands)
-            if (c.group == GetImageGroup(56) && c.source.x == 1272.0f) return static_cast<int>(c.colour >> 24);
+            if (c.group == GetImageGroup(56) && c.source.x == 1272.0f)
+                return static_cast<int>(c.colour >> 24);
         return -1;
     };
     for (int i = 1; i <= 30; ++i) {
@@ -748,7 +752,8 @@ TEST_F(StageBosses2To4Test, WildFactoryValuesStayDefined) {
         for (const int variant : {INT_MAX, INT_MIN, 0, 2}) {
             const float p = wild[run++ % 3];
             SCOPED_TRACE(::testing::Message() << c->name << " " << variant << " " << p);
-            g_CharacterManager.CreateMapObject(700, 400, c->kind, variant, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+            g_CharacterManager.CreateMapObject(700, 400, c->kind, variant, p, p, p, p, p, p, p, p, p, p, p, p,
+                                               p, p);
             ASSERT_NE(Boss(), nullptr);
             RunFrames(600);
         }

@@ -71,7 +71,8 @@ protected:
     // The escort's throw effect (the factory's own appear effect has another speed).
     static int ThrowEffects() {
         int n = 0;
-        for (const cEffectObject& e : g_CharacterManager.effectsA) n += e.active && e.kind == 85 && e.speed == 50.0f;
+        for (const cEffectObject& e : g_CharacterManager.effectsA)
+            n += e.active && e.kind == 85 && e.speed == 50.0f;
         return n;
     }
     static std::vector<DrawCommand> Sprites(int group, float sx, float sy) {
@@ -91,11 +92,11 @@ TEST_F(StageBosses5And7Test, InitLoadsTheStockForEveryVariant) {
         bool box;
     };
     const Case cases[] = {
-        {258, 0, 900, 12000, false},     {258, 1, 900, 12000, false},   {258, 2, 900, 12000, false},
-        {258, 3, 900, 12000, false},     {258, 4, 900, 12000, false},   {258, 10, 900, 12000, false},
-        {258, 6, 900, 12000, false},     {262, 0, 1500, 18000, false},  {262, 2, 1500, 18000, false},
-        {262, 10, 1500, 18000, false},   {262, 6, 1500, 18000, false},  {262, 1, 2600, 59940, false},
-        {262, 3, 1200, 59940, false},    {262, 4, 1500, 59940, true},
+        {258, 0, 900, 12000, false},   {258, 1, 900, 12000, false},  {258, 2, 900, 12000, false},
+        {258, 3, 900, 12000, false},   {258, 4, 900, 12000, false},  {258, 10, 900, 12000, false},
+        {258, 6, 900, 12000, false},   {262, 0, 1500, 18000, false}, {262, 2, 1500, 18000, false},
+        {262, 10, 1500, 18000, false}, {262, 6, 1500, 18000, false}, {262, 1, 2600, 59940, false},
+        {262, 3, 1200, 59940, false},  {262, 4, 1500, 59940, true},
     };
     for (const Case& c : cases) {
         for (const uint8_t flag : {0, 1}) {
@@ -229,7 +230,7 @@ TEST_F(StageBosses5And7Test, FifthAnswersEveryFourthHitFrame) {
 TEST_F(StageBosses5And7Test, FifthSwellsTwoPixelsAHitFrameAndShrinksBack) {
     CornerView();
     cBossBase& b = Fighting(258, 0, 700.0f, 400.0f, A::ActionOf(&Boss_5thStage::Attack0));
-    Steps(6);  // F 6: a swell ends at once
+    Steps(6);     // F 6: a swell ends at once
     HitFrame(b);  // F 7 counts the hit
     EXPECT_EQ(b.radius, 100);
     StepBoss();  // F 8 swells
@@ -361,7 +362,7 @@ TEST_F(StageBosses5And7Test, SeventhBeamsCloseInOnHerThenSweep) {
     EXPECT_EQ(pairAt(side, 540), (std::vector<int>{19, 18}));
     EXPECT_EQ(side.back().first, 840);
     EXPECT_EQ(seventh.sideStep, 0.0f);  // phase 0 starts with the curtains cleared
-    EXPECT_EQ(b.x, 535.0f);  // it hovers at its perch
+    EXPECT_EQ(b.x, 535.0f);             // it hovers at its perch
     EXPECT_EQ(b.y, 90.0f);
 }
 
@@ -503,7 +504,8 @@ TEST_F(StageBosses5And7Test, SeventhBoxRingsWhereverItLeavesTheView) {
     int offset = b.param4;
     for (int f = 0; f < 3000 && rings.size() < 10; ++f) {
         // Each phase that tests the box is pushed out of it once it may leave.
-        const bool testing = ((b.work13 == 0 || b.work13 == 2) && b.timer >= 60) || (b.work13 == 3 && b.timer >= 5);
+        const bool testing =
+            ((b.work13 == 0 || b.work13 == 2) && b.timer >= 60) || (b.work13 == 3 && b.timer >= 5);
         if (testing) b.x = g_Camera.scrollX + 1010.0f;
         const auto fired = StepFiring();
         if (fired.size() < 50) continue;
@@ -650,9 +652,13 @@ TEST_F(StageBossEnds5And7Test, SeventhTimeUpClearsTheStageUnpaid) {
     ExpectClearAfterDying(b, level);
 }
 
-TEST_F(StageBossEnds5And7Test, SeventhDefeatWithTheFlagDropsTheLargeGem) { DefeatSeventh(1); }
+TEST_F(StageBossEnds5And7Test, SeventhDefeatWithTheFlagDropsTheLargeGem) {
+    DefeatSeventh(1);
+}
 
-TEST_F(StageBossEnds5And7Test, SeventhDefeatWithoutTheFlagKeepsIt) { DefeatSeventh(0); }
+TEST_F(StageBossEnds5And7Test, SeventhDefeatWithoutTheFlagKeepsIt) {
+    DefeatSeventh(0);
+}
 
 TEST_F(StageBossEnds5And7Test, FifthDefeatClearsTheFieldThenFinishes) {
     for (const bool hurt : {false, true}) {
@@ -754,7 +760,7 @@ TEST_F(StageBosses5And7Test, WildFactoryValuesStayDefined) {
         int kind, variant;
         float p;
     };
-    const Case cases[] = {{258, INT_MAX, 1e30f}, {258, INT_MIN, -1e30f}, {258, 0, nan},   {258, 4, 1e30f},
+    const Case cases[] = {{258, INT_MAX, 1e30f}, {258, INT_MIN, -1e30f}, {258, 0, nan},    {258, 4, 1e30f},
                           {262, INT_MAX, nan},   {262, INT_MIN, 1e30f},  {262, 0, -1e30f}, {262, 1, nan},
                           {262, 4, 1e30f},       {262, 4, -1e30f}};
     ShieldHeroine();
@@ -763,7 +769,8 @@ TEST_F(StageBosses5And7Test, WildFactoryValuesStayDefined) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << " " << c.variant << " " << c.p);
         const float p = c.p;
-        g_CharacterManager.CreateMapObject(1100, 500, c.kind, c.variant, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+        g_CharacterManager.CreateMapObject(1100, 500, c.kind, c.variant, p, p, p, p, p, p, p, p, p, p, p, p,
+                                           p, p);
         cBossBase* b = Boss();
         ASSERT_NE(b, nullptr);
         const int offset = b->param4;

@@ -48,9 +48,7 @@ protected:
 };
 
 TEST_F(World56ReplayTest, ArenaLevels90And100BringTheirBossesFromTheRight) {
-    const struct {
-        int level, kind;
-    } cases[] = {{90, 259}, {100, 261}};
+    const struct { int level, kind; } cases[] = {{90, 259}, {100, 261}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         ReplayRun run;
@@ -83,7 +81,8 @@ TEST_F(World56ReplayTest, ShowcaseStagesRepeatFrameForFrame) {
             EXPECT_EQ(g_CurrentBoss->factoryKind, stage == 5 ? 259 : 261);
             EXPECT_EQ(g_CurrentBoss->mode, 0);
             for (int frame = 0; frame < 300; ++frame)
-                lines.push_back(replay::FormatReplayLine(run.Step(frame % 60 < 20 ? Button::UP : Button::TURN_R)));
+                lines.push_back(
+                    replay::FormatReplayLine(run.Step(frame % 60 < 20 ? Button::UP : Button::TURN_R)));
             EXPECT_EQ(g_CurrentBoss->bossState, eBossState::Fighting);
         }
         EXPECT_EQ(runs[0], runs[1]);

@@ -131,8 +131,8 @@ TEST_F(WorldBossReplayTest, ToolRefusesAnUnknownTalkChoice) {
         EXPECT_NE(err.str().find("--talk is none or game"), std::string::npos) << err.str();
     }
     std::ostringstream out, err;
-    EXPECT_EQ(replay::RunReplayTool({"--data", data, "--stage", "3_1", "--input", input, "--frames", "2", "--kinds",
-                                     "game", "--talk", "game"},
+    EXPECT_EQ(replay::RunReplayTool({"--data", data, "--stage", "3_1", "--input", input, "--frames", "2",
+                                     "--kinds", "game", "--talk", "game"},
                                     out, err),
               0)
         << err.str();

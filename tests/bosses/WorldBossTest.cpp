@@ -127,8 +127,8 @@ TEST_F(WorldBossTest, IntroViewIsTheScreenWidenedByItsMargins) {
         float x, y;
         bool in;
     } cases[] = {
-        {180.0f, 500.0f, true},   {179.9f, 500.0f, false}, {1497.9f, 500.0f, true}, {1498.0f, 500.0f, false},
-        {800.0f, 20.0f, true},    {800.0f, 19.9f, false},  {800.0f, 1099.9f, true}, {800.0f, 1100.0f, false},
+        {180.0f, 500.0f, true}, {179.9f, 500.0f, false}, {1497.9f, 500.0f, true}, {1498.0f, 500.0f, false},
+        {800.0f, 20.0f, true},  {800.0f, 19.9f, false},  {800.0f, 1099.9f, true}, {800.0f, 1100.0f, false},
     };
     for (const auto& c : cases) {
         TestWorldBoss b;
@@ -188,8 +188,9 @@ TEST_F(WorldBossTest, EndTestClearsDropsAndSettlesAsItsRuleSays) {
     for (const eClear clear : {eClear::Always, eClear::OnDefeat, eClear::Never}) {
         for (const eLifeUp lifeUp : {eLifeUp::None, eLifeUp::OnDefeat, eLifeUp::Always}) {
             for (const bool defeat : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "clear " << static_cast<int>(clear) << " lifeUp "
-                                                << static_cast<int>(lifeUp) << (defeat ? " defeat" : " time-up"));
+                SCOPED_TRACE(testing::Message()
+                             << "clear " << static_cast<int>(clear) << " lifeUp " << static_cast<int>(lifeUp)
+                             << (defeat ? " defeat" : " time-up"));
                 g_CharacterManager.ClearEnemyBullets();
                 for (auto& o : g_CharacterManager.mapObjects) o->finished = true;
                 RunFrames(1);

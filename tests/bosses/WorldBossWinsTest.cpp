@@ -33,7 +33,9 @@ struct stWinCase {
     int levelAfter;   // the survival level then (the finish advances the wave)
 };
 
-void PrintTo(const stWinCase& c, std::ostream* os) { *os << c.script; }
+void PrintTo(const stWinCase& c, std::ostream* os) {
+    *os << c.script;
+}
 
 std::vector<ButtonMask> ReadScript(const std::string& name) {
     std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + name + ".txt");
@@ -121,8 +123,8 @@ TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
     EXPECT_EQ(g_StageStatus.state, c.stateAfter);
     EXPECT_EQ(g_StageStatus.level, c.levelAfter);
 
-    EXPECT_EQ(replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/win_" + c.script + ".txt",
-                                        lines),
+    EXPECT_EQ(replay::CompareWithGolden(
+                  std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/win_" + c.script + ".txt", lines),
               "");
 }
 
@@ -198,8 +200,9 @@ TEST_F(WorldBossWinsTest, World6MissScriptPlaysTalk8ThenTheResult) {
     EXPECT_EQ(events[0].frame, 920);
     EXPECT_EQ(events[0].paid, 0);
 
-    EXPECT_EQ(replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/miss_3_6.txt", lines),
-              "");
+    EXPECT_EQ(
+        replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/bosses/golden/miss_3_6.txt", lines),
+        "");
 }
 
 }  // namespace

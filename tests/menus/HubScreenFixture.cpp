@@ -36,7 +36,8 @@ void HubScreenTest::SetUp() {
     Velmora::g_FontSprites[0] = std::make_unique<TextRecorder>(0, &m_texts);
     Velmora::g_FontSprites[1] = std::make_unique<TextRecorder>(1, &m_texts);
     // Sprites of a group without an image are not queued: give the screens' sheets one.
-    for (int group : {kShopGroup, kCustomizeGroup}) g_ImageSlots[group].handles = {DxCreateRenderImage(8, 8, 1)};
+    for (int group : {kShopGroup, kCustomizeGroup})
+        g_ImageSlots[group].handles = {DxCreateRenderImage(8, 8, 1)};
     g_SeItembuy = &m_buy;
     g_SeTitlefocus = &m_focus;
     g_SeMenucancel = &m_cancel;
@@ -59,7 +60,8 @@ void HubScreenTest::EnterAt(float x, float y) {
     EnterStageSelect();
     for (int i = 0; i < 3; ++i) Frame();
     const stStageSelect& h = g_StageSelect;
-    ASSERT_TRUE(h.touchedShopPanel || h.touchedCustomPanel || h.touchedStagePanel) << "no panel at " << x << ", " << y;
+    ASSERT_TRUE(h.touchedShopPanel || h.touchedCustomPanel || h.touchedStagePanel)
+        << "no panel at " << x << ", " << y;
 }
 
 const DrawCommand* HubScreenTest::Drawn(int group, float sx, float sy) {

@@ -93,9 +93,10 @@ TEST_F(KeyConfigTest, KeyboardCaptureBindsTheTenActionsAndWritesTheFile) {
     struct {
         const char* key;
         const char* value;
-    } const kLines[] = {{"KEY_UP", "17"},     {"KEY_DOWN", "31"},   {"KEY_LEFT", "30"},   {"KEY_RIGHT", "32"},
-                        {"KEY_DECIDE", "36"}, {"KEY_CANCEL", "37"}, {"KEY_TURN_R", "36"}, {"KEY_TURN_L", "38"},
-                        {"KEY_CHANGE", "22"}, {"KEY_MENU", "50"},   {"KEYBOARD", "1"}};
+    } const kLines[] = {{"KEY_UP", "17"},     {"KEY_DOWN", "31"},   {"KEY_LEFT", "30"},
+                        {"KEY_RIGHT", "32"},  {"KEY_DECIDE", "36"}, {"KEY_CANCEL", "37"},
+                        {"KEY_TURN_R", "36"}, {"KEY_TURN_L", "38"}, {"KEY_CHANGE", "22"},
+                        {"KEY_MENU", "50"},   {"KEYBOARD", "1"}};
     for (const auto& l : kLines) EXPECT_EQ(Line(file, l.key), l.value) << l.key;
     // The new bindings steer the menus at once.
     Tap(DxKey::W);
@@ -269,7 +270,7 @@ TEST(KeyNamesTest, NamesOfCodesInAndOutsideTheTable) {
     struct {
         int code;
         const char* name;
-    } const kCases[] = {{0, "unknown"}, {1, "ESCAPE"}, {0x0B, "0"}, {0x54, "unknown"}, {0xC8, "UP"},
+    } const kCases[] = {{0, "unknown"}, {1, "ESCAPE"},    {0x0B, "0"},      {0x54, "unknown"}, {0xC8, "UP"},
                         {0xDD, "APPS"}, {222, "unknown"}, {255, "unknown"}, {-1, "unknown"}};
     for (const auto& c : kCases) EXPECT_STREQ(KeyNameOf(c.code), c.name) << c.code;
 }

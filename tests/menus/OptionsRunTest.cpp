@@ -61,8 +61,10 @@ void ChangeOptionsAndQuit(int sceneId) {
             g_optionsDone = g_nextPress == g_optionPresses.size();
         } else if (RingReady()) {
             const int wanted = g_optionsDone ? 4 : 1;
-            if (t.ringEntry != wanted) input.pressed = g_optionsDone ? Button::UP : Button::DOWN;
-            else input.pressed = Button::DECIDE;
+            if (t.ringEntry != wanted)
+                input.pressed = g_optionsDone ? Button::UP : Button::DOWN;
+            else
+                input.pressed = Button::DECIDE;
         }
     }
     DispatchScene(sceneId);
@@ -105,7 +107,8 @@ TEST_F(OptionsRunTest, WindowSizeAndVolumesLastAcrossARestart) {
         SCOPED_TRACE(c.code);
         const fs::path folder = menustest::MakeGameFolder(TempDir());
         // Music down, effects up, voice down, then the window size; CANCEL applies and leaves.
-        g_optionPresses = {Button::LEFT, Button::DOWN, Button::RIGHT, Button::DOWN, Button::LEFT, Button::DOWN};
+        g_optionPresses = {Button::LEFT, Button::DOWN, Button::RIGHT,
+                           Button::DOWN, Button::LEFT, Button::DOWN};
         for (int i = 0; i < c.rights; ++i) g_optionPresses.push_back(Button::RIGHT);
         g_optionPresses.push_back(Button::CANCEL);
         g_nextPress = 0;

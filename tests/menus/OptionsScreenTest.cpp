@@ -55,7 +55,8 @@ protected:
     // The label drawn on the window-size row: its source y names the strip's entry.
     static float LabelSourceY() {
         for (const auto& c : g_DrawCommands)
-            if (c.group == &g_ImageSlots[6] && c.destination.x == 440 && c.destination.y == 470) return c.source.y;
+            if (c.group == &g_ImageSlots[6] && c.destination.x == 440 && c.destination.y == 470)
+                return c.source.y;
         return -1;
     }
 
@@ -69,9 +70,9 @@ TEST_F(OptionsTest, VolumesMoveInStepsAndKeepALoadedRemainder) {
         ButtonMask press;
         int expected;
     } const kCases[] = {
-        {0, 65, Button::LEFT, 60},  {0, 100, Button::RIGHT, 100}, {0, 0, Button::LEFT, 0},
-        {1, 100, Button::RIGHT, 100}, {1, 3, Button::LEFT, 3},    {1, 3, Button::RIGHT, 8},
-        {1, 97, Button::RIGHT, 97}, {2, 80, Button::RIGHT, 85},  {2, 5, Button::LEFT, 0},
+        {0, 65, Button::LEFT, 60},    {0, 100, Button::RIGHT, 100}, {0, 0, Button::LEFT, 0},
+        {1, 100, Button::RIGHT, 100}, {1, 3, Button::LEFT, 3},      {1, 3, Button::RIGHT, 8},
+        {1, 97, Button::RIGHT, 97},   {2, 80, Button::RIGHT, 85},   {2, 5, Button::LEFT, 0},
     };
     Open();
     for (const auto& c : kCases) {
@@ -106,7 +107,8 @@ TEST_F(OptionsTest, WindowSizeChoicesStoreTheCodesStartUpReadsBack) {
         int choice;
         int code;
         int width, height, windowed;
-    } const kCases[] = {{1, 1, 1280, 720, 0}, {2, 3, 1024, 576, 1}, {3, 4, 960, 540, 1}, {0, 0, 1280, 720, 1}};
+    } const kCases[] = {
+        {1, 1, 1280, 720, 0}, {2, 3, 1024, 576, 1}, {3, 4, 960, 540, 1}, {0, 0, 1280, 720, 1}};
     g_GlobalSave.m_ScreenMode = 0;
     Open();
     EXPECT_EQ(g_OptionsScreen.pendingMode, 0);
@@ -222,7 +224,10 @@ TEST_F(OptionsTest, DamagedVolumesStayOnTheSliderAndKeepTheirValue) {
     float knobX[3] = {-1, -1, -1};
     for (const auto& c : g_DrawCommands) {
         if (c.group != &g_ImageSlots[6] || c.source.w != 32) continue;
-        const int row = c.destination.y == 175 ? 0 : c.destination.y == 273 ? 1 : c.destination.y == 371 ? 2 : -1;
+        const int row = c.destination.y == 175   ? 0
+                        : c.destination.y == 273 ? 1
+                        : c.destination.y == 371 ? 2
+                                                 : -1;
         if (row >= 0) knobX[row] = c.destination.x;
     }
     EXPECT_EQ(knobX[0], 809);

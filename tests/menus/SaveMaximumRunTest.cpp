@@ -81,9 +81,9 @@ struct stRunLog {
 };
 stRunLog g_log;
 
-// Title: DECIDE on entry 0 and on the first slot; the hub starts the stage, which is played with the stick turning
-// and the gauge filled, then given up so the result board comes; DECIDE records the run;
-// back on the title the script quits through entry 4.
+// Title: DECIDE on entry 0 and on the first slot; the hub starts the stage, which is played with the stick
+// turning and the gauge filled, then given up so the result board comes; DECIDE records the run; back on the
+// title the script quits through entry 4.
 void ScriptedDispatch(int sceneId) {
     auto& log = g_log;
     ++log.pass;
@@ -117,7 +117,8 @@ void ScriptedDispatch(int sceneId) {
         ++log.stagePasses;
         stStageStatus& s = g_StageStatus;
         if (s.state == StageStateNum::Play) {
-            g_InputState[0].held = log.stagePasses % 120 < 60 ? Button::TURN_R | Button::RIGHT : Button::TURN_L;
+            g_InputState[0].held =
+                log.stagePasses % 120 < 60 ? Button::TURN_R | Button::RIGHT : Button::TURN_L;
             if (s.tension < 5.0f) s.tension = 5.0f;
             if (log.stagePasses == 600) s.forcedGameOver = 1;
         }

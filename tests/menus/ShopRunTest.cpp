@@ -52,7 +52,9 @@ struct stShopRunLog {
 };
 stShopRunLog g_log;
 
-void Press(ButtonMask b) { g_InputState[0].pressed = b; }
+void Press(ButtonMask b) {
+    g_InputState[0].pressed = b;
+}
 
 void Next(ePhase phase) {
     g_log.phase = phase;
@@ -156,9 +158,12 @@ void ScriptedDispatch(int sceneId) {
     if (sceneId == eSceneId::Title) {
         const bool ready = g_TitleImagesLoaded && t.loadedFrames >= 51 && t.stateFrames >= 2;
         if (t.state == eTitleState::RingMenu && ready) {
-            if (log.phase == ePhase::Title) Press(Button::DECIDE);
-            else Press(t.ringEntry == 4 ? Button::DECIDE : Button::UP);
-        } else if (t.state == eTitleState::SlotSelect && t.ringAngle == t.targetAngle && log.phase == ePhase::Title) {
+            if (log.phase == ePhase::Title)
+                Press(Button::DECIDE);
+            else
+                Press(t.ringEntry == 4 ? Button::DECIDE : Button::UP);
+        } else if (t.state == eTitleState::SlotSelect && t.ringAngle == t.targetAngle &&
+                   log.phase == ePhase::Title) {
             if (t.slotCursor != 0) {
                 Press(Button::UP);
             } else {
@@ -173,7 +178,8 @@ void ScriptedDispatch(int sceneId) {
             s.state = StageStateNum::StageClear;
             s.clearStep = 0;
         }
-        if (s.state == StageStateNum::StageClear && s.clearStep == 2 && s.resultFrames >= 120) Press(Button::DECIDE);
+        if (s.state == StageStateNum::StageClear && s.clearStep == 2 && s.resultFrames >= 120)
+            Press(Button::DECIDE);
     } else if (sceneId == eSceneId::StageSelect) {
         if (log.phase == ePhase::InStage && log.stageFirstPass >= 0) Next(ePhase::ToShop);
         SteerHub();

@@ -70,7 +70,8 @@ TEST_F(ShopTest, StockFollowsTheShopAndThePurchaseCounts) {
         {-1, 0, 0, {0, 0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
     };
     for (const stCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "shop " << c.shop << " counts " << c.good3Count << ", " << c.good6Count);
+        SCOPED_TRACE(testing::Message()
+                     << "shop " << c.shop << " counts " << c.good3Count << ", " << c.good6Count);
         g_SaveData.m_Purchases[0][3] = c.good3Count;
         g_SaveData.m_Purchases[0][6] = c.good6Count;
         cShopManager& m = g_ShopManager;
@@ -103,12 +104,12 @@ TEST_F(ShopTest, EachGoodChangesTheSlotAsSold) {
     };
     // From the defaults: 10 lives, MAX HP 3, tension 30, rotation range 200, move range 3.0.
     const stCase cases[] = {
-        {1, 11, 0, 3, 0, 30, 200, 3.0f, 0, 0, 0},   {2, 20, 0, 3, 0, 30, 200, 3.0f, 0, 0, 0},
-        {3, 10, 1, 4, 0, 30, 200, 3.0f, 0, 0, 1},   {5, 10, 1, 4, 0, 30, 200, 3.0f, 0, 0, 1},
-        {6, 10, 0, 3, 5, 35, 200, 3.0f, 0, 0, 1},   {8, 10, 0, 3, 10, 40, 200, 3.0f, 0, 0, 1},
-        {9, 10, 0, 3, 0, 30, 200, 5.0f, 0, 0, 1},   {11, 10, 0, 3, 0, 30, 200, 6.0f, 0, 0, 1},
-        {12, 10, 0, 3, 0, 30, 400, 3.0f, 0, 0, 1},  {13, 10, 0, 3, 0, 30, 500, 3.0f, 0, 0, 1},
-        {14, 10, 0, 3, 0, 30, 600, 3.0f, 0, 0, 1},  {17, 10, 0, 3, 0, 30, 200, 3.0f, 1, 0, 100},
+        {1, 11, 0, 3, 0, 30, 200, 3.0f, 0, 0, 0},    {2, 20, 0, 3, 0, 30, 200, 3.0f, 0, 0, 0},
+        {3, 10, 1, 4, 0, 30, 200, 3.0f, 0, 0, 1},    {5, 10, 1, 4, 0, 30, 200, 3.0f, 0, 0, 1},
+        {6, 10, 0, 3, 5, 35, 200, 3.0f, 0, 0, 1},    {8, 10, 0, 3, 10, 40, 200, 3.0f, 0, 0, 1},
+        {9, 10, 0, 3, 0, 30, 200, 5.0f, 0, 0, 1},    {11, 10, 0, 3, 0, 30, 200, 6.0f, 0, 0, 1},
+        {12, 10, 0, 3, 0, 30, 400, 3.0f, 0, 0, 1},   {13, 10, 0, 3, 0, 30, 500, 3.0f, 0, 0, 1},
+        {14, 10, 0, 3, 0, 30, 600, 3.0f, 0, 0, 1},   {17, 10, 0, 3, 0, 30, 200, 3.0f, 1, 0, 100},
         {18, 10, 0, 3, 0, 30, 200, 3.0f, 0, 1, 100},
     };
     for (const stCase& c : cases) {

@@ -84,8 +84,9 @@ TEST_F(StageSelectTest, EnteringPlacesTheFourPanelsAndPicksTheFadeByTheRunningWi
         int runningWipe;
         int fade;
     };
-    const stCase cases[] = {{7, cWipeManager::NoneWhite},  {8, cWipeManager::NoneWhite}, {10, cWipeManager::NoneWhite},
-                            {12, cWipeManager::NoneWhite}, {2, cWipeManager::None},      {6, cWipeManager::None}};
+    const stCase cases[] = {{7, cWipeManager::NoneWhite},  {8, cWipeManager::NoneWhite},
+                            {10, cWipeManager::NoneWhite}, {12, cWipeManager::NoneWhite},
+                            {2, cWipeManager::None},       {6, cWipeManager::None}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.runningWipe);
         g_WipeManager.mode = c.runningWipe;
@@ -109,7 +110,8 @@ TEST_F(StageSelectTest, EnteringPlacesTheFourPanelsAndPicksTheFadeByTheRunningWi
             int kind, variant;
             float x, y;
         };
-        const stPanel expected[] = {{503, 0, 200, 200}, {500, 1, 550, 300}, {502, 0, 400, 500}, {502, 1, 700, 500}};
+        const stPanel expected[] = {
+            {503, 0, 200, 200}, {500, 1, 550, 300}, {502, 0, 400, 500}, {502, 1, 700, 500}};
         ASSERT_EQ(g_CharacterManager.mapObjects.size(), 4u);
         for (size_t i = 0; i < 4; ++i) {
             const cEnemyObjectBase& o = *g_CharacterManager.mapObjects[i];
@@ -309,7 +311,8 @@ TEST_F(StageSelectTest, TipsStartTenFramesInScrollAndRestartBelowTheirEnd) {
 
 TEST_F(StageSelectTest, WhileLoadingOnlyTheHudDrawsAndDecideDoesNothing) {
     auto held = std::make_shared<HeldLoader>();
-    g_StageSelectLoadList.Add(Velmora::Resource::AsyncLoadResourceList::Item::InitLoader(held, nullptr, nullptr));
+    g_StageSelectLoadList.Add(
+        Velmora::Resource::AsyncLoadResourceList::Item::InitLoader(held, nullptr, nullptr));
     EnterOnStagePanel(0);
     const int hud = DxCreateRenderImage(8, 8, 1);
     const int map = DxCreateRenderImage(16, 16, 1);

@@ -11,7 +11,8 @@ namespace menustest {
 std::filesystem::path MakeGameFolder(const std::filesystem::path& parent) {
     const std::filesystem::path folder = parent / "game";
     std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data", folder / "data");
+    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data",
+                                              folder / "data");
     return folder;
 }
 

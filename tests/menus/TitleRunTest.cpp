@@ -66,7 +66,9 @@ struct stRunLog {
 };
 stRunLog g_log;
 
-void Press(ButtonMask b) { g_InputState[0].pressed = b; }
+void Press(ButtonMask b) {
+    g_InputState[0].pressed = b;
+}
 
 // The hub's part of the script, before the pass runs: RIGHT held until the stick touches the
 // stage panel, then DECIDE; back from the stage, CANCEL and three passes later DECIDE on the
@@ -121,10 +123,13 @@ void ScriptedDispatch(int sceneId) {
         }
         const bool ready = g_TitleImagesLoaded && t.loadedFrames >= 51 && t.stateFrames >= 2;
         if (t.state == eTitleState::RingMenu && ready) {
-            if (log.returnedToTitlePass < 0 && log.hubFirstPass < 0) Press(Button::DECIDE);
-            else if (log.returnedToTitlePass >= 0) Press(t.ringEntry == 4 ? Button::DECIDE : Button::UP);
+            if (log.returnedToTitlePass < 0 && log.hubFirstPass < 0)
+                Press(Button::DECIDE);
+            else if (log.returnedToTitlePass >= 0)
+                Press(t.ringEntry == 4 ? Button::DECIDE : Button::UP);
         } else if (t.state == eTitleState::SlotSelect && t.ringAngle == t.targetAngle) {
-            if (t.slotCursor != 1) Press(Button::DOWN);
+            if (t.slotCursor != 1)
+                Press(Button::DOWN);
             else {
                 Press(Button::DECIDE);
                 log.slotChosenPass = log.pass;
@@ -138,7 +143,8 @@ void ScriptedDispatch(int sceneId) {
             s.state = StageStateNum::StageClear;
             s.clearStep = 0;
         }
-        if (s.state == StageStateNum::StageClear && s.clearStep == 2 && s.resultFrames >= 120) Press(Button::DECIDE);
+        if (s.state == StageStateNum::StageClear && s.clearStep == 2 && s.resultFrames >= 120)
+            Press(Button::DECIDE);
     } else if (sceneId == eSceneId::StageSelect) {
         if (log.hubFirstPass < 0) log.hubFirstPass = log.pass;
         if (log.stageFirstPass >= 0 && log.backInHubPass < 0) {
@@ -146,7 +152,8 @@ void ScriptedDispatch(int sceneId) {
             log.wipeModeBack = g_WipeManager.mode;
             log.backX = g_Player.posX;
             log.backY = g_Player.posY;
-            for (const auto& o : g_CharacterManager.mapObjects) log.panelsBack.emplace_back(o->factoryKind, o->mode);
+            for (const auto& o : g_CharacterManager.mapObjects)
+                log.panelsBack.emplace_back(o->factoryKind, o->mode);
         }
         SteerHub();
         DispatchScene(sceneId);

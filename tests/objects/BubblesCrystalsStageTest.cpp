@@ -45,8 +45,8 @@ TEST_F(BubblesCrystalsStageTest, ShowcaseSplitsBubblesAndBurstsCrystals) {
     ASSERT_TRUE(StartStage(run, 8, 4, 1));
 
     const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
-        {112, Is<Awa_big>},    {113, Is<Awa_middle>}, {114, Is<Awa_small>},   {150, Is<CrystalStar>},
-        {151, Is<CrystalStar>}, {152, Is<CrystalStar>}, {170, Is<CrystalDia>},  {171, Is<CrystalDia>},
+        {112, Is<Awa_big>},     {113, Is<Awa_middle>},     {114, Is<Awa_small>},  {150, Is<CrystalStar>},
+        {151, Is<CrystalStar>}, {152, Is<CrystalStar>},    {170, Is<CrystalDia>}, {171, Is<CrystalDia>},
         {172, Is<CrystalDia>},  {81, Is<CreateEnemyZone>},
     };
     std::map<int, int> placed;
@@ -69,7 +69,8 @@ TEST_F(BubblesCrystalsStageTest, ShowcaseSplitsBubblesAndBurstsCrystals) {
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
         for (const auto& o : g_CharacterManager.mapObjects) made[o->factoryKind].insert(o->serial);
         if (frame + 1 == 200) {
-            for (const auto& o : g_CharacterManager.mapObjects) mutekiBy200 += Is<CrystalStar_Muteki>(*o) ? 1 : 0;
+            for (const auto& o : g_CharacterManager.mapObjects)
+                mutekiBy200 += Is<CrystalStar_Muteki>(*o) ? 1 : 0;
         }
     }
     EXPECT_EQ(mutekiBy200, 1);

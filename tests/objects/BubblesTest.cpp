@@ -21,7 +21,8 @@ class BubblesTest : public StageObjectFixture {
 protected:
     // The stick's trail out (a special attack running) with one point at (x, y).
     static void TrailAt(float x, float y) {
-        for (int i = 0; i < kStickPointCount; ++i) g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
+        for (int i = 0; i < kStickPointCount; ++i)
+            g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
         g_Player.stickPointX[0] = x;
         g_Player.stickPointY[0] = y;
         g_Player.specialActive = 1;
@@ -289,8 +290,12 @@ TEST_F(BubblesTest, SpriteSwellsWithTheBreathingCounter) {
     struct stCase {
         int kind, c;
         double size, offset;
-    } cases[] = {{112, 70, 352, 176},     {112, -2, 280, 140},   {113, 0, 141, 70},   {113, 7, 148, 73},
-                 {114, -1, 69, 35},       {114, INT_MAX, 70.0 + INT_MAX, 35.0 + INT_MAX / 2},
+    } cases[] = {{112, 70, 352, 176},
+                 {112, -2, 280, 140},
+                 {113, 0, 141, 70},
+                 {113, 7, 148, 73},
+                 {114, -1, 69, 35},
+                 {114, INT_MAX, 70.0 + INT_MAX, 35.0 + INT_MAX / 2},
                  {112, INT_MIN, 282.0 + INT_MIN, 141.0 + INT_MIN / 2}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " c " << c.c);

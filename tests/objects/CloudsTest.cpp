@@ -40,7 +40,8 @@ protected:
     }
     // The stick's trail out (a special attack running) with one point at (x, y).
     static void TrailAt(float x, float y) {
-        for (int i = 0; i < kStickPointCount; ++i) g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
+        for (int i = 0; i < kStickPointCount; ++i)
+            g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
         g_Player.stickPointX[0] = x;
         g_Player.stickPointY[0] = y;
         g_Player.specialActive = 1;
@@ -61,14 +62,18 @@ TEST_F(CloudsTest, ThunderCloudWarnsThenFiresWhileInView) {
         float x, interval;
         int fireMode;
         bool fires;
-    } cases[] = {{500, 120, 0, true}, {500, 0.5f, 0, true}, {500, nan, 0, true},
-                 {500, 120, 1, true}, {1900, 120, 0, false}};
+    } cases[] = {{500, 120, 0, true},
+                 {500, 0.5f, 0, true},
+                 {500, nan, 0, true},
+                 {500, 120, 1, true},
+                 {1900, 120, 0, false}};
     for (const stCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "x " << c.x << " interval " << c.interval << " mode " << c.fireMode);
+        SCOPED_TRACE(testing::Message()
+                     << "x " << c.x << " interval " << c.interval << " mode " << c.fireMode);
         g_CharacterManager.ClearEnemyBullets();
         ResetEffects();
-        cEnemyObjectBase* cloud = PlaceReady(103, c.x, 400, 0, 0, 0, c.interval, 0, 0,
-                                              static_cast<float>(c.fireMode));
+        cEnemyObjectBase* cloud =
+            PlaceReady(103, c.x, 400, 0, 0, 0, c.interval, 0, 0, static_cast<float>(c.fireMode));
         std::vector<int> warned, fired;
         for (int t = 1; t <= 250; ++t) {
             const int effects = ActiveEffects(9), bullets = ActiveEnemyBullets();
@@ -224,8 +229,10 @@ TEST_F(CloudsTest, CloudSpriteBreathes) {
     struct stCase {
         int kind, mode, c;
         float sourceX, sourceY, w, h, offsetX, offsetY;
-    } cases[] = {{100, 0, -1, 0, 0, 238, 121, 120, 61},    {100, 0, 70, 0, 0, 380, 192, 155, 96},
-                 {103, 1, 70, 241, 122, 192, 192, 96, 96}, {106, 2, 3, 363, 244, 125, 125, 62, 62},
+    } cases[] = {{100, 0, -1, 0, 0, 238, 121, 120, 61},
+                 {100, 0, 70, 0, 0, 380, 192, 155, 96},
+                 {103, 1, 70, 241, 122, 192, 192, 96, 96},
+                 {106, 2, 3, 363, 244, 125, 125, 62, 62},
                  {422, 0, 0, 0, 0, 240, 122, 120, 61}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " mode " << c.mode << " c " << c.c);
@@ -303,7 +310,8 @@ TEST_F(CloudsTest, ShotSnowflakeChipsOffSplinters) {
 // A splinter holds at alpha 200 for 200 counts and fades by 6; a boss's flake holds 40 and
 // fades by 15.
 TEST_F(CloudsTest, SplintersAndBossFlakesFadeAway) {
-    for (const auto& [kind, mode, holdUntil, endAt] : {std::tuple{116, 1, 199, 231}, std::tuple{115, 10, 39, 52}}) {
+    for (const auto& [kind, mode, holdUntil, endAt] :
+         {std::tuple{116, 1, 199, 231}, std::tuple{115, 10, 39, 52}}) {
         SCOPED_TRACE(mode);
         cEnemyObjectBase* flake = PlaceReady(kind, 500, 400, mode);
         int finishedAt = 0;

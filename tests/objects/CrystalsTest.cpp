@@ -55,7 +55,8 @@ TEST_F(CrystalsTest, DestructionLeavesShardsSparklesAndBreakUps) {
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " mode " << c.mode << " p4 " << c.param4);
-        cEnemyObjectBase* crystal = PlaceReady(c.kind, 500, 400, c.mode, 0, 0, 0, static_cast<float>(c.param4));
+        cEnemyObjectBase* crystal =
+            PlaceReady(c.kind, 500, 400, c.mode, 0, 0, 0, static_cast<float>(c.param4));
         crystal->hp = 1.0f;
         const int sounds = Plays(g_SeCrystalbreak);
         FireShot(500, 400);
@@ -184,7 +185,8 @@ TEST_F(CrystalsTest, ShotDiamondAnswersWithSmallDiamonds) {
             EXPECT_EQ(small->mode, 0);
             // Aimed from where the diamond stood; she settles a few pixels off her parking
             // place within a frame.
-            EXPECT_NEAR(small->heading, Atan2AngleF(g_Player.settledX - small->x, g_Player.settledY - small->y), 100.0f);
+            EXPECT_NEAR(small->heading,
+                        Atan2AngleF(g_Player.settledX - small->x, g_Player.settledY - small->y), 100.0f);
         }
         EXPECT_EQ(answers, c.answers);
         ClearField();
@@ -270,11 +272,11 @@ TEST_F(CrystalsTest, SpritesSpinInTheirColour) {
         float sourceX, sourceY, size;
         int spun;
     } cases[] = {
-        {150, 0, 0, 1120, 440, 80, 30},       {151, 1, 3, 1200, 440, 80, 150},
-        {152, 2, -1, 1280, 440, 80, 65486},   {170, 0, 0, 1120, 520, 80, 65506},
-        {171, 1, 3, 1200, 520, 80, 65386},    {172, -1, 3, 1280, 520, 80, 65386},
-        {425, 4, 3, 1200, 440, 40, 150},      {426, -2, 0, 1280, 520, 40, 65506},
-        {427, 2, 0, 1280, 440, 80, 30},       {150, 0, 1e30f, 1120, 440, 80, 65535},
+        {150, 0, 0, 1120, 440, 80, 30},     {151, 1, 3, 1200, 440, 80, 150},
+        {152, 2, -1, 1280, 440, 80, 65486}, {170, 0, 0, 1120, 520, 80, 65506},
+        {171, 1, 3, 1200, 520, 80, 65386},  {172, -1, 3, 1280, 520, 80, 65386},
+        {425, 4, 3, 1200, 440, 40, 150},    {426, -2, 0, 1280, 520, 40, 65506},
+        {427, 2, 0, 1280, 440, 80, 30},     {150, 0, 1e30f, 1120, 440, 80, 65535},
         {170, 0, nan, 1120, 520, 80, 0},
     };
     for (const stCase& c : cases) {

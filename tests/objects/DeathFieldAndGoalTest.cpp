@@ -44,13 +44,20 @@ struct stMade {
 
 TEST_F(DeathFieldAndGoalTest, EachKindMakesItsClassWithItsValues) {
     const stMade table[] = {
-        {38, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false, true},
-        {156, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false, true},
-        {210, &MakeObject<GoalDisc>, 210, 60, 30, 60, 1.0f, 1000, 0, 0, 0, true, false, false, false, false, true},
-        {34, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false, true},
-        {35, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false, true},
-        {504, &MakeObject<Crea_Wakka>, 504, 640, 640, 640, 999.0f, 8000, 7, 4, 2, false, false, false, false, false, false},
-        {505, &MakeObject<MutekiBall_Mini>, 505, 36, 40, 40, 999.0f, 8000, 3, 1, 1, false, false, true, false, true, false},
+        {38, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
+         true},
+        {156, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
+         true},
+        {210, &MakeObject<GoalDisc>, 210, 60, 30, 60, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
+         true},
+        {34, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false,
+         true},
+        {35, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false,
+         true},
+        {504, &MakeObject<Crea_Wakka>, 504, 640, 640, 640, 999.0f, 8000, 7, 4, 2, false, false, false, false,
+         false, false},
+        {505, &MakeObject<MutekiBall_Mini>, 505, 36, 40, 40, 999.0f, 8000, 3, 1, 1, false, false, true, false,
+         true, false},
     };
     for (const stMade& m : table) {
         SCOPED_TRACE(m.factoryKind);
@@ -179,7 +186,8 @@ TEST_F(DeathFieldAndGoalTest, FieldWipesOutEverythingInsideButSlimesAndFields) {
     RunFrames(1);
     for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Alive(madeSerials[k]), objects[k].stays) << objects[k].what;
     bool chipLeft = false;
-    for (const auto& c : g_CharacterManager.tileHitObjects) chipLeft = chipLeft || (c->x == insideX && c->y == insideY);
+    for (const auto& c : g_CharacterManager.tileHitObjects)
+        chipLeft = chipLeft || (c->x == insideX && c->y == insideY);
     EXPECT_FALSE(chipLeft);
 }
 
@@ -218,8 +226,8 @@ TEST_F(DeathFieldAndGoalTest, FieldSpinKeepsInsideOneTurn) {
 
 // Her box and a floor level with its top under her feet; the disc's bottom is at 390.
 struct stStand {
-    float left;           // her box's left edge (40 wide)
-    float bottom;         // her box's bottom
+    float left;    // her box's left edge (40 wide)
+    float bottom;  // her box's bottom
     bool onFloor;
 };
 

@@ -94,7 +94,8 @@ protected:
 
     void ExpectFieldWhole() {
         EXPECT_EQ(g_CharacterManager.tileHitObjects.size(), chips_);
-        for (const auto& c : g_CharacterManager.tileHitObjects) EXPECT_FALSE(c->broken) << c->x << "," << c->y;
+        for (const auto& c : g_CharacterManager.tileHitObjects)
+            EXPECT_FALSE(c->broken) << c->x << "," << c->y;
     }
 
     stRunLog Play(const std::vector<ButtonMask>& script) {

@@ -21,8 +21,8 @@ using objecttest::GimmickTest;
 
 class EnemyBulletTest : public GimmickTest {
 protected:
-    static EnemyBulletObject& Fire(float x, float y, int mode, int kind, float speed, float angle, float rate = 0.0f,
-                                   float life = 0.0f) {
+    static EnemyBulletObject& Fire(float x, float y, int mode, int kind, float speed, float angle,
+                                   float rate = 0.0f, float life = 0.0f) {
         auto& ring = g_CharacterManager;
         const int slot = ring.bulletRing.cursor;
         ring.FireEnemyBullet(x, y, mode, kind, speed, angle, rate, life);
@@ -140,8 +140,8 @@ TEST_F(EnemyBulletTest, SlopesStopOnlyOnTheirSolidSide) {
         bool stops;
     };
     const stCase cases[] = {
-        {188, 1, 20, 60, true},  {188, 1, 60, 20, false}, {228, 3, 60, 40, true}, {228, 3, 20, 20, false},
-        {248, 7, 20, 20, true},  {248, 7, 60, 60, false}, {268, 9, 60, 20, true}, {268, 9, 20, 60, false},
+        {188, 1, 20, 60, true}, {188, 1, 60, 20, false}, {228, 3, 60, 40, true}, {228, 3, 20, 20, false},
+        {248, 7, 20, 20, true}, {248, 7, 60, 60, false}, {268, 9, 60, 20, true}, {268, 9, 20, 60, false},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.lx << ", " << c.ly);
@@ -172,9 +172,11 @@ TEST_F(EnemyBulletTest, OverlappingTwoChipsBurstsTwice) {
 TEST_F(EnemyBulletTest, ThePassStopsBulletsAsAWalkOverTheListDoes) {
     std::mt19937 layout(5);
     const int ids[] = {1, 1, 60, 188, 228, 248, 268};
-    for (int i = 0; i < 400; ++i) AddChip(static_cast<int>(layout() % 40), static_cast<int>(layout() % 30), ids[layout() % 7]);
+    for (int i = 0; i < 400; ++i)
+        AddChip(static_cast<int>(layout() % 40), static_cast<int>(layout() % 30), ids[layout() % 7]);
     for (int i = 0; i < 30; ++i) {
-        cEnemyObjectBase& o = Add<cEnemyObjectBase>(static_cast<float>(layout() % 1700), static_cast<float>(layout() % 1300));
+        cEnemyObjectBase& o =
+            Add<cEnemyObjectBase>(static_cast<float>(layout() % 1700), static_cast<float>(layout() % 1300));
         o.solid = i % 3 != 0;
     }
     for (const bool unbounded : {false, true}) {
@@ -193,8 +195,9 @@ TEST_F(EnemyBulletTest, ThePassStopsBulletsAsAWalkOverTheListDoes) {
             std::mt19937 shots(11);
             InitGenRand(3);
             for (int i = 0; i < 300; ++i) {
-                EnemyBulletObject& b = Fire(static_cast<float>(shots() % 1700), static_cast<float>(shots() % 1300), 1,
-                                            1 + i % 38, 3, static_cast<float>(shots() % 65536));
+                EnemyBulletObject& b =
+                    Fire(static_cast<float>(shots() % 1700), static_cast<float>(shots() % 1300), 1,
+                         1 + i % 38, 3, static_cast<float>(shots() % 65536));
                 b.radius = 5 + static_cast<int>(shots() % 50);
                 b.travelledDistance = 60;
             }
@@ -269,20 +272,89 @@ TEST_F(EnemyBulletTest, DrawTable) {
     const stCase cases[] = {
         {1, true, {-35, -35, 70, 70}, 0x2464FFFFu, {0, 0, 49, 49}, {-24, -24, 49, 49}, 37, 0, 0.5f, 19},
         {5, true, {-40, -25, 80, 50}, 0xFF64FFFFu, {0, 49, 50, 28}, {-25, -14, 50, 28}, 37, 0x1000, 0.5f, 12},
-        {9, true, {-35, -35, 70, 70}, 0xFF64FFFFu, {72, 78, 50, 50}, {-25, -25, 50, 50}, 37, 0x10000 - 200, 0.5f, 22},
-        {13, true, {-40, -40, 80, 80}, 0xFF6464FFu, {72, 129, 52, 52}, {-26, -26, 52, 52}, 37, 0x10000 - 600, 0.5f,
+        {9,
+         true,
+         {-35, -35, 70, 70},
+         0xFF64FFFFu,
+         {72, 78, 50, 50},
+         {-25, -25, 50, 50},
+         37,
+         0x10000 - 200,
+         0.5f,
+         22},
+        {13,
+         true,
+         {-40, -40, 80, 80},
+         0xFF6464FFu,
+         {72, 129, 52, 52},
+         {-26, -26, 52, 52},
+         37,
+         0x10000 - 600,
+         0.5f,
          23},
-        {17, true, {-40, -40, 80, 80}, 0xFFFFFF78u, {281, 76, 57, 60}, {-28, -26, 57, 53}, 37, 0x1000, 0.5f, 23},
-        {21, true, {-50, -50, 100, 100}, 0xFF64FFFFu, {200, 1, 74, 74}, {-37, -37, 74, 74}, 37, 0x10000 - 800, 0.5f,
+        {17,
+         true,
+         {-40, -40, 80, 80},
+         0xFFFFFF78u,
+         {281, 76, 57, 60},
+         {-28, -26, 57, 53},
+         37,
+         0x1000,
+         0.5f,
+         23},
+        {21,
+         true,
+         {-50, -50, 100, 100},
+         0xFF64FFFFu,
+         {200, 1, 74, 74},
+         {-37, -37, 74, 74},
+         37,
+         0x10000 - 800,
+         0.5f,
          23},
         {25, false, {}, 0, {0, 182, 114, 114}, {-57, -57, 114, 114}, 37, 600, 0.5f, 50},
         {29, true, {-35, -35, 70, 70}, 0xFF6464FFu, {497, 1, 58, 58}, {-29, -29, 58, 58}, 37, 0, 0.5f, 24},
         {33, true, {-35, -35, 70, 70}, 0xFF64FFFFu, {650, 191, 77, 77}, {-28, -28, 56, 56}, 56, 0, 0.5f, 24},
-        {34, true, {-50, -50, 100, 100}, 0xFFFF6450u, {509, 60, 120, 155}, {-60, -72, 120, 155}, 37,
-         0x10000 - 0x3000, 0.5f, 20},
-        {35, true, {-50, -50, 100, 100}, 0xFFFF6450u, {457, 216, 78, 52}, {-39, -26, 78, 52}, 37, 0x1000, 0.5f, 20},
-        {36, true, {-65, -50, 130, 100}, 0x826E64FFu, {457, 269, 112, 52}, {-80, -26, 112, 52}, 37, 0x1000, 0.8f, 8},
-        {38, true, {-65, -50, 130, 100}, 0x826E64FFu, {457, 373, 112, 52}, {-80, -26, 112, 52}, 37, 0x1000, 0.8f, 8},
+        {34,
+         true,
+         {-50, -50, 100, 100},
+         0xFFFF6450u,
+         {509, 60, 120, 155},
+         {-60, -72, 120, 155},
+         37,
+         0x10000 - 0x3000,
+         0.5f,
+         20},
+        {35,
+         true,
+         {-50, -50, 100, 100},
+         0xFFFF6450u,
+         {457, 216, 78, 52},
+         {-39, -26, 78, 52},
+         37,
+         0x1000,
+         0.5f,
+         20},
+        {36,
+         true,
+         {-65, -50, 130, 100},
+         0x826E64FFu,
+         {457, 269, 112, 52},
+         {-80, -26, 112, 52},
+         37,
+         0x1000,
+         0.8f,
+         8},
+        {38,
+         true,
+         {-65, -50, 130, 100},
+         0x826E64FFu,
+         {457, 373, 112, 52},
+         {-80, -26, 112, 52},
+         37,
+         0x1000,
+         0.8f,
+         8},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -357,7 +429,8 @@ TEST_F(EnemyBulletTest, PulsesBreatheAndPersistAcrossFirings) {
         tall.Draw();
         heights.push_back(tall.pulseValue);
     }
-    const std::vector<int> expectedHeights = {53, 46, 39, 32, 25, 18, 11, 4, 11, 18, 25, 32, 39, 46, 53, 60, 53};
+    const std::vector<int> expectedHeights = {53, 46, 39, 32, 25, 18, 11, 4, 11,
+                                              18, 25, 32, 39, 46, 53, 60, 53};
     EXPECT_EQ(heights, expectedHeights);
 }
 

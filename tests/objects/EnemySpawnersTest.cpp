@@ -19,7 +19,9 @@
 namespace {
 
 std::vector<stCreateRequest> g_Requests;
-void Record(const stCreateRequest& r) { g_Requests.push_back(r); }
+void Record(const stCreateRequest& r) {
+    g_Requests.push_back(r);
+}
 
 class EnemySpawnersTest : public objecttest::GimmickTest {
 protected:

@@ -36,10 +36,18 @@ std::vector<ButtonMask> RoamAndFire() {
         ButtonMask held;
     };
     const Step cycle[] = {
-        {50, Button::RIGHT | Button::TURN_R}, {10, Button::UP},  {70, Button::LEFT | Button::TURN_R},
-        {1, Button::CHANGE},                  {1, 0},            {40, Button::TURN_L | Button::TURN_R},
-        {60, Button::LEFT | Button::TURN_L},  {15, Button::UP | Button::RIGHT}, {45, Button::RIGHT},
-        {30, Button::DOWN | Button::TURN_L},  {1, Button::CHANGE}, {20, 0},
+        {50, Button::RIGHT | Button::TURN_R},
+        {10, Button::UP},
+        {70, Button::LEFT | Button::TURN_R},
+        {1, Button::CHANGE},
+        {1, 0},
+        {40, Button::TURN_L | Button::TURN_R},
+        {60, Button::LEFT | Button::TURN_L},
+        {15, Button::UP | Button::RIGHT},
+        {45, Button::RIGHT},
+        {30, Button::DOWN | Button::TURN_L},
+        {1, Button::CHANGE},
+        {20, 0},
     };
     std::vector<ButtonMask> frames;
     while (static_cast<int>(frames.size()) < kFrames) {
@@ -105,7 +113,8 @@ protected:
 
     static int CountKind(int factoryKind) {
         int n = 0;
-        for (const auto& o : g_CharacterManager.mapObjects) n += o->factoryKind == factoryKind && !o->finished;
+        for (const auto& o : g_CharacterManager.mapObjects)
+            n += o->factoryKind == factoryKind && !o->finished;
         return n;
     }
 

@@ -111,8 +111,8 @@ TEST_F(GearRingAndBallTest, RingShrinksToItsSmallestAndToursItsWayPoints) {
         int timer;
         Steps steps;
     } tour[] = {
-        {1399, {}},     {1400, {a}},    {1450, {a}}, {1500, {a, b}}, {1501, {b}}, {1600, {b, c}},
-        {1700, {c}},    {1800, {c, d}}, {2100, {d}}, {2101, {}},     {2199, {}},
+        {1399, {}},  {1400, {a}},    {1450, {a}}, {1500, {a, b}}, {1501, {b}}, {1600, {b, c}},
+        {1700, {c}}, {1800, {c, d}}, {2100, {d}}, {2101, {}},     {2199, {}},
     };
     for (const auto& t : tour) {
         SCOPED_TRACE(t.timer);

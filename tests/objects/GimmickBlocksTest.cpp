@@ -215,8 +215,8 @@ TEST_F(GimmickBlocksTest, MovingFakeBlockDrawsItsLastRowFromY1160) {
         float sourceX, sourceY;
         bool drawn;
     };
-    const stCase cases[] = {{21, 60, 60, true}, {379, 1140, 1080, true}, {381, 60, 1160, true},
-                            {399, 1140, 1160, true}, {0, 0, 0, false}, {400, 0, 0, false}};
+    const stCase cases[] = {{21, 60, 60, true},      {379, 1140, 1080, true}, {381, 60, 1160, true},
+                            {399, 1140, 1160, true}, {0, 0, 0, false},        {400, 0, 0, false}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.mode);
         auto* block = PlaceReady(90, 500, 400, c.mode);
@@ -233,7 +233,8 @@ TEST_F(GimmickBlocksTest, MovingFakeBlockDrawsItsLastRowFromY1160) {
 TEST_F(GimmickBlocksTest, SwitchPressedWithinReachReprogramsItsKindOnce) {
     Watch(g_SeTitledecide);
     // mode 4, speed 2, heading 3, direction 5, p4 16384, p6 42, p7 (param1) 9
-    auto* pressedSwitch = dynamic_cast<ChangeOtherObjectSwitch*>(PlaceReady(79, 500, 400, 4, 2, 3, 5, 16384, 0, 42, 9));
+    auto* pressedSwitch =
+        dynamic_cast<ChangeOtherObjectSwitch*>(PlaceReady(79, 500, 400, 4, 2, 3, 5, 16384, 0, 42, 9));
     cEnemyObjectBase* walkers[] = {PlaceReady(42, 1400, 300), PlaceReady(42, 1500, 300)};
     cEnemyObjectBase* bystander = PlaceReady(33, 1600, 300);
     const int bystanderMode = bystander->mode;

@@ -45,14 +45,14 @@ TEST_F(GimmicksTest, ConstructorsAndRegistration) {
         bool solid;
     };
     const stCase cases[] = {
-        {61, 61, 20, 30, 1, true}, {65, 64, 30, 30, 1, true}, {67, 64, 30, 30, 1, true},
+        {61, 61, 20, 30, 1, true},  {65, 64, 30, 30, 1, true},   {67, 64, 30, 30, 1, true},
         {37, 37, 35, 38, 1, false}, {36, 149, 27, 28, 3, false}, {166, 166, 24, 25, 3, false},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.kind);
         const int spend = g_StageStatus.spawnBudget;
-        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(300, 300, c.kind, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 1.0f);
+        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(300, 300, c.kind, 7, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 1.0f);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->kind, c.classKind);
         EXPECT_EQ(o->radius, c.radius);
@@ -75,8 +75,11 @@ TEST_F(GimmicksTest, UpSpringThrowsObjectsWithinTwoPixels) {
         float bottomInto;
         bool spare, flagJ, thrown;
     };
-    const stCase cases[] = {{2, false, true, true}, {-2, false, true, true}, {3, false, true, false},
-                            {2, true, true, false}, {2, false, false, false}};
+    const stCase cases[] = {{2, false, true, true},
+                            {-2, false, true, true},
+                            {3, false, true, false},
+                            {2, true, true, false},
+                            {2, false, false, false}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bottomInto << c.spare << c.flagJ);
         const int effects = ActiveEffects(69), sounds = Plays(g_SeBane);
@@ -209,7 +212,10 @@ TEST_F(GimmicksTest, SpikesHurtByFacingAfterTheRealPushOut) {
     };
     // Spike at (600, 400): 570..630, 370..430. Her half size 20 x 8.
     const stCase cases[] = {
-        {4, 553, 400, 2, 0}, {6, 647, 400, -2, 0}, {2, 600, 435, 0, -2}, {8, 600, 365, 0, 2},
+        {4, 553, 400, 2, 0},
+        {6, 647, 400, -2, 0},
+        {2, 600, 435, 0, -2},
+        {8, 600, 365, 0, 2},
     };
     for (const stCase& c : cases) {
         for (const bool wrongSign : {false, true}) {
@@ -252,8 +258,8 @@ TEST_F(GimmicksTest, SpikeDrawingByFacingAndLook) {
         float look;
         float sx, sy;
     };
-    const stCase cases[] = {{8, 0, 960, 0},    {8, 2, 960, 60},    {4, 0, 1020, 0}, {4, 2, 1020, 60},
-                            {6, 0, 1140, 0},   {6, 2, 1080, 60},   {2, 0, 1080, 0}, {2, 2, 1140, 60}};
+    const stCase cases[] = {{8, 0, 960, 0},  {8, 2, 960, 60},  {4, 0, 1020, 0}, {4, 2, 1020, 60},
+                            {6, 0, 1140, 0}, {6, 2, 1080, 60}, {2, 0, 1080, 0}, {2, 2, 1140, 60}};
     g_Camera.scrollX = 100;
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.facing << " " << c.look);

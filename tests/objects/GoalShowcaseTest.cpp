@@ -35,7 +35,9 @@ std::vector<ButtonMask> GoalScript() {
 }
 
 std::map<int, int> g_made;
-void CountMade(const stCreateRequest& r) { ++g_made[r.kind]; }
+void CountMade(const stCreateRequest& r) {
+    ++g_made[r.kind];
+}
 
 class GoalShowcaseTest : public HeadlessTest {
 protected:

@@ -100,7 +100,8 @@ TEST_F(HeavyEnemiesTest, BallVariantZeroFansTwiceAndReleasesABallEachCycle) {
     ASSERT_EQ(balls.size(), 1u);
     EXPECT_EQ(balls[0]->mode, 0);
     EXPECT_EQ(balls[0]->speed, 2.0f);
-    EXPECT_NEAR(balls[0]->heading, Atan2AngleF(g_Player.settledX - o->prevX, g_Player.settledY - o->prevY), 300);
+    EXPECT_NEAR(balls[0]->heading, Atan2AngleF(g_Player.settledX - o->prevX, g_Player.settledY - o->prevY),
+                300);
 }
 
 // Its death ends every ball of kind 85 on the map, placed ones too, and the scroll lock.
@@ -148,7 +149,8 @@ TEST_F(HeavyEnemiesTest, EscortFinishedByABombReleasesTheLock) {
     PlaceReady(166, 350, 300);
     RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     ASSERT_EQ(g_Camera.scrollLock, 1);
-    for (int frame = 0; frame < 200 && Alive(oSerial); ++frame) RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
+    for (int frame = 0; frame < 200 && Alive(oSerial); ++frame)
+        RunWatching(1, [](int, const std::vector<EnemyBullet*>&) {});
     EXPECT_FALSE(Alive(oSerial));
     EXPECT_EQ(g_Camera.scrollLock, 0);
 }
@@ -308,8 +310,8 @@ TEST_F(HeavyEnemiesTest, FuzzballsShoveHerTheWayTheyMove) {
         int kind;
         float dx, speed, shift;
     } cases[] = {
-        {148, -40, 2, 2},  {148, -40, -2, 0}, {148, 40, -2, -2}, {148, 40, 2, 0},  {148, -40, 0, 0},
-        {149, -50, 2, 4},  {149, -50, -2, 0}, {149, 50, -2, -4}, {149, 50, 2, 0},  {149, 50, 0, 0},
+        {148, -40, 2, 2}, {148, -40, -2, 0}, {148, 40, -2, -2}, {148, 40, 2, 0}, {148, -40, 0, 0},
+        {149, -50, 2, 4}, {149, -50, -2, 0}, {149, 50, -2, -4}, {149, 50, 2, 0}, {149, 50, 0, 0},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " dx " << c.dx << " speed " << c.speed);

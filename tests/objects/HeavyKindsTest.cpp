@@ -70,7 +70,8 @@ TEST_F(HeavyKindsTest, EachKindMakesItsClassWithItsValues) {
         {163, Is<LaserHoudai>, "LaserHoudai", 102, 20, 30, 30, 3, 3, 0, 0, 0, 1000, 0, "KLF", 0},
         {180, Is<ShotHoudai>, "ShotHoudai", 180, 20, 30, 30, 3, 3, 0, 0, 0, 1000, 0, "KHF", 0},
         {183, Is<ShotHoudai>, "ShotHoudai", 180, 20, 30, 30, 3, 3, 0, 0, 0, 1000, 0, "KHF", 0},
-        {10, Is<PositionChangeSwitch>, "PositionChangeSwitch", 10, 20, 30, 30, 1, 1, 0, 0, 0, 1000, 0, "K", 0},
+        {10, Is<PositionChangeSwitch>, "PositionChangeSwitch", 10, 20, 30, 30, 1, 1, 0, 0, 0, 1000, 0, "K",
+         0},
     };
     for (const stKindCase& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " kind " + std::to_string(c.kind));

@@ -78,8 +78,8 @@ protected:
     // A conversation that starts when she comes within a box of (dx, dy) around it.
     InformationObj& PlaceTalk(int conversation, float x = kParkX, float y = kParkY, float dx = 200.0f,
                               float dy = 200.0f) {
-        auto* o = dynamic_cast<InformationObj*>(PlaceReady(kInformationObjKind, x, y, conversation, 0, 0, 0, dx, 0,
-                                                           0, dy, 0, 0, 0, 0, 0, 1.0f));
+        auto* o = dynamic_cast<InformationObj*>(
+            PlaceReady(kInformationObjKind, x, y, conversation, 0, 0, 0, dx, 0, 0, dy, 0, 0, 0, 0, 0, 1.0f));
         EXPECT_NE(o, nullptr);
         return *o;
     }
@@ -156,8 +156,8 @@ TEST_F(InformationTalkTest, BoxTriggerReachesItsEdge) {
         float dx, dy;
         bool starts;
     };
-    for (const stCase& c : {stCase{200, 200, true}, stCase{201, 0, false}, stCase{0, 201, false},
-                            stCase{-200, -200, true}}) {
+    for (const stCase& c :
+         {stCase{200, 200, true}, stCase{201, 0, false}, stCase{0, 201, false}, stCase{-200, -200, true}}) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         InformationObj& talk = PlaceTalk(8, kParkX + c.dx, kParkY + c.dy);
         RunFrames(1);

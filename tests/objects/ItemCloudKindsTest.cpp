@@ -77,7 +77,8 @@ TEST_F(ItemCloudKindsTest, GemRingHoldsGemsWhicheverCameFirst) {
     // The fixture builds the rings before it registers the classes, which rebuilds the gem ring;
     // a ring built afterwards is made of gems as well.
     ASSERT_EQ(g_CharacterManager.gems.size(), static_cast<size_t>(kJemRingSize));
-    for (const auto& g : g_CharacterManager.gems) ASSERT_EQ(std::type_index(typeid(*g)), std::type_index(typeid(Jem)));
+    for (const auto& g : g_CharacterManager.gems)
+        ASSERT_EQ(std::type_index(typeid(*g)), std::type_index(typeid(Jem)));
     CreateJemRing();
     EXPECT_EQ(std::type_index(typeid(*g_CharacterManager.gems.back())), std::type_index(typeid(Jem)));
     EXPECT_EQ(g_CharacterManager.gems.back()->radius, 17);

@@ -47,10 +47,10 @@ TEST_F(ItemsCloudsStageTest, ShowcaseShowsEveryKindAtWork) {
     ASSERT_TRUE(StartStage(run, 8, 3, 1));
 
     const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
-        {17, Is<Jem>},          {16, Is<LifeUP>},       {14, Is<TensionUP>},     {15, Is<OneUP>},
-        {100, Is<NormalCloud>}, {101, Is<NormalCloud>}, {102, Is<NormalCloud>},  {103, Is<ThunderCloud>},
-        {104, Is<ThunderCloud>}, {105, Is<ThunderCloud>}, {106, Is<IceCloud>},   {107, Is<IceCloud>},
-        {108, Is<IceCloud>},    {115, Is<SnowFrake>},   {81, Is<CreateEnemyZone>},
+        {17, Is<Jem>},           {16, Is<LifeUP>},        {14, Is<TensionUP>},       {15, Is<OneUP>},
+        {100, Is<NormalCloud>},  {101, Is<NormalCloud>},  {102, Is<NormalCloud>},    {103, Is<ThunderCloud>},
+        {104, Is<ThunderCloud>}, {105, Is<ThunderCloud>}, {106, Is<IceCloud>},       {107, Is<IceCloud>},
+        {108, Is<IceCloud>},     {115, Is<SnowFrake>},    {81, Is<CreateEnemyZone>},
     };
     std::map<int, int> placed;
     for (const auto& o : g_CharacterManager.mapObjects) {
@@ -82,7 +82,8 @@ TEST_F(ItemsCloudsStageTest, ShowcaseShowsEveryKindAtWork) {
     EXPECT_GE(boost.plays, 3);
     for (int kind : {422, 430, 431, 421, 116}) EXPECT_EQ(made.count(kind), 1u) << kind;
     int clouds = 0;
-    for (const auto& o : g_CharacterManager.mapObjects) clouds += Is<cCloud>(*o) && o->factoryKind < 110 ? 1 : 0;
+    for (const auto& o : g_CharacterManager.mapObjects)
+        clouds += Is<cCloud>(*o) && o->factoryKind < 110 ? 1 : 0;
     EXPECT_LT(clouds, 10);
 }
 

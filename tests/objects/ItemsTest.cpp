@@ -29,7 +29,8 @@ protected:
         g_Player.settledY = y;
     }
     static void NoStick() {
-        for (int i = 0; i < kStickPointCount; ++i) g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
+        for (int i = 0; i < kStickPointCount; ++i)
+            g_Player.stickPointX[i] = g_Player.stickPointY[i] = -100.0f;
     }
     // The gem-ring record a drop just took.
     static cEnemyObjectBase& RingGem(float x, float y, int mode, float speed = 0.0f, float heading = 0.0f) {
@@ -53,9 +54,9 @@ TEST_F(ItemsTest, GemPickUpsPayByKindAndLevel) {
         int level, mode, points;
         float multiplier;
     } cases[] = {
-        {1, 0, 100, 1.0f},    {1, 1, 1000, 1.0f},   {1, 2, 10000, 1.0f},
-        {11, 0, 200, 2.0f},   {11, 1, 2000, 2.0f},  {11, 2, 20000, 2.0f},
-        {14, 0, 229, 2.3f},  // 2.3 in double times 100 truncates to 229
+        {1, 0, 100, 1.0f},   {1, 1, 1000, 1.0f},   {1, 2, 10000, 1.0f}, {11, 0, 200, 2.0f},
+        {11, 1, 2000, 2.0f}, {11, 2, 20000, 2.0f}, {14, 0, 229, 2.3f},  // 2.3 in double times 100 truncates
+                                                                        // to 229
     };
     SoundPlayer::ISoundPlayer* const* sounds[3] = {&g_SeJem_s, &g_SeJem_m, &g_SeJem_l};
     const int popupPoints[3] = {100, 1000, 10000};

@@ -17,7 +17,9 @@ namespace {
 using objecttest::GimmickTest;
 
 std::vector<stCreateRequest> g_requests;
-void Record(const stCreateRequest& r) { g_requests.push_back(r); }
+void Record(const stCreateRequest& r) {
+    g_requests.push_back(r);
+}
 
 class MarkersTest : public GimmickTest {
 protected:
@@ -147,9 +149,9 @@ TEST_F(MarkersTest, CheckpointRecordsTheRetryWithinOneTwentyAndTracksTheBestView
         float bestDx, bestDy, keptX, keptY;
     };
     const stStep steps[] = {
-        {10, 20, 3, 50, 20, 0, 20},      // farther in x: kept; nearer in y: taken
-        {-40, 40, 3, 10, 0, -40, 40},    // nearer in both
-        {-50, 45, 4, 10, 0, -40, 40},    // the route moved on: nothing taken
+        {10, 20, 3, 50, 20, 0, 20},    // farther in x: kept; nearer in y: taken
+        {-40, 40, 3, 10, 0, -40, 40},  // nearer in both
+        {-50, 45, 4, 10, 0, -40, 40},  // the route moved on: nothing taken
     };
     for (const stStep& s : steps) {
         SCOPED_TRACE(s.scrollX);
@@ -247,7 +249,8 @@ TEST_F(ChestTest, WrongTurnsBothButtonsOrTooFarCountNothing) {
         ButtonMask held;
         float heroineX;
     };
-    const stCase cases[] = {{Button::TURN_R, 600}, {Button::TURN_L | Button::TURN_R, 600}, {Button::TURN_L, 641}};
+    const stCase cases[] = {
+        {Button::TURN_R, 600}, {Button::TURN_L | Button::TURN_R, 600}, {Button::TURN_L, 641}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.heroineX);
         auto* chest = Chest(15);

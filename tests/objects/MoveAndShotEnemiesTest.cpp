@@ -60,7 +60,8 @@ TEST_F(MoveAndShotEnemiesTest, KindsMakeTheirClassWithItsTable) {
         int kind;
         bool large;
         int cost;
-    } cases[] = {{20, false, 7}, {21, false, 10}, {22, false, 12}, {23, true, 62}, {24, true, 62}, {25, true, 62}};
+    } cases[] = {{20, false, 7}, {21, false, 10}, {22, false, 12},
+                 {23, true, 62}, {24, true, 62},  {25, true, 62}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.kind);
         const int budget = g_StageStatus.spawnBudget;

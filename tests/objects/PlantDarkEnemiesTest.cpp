@@ -38,7 +38,8 @@ protected:
             const int serial = g_CharacterManager.serialCounter;
             g_Player.invincibleTimer = 10;
             RunFrames(1);
-            if (!MadeAfter<T>(serial - 1).empty() && g_CharacterManager.serialCounter > serial) frames.push_back(frame);
+            if (!MadeAfter<T>(serial - 1).empty() && g_CharacterManager.serialCounter > serial)
+                frames.push_back(frame);
         }
         return frames;
     }
@@ -233,7 +234,7 @@ TEST_F(PlantDarkEnemiesTest, DarkBallPullsFromTwoHundredAndKeepsItsRadiusRange) 
 // Her push-out from walls runs after the pull: a wall between them holds her.
 TEST_F(PlantDarkEnemiesTest, AWallBetweenHerAndTheDarkBallHoldsHer) {
     for (int column = 5; column <= 20; ++column) AddChip(column, 12, 1);  // floor at y 480
-    for (int row = 8; row <= 11; ++row) AddChip(12, row, 1);             // wall x 480..520
+    for (int row = 8; row <= 11; ++row) AddChip(12, row, 1);              // wall x 480..520
     ParkHeroine(620, 440, false);
     RunFrames(30);
     const float startX = g_Player.posX;

@@ -30,9 +30,9 @@ TEST_F(PlantShooterDrawTest, RoseCellsFollowItsOpeningAndVariant) {
         int mode, subKind, count;
         float sourceX, sourceY, width, height, offsetX, offsetY;
     } cases[] = {
-        {0, 0, 5, 0, 367, 194, 219, 97, 109},         {0, 1, 3, 194, 367, 194, 219, 97, 109},
-        {0, 1, 7, 388, 367, 194, 219, 97, 109},       {0, 1, 40, 388, 367, 194, 219, 97, 109},
-        {1, 1, 0, 194, 586, 194, 219, 97, 109},       {10, 1, 8, 388, 367, 291, 329, 145, 164},
+        {0, 0, 5, 0, 367, 194, 219, 97, 109},   {0, 1, 3, 194, 367, 194, 219, 97, 109},
+        {0, 1, 7, 388, 367, 194, 219, 97, 109}, {0, 1, 40, 388, 367, 194, 219, 97, 109},
+        {1, 1, 0, 194, 586, 194, 219, 97, 109}, {10, 1, 8, 388, 367, 291, 329, 145, 164},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "v" << c.mode << " open " << c.subKind << " count " << c.count);

@@ -208,8 +208,7 @@ TEST_F(RacketBallsTest, StruckBallHurtsOnlyAFightingBossOnce) {
         bool hit;
     } cases[] = {
         {121, 500 + 181, eBossState::Fighting, true},  // radius 100 + 81
-        {121, 500 + 182, eBossState::Fighting, false},
-        {121, 600, eBossState::Entry, false},
+        {121, 500 + 182, eBossState::Fighting, false}, {121, 600, eBossState::Entry, false},
         {507, 600, eBossState::Fighting, true},  // on the hit box's edge
         {507, 601, eBossState::Fighting, false},
     };
@@ -233,8 +232,8 @@ TEST_F(RacketBallsTest, StruckBallIsGoneThreeHundredPixelsOutsideTheView) {
         float x, y;
         bool gone;
     } cases[] = {
-        {100, 400, true}, {101, 400, false}, {400 + 1070 + 300, 400, true}, {400 + 1069 + 300, 400, false},
-        {600, -200, true}, {600, -199, false}, {600, 100 + 720 + 300, true}, {600, 100 + 719 + 300, false},
+        {100, 400, true},  {101, 400, false},  {400 + 1070 + 300, 400, true}, {400 + 1069 + 300, 400, false},
+        {600, -200, true}, {600, -199, false}, {600, 100 + 720 + 300, true},  {600, 100 + 719 + 300, false},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

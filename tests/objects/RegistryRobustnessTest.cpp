@@ -35,8 +35,12 @@ class RegistryRobustnessTest : public StageObjectFixture, public ::testing::With
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // ±(2^31 - 1) as a float rounds to ±2^31: both saturate where the factory turns them into ints.
 const stRow kRows[] = {
-    {1e30f, false, "huge"},          {-1e30f, false, "minus_huge"},          {kNaN, false, "nan"},
-    {2147483647.0f, false, "int_max"}, {-2147483647.0f, false, "int_min"}, {1e30f, true, "huge_swept"},
+    {1e30f, false, "huge"},
+    {-1e30f, false, "minus_huge"},
+    {kNaN, false, "nan"},
+    {2147483647.0f, false, "int_max"},
+    {-2147483647.0f, false, "int_min"},
+    {1e30f, true, "huge_swept"},
     {-1e30f, true, "minus_huge_swept"},
 };
 // Where the placements pile up; a sweeping heroine stands there, so her stick's middle
@@ -63,16 +67,16 @@ TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     // reach the int parameters saturated exactly as 1e30 does.
     auto placeExtremes = [this](int kind, float v) {
         for (int variant : kVariants) {
-            if (cEnemyObjectBase* o = PlaceReady(kind, kPlaceX, kPlaceY, variant, v, v, v, v, v, v, v, v, v, v, v, v,
-                                                 v, v))
+            if (cEnemyObjectBase* o =
+                    PlaceReady(kind, kPlaceX, kPlaceY, variant, v, v, v, v, v, v, v, v, v, v, v, v, v, v))
                 o->alwaysActive = true;
         }
         if (!(std::isnan(v) || v == 1e30f)) return;
         for (size_t i = 0; i < 14; ++i) {
             std::array<float, 14> p{};
             p[i] = v;
-            if (cEnemyObjectBase* o = PlaceReady(kind, kPlaceX, kPlaceY, 0, p[0], p[1], p[2], p[3], p[4], p[5], p[6],
-                                                 p[7], p[8], p[9], p[10], p[11], p[12], p[13]))
+            if (cEnemyObjectBase* o = PlaceReady(kind, kPlaceX, kPlaceY, 0, p[0], p[1], p[2], p[3], p[4],
+                                                 p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13]))
                 o->alwaysActive = true;
         }
     };
@@ -123,7 +127,9 @@ TEST_P(RegistryRobustnessTest, EveryRegisteredKindTakesExtremePlacementValues) {
     }
 }
 
-std::string RowName(const ::testing::TestParamInfo<stRow>& info) { return info.param.name; }
+std::string RowName(const ::testing::TestParamInfo<stRow>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, RegistryRobustnessTest, ::testing::ValuesIn(kRows), RowName);
 

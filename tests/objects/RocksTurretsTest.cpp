@@ -281,9 +281,12 @@ TEST_F(RocksTurretsTest, BeamHurtsHerOnlyWhileFiringAndWithinItsLength) {
         int hurt;
         const char* why;
     } cases[] = {
-        {2, 500, 300, 1, "firing, 100 ahead"}, {1, 500, 300, 0, "warning"},
-        {2, 700, 300, 0, "at the length"},     {2, 699, 300, 1, "just inside"},
-        {2, 300, 300, 0, "behind"},            {2, 500, 320, 0, "below the line"},
+        {2, 500, 300, 1, "firing, 100 ahead"},
+        {1, 500, 300, 0, "warning"},
+        {2, 700, 300, 0, "at the length"},
+        {2, 699, 300, 1, "just inside"},
+        {2, 300, 300, 0, "behind"},
+        {2, 500, 320, 0, "below the line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -30,10 +30,18 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
     ASSERT_TRUE(StartStage(run, 8, 5, 1));
 
     const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
-        {20, Is<Move_and_shotEnemy>},       {21, Is<Move_and_shotEnemy>},      {22, Is<Move_and_shotEnemy>},
-        {23, Is<Move_and_shotEnemyMiddle>}, {24, Is<Move_and_shotEnemyMiddle>}, {25, Is<Move_and_shotEnemyMiddle>},
-        {121, Is<RacketBall>},              {122, Is<RacketBall>},             {123, Is<RacketBall>},
-        {81, Is<CreateEnemyZone>},          {82, Is<CreateEnemyZone_OutScreen>}, {83, Is<CreateEnemyZone_Random>},
+        {20, Is<Move_and_shotEnemy>},
+        {21, Is<Move_and_shotEnemy>},
+        {22, Is<Move_and_shotEnemy>},
+        {23, Is<Move_and_shotEnemyMiddle>},
+        {24, Is<Move_and_shotEnemyMiddle>},
+        {25, Is<Move_and_shotEnemyMiddle>},
+        {121, Is<RacketBall>},
+        {122, Is<RacketBall>},
+        {123, Is<RacketBall>},
+        {81, Is<CreateEnemyZone>},
+        {82, Is<CreateEnemyZone_OutScreen>},
+        {83, Is<CreateEnemyZone_Random>},
         {84, Is<CreateEnemyZone_Special>},
     };
     std::map<int, int> seen;
@@ -67,7 +75,8 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
         wallBroken = wallBroken || !wallChipStands();
         for (const auto& o : g_CharacterManager.mapObjects) {
             bossBall = bossBall || Is<RacketBall_4W>(*o);
-            if ((o->factoryKind == 122 || o->factoryKind == 123) && o->state == 1) struck[o->factoryKind] = true;
+            if ((o->factoryKind == 122 || o->factoryKind == 123) && o->state == 1)
+                struck[o->factoryKind] = true;
             if (auto* s = dynamic_cast<cEnemySpawner*>(o.get())) children[o->factoryKind] = s->childrenMade;
         }
     }

@@ -192,14 +192,15 @@ TEST_F(ShootingEnemiesTest, AxisRunnerTurnsOnlyFromTheExactAxes) {
         float turnedTo;
     } cases[] = {
         {0.0f, 80.0f, 200.0f, true, 16384.0f},      {0.0f, -80.0f, 200.0f, true, 16384.0f},
-        {0.0f, 81.0f, 200.0f, false, 0.0f},        {0.0f, 40.0f, -200.0f, true, -16384.0f},
+        {0.0f, 81.0f, 200.0f, false, 0.0f},         {0.0f, 40.0f, -200.0f, true, -16384.0f},
         {32768.0f, 40.0f, -200.0f, true, 49152.0f}, {16384.0f, 300.0f, 80.0f, true, 0.0f},
         {16384.0f, -300.0f, 80.0f, true, 32768.0f}, {-16384.0f, -300.0f, 0.0f, true, -32768.0f},
         {16384.0f, 300.0f, 81.0f, false, 0.0f},     {8192.0f, 0.0f, 0.0f, false, 0.0f},
         {65536.0f, 0.0f, 200.0f, false, 0.0f},
     };
     for (const stCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "heading " << c.heading << " her at " << c.herDx << ", " << c.herDy);
+        SCOPED_TRACE(testing::Message()
+                     << "heading " << c.heading << " her at " << c.herDx << ", " << c.herDy);
         cEnemyObjectBase* o = PlaceReady(26, 500, 400, 0, 0.0f, c.heading);
         ParkHeroine(500.0f + c.herDx, 400.0f + c.herDy);
         RunFrames(1);

@@ -21,8 +21,9 @@ struct stShot {
 class StaffrollTest : public GimmickTest {
 protected:
     StaffrollObj& PlacePlate(int mode, float gun = 0.0f, int ring = 0) {
-        auto* o = dynamic_cast<StaffrollObj*>(PlaceReady(kStaffrollKind, kX, kY, mode, 0.0f, 0.0f, gun,
-                                                         static_cast<float>(ring), 0, 0, 0, 0, 0, 0, 0, 0, 1.0f));
+        auto* o =
+            dynamic_cast<StaffrollObj*>(PlaceReady(kStaffrollKind, kX, kY, mode, 0.0f, 0.0f, gun,
+                                                   static_cast<float>(ring), 0, 0, 0, 0, 0, 0, 0, 0, 1.0f));
         EXPECT_NE(o, nullptr);
         return *o;
     }
@@ -58,14 +59,15 @@ protected:
 TEST_F(StaffrollTest, VolleysComeAtTheirFrames) {
     struct stCase {
         int mode;
-        int first, every, count, last;  // first volley's timer, the spacing (0: once), its size, last timer tried
+        int first, every, count,
+            last;  // first volley's timer, the spacing (0: once), its size, last timer tried
     };
     const stCase cases[] = {
-        {0, 120, 5, 1, 300}, {1, 360, 0, 55, 800},   {2, 5, 5, 1, 100},   {3, 5, 5, 1, 100},
-        {5, 160, 0, 70, 800}, {6, 80, 0, 60, 800},   {7, 150, 150, 20, 600}, {10, 150, 150, 20, 600},
-        {8, 150, 150, 20, 600}, {9, 150, 150, 20, 600}, {11, 120, 12, 2, 792}, {15, 100, 0, 40, 800},
-        {16, 100, 0, 40, 800}, {17, 10, 10, 1, 300},  {18, 0, 0, 0, 800},  {19, 0, 0, 0, 800},
-        {12, 0, 0, 0, 300},  {20, 0, 0, 0, 300},     {-3, 0, 0, 0, 300},
+        {0, 120, 5, 1, 300},    {1, 360, 0, 55, 800},   {2, 5, 5, 1, 100},      {3, 5, 5, 1, 100},
+        {5, 160, 0, 70, 800},   {6, 80, 0, 60, 800},    {7, 150, 150, 20, 600}, {10, 150, 150, 20, 600},
+        {8, 150, 150, 20, 600}, {9, 150, 150, 20, 600}, {11, 120, 12, 2, 792},  {15, 100, 0, 40, 800},
+        {16, 100, 0, 40, 800},  {17, 10, 10, 1, 300},   {18, 0, 0, 0, 800},     {19, 0, 0, 0, 800},
+        {12, 0, 0, 0, 300},     {20, 0, 0, 0, 300},     {-3, 0, 0, 0, 300},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -233,9 +235,9 @@ TEST_F(StaffrollTest, PlateCells) {
         float x, y;
     };
     const stCase cases[] = {
-        {0, true, 0, 0},     {6, true, 1686, 0},  {7, true, 0, 181},   {10, true, 843, 181}, {11, true, 0, 362},
-        {17, true, 1686, 362}, {18, true, 0, 543}, {19, true, 281, 543}, {20, false, 0, 0},   {2147483647, false, 0, 0},
-        {-1, true, -281, 0},
+        {0, true, 0, 0},    {6, true, 1686, 0},        {7, true, 0, 181},   {10, true, 843, 181},
+        {11, true, 0, 362}, {17, true, 1686, 362},     {18, true, 0, 543},  {19, true, 281, 543},
+        {20, false, 0, 0},  {2147483647, false, 0, 0}, {-1, true, -281, 0},
     };
     g_Camera.scrollX = 10.0f;
     g_Camera.scrollY = 20.0f;

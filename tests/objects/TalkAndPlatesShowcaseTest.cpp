@@ -56,7 +56,8 @@ TEST_F(TalkAndPlatesShowcaseTest, ConversationsQueueAndSignsOpen) {
         ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << f;
         for (const auto& o : g_CharacterManager.mapObjects) {
             if (const auto* talk = dynamic_cast<const InformationObj*>(o.get())) {
-                if (talk->state == 1 && talk->timer == 0 && talk->pageIndex == 0) started.push_back(talk->mode);
+                if (talk->state == 1 && talk->timer == 0 && talk->pageIndex == 0)
+                    started.push_back(talk->mode);
             } else if (const auto* sign = dynamic_cast<const Tutorialobj*>(o.get())) {
                 if (sign->pictureAlpha == 255) signsOpened.insert(sign->mode);
             }

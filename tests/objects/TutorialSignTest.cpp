@@ -28,7 +28,8 @@ protected:
 
     const DrawCommand* Picture() const {
         for (const DrawCommand& c : g_DrawCommands)
-            if (c.group == &g_ImageSlots[kTutorialImageGroup] && c.source.w == 756.0f && c.source.x + c.source.y > 0.0f)
+            if (c.group == &g_ImageSlots[kTutorialImageGroup] && c.source.w == 756.0f &&
+                c.source.x + c.source.y > 0.0f)
                 return &c;
         return nullptr;
     }
@@ -92,9 +93,15 @@ TEST_F(TutorialSignTest, DrawsTheSignThePanelAtItsAnchorAndThePictureOfItsMode) 
         stDrawRect source;
     };
     const stCase cases[] = {
-        {0, true, {757, 1077, 756, 358}}, {1, true, {757, 0, 756, 358}},   {2, true, {757, 359, 756, 358}},
-        {3, true, {0, 497, 756, 336}},    {4, true, {757, 718, 756, 358}}, {5, true, {0, 835, 756, 358}},
-        {6, false, {}},                   {-1, false, {}},                 {2147483647, false, {}},
+        {0, true, {757, 1077, 756, 358}},
+        {1, true, {757, 0, 756, 358}},
+        {2, true, {757, 359, 756, 358}},
+        {3, true, {0, 497, 756, 336}},
+        {4, true, {757, 718, 756, 358}},
+        {5, true, {0, 835, 756, 358}},
+        {6, false, {}},
+        {-1, false, {}},
+        {2147483647, false, {}},
     };
     g_Camera.scrollX = 100.0f;
     g_Camera.scrollY = 50.0f;

@@ -18,17 +18,18 @@ namespace {
 const std::vector<int> kKindGroups[] = {
     {42, 44, 420, 43, 59, 62, 63, 64, 29, 31, 145, 51, 52, 53,
      // plant, dark and shooting enemies
-     26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134, 135, 136, 140, 141,
+     26, 27, 28, 30, 48, 49, 50, 54, 55, 56, 68, 69, 70, 94, 95, 128, 129, 130, 131, 133, 134, 135, 136, 140,
+     141,
      // hub panels, tutorial sign, information talk, staff-roll plate
      500, 501, 502, 503, 206, 19, 138},
     // heavy and pushing enemies, rocks, balls, crates and turrets
-    {147, 155, 125, 126, 148, 149, 109, 110, 111, 85, 86, 87, 120, 91, 92, 93, 160, 161, 162, 163, 180, 181, 182, 183,
-     10},
+    {147, 155, 125, 126, 148, 149, 109, 110, 111, 85,  86,  87, 120,
+     91,  92,  93,  160, 161, 162, 163, 180, 181, 182, 183, 10},
     // moving shooters, racket balls, spawners
     {20, 21, 22, 23, 24, 25, 121, 122, 123, 507, 81, 82, 83, 84},
     // blocks, switches, walls, the speed field, branch points, checkpoint and chests
-    {32, 33, 78, 97, 98, 117, 118, 79, 74, 76, 77, 164, 88, 90, 423, 424, 142, 143, 428, 226, 1, 2, 3, 4, 5, 6, 7,
-     8, 9, 209, 72, 73},
+    {32,  33,  78,  97,  98, 117, 118, 79, 74, 76, 77, 164, 88, 90,  423, 424,
+     142, 143, 428, 226, 1,  2,   3,   4,  5,  6,  7,  8,   9,  209, 72,  73},
     // death fields, goal disc, gears, shrinking ring, small invincible ball
     {38, 156, 210, 34, 35, 504, 505},
     // items, clouds, ice bullets and snowflakes

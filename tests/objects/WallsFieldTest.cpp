@@ -15,7 +15,9 @@ namespace {
 using objecttest::GimmickTest;
 
 std::vector<stCreateRequest> g_requests;
-void Record(const stCreateRequest& r) { g_requests.push_back(r); }
+void Record(const stCreateRequest& r) {
+    g_requests.push_back(r);
+}
 
 class WallsTest : public GimmickTest {
 protected:
@@ -123,9 +125,9 @@ TEST_F(WallsTest, ShuttlingWallDriftsBackSixPixelsACycle) {
     const int first = FirstMove(t);
     ASSERT_GT(first, 0);
     auto after = [&](int k) { return t.x[first - 1 + k] - 500.0f; };
-    EXPECT_FLOAT_EQ(after(29), 60.0f);  // 30 frames out
-    EXPECT_FLOAT_EQ(after(61), -4.0f);  // 32 back: the first cycle is 62 frames
-    EXPECT_FLOAT_EQ(after(90), 54.0f);  // then 29 out
+    EXPECT_FLOAT_EQ(after(29), 60.0f);    // 30 frames out
+    EXPECT_FLOAT_EQ(after(61), -4.0f);    // 32 back: the first cycle is 62 frames
+    EXPECT_FLOAT_EQ(after(90), 54.0f);    // then 29 out
     EXPECT_FLOAT_EQ(after(122), -10.0f);  // and 32 back, 61 frames a cycle
 }
 

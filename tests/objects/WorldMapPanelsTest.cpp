@@ -88,8 +88,14 @@ TEST_F(WorldMapPanelsTest, StagePanelShowsOnceTheStageBeforeHasABestScore) {
         int mode;
         bool shown;
     };
-    const stCase cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {11, false},
-                            {-2147483647 - 1, false}, {2147483647, false}};
+    const stCase cases[] = {{0, true},
+                            {1, true},
+                            {2, true},
+                            {3, false},
+                            {4, false},
+                            {11, false},
+                            {-2147483647 - 1, false},
+                            {2147483647, false}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.mode);
         cEnemyObjectBase& panel = PlacePanel(kStageSelectPanelKind, c.mode);
@@ -115,9 +121,9 @@ TEST_F(WorldMapPanelsTest, WorldPanelsFollowTheOpenedWorlds) {
         bool shown;
     };
     const stCase cases[] = {
-        {1, 0, 1, true},  {0, 0, 1, true},   {2, 1, 1, true},   {3, 2, 1, true},  {3, 1, 1, false},
-        {8, 7, 1, true},  {8, 6, 1, false},  {10, 0, 2, true},  {10, 1, 1, true}, {10, 0, 1, false},
-        {9, 0, 1, true},  {11, 0, 1, true},  {-5, 0, 1, true},  {2147483647, 0, 1, true},
+        {1, 0, 1, true}, {0, 0, 1, true},  {2, 1, 1, true},  {3, 2, 1, true},          {3, 1, 1, false},
+        {8, 7, 1, true}, {8, 6, 1, false}, {10, 0, 2, true}, {10, 1, 1, true},         {10, 0, 1, false},
+        {9, 0, 1, true}, {11, 0, 1, true}, {-5, 0, 1, true}, {2147483647, 0, 1, true},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " opened " << c.opened << " world " << c.world);

@@ -17,7 +17,9 @@ protected:
     std::u16string Url(const std::string& path) const {
         return Utf8ToUtf16("http://127.0.0.1:" + std::to_string(m_server.Port()) + path);
     }
-    static std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+    static std::string Text(const std::vector<uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    }
 };
 
 TEST_F(HttpTest, BodiesArriveWhole) {
@@ -69,8 +71,9 @@ TEST_F(HttpTest, FailuresThrowCodeFiveWithinTheirCap) {
 TEST_F(HttpTest, UnusedPortAndForeignSchemesThrow) {
     const std::string port = std::to_string(UnusedPort());
     const std::string served = std::to_string(m_server.Port());
-    const char* const urls[] = {"http://127.0.0.1:PORT/x", "file:///etc/passwd", "ftp://127.0.0.1:SERVED/x",
-                                "gopher://127.0.0.1:SERVED/x", "http:///nohost", "http://user@127.0.0.1:SERVED/x"};
+    const char* const urls[] = {"http://127.0.0.1:PORT/x",  "file:///etc/passwd",
+                                "ftp://127.0.0.1:SERVED/x", "gopher://127.0.0.1:SERVED/x",
+                                "http:///nohost",           "http://user@127.0.0.1:SERVED/x"};
     for (std::string url : urls) {
         if (url.find("PORT") != std::string::npos) url.replace(url.find("PORT"), 4, port);
         if (url.find("SERVED") != std::string::npos) url.replace(url.find("SERVED"), 6, served);
@@ -81,7 +84,8 @@ TEST_F(HttpTest, UnusedPortAndForeignSchemesThrow) {
 
 TEST_F(HttpTest, SecureSchemeInAnyCaseNeverGoesOutInClear) {
     for (const char* scheme : {"HTTPS", "https", "HtTpS"}) {
-        const std::u16string url = Utf8ToUtf16(std::string(scheme) + "://127.0.0.1:" + std::to_string(m_server.Port()) + "/v");
+        const std::u16string url =
+            Utf8ToUtf16(std::string(scheme) + "://127.0.0.1:" + std::to_string(m_server.Port()) + "/v");
         EXPECT_THROW(HttpGet(url, 1000, 500, 0), Exception) << scheme;
     }
     // The TLS greeting is not a request the plain server can read.

@@ -86,12 +86,15 @@ protected:
         Tap(DxKey::Return);
     }
 
-    bool RequestEnded() { return g_RankingScreen.state != eRankingState::Upload || g_RankingScreen.step >= 2; }
+    bool RequestEnded() {
+        return g_RankingScreen.state != eRankingState::Upload || g_RankingScreen.step >= 2;
+    }
 
     std::vector<fakescore::stRecordedRequest> RequestsTo(const std::string& endpoint) const {
         std::vector<fakescore::stRecordedRequest> out;
         for (auto& r : m_server.Requests())
-            if (r.path.size() >= endpoint.size() && r.path.compare(r.path.size() - endpoint.size(), endpoint.size(), endpoint) == 0)
+            if (r.path.size() >= endpoint.size() &&
+                r.path.compare(r.path.size() - endpoint.size(), endpoint.size(), endpoint) == 0)
                 out.push_back(r);
         return out;
     }
@@ -104,8 +107,8 @@ protected:
 
 TEST_F(RankingFlowTest, UnregisteredFetchShowsFiveRowsAndCancelWaitsForTheReply) {
     for (int i = 0; i < 8; ++i)
-        m_server.AddScore({"id" + std::to_string(i), "name" + std::to_string(i), 8000u - 1000u * i, 1u + i, 30u + i,
-                           static_cast<uint32_t>(i)});
+        m_server.AddScore({"id" + std::to_string(i), "name" + std::to_string(i), 8000u - 1000u * i, 1u + i,
+                           30u + i, static_cast<uint32_t>(i)});
     ReachRankingThroughTheRing();
     m_server.InjectFault(1, stFault(eFault::StallBeforeHeaders, 200, std::string(), 1000));
     Tap(DxKey::Z);
@@ -251,9 +254,11 @@ TEST_F(RankingFlowTest, FailedOrUnstorableRegistrationLeavesThePlayerUnregistere
         stFault reply;
     } kCases[] = {
         {"server error", stFault(eFault::Status, 500, "down")},
-        {"id outside code page 932", stFault(eFault::RawBody, 200, "{\"ret\":0,\"UUID\":\"\xF0\x9F\x98\x80-1\"}")},
+        {"id outside code page 932",
+         stFault(eFault::RawBody, 200, "{\"ret\":0,\"UUID\":\"\xF0\x9F\x98\x80-1\"}")},
         {"empty id", stFault(eFault::RawBody, 200, "{\"ret\":0,\"UUID\":\"\"}")},
-        {"id over 256 bytes", stFault(eFault::RawBody, 200, "{\"ret\":0,\"UUID\":\"" + std::string(257, 'a') + "\"}")},
+        {"id over 256 bytes",
+         stFault(eFault::RawBody, 200, "{\"ret\":0,\"UUID\":\"" + std::string(257, 'a') + "\"}")},
     };
     EnterRanking();
     int registrations = 0;

@@ -25,9 +25,7 @@ std::vector<stLocalEntry> Entries(int count) {
 }
 
 TEST_F(RankingTest, PagingStopsWhereTheLastPageIsFull) {
-    const struct {
-        int filled, lastCursor;
-    } kCases[] = {{0, 0}, {5, 0}, {7, 2}, {20, 15}};
+    const struct { int filled, lastCursor; } kCases[] = {{0, 0}, {5, 0}, {7, 2}, {20, 15}};
     for (const auto& c : kCases) {
         InitRankingScreen();
         g_ResultRanking = stResultRanking{};
@@ -105,11 +103,11 @@ TEST_F(RankingTest, ListFadesInOnTheFirstVisitOnlyAndEmptyRankingDrawsNoRows) {
 
 TEST_F(RankingTest, RowsShowTheirColumnsAndSkipWhatTheyCannotShow) {
     FillLocalRanking({
-        {123456, 12, 3, 35, 2},          // every column
-        {100000, 4, 1, 29, 10},          // tension below 30 is left out; the last icon
-        {90000, 0, 2, 40, 1},            // no level: not a row
-        {80000, 5, 0, 40, 1},            // no MAX rank: not a row
-        {70000, 6, 2, 30, 11},           // icons end at 10
+        {123456, 12, 3, 35, 2},  // every column
+        {100000, 4, 1, 29, 10},  // tension below 30 is left out; the last icon
+        {90000, 0, 2, 40, 1},    // no level: not a row
+        {80000, 5, 0, 40, 1},    // no MAX rank: not a row
+        {70000, 6, 2, 30, 11},   // icons end at 10
     });
     g_ResultRanking.m_StickStyle[5] = INT_MAX;  // a damaged file's style
     g_ResultRanking.m_Level[5] = 1;
@@ -119,11 +117,14 @@ TEST_F(RankingTest, RowsShowTheirColumnsAndSkipWhatTheyCannotShow) {
     EnterRanking();
     Frame();
 
-    EXPECT_EQ(TextsAt(260), (std::vector<std::u16string>{u"1", u"123456", u"そのへんにいる魔法少女", u"12", u"3", u"35"}));
-    EXPECT_EQ(TextsAt(330), (std::vector<std::u16string>{u"2", u"100000", u"魔法少女はじめました", u"4", u"1"}));
+    EXPECT_EQ(TextsAt(260),
+              (std::vector<std::u16string>{u"1", u"123456", u"そのへんにいる魔法少女", u"12", u"3", u"35"}));
+    EXPECT_EQ(TextsAt(330),
+              (std::vector<std::u16string>{u"2", u"100000", u"魔法少女はじめました", u"4", u"1"}));
     EXPECT_TRUE(TextsAt(400).empty());
     EXPECT_TRUE(TextsAt(470).empty());
-    EXPECT_EQ(TextsAt(540), (std::vector<std::u16string>{u"5", u"70000", u"魔法少女はじめました", u"6", u"2", u"30"}));
+    EXPECT_EQ(TextsAt(540),
+              (std::vector<std::u16string>{u"5", u"70000", u"魔法少女はじめました", u"6", u"2", u"30"}));
     for (const auto& t : m_font->texts) {
         const int column[] = {51, 151, 371, 806, 931, 1071};
         EXPECT_NE(std::find(std::begin(column), std::end(column), t.x), std::end(column)) << t.x;

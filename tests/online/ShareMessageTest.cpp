@@ -26,7 +26,9 @@
 namespace {
 
 std::vector<std::u16string> g_posted;
-void RecordPost(const char16_t* text) { g_posted.emplace_back(text); }
+void RecordPost(const char16_t* text) {
+    g_posted.emplace_back(text);
+}
 
 const std::u16string kExpected =
     u"【ぱるてぃお】スコア：123456点☆\u3000称号：そのへんにいる魔法少女\u3000レベル：12\n"
@@ -86,7 +88,8 @@ TEST_F(ShareMessageTest, MenuPostsTheRunsTextOnceMarkedAndSounded) {
 }
 
 TEST_F(ShareMessageTest, EachStyleEndsTheSecondLineWithItsName) {
-    const std::u16string kNames[] = {u"ぽめりちゃん棒", u"あたり棒", u"金の延べ棒", u"お姫様の赤い杖", u"dezちゃんの鍵杖"};
+    const std::u16string kNames[] = {u"ぽめりちゃん棒", u"あたり棒", u"金の延べ棒", u"お姫様の赤い杖",
+                                     u"dezちゃんの鍵杖"};
     for (int style = 0; style < 5; ++style) {
         g_SaveData.m_StickStyle[1] = style;
         const std::u16string text = BuildShareText();
@@ -137,7 +140,8 @@ TEST_F(ShareMessageTest, NoPostWithoutALibraryOrForAStyleWithoutText) {
 }
 
 TEST_F(ShareMessageTest, ThePostingLibraryBesideTheExecutableReceivesTheText) {
-    const std::filesystem::path plugin = std::filesystem::path(GAME_BINARY_DIR) / "tests" / "plugins" / "Chirpgate.so";
+    const std::filesystem::path plugin =
+        std::filesystem::path(GAME_BINARY_DIR) / "tests" / "plugins" / "Chirpgate.so";
     ASSERT_TRUE(std::filesystem::exists(plugin)) << plugin;
     std::filesystem::copy_file(plugin, TempDir() / "Chirpgate.so");
     g_SaveFolder = u"/save/folder/";
@@ -165,13 +169,15 @@ TEST_F(ShareMessageTest, ThePostingLibraryBesideTheExecutableReceivesTheText) {
 // The library is the player's own code: a crash inside it takes the game down, but the log
 // names it and the run's saves are already on disk.
 TEST_F(ShareMessageTest, ACrashingPostingLibraryIsNamedAfterTheSavesAreWritten) {
-    const std::filesystem::path plugin = std::filesystem::path(GAME_BINARY_DIR) / "tests" / "plugins" / "Chirpgate.so";
+    const std::filesystem::path plugin =
+        std::filesystem::path(GAME_BINARY_DIR) / "tests" / "plugins" / "Chirpgate.so";
     std::filesystem::copy_file(plugin, TempDir() / "Chirpgate.so");
     std::filesystem::create_directories(TempDir() / "save");
     g_SaveFolder = Utf8ToUtf16((TempDir() / "save").string() + "/");
     LoadPostingLibrary(Utf8ToUtf16(TempDir().string() + "/"));
     ASSERT_NE(g_PostTwitterMessage, nullptr);
-    EXPECT_DEATH(g_PostTwitterMessage(u"crash"), "posting library .*/Chirpgate.so: calling PostTwitterMessage");
+    EXPECT_DEATH(g_PostTwitterMessage(u"crash"),
+                 "posting library .*/Chirpgate.so: calling PostTwitterMessage");
     for (const char* name : {"save.dat", "globalsave.dat", "resultsave2.dat"})
         EXPECT_TRUE(std::filesystem::is_regular_file(TempDir() / "save" / name)) << name;
     UnloadPostingLibrary();
@@ -190,9 +196,12 @@ TEST_F(ShareMessageTest, ThingsThatAreNoPostingLibraryAreRefusedByName) {
     const stCase cases[] = {
         {"a folder", [](const fs::path& n, const fs::path&) { fs::create_directory(n); }},
         {"a pipe", [](const fs::path& n, const fs::path&) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); }},
-        {"a link to nothing", [](const fs::path& n, const fs::path&) { fs::create_symlink(n.string() + ".gone", n); }},
-        {"no library at all", [](const fs::path& n, const fs::path&) { std::ofstream(n) << "not a library"; }},
-        {"a library without the entries", [](const fs::path& n, const fs::path& o) { fs::create_symlink(o, n); }},
+        {"a link to nothing",
+         [](const fs::path& n, const fs::path&) { fs::create_symlink(n.string() + ".gone", n); }},
+        {"no library at all",
+         [](const fs::path& n, const fs::path&) { std::ofstream(n) << "not a library"; }},
+        {"a library without the entries",
+         [](const fs::path& n, const fs::path& o) { fs::create_symlink(o, n); }},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,7 +22,8 @@ std::ostream& operator<<(std::ostream& os, const stPixel& p) {
     return os << "(" << int(p.r) << "," << int(p.g) << "," << int(p.b) << "," << int(p.a) << ")";
 }
 
-constexpr stPixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+constexpr stPixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
 constexpr stPixel kBlack{0, 0, 0, 255}, kClear{0, 0, 0, 0};
 
 Rgba Pixels(std::initializer_list<stPixel> list) {
@@ -170,7 +171,9 @@ TEST_F(DxHeadlessTest, MirrorNegativeScaleAndTurnsPlaceTexelsAsExpected) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DxClearTarget();
-        ASSERT_EQ(DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, c.scaleX, c.scaleY, c.angle, image, 1, c.mirror), 0);
+        ASSERT_EQ(
+            DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, c.scaleX, c.scaleY, c.angle, image, 1, c.mirror),
+            0);
         EXPECT_EQ(At(9, 9), c.topLeft);
         EXPECT_EQ(At(10, 9), c.topRight);
         EXPECT_EQ(At(9, 10), c.bottomLeft);
@@ -231,7 +234,7 @@ TEST_F(DxHeadlessTest, BlendKindsMixWithTheTarget) {
         DxDrawSubImageRotated(0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, image, 1, 0);
         return At(0, 0);
     };
-    EXPECT_EQ(drawOverGrey(solid, kDxBlendNone, 10), (stPixel{200, 100, 0, 255}));  // alpha ignored
+    EXPECT_EQ(drawOverGrey(solid, kDxBlendNone, 10), (stPixel{200, 100, 0, 255}));        // alpha ignored
     EXPECT_EQ(drawOverGrey(transparent, kDxBlendNone, 255), (stPixel{64, 64, 64, 255}));  // cut out
     EXPECT_EQ(drawOverGrey(solid, kDxBlendAlpha, 128), (stPixel{132, 82, 32, 255}));
     EXPECT_EQ(drawOverGrey(solid, kDxBlendAdd, 255), (stPixel{255, 164, 64, 255}));
@@ -270,7 +273,8 @@ TEST_F(DxHeadlessTest, DrawsAndSleepsAreKeptOnlyWhileRecording) {
     const int image = Quad();
     DxHeadlessClearDrawCalls();
     DxHeadlessSetRecording(false);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, 1.0, 1, 0, image, 1, 0), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(DxDrawSubImageRotated(10, 10, 0, 0, 2, 2, 1, 1, 1.0, 1, 0, image, 1, 0), 0);
     DxWaitMilliseconds(1);
     EXPECT_TRUE(DxHeadlessDrawCalls().empty());
     EXPECT_TRUE(DxHeadlessSleeps().empty());

@@ -19,7 +19,9 @@ std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class DxWholeFileTest : public HeadlessTest {
 protected:
@@ -89,9 +91,9 @@ TEST_F(DxWholeFileTest, FileStartIsCutAtTheLimitWhileWholeReadsRefuseLongerFiles
 // Folder names from legacy code pages are not UTF-8; they must reach the OS unchanged.
 TEST_F(DxWholeFileTest, PathsThatAreNotUtf8RoundTripByteForByte) {
     const std::string names[] = {
-        "/games/caf\xe9/save/",            // Latin-1
+        "/games/caf\xe9/save/",             // Latin-1
         "/games/\x83\x51\x81\x5B\x83\x80",  // Shift-JIS
-        "/x/\xed\xa0\x80/\xc0\xaf/\xf8",   // an encoded surrogate, an overlong '/', a stray lead byte
+        "/x/\xed\xa0\x80/\xc0\xaf/\xf8",    // an encoded surrogate, an overlong '/', a stray lead byte
         "/x/\xe6\x97\xa5\xe6\x9c\xac\xe2",  // valid text cut in the middle of a character
         "/ok/\xe3\x81\x82/\xf0\x9f\x98\x80",
     };

@@ -191,7 +191,8 @@ std::vector<uint8_t> TestSprite() {
         for (int x = 0; x < 16; ++x) {
             uint8_t* p = &px[(y * 16 + x) * 4];
             if (x < 7) {
-                p[0] = static_cast<uint8_t>(40 + x * 30), p[1] = static_cast<uint8_t>(200 - y * 10), p[2] = 90, p[3] = 255;
+                p[0] = static_cast<uint8_t>(40 + x * 30), p[1] = static_cast<uint8_t>(200 - y * 10),
+                p[2] = 90, p[3] = 255;
             } else if (x < 9) {
                 p[0] = 20, p[1] = 220, p[2] = 120, p[3] = 128;
             } else {
@@ -214,7 +215,8 @@ stFrame DrawBlendScene(bool windowed) {
     // Turned, one flat colour: the two rasterisers may pick neighbouring texels, which
     // must not count, so only the outline can differ.
     std::vector<uint8_t> flat(8 * 8 * 4);
-    for (size_t i = 0; i < flat.size(); i += 4) flat[i] = 200, flat[i + 1] = 60, flat[i + 2] = 90, flat[i + 3] = 255;
+    for (size_t i = 0; i < flat.size(); i += 4)
+        flat[i] = 200, flat[i + 1] = 60, flat[i + 2] = 90, flat[i + 3] = 255;
     const int block = DxCreateImageFromPixels(8, 8, flat.data());
     DxSelectDrawTarget(kDxBackBuffer);
     DxClearTarget();
@@ -227,13 +229,14 @@ stFrame DrawBlendScene(bool windowed) {
         float x, y, angle, scale;
     };
     const stSprite sprites[] = {
-        {kDxBlendAlpha, 160, 8, 8, 0, 1},    {kDxBlendAdd, 200, 24, 8, 0, 1},
+        {kDxBlendAlpha, 160, 8, 8, 0, 1},     {kDxBlendAdd, 200, 24, 8, 0, 1},
         {kDxBlendMulAlpha, 255, 40, 8, 0, 1}, {kDxBlendDestColor, 128, 56, 8, 0, 1},
         {kDxBlendInvSrc, 200, 8, 24, 0, 1},   {kDxBlendNone, 255, 24, 24, 0, 1},
     };
     for (const stSprite& s : sprites) {
         DxSetBlend(s.kind, s.alpha);
-        EXPECT_EQ(DxDrawSubImageRotated(s.x, s.y, 0, 0, 16, 16, 8, 8, s.scale, s.scale, s.angle, image, 1, 0), 0)
+        EXPECT_EQ(DxDrawSubImageRotated(s.x, s.y, 0, 0, 16, 16, 8, 8, s.scale, s.scale, s.angle, image, 1, 0),
+                  0)
             << s.kind;
     }
     DxSetBlend(kDxBlendAlpha, 255);
@@ -259,8 +262,9 @@ int CountMismatches(const stFrame& logical, const stFrame& shown, int scale, int
                 if (std::abs(a[c] - b[c]) > 6) {
                     if (mismatches == 0)
                         first = "(" + std::to_string(x) + "," + std::to_string(y) + ") rasteriser " +
-                                std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]) +
-                                " SDL " + std::to_string(b[0]) + "," + std::to_string(b[1]) + "," + std::to_string(b[2]);
+                                std::to_string(a[0]) + "," + std::to_string(a[1]) + "," +
+                                std::to_string(a[2]) + " SDL " + std::to_string(b[0]) + "," +
+                                std::to_string(b[1]) + "," + std::to_string(b[2]);
                     ++mismatches;
                     break;
                 }

@@ -16,14 +16,22 @@
 
 namespace {
 int g_counter = 0;
-void ResetCounter() { g_counter = 0; }
+void ResetCounter() {
+    g_counter = 0;
+}
 REGISTER_STATE_RESET(ResetCounter);
 
 // Registered upper library first, as link order may do it.
 std::vector<std::string> g_resetOrder;
-void ResetUpper() { g_resetOrder.push_back("shell"); }
-void ResetMiddle() { g_resetOrder.push_back("engine/sound"); }
-void ResetLower() { g_resetOrder.push_back("platform"); }
+void ResetUpper() {
+    g_resetOrder.push_back("shell");
+}
+void ResetMiddle() {
+    g_resetOrder.push_back("engine/sound");
+}
+void ResetLower() {
+    g_resetOrder.push_back("platform");
+}
 const bool s_upper = RegisterStateReset("ResetUpper", &ResetUpper, "/x/src/shell/A.cpp");
 const bool s_middle = RegisterStateReset("ResetMiddle", &ResetMiddle, "/x/src/engine/sound/B.cpp");
 const bool s_lower = RegisterStateReset("ResetLower", &ResetLower, "/x/src/platform/C.cpp");
@@ -98,7 +106,8 @@ TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
         LogError("a line that must not land outside");
         CloseLogFile();
         std::ifstream in(outside);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "someone else's\n");
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                  "someone else's\n");
     }
     // A plain file is taken over: emptied, and readable by the player alone.
     fs::remove_all(folder);
@@ -109,7 +118,8 @@ TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
     LogInfo("this run");
     CloseLogFile();
     std::ifstream in(log);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "[info] this run\n");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "[info] this run\n");
     EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -143,9 +153,11 @@ TEST_F(StateResetTest, LogFileWithOtherLinksIsReplacedNotEmptied) {
     EXPECT_EQ(read(log), "[info] this run\n[info] and another line\n");
     EXPECT_EQ(fs::hard_link_count(log), 1u);
     size_t said = 0;
-    for (size_t at = err.find("other links"); at != std::string::npos; at = err.find("other links", at + 1)) ++said;
+    for (size_t at = err.find("other links"); at != std::string::npos; at = err.find("other links", at + 1))
+        ++said;
     EXPECT_EQ(said, 1u) << err;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST_F(StateResetTest, LogSinkSeesFormattedMessages) {

@@ -45,7 +45,9 @@ TEST(TextCodec, ReplacesEachDamagedByte) {
 }
 
 TEST(TextCodec, UnpairedSurrogatesBecomeReplacementInUtf8) {
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"a"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"a"),
+              "\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(Utf16ToUtf8(u"a" + std::u16string(1, char16_t(0xDC00))), "a\xEF\xBF\xBD");
     // A low surrogate before a high one is two unpaired ones.
     EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00), char16_t(0xD800)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
@@ -78,9 +80,9 @@ TEST(TextCodec, InvalidSequencesBecomeOneReplacementPerByte) {
     const stCase cases[] = {
         {"abc", u"abc"},
         {"\xE3\x83\x86\xF0\x9F\x98\x80", u"\u30C6\U0001F600"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-        {"\xE3\x83", u"\uFFFD\uFFFD"},          // cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+        {"\xE3\x83", u"\uFFFD\uFFFD"},                      // cut short
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide) << c.utf8;

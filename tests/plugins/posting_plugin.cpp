@@ -23,8 +23,16 @@ __attribute__((visibility("default"))) void PostTwitterMessage(const char16_t* t
     g_lastText = text ? text : u"";
 }
 
-__attribute__((visibility("default"))) const char16_t* LastPostedText() { return g_lastText.c_str(); }
-__attribute__((visibility("default"))) const char16_t* InitializedSaveFolder() { return g_saveFolder.c_str(); }
-__attribute__((visibility("default"))) int PostCount() { return g_posts; }
-__attribute__((visibility("default"))) int InitializeCount() { return g_initializations; }
+__attribute__((visibility("default"))) const char16_t* LastPostedText() {
+    return g_lastText.c_str();
+}
+__attribute__((visibility("default"))) const char16_t* InitializedSaveFolder() {
+    return g_saveFolder.c_str();
+}
+__attribute__((visibility("default"))) int PostCount() {
+    return g_posts;
+}
+__attribute__((visibility("default"))) int InitializeCount() {
+    return g_initializations;
+}
 }

@@ -54,10 +54,11 @@ TEST_F(KeyMapTest, MissingFileGivesDefaultsAndWritesThemBack) {
     ASSERT_TRUE(WriteKeyMap());
     std::string text;
     ASSERT_TRUE(DxReadWholeFile(g_SaveFolder + u"KeyMap.ini", text, 4096));
-    EXPECT_EQ(text,
-              "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nCANCEL=1\r\nTURN_R=8\r\nTURN_L=7\r\nCHANGE=2\r\n"
-              "MENU=4\r\nKEY_UP=200\r\nKEY_DOWN=208\r\nKEY_RIGHT=205\r\nKEY_LEFT=203\r\nKEY_DECIDE=44\r\n"
-              "KEY_CANCEL=45\r\nKEY_TURN_R=44\r\nKEY_TURN_L=45\r\nKEY_CHANGE=46\r\nKEY_MENU=1\r\n");
+    EXPECT_EQ(
+        text,
+        "[PLAYER1]\r\nPADNO=0\r\nKEYBOARD=1\r\nDECIDE=0\r\nCANCEL=1\r\nTURN_R=8\r\nTURN_L=7\r\nCHANGE=2\r\n"
+        "MENU=4\r\nKEY_UP=200\r\nKEY_DOWN=208\r\nKEY_RIGHT=205\r\nKEY_LEFT=203\r\nKEY_DECIDE=44\r\n"
+        "KEY_CANCEL=45\r\nKEY_TURN_R=44\r\nKEY_TURN_L=45\r\nKEY_CHANGE=46\r\nKEY_MENU=1\r\n");
 }
 
 // Reading bindings hands them on through the stage's callout table; it creates no talk
@@ -78,7 +79,9 @@ TEST_F(KeyMapTest, BindingsReachTheTalkInputThroughTheShellOnly) {
     ASSERT_TRUE(ADVManager::Exists());
     ASSERT_NE(g_ADVManager->inputLayer, nullptr);
     auto decideKeys = [] { return g_ADVManager->inputLayer->Action(TalkAction::DECIDE).keys; };
-    auto has = [](const auto& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    auto has = [](const auto& keys, int key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
     EXPECT_TRUE(has(decideKeys(), 36));
     ApplyKeyMapText("[PLAYER1]\r\nKEY_DECIDE=38\r\n");
     EXPECT_TRUE(has(decideKeys(), 38));

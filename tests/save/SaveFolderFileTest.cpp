@@ -63,7 +63,8 @@ TEST_F(SaveFolderFileTest, UnusableSaveThatCannotBeKeptIsNotOverwritten) {
         const std::string old = OtherVersionSave(0);
         PutSaved("save.dat", old);
         for (int i = 0; i < c.blockedNames; ++i) {
-            fs::create_directories(Saved("save.dat.bak" + (i ? "." + std::to_string(i) : std::string())) / "x");
+            fs::create_directories(Saved("save.dat.bak" + (i ? "." + std::to_string(i) : std::string())) /
+                                   "x");
         }
         LoadSaveData();
         const std::vector<std::string> errors = ErrorsOf([] { WriteSaveData(); });
@@ -73,7 +74,8 @@ TEST_F(SaveFolderFileTest, UnusableSaveThatCannotBeKeptIsNotOverwritten) {
         } else {
             EXPECT_EQ(ReadSaved("save.dat"), old);
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find("save.dat was not applied and cannot be kept"), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("save.dat was not applied and cannot be kept"), std::string::npos)
+                << errors[0];
             // Every later write of the run holds back too.
             WriteSaveData();
             EXPECT_EQ(ReadSaved("save.dat"), old);
@@ -93,13 +95,15 @@ TEST_F(SaveFolderFileTest, EveryUnusableSaveKeepsItsOwnCopy) {
         WriteSaveData();
         // Distinct ages whatever the file system's clock resolution.
         if (run <= 9) {
-            const fs::path kept = run == 0 ? Saved("save.dat.bak") : Saved("save.dat.bak." + std::to_string(run));
+            const fs::path kept =
+                run == 0 ? Saved("save.dat.bak") : Saved("save.dat.bak." + std::to_string(run));
             fs::last_write_time(kept, fs::file_time_type::clock::now() - std::chrono::hours(100 - run));
         }
     }
     EXPECT_EQ(ReadSaved("save.dat.bak"), bad[0]);
     EXPECT_EQ(ReadSaved("save.dat.bak.1"), bad[10]);  // the oldest numbered copy went
-    for (int n = 2; n <= 9; ++n) EXPECT_EQ(ReadSaved(("save.dat.bak." + std::to_string(n)).c_str()), bad[n]) << n;
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(ReadSaved(("save.dat.bak." + std::to_string(n)).c_str()), bad[n]) << n;
     EXPECT_FALSE(SavedExists("save.dat.bak.10"));
 }
 

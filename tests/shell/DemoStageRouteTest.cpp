@@ -116,7 +116,8 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     EXPECT_EQ(g_Player.posY, 620.0f);
     // Every image of the stage's list is in the demo data, the HUD sheets at their sizes.
     ASSERT_TRUE(g_StagePreloadList.IsLoaded());
-    for (size_t i = 0; i < g_StagePreloadList.Size(); ++i) EXPECT_TRUE(g_StagePreloadList.At(i).Success()) << i;
+    for (size_t i = 0; i < g_StagePreloadList.Size(); ++i)
+        EXPECT_TRUE(g_StagePreloadList.At(i).Success()) << i;
     struct Sheet {
         int group, width, height;
     };

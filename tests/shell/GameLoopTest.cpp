@@ -57,9 +57,16 @@ TEST_F(GameLoopTest, KnownScenesDrawAFrameAndOthersDrawNothing) {
         int sceneAfter;
     };
     const stCase cases[] = {
-        {0, 1, 0}, {5, 1, 5}, {3, 1, 3},
-        {8, 0, 0},  // no update address was read: straight on to the title, without drawing
-        {1, 0, 1}, {4, 0, 4}, {9, 0, 9}, {-1, 0, -1}, {1000, 0, 1000},
+        {0, 1, 0},
+        {5, 1, 5},
+        {3, 1, 3},
+        {8, 0, 0},  // no update address was read: straight on to the title,
+                    // without drawing
+        {1, 0, 1},
+        {4, 0, 4},
+        {9, 0, 9},
+        {-1, 0, -1},
+        {1000, 0, 1000},
     };
     // As after a start-up that found no "UpdateURL.dat".
     g_NoUpdateUrl = true;
@@ -125,7 +132,8 @@ TEST_F(GameLoopTest, GameMainRunsTheStartUpSceneFirstOnTheHeadlessBackEnd) {
     g_FramePacingOn = 0;
     const std::filesystem::path folder = TempDir() / "game";
     std::filesystem::create_directories(folder);
-    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data", folder / "data");
+    std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "data",
+                                              folder / "data");
     DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
     // GameMain uses the real dispatch; close the window after the first frames.
     DxHeadlessCloseWindow();

@@ -44,7 +44,8 @@ protected:
     LogSink RecordShutdownSteps() {
         return SetLogSink([this](eLogLevel, const std::string& text) {
             const std::string prefix = "shutdown: ";
-            if (text.compare(0, prefix.size(), prefix) == 0) m_shutdownSteps.push_back(text.substr(prefix.size()));
+            if (text.compare(0, prefix.size(), prefix) == 0)
+                m_shutdownSteps.push_back(text.substr(prefix.size()));
         });
     }
     void TearDown() override {
@@ -78,7 +79,8 @@ TEST_F(StartUpTest, DesktopSizeChoosesTheScreenMode) {
 }
 
 TEST_F(StartUpTest, ScreenModeCodesReadBackToTheSameWindow) {
-    const stScreenModeWindow windows[] = {{1280, 720, true}, {1280, 720, false}, {1024, 576, true}, {960, 540, true}};
+    const stScreenModeWindow windows[] = {
+        {1280, 720, true}, {1280, 720, false}, {1024, 576, true}, {960, 540, true}};
     for (const auto& w : windows) {
         const stScreenModeWindow back = ScreenModeWindow(ScreenModeCode(w.width, w.height, w.windowed));
         EXPECT_EQ(back.width, w.width);
@@ -98,10 +100,8 @@ TEST_F(StartUpTest, StartUpAppliesTheModeRuleAndStoresIt) {
         bool windowed;
     };
     const stCase cases[] = {
-        {1, 1920, 1080, 1, 1280, 720, false},
-        {5, 1920, 1080, 5, 1280, 720, true},
-        {1, 1919, 1080, 2, 1280, 720, true},
-        {0, 1024, 768, 3, 1024, 576, true},
+        {1, 1920, 1080, 1, 1280, 720, false}, {5, 1920, 1080, 5, 1280, 720, true},
+        {1, 1919, 1080, 2, 1280, 720, true},  {0, 1024, 768, 3, 1024, 576, true},
         {0, 1000, 600, 4, 960, 540, true},
     };
     for (const auto& c : cases) {
@@ -183,9 +183,9 @@ TEST_F(StartUpTest, WholeProgramRunsTheStartUpSceneIntoTheTitleAndShutsDownInOrd
     EXPECT_EQ(g_FrameCount64, 2u);
     EXPECT_EQ(DxHeadlessPresentCount(), 1);
     const std::vector<std::string> expected = {
-        "WriteGlobalSave", "WriteSaveData",   "ClearTitleLoadList", "ReleaseImageGroups0to69",
-        "DeleteMapObjects", "ReleaseGameSounds", "FinalizeTalk",     "WriteKeyMap",
-        "DeleteFonts0and2", "ShutdownSound",   "SaveAchievements",   "DeleteFonts",
+        "WriteGlobalSave",       "WriteSaveData",     "ClearTitleLoadList", "ReleaseImageGroups0to69",
+        "DeleteMapObjects",      "ReleaseGameSounds", "FinalizeTalk",       "WriteKeyMap",
+        "DeleteFonts0and2",      "ShutdownSound",     "SaveAchievements",   "DeleteFonts",
         "ReleaseAllImageGroups", "UnmountFileSystem", "DxShutdownLibrary"};
     EXPECT_EQ(m_shutdownSteps, expected);
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
@@ -220,9 +220,11 @@ TEST_F(StartUpTest, SaveFilesAreWrittenAtShutdownAndReadAtTheNextStart) {
     EXPECT_EQ(bytes("resultsave2.dat").size(), 146u);
     EXPECT_TRUE(fs::is_regular_file(save / "KeyMap.ini"));
     EXPECT_FALSE(fs::exists(save / "Achievement.bin"));
-    const std::string first[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"), bytes("KeyMap.ini")};
+    const std::string first[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"),
+                                 bytes("KeyMap.ini")};
     run();
-    const std::string second[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"), bytes("KeyMap.ini")};
+    const std::string second[] = {bytes("save.dat"), bytes("globalsave.dat"), bytes("resultsave2.dat"),
+                                  bytes("KeyMap.ini")};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(second[i], first[i]) << i;
     EXPECT_FALSE(fs::exists(save / "save.dat.bak"));
 
@@ -336,7 +338,8 @@ TEST_F(StartUpTest, LibraryCallingExitMidGameStillWritesTheKeyMap) {
         WriteSaveData();
         std::exit(3);
     });
-    EXPECT_EXIT(RunApplication({}, eDxBackend::Headless), ::testing::ExitedWithCode(3), "writing the player's files");
+    EXPECT_EXIT(RunApplication({}, eDxBackend::Headless), ::testing::ExitedWithCode(3),
+                "writing the player's files");
     EXPECT_TRUE(fs::is_regular_file(folder / "save" / "KeyMap.ini"));
 }
 

@@ -43,8 +43,8 @@ TEST_F(BossBaseTest, TimeBonusFallsInSinglePrecisionToZeroAtTimeUp) {
         int score, timer, frames, expected;
     };
     const Case cases[] = {
-        {2000000, 3600, 1, 1999445},      {2000000, 3600, 600, 1667000}, {2000000, 3600, 1800, 1000245},
-        {2000000, 1, 1, 0},               {20000000, 4, 1, 13333333},  // a double would give 13,333,334
+        {2000000, 3600, 1, 1999445}, {2000000, 3600, 600, 1667000}, {2000000, 3600, 1800, 1000245},
+        {2000000, 1, 1, 0},          {20000000, 4, 1, 13333333},  // a double would give 13,333,334
         {2000000, 3600, 3600, 0},
     };
     for (const Case& c : cases) {
@@ -142,15 +142,53 @@ TEST_F(BossBaseTest, EntryProtocolTable) {
     };
     // The first view: x from -120 to 1078 (+ extraRight), y from -220 to 940 for half height 100.
     const Case cases[] = {
-        {"unseen: the counter runs, nothing moves", 1200.0f, 300.0f, {}, true, false, 100, eBossState::Entry, 0},
-        {"no view test: it moves anywhere", 1200.0f, 300.0f, {260, 0, false}, true, false, 100, eBossState::Entry,
+        {"unseen: the counter runs, nothing moves",
+         1200.0f,
+         300.0f,
+         {},
+         true,
+         false,
+         100,
+         eBossState::Entry,
+         0},
+        {"no view test: it moves anywhere",
+         1200.0f,
+         300.0f,
+         {260, 0, false},
+         true,
+         false,
+         100,
+         eBossState::Entry,
          100},
         {"right edge, +0: 1078 is outside", 1078.0f, 300.0f, {}, true, false, 1, eBossState::Entry, 0},
         {"right edge, +0: 1077 is inside", 1077.0f, 300.0f, {}, true, false, 1, eBossState::Entry, 1},
-        {"right edge, +120: 1197 is inside", 1197.0f, 300.0f, {260, 120, true}, true, false, 1, eBossState::Entry, 1},
+        {"right edge, +120: 1197 is inside",
+         1197.0f,
+         300.0f,
+         {260, 120, true},
+         true,
+         false,
+         1,
+         eBossState::Entry,
+         1},
         {"the hook holds the fight off", 500.0f, 300.0f, {}, true, true, 300, eBossState::Entry, 300},
-        {"seen from the start: fights at 260", 500.0f, 300.0f, {}, true, false, 260, eBossState::Fighting, 260},
-        {"empty attack: fights with the entry kept", 500.0f, 300.0f, {}, false, false, 260, eBossState::Fighting,
+        {"seen from the start: fights at 260",
+         500.0f,
+         300.0f,
+         {},
+         true,
+         false,
+         260,
+         eBossState::Fighting,
+         260},
+        {"empty attack: fights with the entry kept",
+         500.0f,
+         300.0f,
+         {},
+         false,
+         false,
+         260,
+         eBossState::Fighting,
          260},
     };
     // StepBoss runs no stage frame, so the camera stays where the test puts it.
@@ -172,7 +210,8 @@ TEST_F(BossBaseTest, EntryProtocolTable) {
             EXPECT_EQ(b.timer, 0);
             EXPECT_FALSE(b.invincible);
             EXPECT_EQ(g_Camera.scrollLock, 1);
-            EXPECT_EQ(b.action, c.attack ? cBossBase::ActionOf(&TestBoss::Attack) : cBossBase::ActionOf(&TestBoss::Entry));
+            EXPECT_EQ(b.action, c.attack ? cBossBase::ActionOf(&TestBoss::Attack)
+                                         : cBossBase::ActionOf(&TestBoss::Entry));
         }
         g_Camera.scrollLock = 0;
     }
@@ -327,10 +366,12 @@ TEST_F(BossBaseTest, EveryStockEndIsReportedOnceWithHowItEnded) {
     const Case cases[] = {
         {"beaten", 0, false, [](TestBoss& b) { b.hp = -1.0f; }, eBossStockEnd::Defeated, 1000000},
         {"time up", 0, true, [](TestBoss& b) { b.stockTimer = 1; }, eBossStockEnd::TimeUp, 0},
-        {"leaving variant beaten", 10, false, [](TestBoss& b) { b.hp = 0.0f; }, eBossStockEnd::FlewAway, 1000000},
-        {"leaving variant out of time", 10, false, [](TestBoss& b) { b.stockTimer = 1; }, eBossStockEnd::FlewAway, 0},
-        {"scripted end", 0, false, [](TestBoss& b) { b.bossState = eBossState::Defeated; }, eBossStockEnd::Finished,
-         0},
+        {"leaving variant beaten", 10, false, [](TestBoss& b) { b.hp = 0.0f; }, eBossStockEnd::FlewAway,
+         1000000},
+        {"leaving variant out of time", 10, false, [](TestBoss& b) { b.stockTimer = 1; },
+         eBossStockEnd::FlewAway, 0},
+        {"scripted end", 0, false, [](TestBoss& b) { b.bossState = eBossState::Defeated; },
+         eBossStockEnd::Finished, 0},
         {"replaced", 0, true, [this](TestBoss&) { AddBoss<TestBoss>(900.0f, 300.0f, 0, true); },
          eBossStockEnd::Finished, 0},
     };

@@ -246,8 +246,9 @@ TEST_F(BossHitsTest, HudShowsGaugeIconsPanelTimeAndScore) {
                 EXPECT_EQ(draws[1].colour, c.colour);
             }
             for (int i = 1; i <= c.stocks; ++i)
-                EXPECT_EQ(draws[gauge - static_cast<size_t>(c.stocks) + static_cast<size_t>(i) - 1].destination.x,
-                          static_cast<float>(994 - 30 * i));
+                EXPECT_EQ(
+                    draws[gauge - static_cast<size_t>(c.stocks) + static_cast<size_t>(i) - 1].destination.x,
+                    static_cast<float>(994 - 30 * i));
         }
         const auto texts = HudText();
         ASSERT_EQ(texts.size(), 2u);

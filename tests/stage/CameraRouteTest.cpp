@@ -20,8 +20,9 @@ protected:
     }
 
     static cEnemyObjectBase* Point(float x, float y, int index, float speed, int route = 0, int mode = 0) {
-        return g_CharacterManager.CreateMapObject(x, y, kScrollPointKind, index, speed, static_cast<float>(route), 0,
-                                                  static_cast<float>(mode), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        return g_CharacterManager.CreateMapObject(x, y, kScrollPointKind, index, speed,
+                                                  static_cast<float>(route), 0, static_cast<float>(mode), 0,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
 
     // The heroine at a screen position, moving at (vx, vy).

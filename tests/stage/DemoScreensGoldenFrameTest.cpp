@@ -32,7 +32,9 @@
 
 namespace {
 
-std::string Golden(const char* name) { return std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/" + name; }
+std::string Golden(const char* name) {
+    return std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/" + name;
+}
 
 class DemoScreensGoldenFrameTest : public stagetest::StageArenaTest {
 protected:

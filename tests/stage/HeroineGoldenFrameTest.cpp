@@ -31,8 +31,10 @@ TEST_F(HeroineGoldenFrameTest, StylesZeroAndFourWithAuraAndWingsMatchTheGoldenFr
     DxHeadlessSetRasterize(true);
     const auto players = GridSheet(512, 512, 16);
     const auto effects = GridSheet(2048, 1024, 16);
-    g_ImageSlots[27].handles = {DxCreateImageFromPixels(players.width, players.height, players.pixels.data())};
-    g_ImageSlots[56].handles = {DxCreateImageFromPixels(effects.width, effects.height, effects.pixels.data())};
+    g_ImageSlots[27].handles = {
+        DxCreateImageFromPixels(players.width, players.height, players.pixels.data())};
+    g_ImageSlots[56].handles = {
+        DxCreateImageFromPixels(effects.width, effects.height, effects.pixels.data())};
     g_ImageSlots[56].blendId = 2;
 
     g_StageStatus.tension = 28.0f;

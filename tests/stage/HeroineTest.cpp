@@ -65,7 +65,8 @@ TEST_F(HeroineTest, IconKindsStartAtZeroAndTheRunResetDrawsTenOfThem) {
     g_SaveData.m_MaxHp[g_CurrentSlot] = 5;
     ResetPlayerForRun();
     InitGenRand(1234);
-    for (int i = 0; i < kStickPointCount; ++i) EXPECT_EQ(g_Player.hpIconKind[i], static_cast<int>((GenRand() / 2) % 5));
+    for (int i = 0; i < kStickPointCount; ++i)
+        EXPECT_EQ(g_Player.hpIconKind[i], static_cast<int>((GenRand() / 2) % 5));
     EXPECT_EQ(g_Player.hp, 5);
 }
 
@@ -139,8 +140,11 @@ TEST_F(HeroineTest, TurningFollowsTheSpeedField) {
         ButtonMask held;
         int field;
         int delta;
-    } cases[] = {{Button::TURN_R, 0, 701}, {Button::TURN_R, 1, 351}, {Button::TURN_R, 2, 1051},
-                 {Button::TURN_L, 1, -351}, {Button::TURN_L, 2, -1051}};
+    } cases[] = {{Button::TURN_R, 0, 701},
+                 {Button::TURN_R, 1, 351},
+                 {Button::TURN_R, 2, 1051},
+                 {Button::TURN_L, 1, -351},
+                 {Button::TURN_L, 2, -1051}};
     for (const auto& c : cases) {
         g_Player.stickAngle = 0;
         g_Player.speedFieldEffect = c.field;

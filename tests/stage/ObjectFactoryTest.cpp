@@ -57,11 +57,11 @@ TEST_F(ObjectFactoryTest, KindsWithoutAClassMakeNothingButStillShowTheAppearEffe
 TEST_F(ObjectFactoryTest, TheTableListsExactlyTheKindsWithAClass) {
     // The kinds that name no class.
     const std::vector<std::pair<int, int>> unlisted = {
-        {0, 0},     {11, 13},   {18, 18},   {39, 41},   {45, 47},   {57, 58},   {60, 60},   {71, 71},
-        {75, 75},   {80, 80},   {89, 89},   {96, 96},   {99, 99},   {119, 119}, {124, 124}, {127, 127},
-        {132, 132}, {137, 137}, {139, 139}, {144, 144}, {146, 146}, {153, 154}, {157, 159}, {165, 165},
-        {167, 169}, {173, 179}, {184, 205}, {207, 208}, {211, 224}, {227, 249}, {260, 260}, {264, 270},
-        {277, 419}, {429, 429}, {432, 499}};
+        {0, 0},     {11, 13},   {18, 18},   {39, 41},   {45, 47},   {57, 58},   {60, 60},
+        {71, 71},   {75, 75},   {80, 80},   {89, 89},   {96, 96},   {99, 99},   {119, 119},
+        {124, 124}, {127, 127}, {132, 132}, {137, 137}, {139, 139}, {144, 144}, {146, 146},
+        {153, 154}, {157, 159}, {165, 165}, {167, 169}, {173, 179}, {184, 205}, {207, 208},
+        {211, 224}, {227, 249}, {260, 260}, {264, 270}, {277, 419}, {429, 429}, {432, 499}};
     std::set<int> none;
     for (auto [a, b] : unlisted)
         for (int k = a; k <= b; ++k) none.insert(k);
@@ -74,9 +74,9 @@ TEST_F(ObjectFactoryTest, CostsAndStartAgesComeFromTheTable) {
     struct Case {
         int kind, cost, age;
     };
-    const Case cases[] = {{48, 4, 0},  {49, 4, 0},   {50, 4, 0},   {23, 62, 0},  {85, 50, 0}, {116, 7, 59},
+    const Case cases[] = {{48, 4, 0},   {49, 4, 0},   {50, 4, 0},   {23, 62, 0},  {85, 50, 0},  {116, 7, 59},
                           {113, 0, 59}, {130, 0, 59}, {421, 0, 59}, {430, 0, 59}, {431, 0, 59}, {134, 2, 0},
-                          {135, 4, 0}, {136, 5, 0},  {131, 40, 0}, {42, 1, 0},   {44, 0, 0}};
+                          {135, 4, 0},  {136, 5, 0},  {131, 40, 0}, {42, 1, 0},   {44, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(RegisterObjectKind(c.kind, &MakeCountingObject));
@@ -127,7 +127,7 @@ TEST_F(ObjectFactoryTest, PositionsAreTruncatedAndShiftedByKind) {
         float x, y, wantX, wantY;
     };
     const Case cases[] = {
-        {42, 100.7f, 20.2f, 100, 20},  {42, -3.9f, -0.5f, -3, 0},  {210, 100.7f, 20.2f, 100, 50},
+        {42, 100.7f, 20.2f, 100, 20},  {42, -3.9f, -0.5f, -3, 0},    {210, 100.7f, 20.2f, 100, 50},
         {149, 100.7f, 20.2f, 140, 45}, {155, 60.0f, 60.0f, 100, 85},
     };
     for (const Case& c : cases) {
@@ -142,8 +142,8 @@ TEST_F(ObjectFactoryTest, PositionsAreTruncatedAndShiftedByKind) {
 
 TEST_F(ObjectFactoryTest, ParametersLandInTheirFields) {
     RegisterObjectKind(42, &MakeCountingObject);
-    cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(0, 0, 42, 7, 1.5f, 2.5f, 6.0f, 4.9f, -5.9f, 6.1f, 7.7f,
-                                                             8.2f, 9.9f, 10.5f, 11.5f, 1.9f, 0.9f, 14.2f);
+    cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(
+        0, 0, 42, 7, 1.5f, 2.5f, 6.0f, 4.9f, -5.9f, 6.1f, 7.7f, 8.2f, 9.9f, 10.5f, 11.5f, 1.9f, 0.9f, 14.2f);
     EXPECT_EQ(o->mode, 7);
     EXPECT_EQ(o->speed, 1.5f);
     EXPECT_EQ(o->heading, 2.5f);
@@ -168,8 +168,8 @@ TEST_F(ObjectFactoryTest, NonFiniteAndHugeValuesSaturate) {
     RegisterObjectKind(42, &MakeCountingObject);
     RegisterObjectKind(149, &MakeBigKedama);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(nan, 1e30f, 42, 0, 0, 0, 0, nan, 1e30f, -1e30f, nan,
-                                                             3e9f, 0, 1e30f, 0, 0, 1e30f, nan);
+    cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(nan, 1e30f, 42, 0, 0, 0, 0, nan, 1e30f, -1e30f,
+                                                             nan, 3e9f, 0, 1e30f, 0, 0, 1e30f, nan);
     EXPECT_EQ(o->x, 0.0f);
     EXPECT_EQ(o->y, static_cast<float>(INT_MAX));
     EXPECT_EQ(o->param4, 0);
@@ -211,8 +211,8 @@ TEST_F(ObjectFactoryTest, TheExtraLifeIsAPlainObjectTheFactoryFinishes) {
 TEST_F(ObjectFactoryTest, BossesGoToTheirSlots) {
     for (int k : {250, 251, 253}) ASSERT_TRUE(RegisterObjectKind(k, &MakeCountingBoss));
     g_StageStatus.spawnBudget = 10;
-    cEnemyObjectBase* first = g_CharacterManager.CreateMapObject(100.9f, 200.2f, 250, 5, 2.0f, 0, 0, 0, 0, 0, 7.0f, 0,
-                                                                 0, 0, 0, 1.0f, 1.0f, 0);
+    cEnemyObjectBase* first = g_CharacterManager.CreateMapObject(100.9f, 200.2f, 250, 5, 2.0f, 0, 0, 0, 0, 0,
+                                                                 7.0f, 0, 0, 0, 0, 1.0f, 1.0f, 0);
     ASSERT_EQ(first, g_CurrentBoss.get());
     EXPECT_EQ(first->x, 100.0f);
     EXPECT_EQ(first->prevY, 200.0f);
@@ -268,7 +268,8 @@ TEST_F(ObjectFactoryTest, ASecondRegistrationOfAKindIsRefused) {
     EXPECT_FALSE(RegisterObjectKind(43, static_cast<ObjectMaker>(nullptr)));
     SetLogSink(nullptr);
     ASSERT_EQ(errors.size(), 4u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NE(errors[i].find("already has a class"), std::string::npos) << errors[i];
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NE(errors[i].find("already has a class"), std::string::npos) << errors[i];
     EXPECT_EQ(RegisteredObjectKinds(), (std::vector<int>{42, 250}));
 
     g_StageStatus.spawnBudget = 10;

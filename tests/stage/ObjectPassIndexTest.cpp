@@ -20,7 +20,8 @@ namespace {
 using stagetest::StageArenaTest;
 
 bool Touches(const stGridBox& b, double l, double t, double r, double d) {
-    if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) || !std::isfinite(b.bottom))
+    if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
+        !std::isfinite(b.bottom))
         return true;
     const double bl = std::min(b.left, b.right), br = std::max(b.left, b.right);
     const double bt = std::min(b.top, b.bottom), bd = std::max(b.top, b.bottom);
@@ -34,9 +35,12 @@ TEST(BoxGridTest, EveryQueryFindsWhatAWalkOverAllBoxesFinds) {
     // pixel off them, or anywhere; sizes from a point to several cells.
     auto coordinate = [&]() -> float {
         switch (pick(3)) {
-            case 0: return static_cast<float>(pick(20) * 128);
-            case 1: return static_cast<float>(pick(20) * 128) + (pick(2) ? 0.5f : -0.5f);
-            default: return static_cast<float>(pick(2560 * 4)) / 4.0f;
+            case 0:
+                return static_cast<float>(pick(20) * 128);
+            case 1:
+                return static_cast<float>(pick(20) * 128) + (pick(2) ? 0.5f : -0.5f);
+            default:
+                return static_cast<float>(pick(2560 * 4)) / 4.0f;
         }
     };
     const float inf = std::numeric_limits<float>::infinity();
@@ -93,9 +97,11 @@ public:
             x = jumpTo;
             UpdateHitBox();
         }
-        if (flipSolid >= 0) objects[static_cast<size_t>(flipSolid)]->solid = !objects[static_cast<size_t>(flipSolid)]->solid;
+        if (flipSolid >= 0)
+            objects[static_cast<size_t>(flipSolid)]->solid = !objects[static_cast<size_t>(flipSolid)]->solid;
         if (flipPlatform >= 0)
-            objects[static_cast<size_t>(flipPlatform)]->platform = !objects[static_cast<size_t>(flipPlatform)]->platform;
+            objects[static_cast<size_t>(flipPlatform)]->platform =
+                !objects[static_cast<size_t>(flipPlatform)]->platform;
         if (spawns) {
             auto made = std::make_unique<Probe>();
             made->solid = true;
@@ -136,8 +142,10 @@ protected:
             o->halfWidth = pick(4) == 0 ? 70 + pick(120) : 8 + pick(50);
             o->halfHeight = pick(4) == 0 ? 70 + pick(120) : 8 + pick(50);
             o->radius = 8 + pick(60);
-            const float x = pick(3) == 0 ? static_cast<float>(pick(12) * 128 + o->halfWidth) : static_cast<float>(pick(1500));
-            const float y = pick(3) == 0 ? static_cast<float>(pick(9) * 128 + o->halfHeight) : static_cast<float>(pick(1100));
+            const float x = pick(3) == 0 ? static_cast<float>(pick(12) * 128 + o->halfWidth)
+                                         : static_cast<float>(pick(1500));
+            const float y = pick(3) == 0 ? static_cast<float>(pick(9) * 128 + o->halfHeight)
+                                         : static_cast<float>(pick(1100));
             o->SetPosition(x, y);
             o->prevX = x + static_cast<float>(pick(41) - 20);
             o->prevY = y + static_cast<float>(pick(41) - 20);
@@ -189,8 +197,8 @@ protected:
             out.push_back(bits);
         };
         auto object = [&](const cEnemyObjectBase& o) {
-            for (float f : {o.x, o.y, o.hitLeft, o.hitTop, o.hitRight, o.hitBottom, o.hp, o.knockX, o.knockY, o.speed,
-                            o.heading, o.lastShotX, o.lastShotY})
+            for (float f : {o.x, o.y, o.hitLeft, o.hitTop, o.hitRight, o.hitBottom, o.hp, o.knockX, o.knockY,
+                            o.speed, o.heading, o.lastShotX, o.lastShotY})
                 add(f);
             out.insert(out.end(), {static_cast<uint32_t>(o.angle), static_cast<uint32_t>(o.hitAngle), o.solid,
                                    o.platform, o.flagI, o.standing, o.headBump, o.touching, o.pushedLeft,
@@ -229,7 +237,8 @@ TEST_F(ObjectPassIndexTest, PassesThroughTheIndexEndAsThePlainWalksDo) {
         const std::vector<uint32_t> indexed = Snapshot();
         ASSERT_EQ(indexed.size(), plain.size());
         const auto differ = std::mismatch(indexed.begin(), indexed.end(), plain.begin());
-        EXPECT_TRUE(differ.first == indexed.end()) << "first difference at value " << (differ.first - indexed.begin());
+        EXPECT_TRUE(differ.first == indexed.end())
+            << "first difference at value " << (differ.first - indexed.begin());
 
         // The scene is one where things happen: contacts, landings and hits.
         int touching = 0, standing = 0, hit = 0;

@@ -70,8 +70,8 @@ TEST_F(PauseMenuTest, RetryAndQuitAreRefusedWhereTheyMakeNoSense) {
         int stage, lives, row;
         bool opens;
     };
-    const Case cases[] = {{0, 3, 1, false}, {2, 1, 1, false}, {2, 2, 1, true},
-                          {0, 3, 2, false}, {2, 1, 2, true}};
+    const Case cases[] = {
+        {0, 3, 1, false}, {2, 1, 1, false}, {2, 2, 1, true}, {0, 3, 2, false}, {2, 1, 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage * 100 + c.lives * 10 + c.row);
         ResetPauseMenu();

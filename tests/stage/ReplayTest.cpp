@@ -357,8 +357,8 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
     }
 
     std::ostringstream out, err;
-    const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "5", "--level", "1",
-                                            "--input", inputPath, "--frames", "8", "--kinds", "doubles"},
+    const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "5", "--level",
+                                            "1", "--input", inputPath, "--frames", "8", "--kinds", "doubles"},
                                            out, err);
     ASSERT_EQ(code, 0) << err.str();
     std::istringstream lines(out.str());
@@ -382,13 +382,16 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
     const Bad bad[] = {
         {{"--data", DataDir(), "--input", inputPath}, 2, "usage"},
         {{"--data", DataDir(), "--input", inputPath, "--frames", "x"}, 2, "wants a number"},
-        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--kinds", "all"}, 2, "doubles or game"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--kinds", "all"},
+         2,
+         "doubles or game"},
         {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--stage", "one"}, 2, "W_S"},
         {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--stage", "2_5"}, 1, "did not load"},
         {{"--data", DataDir(), "--input", DataDir() + "/none.txt", "--frames", "3"}, 1, "cannot read"},
         {{"--data", DataDir(), "--frames"}, 2, "missing value"},
         {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--every", "2"}, 2, "go with --png"},
-        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--png", DataDir() + "/p", "--window", "big"},
+        {{"--data", DataDir(), "--input", inputPath, "--frames", "3", "--png", DataDir() + "/p", "--window",
+          "big"},
          2,
          "WxH"},
     };
@@ -481,10 +484,14 @@ TEST_F(ReplayTest, ToolPicturesTheFramesWithTheDataFolderImages) {
         int width, height;
     };
     const Sheet sheets[] = {
-        {"img/dot/player.png", 512, 512},          {"img/dot/enemy_set.png", 256, 256},
-        {"img/dot/world1enemy.png", 768, 256},     {"img/dot/object.png", 1600, 256},
-        {"img/dot/charactericon.png", 256, 64},    {"img/dot/enemybullet.png", 256, 256},
-        {"img/system/main_set_Sorban.png", 1854, 1666}, {"img/system/main_system_gage.png", 256, 64},
+        {"img/dot/player.png", 512, 512},
+        {"img/dot/enemy_set.png", 256, 256},
+        {"img/dot/world1enemy.png", 768, 256},
+        {"img/dot/object.png", 1600, 256},
+        {"img/dot/charactericon.png", 256, 64},
+        {"img/dot/enemybullet.png", 256, 256},
+        {"img/system/main_set_Sorban.png", 1854, 1666},
+        {"img/system/main_system_gage.png", 256, 64},
         {"img/system/mainsystem_pomeri.png", 1024, 512},
     };
     for (const Sheet& sheet : sheets) {
@@ -506,10 +513,10 @@ TEST_F(ReplayTest, ToolPicturesTheFramesWithTheDataFolderImages) {
     input.close();
     const std::string pictures = (TempDir() / "pictures").string();
     std::ostringstream out, err;
-    ASSERT_EQ(replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
-                                     "--frames", "75", "--kinds", "game", "--png", pictures, "--every", "30",
-                                     "--window", "320x180"},
-                                    out, err),
+    ASSERT_EQ(replay::RunReplayTool(
+                  {"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath, "--frames",
+                   "75", "--kinds", "game", "--png", pictures, "--every", "30", "--window", "320x180"},
+                  out, err),
               0)
         << err.str();
 
@@ -533,10 +540,11 @@ TEST_F(ReplayTest, ToolWritesPicturesToARelativeFolderWhereItStarted) {
     const std::string inputPath = (TempDir() / "input.txt").string();
     std::ofstream(inputPath) << "RIGHT\n";
     std::ostringstream out, err;
-    ASSERT_EQ(replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
-                                     "--frames", "2", "--kinds", "doubles", "--png", relative, "--window", "64x36"},
-                                    out, err),
-              0)
+    ASSERT_EQ(
+        replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
+                               "--frames", "2", "--kinds", "doubles", "--png", relative, "--window", "64x36"},
+                              out, err),
+        0)
         << err.str();
     EXPECT_TRUE(fs::is_regular_file(pictures / "000002.png"));
     for (const auto& entry : fs::recursive_directory_iterator(DataDir()))
@@ -575,11 +583,13 @@ TEST_F(ReplayTest, ToolEndsOnAQuitSignal) {
         SignalAfterLines buffer(signal, 3);
         std::ostream out(&buffer);
         std::ostringstream err;
-        const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input",
-                                                inputPath, "--frames", "1000000", "--kinds", "doubles"},
-                                               out, err);
+        const int code =
+            replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--seed", "3", "--input", inputPath,
+                                   "--frames", "1000000", "--kinds", "doubles"},
+                                  out, err);
         EXPECT_EQ(code, 1);
-        EXPECT_NE(err.str().find("stopped by a quit signal after 3 of 1000000 frames"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("stopped by a quit signal after 3 of 1000000 frames"), std::string::npos)
+            << err.str();
         const std::string text = buffer.str();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
         EXPECT_NE(text.find("\n{\"state\": "), std::string::npos);
@@ -601,7 +611,8 @@ TEST_F(ReplayTest, InputScriptsAndGoldenComparison) {
     EXPECT_EQ(replay::CompareWithGolden(path, {"1 a", "2 x", "3 c"}),
               "first difference:\n  golden: 2 b\n  run:    2 x");
     EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b"}).find("golden more"), std::string::npos);
-    EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b", "3 c", "4 d"}).find("the golden 3"), std::string::npos);
+    EXPECT_NE(replay::CompareWithGolden(path, {"1 a", "2 b", "3 c", "4 d"}).find("the golden 3"),
+              std::string::npos);
     EXPECT_NE(replay::CompareWithGolden(path + ".none", {}).find("UPDATE_GOLDEN"), std::string::npos);
 
     // Rewriting a golden is never a pass.

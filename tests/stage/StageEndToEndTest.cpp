@@ -29,7 +29,9 @@ public:
     }
 };
 
-cEnemyObjectBase* MakeDouble() { return new ScrollFollowingDouble(); }
+cEnemyObjectBase* MakeDouble() {
+    return new ScrollFollowingDouble();
+}
 
 class StageEndToEndTest : public StageTest {
 protected:
@@ -97,8 +99,10 @@ TEST_F(StageEndToEndTest, ShowcaseStageLoadsAndScrollsAlongItsRoute) {
         const float fx = follower->x, fy = follower->y;
         UpdateMapObjects();
         if (follower->age >= kObjectActAge) {
-            EXPECT_NEAR(follower->x - fx, CosAngle(static_cast<int>(routeAngle)) * routeSpeed, 1e-4f) << frame;
-            EXPECT_NEAR(follower->y - fy, g_SinTable[static_cast<int>(routeAngle) & 0xFFFF] * routeSpeed, 1e-4f)
+            EXPECT_NEAR(follower->x - fx, CosAngle(static_cast<int>(routeAngle)) * routeSpeed, 1e-4f)
+                << frame;
+            EXPECT_NEAR(follower->y - fy, g_SinTable[static_cast<int>(routeAngle) & 0xFFFF] * routeSpeed,
+                        1e-4f)
                 << frame;
         } else {
             EXPECT_EQ(follower->x, fx) << frame;

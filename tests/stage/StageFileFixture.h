@@ -31,8 +31,8 @@ protected:
     }
     // Writes the stage the hub has chosen (world 1, stage 1 unless changed).
     void WriteStage(const datagen::Bytes& bytes) {
-        WriteGameFile("stage/" + std::to_string(g_StageSelect.world) + "_" + std::to_string(g_StageSelect.stage) +
-                          ".dsm",
+        WriteGameFile("stage/" + std::to_string(g_StageSelect.world) + "_" +
+                          std::to_string(g_StageSelect.stage) + ".dsm",
                       bytes);
     }
 

@@ -222,9 +222,9 @@ TEST_F(StageFileTest, RejectedStagePlacesNothingAndResetsMapSize) {
     RegisterObjectKind(42, &MakeCountingObject);
     const datagen::Bytes good = datagen::WriteStageFile(OneMap(2, 1, {1, 2}, {Object(42, 0, 0)}));
     const datagen::Bytes cases[] = {
-        datagen::Bytes(good.begin(), good.end() - 1),               // truncated
-        datagen::Bytes{0x93, 0x90, 0x00, 0xC1},                     // never-used byte
-        datagen::WriteStageFile([] {                                // no map of layer 0
+        datagen::Bytes(good.begin(), good.end() - 1),  // truncated
+        datagen::Bytes{0x93, 0x90, 0x00, 0xC1},        // never-used byte
+        datagen::WriteStageFile([] {                   // no map of layer 0
             CStageModel s = OneMap(2, 1, {1, 2}, {Object(42, 0, 0)});
             s.maps[0].I3 = 1;
             return s;
@@ -282,7 +282,8 @@ TEST_F(StageFileTest, StagesBeyondTheLimitsAreRefusedWhole) {
         ClearStageObjects();
         std::vector<std::string> errors;
         SetLogSink([&](eLogLevel level, const std::string& line) {
-            if (level == eLogLevel::Error && line.find("stage file") != std::string::npos) errors.push_back(line);
+            if (level == eLogLevel::Error && line.find("stage file") != std::string::npos)
+                errors.push_back(line);
         });
         WriteStage(datagen::WriteStageFile(c.stage));
         LoadStage();
@@ -358,9 +359,9 @@ TEST_F(StageFileTest, SolidChipIdsAndTheirSizes) {
         int halfSize;
         int slope;
     } cases[] = {
-        {-3, false, 0, 0},  {0, false, 0, 0},    {1, true, 20, 0},    {59, true, 20, 0},   {60, true, 40, 0},
-        {159, true, 40, 0}, {160, true, 20, 0},  {188, true, 40, 1},  {198, true, 40, 1},  {228, true, 40, 3},
-        {248, true, 40, 7}, {278, true, 40, 9},  {499, true, 20, 0},  {500, false, 0, 0},  {900, false, 0, 0},
+        {-3, false, 0, 0},  {0, false, 0, 0},   {1, true, 20, 0},   {59, true, 20, 0},  {60, true, 40, 0},
+        {159, true, 40, 0}, {160, true, 20, 0}, {188, true, 40, 1}, {198, true, 40, 1}, {228, true, 40, 3},
+        {248, true, 40, 7}, {278, true, 40, 9}, {499, true, 20, 0}, {500, false, 0, 0}, {900, false, 0, 0},
     };
     for (const auto& c : cases) {
         ClearStageObjects();
@@ -379,10 +380,10 @@ TEST_F(StageFileTest, ObjectKindsPlacedStartAndSkipped) {
     for (int kind : {1, 42}) RegisterObjectKind(kind, &MakeCountingObject);
     ASSERT_FALSE(ObjectKindInfo(299).listed);
     g_StageStatus.spawnBudget = 1000;
-    WriteStage(datagen::WriteStageFile(OneMap(
-        1, 1, {0},
-        {Object(0, 1, 1), Object(1, 1, 1), Object(42, 2, 3), Object(299, 1, 1), Object(300, 10, 4),
-         Object(301, 1, 1), Object(500, 1, 1), Object(-5, 1, 1)})));
+    WriteStage(datagen::WriteStageFile(
+        OneMap(1, 1, {0},
+               {Object(0, 1, 1), Object(1, 1, 1), Object(42, 2, 3), Object(299, 1, 1), Object(300, 10, 4),
+                Object(301, 1, 1), Object(500, 1, 1), Object(-5, 1, 1)})));
     LoadStage();
     auto& objects = g_CharacterManager.mapObjects;
     ASSERT_EQ(objects.size(), 2u);
@@ -488,10 +489,12 @@ TEST_F(StageFileTest, DemoStagesRoundTrip) {
     for (const char* name : {"1_1", "8_0"}) {
         SCOPED_TRACE(name);
         datagen::Bytes text;
-        ASSERT_TRUE(datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/stages/" + name + ".txt", text));
+        ASSERT_TRUE(
+            datagen::ReadFileBytes(std::string(GAME_SOURCE_DIR) + "/data-src/stages/" + name + ".txt", text));
         CStageModel source;
         std::string error;
-        ASSERT_TRUE(datagen::ParseStageSource(std::string(text.begin(), text.end()), source, &error)) << error;
+        ASSERT_TRUE(datagen::ParseStageSource(std::string(text.begin(), text.end()), source, &error))
+            << error;
         const datagen::Bytes bytes = datagen::WriteStageFile(source);
         CStageModel read;
         ASSERT_TRUE(Parse(bytes, read, &error)) << error;
@@ -512,9 +515,9 @@ TEST_F(StageFileTest, DemoStagesRoundTrip) {
 
 TEST_F(StageFileTest, StageSourceErrorsNameTheLine) {
     const char* bad[] = {
-        "map 2 1\nchip . 0\ngrid\n...\nend\n",   // row too long
-        "map 2 1\nchip . 0\ngrid\n.x\nend\n",    // no legend entry
-        "map 2 1\nchip . 0\ngrid\n..\n",         // no end
+        "map 2 1\nchip . 0\ngrid\n...\nend\n",                            // row too long
+        "map 2 1\nchip . 0\ngrid\n.x\nend\n",                             // no legend entry
+        "map 2 1\nchip . 0\ngrid\n..\n",                                  // no end
         "map 2 1\nchip . 0\ngrid\n..\nend\nobject 42 1 1 0 0 0 0 1.5\n",  // P4 not whole
         "map 2 1\nthing\n",
     };
@@ -538,7 +541,8 @@ TEST_F(StageFileTest, UnplayableStageEndsTheRunWithoutARankingRow) {
         bool writeFile;
         uint8_t refusal;
     };
-    const stCase cases[] = {{"missing file", false, kStageFileRefused}, {"no route point 0", true, kStageWithoutRouteStart}};
+    const stCase cases[] = {{"missing file", false, kStageFileRefused},
+                            {"no route point 0", true, kStageWithoutRouteStart}};
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_StageSelect.stage = c.writeFile ? 1 : 9;
@@ -559,10 +563,12 @@ TEST_F(StageFileTest, UnplayableStageEndsTheRunWithoutARankingRow) {
         EXPECT_EQ(g_StageStatus.state, StageStateNum::ToTitle);
         EXPECT_EQ(g_Camera.mapWidth, c.writeFile ? 80 : 0);
         // Besides the background's images, which this fixture does not hold.
-        const std::string named = c.writeFile ? "stage 1_1 has no point 0" : "stage stage/1_9.dsm could not be loaded";
-        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                                [&named](const std::string& e) { return e.find(named) != std::string::npos; }),
-                  1);
+        const std::string named =
+            c.writeFile ? "stage 1_1 has no point 0" : "stage stage/1_9.dsm could not be loaded";
+        EXPECT_EQ(
+            std::count_if(errors.begin(), errors.end(),
+                          [&named](const std::string& e) { return e.find(named) != std::string::npos; }),
+            1);
 
         g_StageStatus.preloadDone = 1;
         int frames = 0;

@@ -50,8 +50,12 @@ public:
     ~CountingBoss() override { ++s_deleted; }
 };
 
-inline cEnemyObjectBase* MakeCountingObject() { return new CountingObject(); }
-inline cBossBase* MakeCountingBoss() { return new CountingBoss(); }
+inline cEnemyObjectBase* MakeCountingObject() {
+    return new CountingObject();
+}
+inline cBossBase* MakeCountingBoss() {
+    return new CountingBoss();
+}
 
 // The factory with every parameter 0 but the last (as placements pass it).
 inline cEnemyObjectBase* Place(float x, float y, int kind, int mode = 0) {

@@ -37,7 +37,8 @@ protected:
         spec.channels = 1;
         spec.sampleRate = 8000;
         std::vector<float> samples(static_cast<size_t>(seconds * spec.sampleRate));
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * std::sin(static_cast<float>(i) * 0.05f);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.1f * std::sin(static_cast<float>(i) * 0.05f);
         datagen::Bytes bytes;
         ASSERT_TRUE(datagen::MakeOggVorbis(spec, samples, bytes));
         WriteGameFile(name, bytes);
@@ -138,7 +139,7 @@ TEST_F(StageMusicTest, BackgroundCodesLoadTheirPictures) {
         int background;
         bool overlay;
         bool effects;
-    } cases[] = {{0, 1, false, true},  {11, 1, false, false}, {10, 1, true, true}, {20, 2, false, false},
+    } cases[] = {{0, 1, false, true},   {11, 1, false, false}, {10, 1, true, true},   {20, 2, false, false},
                  {50, 5, false, false}, {70, 7, false, false}, {80, 0, false, false}, {-3, 0, false, false}};
     for (const auto& c : cases) {
         InitGenRand(5);

@@ -32,16 +32,20 @@ protected:
         g_shareCalls = 0;
         g_postOnCall = 0;
         g_StageCallouts.sortLocalRanking = [] { g_calls.push_back("sort"); };
-        g_StageCallouts.insertLocalRanking = [](uint32_t score, int maxRank, int level, int tension, int style) {
+        g_StageCallouts.insertLocalRanking = [](uint32_t score, int maxRank, int level, int tension,
+                                                int style) {
             g_calls.push_back("insert " + std::to_string(score) + " " + std::to_string(maxRank) + " " +
-                              std::to_string(level) + " " + std::to_string(tension) + " " + std::to_string(style));
+                              std::to_string(level) + " " + std::to_string(tension) + " " +
+                              std::to_string(style));
             return 0;
         };
         g_StageCallouts.writeSaveData = [] {
             g_calls.push_back("save best " +
                               std::to_string(ReadStageEntry(g_SaveData.m_StageBestScore, 2, 1, 4)));
         };
-        g_StageCallouts.writeResultSave = [] { g_calls.push_back("ranking count " + std::to_string(g_ResultRanking.m_Count)); };
+        g_StageCallouts.writeResultSave = [] {
+            g_calls.push_back("ranking count " + std::to_string(g_ResultRanking.m_Count));
+        };
         g_StageCallouts.postShareMessage = [] {
             if (++g_shareCalls == g_postOnCall) g_StageStatus.sharePosted = 1;
         };

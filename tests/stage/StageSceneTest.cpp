@@ -35,7 +35,9 @@ namespace stagetest {
 namespace {
 
 int g_saveWrites = 0;
-void CountSaveWrite() { ++g_saveWrites; }
+void CountSaveWrite() {
+    ++g_saveWrites;
+}
 
 class StageSceneTest : public StageArenaTest {
 protected:
@@ -183,7 +185,7 @@ TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
 
     g_StageStatus.specialWave = 0;
     g_StageStatus.specialWaveChance = 300;  // every draw (0..256) is special
-    AdvanceWave();                           // level 11: a world theme and the draw
+    AdvanceWave();                          // level 11: a world theme and the draw
     EXPECT_GE(g_BgmKind, 1);
     EXPECT_LE(g_BgmKind, 4);
     EXPECT_EQ(g_StageStatus.specialWave, 1);
@@ -281,7 +283,8 @@ TEST_F(StageSceneTest, PopupsDrawTheirDigitsAndMultiplier) {
         int bigDigits;  // digits, signs and points at full height
         int smallDigits;
     };
-    const Case cases[] = {{100, 0.0f, 3, 0}, {5, 0.0f, 2, 0}, {5, 1.0f, 2 + 1 + 1 + 1, 1}, {123456789, 0.0f, 9, 0}};
+    const Case cases[] = {
+        {100, 0.0f, 3, 0}, {5, 0.0f, 2, 0}, {5, 1.0f, 2 + 1 + 1 + 1, 1}, {123456789, 0.0f, 9, 0}};
     for (const Case& c : cases) {
         g_StageStatus = stStageStatus{};
         g_StageStatus.popupValue[0] = c.value;
@@ -351,7 +354,8 @@ TEST_F(StageSceneTest, BackgroundWrapsAndSpawnsParticles) {
         float x, y;
         int offsetX, offsetY;
     };
-    for (const Case& c : {Case{7000, 7472, 2904, 3376}, Case{6912, 0, 2816, 0}, Case{6911, 7471, 2815, 3375}}) {
+    for (const Case& c :
+         {Case{7000, 7472, 2904, 3376}, Case{6912, 0, 2816, 0}, Case{6911, 7471, 2815, 3375}}) {
         g_Camera.scrollX = c.x;
         g_Camera.scrollY = c.y;
         DrawStageBackground();
@@ -397,8 +401,8 @@ TEST_F(StageSceneTest, GaugeBarWrapsItsBand) {
         float tension;
         float row, width;
     };
-    for (const Case& c : {Case{6.0f, 612, 40}, Case{14.9f, 612, 99}, Case{15.0f, 622, 100}, Case{25.0f, 632, 166},
-                          Case{29.0f, 632, 193}}) {
+    for (const Case& c : {Case{6.0f, 612, 40}, Case{14.9f, 612, 99}, Case{15.0f, 622, 100},
+                          Case{25.0f, 632, 166}, Case{29.0f, 632, 193}}) {
         g_StageStatus.tension = c.tension;
         g_GaugeScroll = 2;  // steps to 1: no wrap piece
         g_DrawCommands.clear();
@@ -461,7 +465,9 @@ public:
         m_texts.push_back(text);
         return 0.0f;
     }
-    void DrawString(const char16_t* text, int32_t, int32_t, int32_t, uint32_t) override { m_texts.push_back(text); }
+    void DrawString(const char16_t* text, int32_t, int32_t, int32_t, uint32_t) override {
+        m_texts.push_back(text);
+    }
 
 private:
     std::vector<std::u16string>& m_texts;
@@ -479,8 +485,8 @@ TEST_F(StageSceneTest, TensionCaptionShowsOneDecimalOrMax) {
         const char16_t* captionText;
     };
     const Case cases[] = {
-        {29.95f, u"30.0", nullptr}, {30.0f, nullptr, u"MAX!!"}, {45.0f, nullptr, u"MAX!!"}, {1.04f, u"1.0", nullptr},
-        {0.0f, nullptr, nullptr},
+        {29.95f, u"30.0", nullptr}, {30.0f, nullptr, u"MAX!!"}, {45.0f, nullptr, u"MAX!!"},
+        {1.04f, u"1.0", nullptr},   {0.0f, nullptr, nullptr},
     };
     auto has = [](const std::vector<std::u16string>& texts, const char16_t* text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();

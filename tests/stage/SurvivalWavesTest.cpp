@@ -79,15 +79,15 @@ protected:
             const int t = g_StageStatus.directorCounter;
             if (g_bossesMade != bosses) out.push_back(Record(t, g_lastBossKind, *g_CurrentBoss));
             auto& list = g_CharacterManager.mapObjects;
-            for (size_t i = seen; i < list.size(); ++i) out.push_back(Record(t, list[i]->factoryKind, *list[i]));
+            for (size_t i = seen; i < list.size(); ++i)
+                out.push_back(Record(t, list[i]->factoryKind, *list[i]));
         }
         return out;
     }
 
     static stSpawnRecord Record(int t, int kind, const cEnemyObjectBase& o) {
-        return {t,           kind,        o.mode,      o.x,         o.y,         o.speed,
-                o.heading,   o.direction, o.param4,    o.param5,    o.param6,    o.param1,
-                o.fparam4};
+        return {t,           kind,     o.mode,   o.x,      o.y,      o.speed,  o.heading,
+                o.direction, o.param4, o.param5, o.param6, o.param1, o.fparam4};
     }
 };
 
@@ -105,7 +105,9 @@ struct Replay {
     }
 };
 
-float Trunc(float v) { return static_cast<float>(static_cast<int>(v)); }
+float Trunc(float v) {
+    return static_cast<float>(static_cast<int>(v));
+}
 
 TEST_F(SurvivalWavesTest, WithNoBudgetOnlyTheCounterMoves) {
     StartWave(1);
@@ -197,11 +199,11 @@ TEST_F(SurvivalWavesTest, TheFirstBossesComeWithTheirVariants) {
         int level, t, kind, mode;
         float x, y, speed, p14;
     };
-    const Case cases[] = {{20, 60, 252, 0, kC + 600, kC, 0, 0},   {25, 5, 271, 1, kC, kC - 900, 2, 1},
-                          {30, 30, 254, 2, kC + 800, kC, 2, 1},  {40, 30, 256, 1, kC + 800, kC, 2, 1},
-                          {50, 30, 258, 0, kC + 800, kC, 2, 1},  {60, 30, 251, 0, kC + 800, kC, 2, 1},
-                          {70, 30, 255, 3, kC + 800, kC, 2, 1},  {80, 30, 250, 5, kC + 800, kC, 2, 1},
-                          {90, 30, 259, 3, kC + 800, kC, 2, 1},  {100, 30, 261, 3, kC + 800, kC, 2, 1}};
+    const Case cases[] = {{20, 60, 252, 0, kC + 600, kC, 0, 0}, {25, 5, 271, 1, kC, kC - 900, 2, 1},
+                          {30, 30, 254, 2, kC + 800, kC, 2, 1}, {40, 30, 256, 1, kC + 800, kC, 2, 1},
+                          {50, 30, 258, 0, kC + 800, kC, 2, 1}, {60, 30, 251, 0, kC + 800, kC, 2, 1},
+                          {70, 30, 255, 3, kC + 800, kC, 2, 1}, {80, 30, 250, 5, kC + 800, kC, 2, 1},
+                          {90, 30, 259, 3, kC + 800, kC, 2, 1}, {100, 30, 261, 3, kC + 800, kC, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         g_bossesMade = 0;
@@ -295,8 +297,9 @@ TEST_F(SurvivalWavesTest, EveryWaveAndPatternMatchesTheWaveTable) {
         g_StageStatus.wavePattern = pattern;
         add("pattern", pattern, Run(1200));
     }
-    EXPECT_EQ(replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/wave_table.txt", lines),
-              "");
+    EXPECT_EQ(
+        replay::CompareWithGolden(std::string(GAME_SOURCE_DIR) + "/tests/stage/golden/wave_table.txt", lines),
+        "");
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ TEST_F(UpdateMapObjectsTest, TheActivationWindowHasInclusiveLowAndExclusiveHighE
         bool active;
     };
     const Case cases[] = {
-        {850.0f, 600.0f, true},    {849.9f, 600.0f, false},  {2167.9f, 600.0f, true}, {2168.0f, 600.0f, false},
-        {1000.0f, 350.0f, true},   {1000.0f, 349.9f, false}, {1000.0f, 1369.9f, true}, {1000.0f, 1370.0f, false},
+        {850.0f, 600.0f, true},   {849.9f, 600.0f, false},   {2167.9f, 600.0f, true},
+        {2168.0f, 600.0f, false}, {1000.0f, 350.0f, true},   {1000.0f, 349.9f, false},
+        {1000.0f, 1369.9f, true}, {1000.0f, 1370.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -23,7 +23,9 @@ int g_talkFrames = 0;
 int g_talkFramesLeft = 0;
 std::vector<std::u16string> g_hudTexts;  // font 0 at the boss HUD's two places
 
-void RecordPlaced(const stCreateRequest& request) { g_placed.push_back(request); }
+void RecordPlaced(const stCreateRequest& request) {
+    g_placed.push_back(request);
+}
 
 class TextRecorder : public Velmora::CFontSprite2D {
 public:
@@ -72,12 +74,13 @@ void TestBoss::Draw() {
 }
 
 void TestBoss::Entry() {
-    EntryProtocol(entryRule, hasAttack ? ActionOf(&TestBoss::Attack) : Action{},
-                  [this] {
-                      x -= 2.0f;
-                      ++moves;
-                  },
-                  beforeLength);
+    EntryProtocol(
+        entryRule, hasAttack ? ActionOf(&TestBoss::Attack) : Action{},
+        [this] {
+            x -= 2.0f;
+            ++moves;
+        },
+        beforeLength);
 }
 
 void TestBoss::Attack() {
@@ -90,7 +93,9 @@ void TestBoss::Attack() {
     AttackEnd(ActionOf(&TestBoss::Dying));
 }
 
-void TestBoss::Dying() { DyingProtocol(180, ActionOf(&cBossBase::FinishShared)); }
+void TestBoss::Dying() {
+    DyingProtocol(180, ActionOf(&cBossBase::FinishShared));
+}
 
 void BossFixture::SetUp() {
     StageObjectFixture::SetUp();
@@ -113,11 +118,11 @@ void BossFixture::TearDown() {
     StageObjectFixture::TearDown();
 }
 
-cBossBase* BossFixture::PlaceBoss(int kind, float x, float y, int mode, float p1, float p2, float p3, float p4,
-                                  float p5, float p6, float p7, float p8, float p9, float p10, float p11, float p12,
-                                  float p13, float p14) {
-    g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13,
-                                       p14);
+cBossBase* BossFixture::PlaceBoss(int kind, float x, float y, int mode, float p1, float p2, float p3,
+                                  float p4, float p5, float p6, float p7, float p8, float p9, float p10,
+                                  float p11, float p12, float p13, float p14) {
+    g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12,
+                                       p13, p14);
     const bool second = ObjectKindInfo(kind).bossSlot == eBossSlot::Second;
     const std::unique_ptr<cBossBase>& slot = second ? g_SecondBoss : g_CurrentBoss;
     return slot && slot->factoryKind == kind ? slot.get() : nullptr;
@@ -176,7 +181,9 @@ void BossFixture::StickOn(const cBossBase* boss, eStick how) {
     ParkHeroine(kParkX, kParkY);
 }
 
-void BossFixture::ShieldHeroine() { m_shielded = true; }
+void BossFixture::ShieldHeroine() {
+    m_shielded = true;
+}
 
 std::vector<BossFixture::stFired> BossFixture::BulletsFired() {
     std::vector<stFired> fired;
@@ -229,11 +236,19 @@ void BossFixture::RecordTalk(int frames) {
     g_StageCallouts.advIsFinished = [] { return g_talkFramesLeft <= 0; };
 }
 
-const std::vector<uint32_t>& BossFixture::Talks() const { return g_talks; }
+const std::vector<uint32_t>& BossFixture::Talks() const {
+    return g_talks;
+}
 
-int BossFixture::BossbrakePlays() const { return Plays(g_SeBossbrake); }
-int BossFixture::ShotHitPlays() const { return Plays(g_SeEnemybullethit_s); }
-int BossFixture::ShieldHitPlays() const { return Plays(g_SeEnemybullethit_muteki); }
+int BossFixture::BossbrakePlays() const {
+    return Plays(g_SeBossbrake);
+}
+int BossFixture::ShotHitPlays() const {
+    return Plays(g_SeEnemybullethit_s);
+}
+int BossFixture::ShieldHitPlays() const {
+    return Plays(g_SeEnemybullethit_muteki);
+}
 
 int BossFixture::DefeatVoicePlays() const {
     int n = 0;

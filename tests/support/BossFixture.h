@@ -127,8 +127,8 @@ protected:
     const std::vector<uint32_t>& Talks() const;
 
     int BossbrakePlays() const;
-    int ShotHitPlays() const;     // the shot-hit sound
-    int ShieldHitPlays() const;   // the sound of a shot on an invincible boss
+    int ShotHitPlays() const;      // the shot-hit sound
+    int ShieldHitPlays() const;    // the sound of a shot on an invincible boss
     int DefeatVoicePlays() const;  // any of her boss-defeat lines
 
 private:

@@ -59,7 +59,8 @@ bool CheckAgainstGolden(const datagen::stRgbaImage& frame, const std::string& go
     int off = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
         int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(frame.pixels[i + c] - golden.pixels[i + c]));
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(frame.pixels[i + c] - golden.pixels[i + c]));
         if (worst > 4) ++off;
     }
     EXPECT_LE(off, frame.width * frame.height / 200) << off << " pixels differ from " << goldenPath;

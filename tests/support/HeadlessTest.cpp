@@ -4,7 +4,9 @@
 
 #include "platform/StateReset.h"
 
-void HeadlessTest::SetUp() { ResetAllState(); }
+void HeadlessTest::SetUp() {
+    ResetAllState();
+}
 
 void HeadlessTest::TearDown() {
     ResetAllState();

@@ -54,13 +54,12 @@ struct BlankGroup {
     int blendId;
 };
 constexpr BlankGroup kBlankGroups[] = {
-    {10, 256, 256, 1},    {11, 4096, 4096, 1}, {13, 4096, 4096, 1}, {18, 256, 256, 2},   {20, 1024, 1024, 1},
-    {21, 512, 1024, 1},   {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 1877, 1450, 1},
+    {10, 256, 256, 1},   {11, 4096, 4096, 1}, {13, 4096, 4096, 1}, {18, 256, 256, 2},   {20, 1024, 1024, 1},
+    {21, 512, 1024, 1},  {27, 512, 512, 1},   {28, 256, 64, 1},    {30, 1280, 720, 1},  {33, 1877, 1450, 1},
     {34, 1536, 1024, 1}, {36, 1600, 256, 1},  {37, 256, 256, 1},   {40, 1854, 1666, 1}, {41, 256, 64, 1},
-    {42, 1024, 512, 1},   {52, 256, 256, 1},   {53, 256, 256, 1},   {55, 2048, 1024, 2}, {56, 2048, 1024, 2},
-    {58, 256, 256, 1},    {60, 256, 256, 1},   {65, 256, 256, 1},   {69, 1966, 723, 1},
-    {47, 1024, 576, 1},   {67, 1513, 1435, 1},
-    {38, 1024, 928, 1},   {39, 640, 640, 1},
+    {42, 1024, 512, 1},  {52, 256, 256, 1},   {53, 256, 256, 1},   {55, 2048, 1024, 2}, {56, 2048, 1024, 2},
+    {58, 256, 256, 1},   {60, 256, 256, 1},   {65, 256, 256, 1},   {69, 1966, 723, 1},  {47, 1024, 576, 1},
+    {67, 1513, 1435, 1}, {38, 1024, 928, 1},  {39, 640, 640, 1},
 };
 
 // Route markers carry data only, as the game's own markers do.
@@ -101,12 +100,17 @@ public:
     }
     void Draw() override {
         EnqueueSprite(34, stDrawRect{0, 0, 48, 48},
-                      stDrawRect{x - g_Camera.scrollX - 24, y - g_Camera.scrollY - 24, 48, 48}, 40000, 0xFFFFFFFFu);
+                      stDrawRect{x - g_Camera.scrollX - 24, y - g_Camera.scrollY - 24, 48, 48}, 40000,
+                      0xFFFFFFFFu);
     }
 };
 
-cEnemyObjectBase* MakeMarker() { return new ReplayMarker(); }
-cEnemyObjectBase* MakeWalker() { return new ReplayWalker(); }
+cEnemyObjectBase* MakeMarker() {
+    return new ReplayMarker();
+}
+cEnemyObjectBase* MakeWalker() {
+    return new ReplayWalker();
+}
 
 void RegisterDoubles() {
     for (int kind = 0; kind < 508; ++kind) {
@@ -139,10 +143,14 @@ int g_steppingFrame = 0;
 
 const char* BossEndName(eBossStockEnd how) {
     switch (how) {
-    case eBossStockEnd::Defeated: return "defeated";
-    case eBossStockEnd::TimeUp: return "timeUp";
-    case eBossStockEnd::FlewAway: return "flewAway";
-    case eBossStockEnd::Finished: break;
+        case eBossStockEnd::Defeated:
+            return "defeated";
+        case eBossStockEnd::TimeUp:
+            return "timeUp";
+        case eBossStockEnd::FlewAway:
+            return "flewAway";
+        case eBossStockEnd::Finished:
+            break;
     }
     return "finished";
 }
@@ -160,7 +168,9 @@ ReplayBossEvent MakeBossEvent(int frame, const stBossStockEnd& end) {
     return e;
 }
 
-void RecordBossStockEnd(const stBossStockEnd& end) { g_bossEvents.push_back(MakeBossEvent(g_steppingFrame, end)); }
+void RecordBossStockEnd(const stBossStockEnd& end) {
+    g_bossEvents.push_back(MakeBossEvent(g_steppingFrame, end));
+}
 
 void HoldButtons(ButtonMask held) {
     for (int i = 0; i < kLogicalButtons; ++i) {
@@ -174,7 +184,9 @@ void HoldButtons(ButtonMask held) {
 
 }  // namespace
 
-ReplayRun::~ReplayRun() { End(); }
+ReplayRun::~ReplayRun() {
+    End();
+}
 
 bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     End();
@@ -245,14 +257,16 @@ bool ReplayRun::Start(const ReplaySetup& setup, std::string* error) {
     g_StageStatus.tries = 0;
     StartStage();
     if (g_StageStatus.stageRefused == kStageWithoutRouteStart) {
-        if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
-                            " has no point 0 on its scroll route";
+        if (error)
+            *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
+                     " has no point 0 on its scroll route";
         End();
         return false;
     }
     if (g_Camera.mapWidth <= 0) {
-        if (error) *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
-                            " did not load from " + dir;
+        if (error)
+            *error = "stage " + std::to_string(setup.world) + "_" + std::to_string(setup.stage) +
+                     " did not load from " + dir;
         End();
         return false;
     }
@@ -310,8 +324,9 @@ std::string ReplayRun::FinalStateJson() const {
                   static_cast<double>(g_Player.posY));
     out << "{\"state\": " << g_StageStatus.state << ", \"level\": " << g_StageStatus.level
         << ", \"rank\": " << g_StageStatus.rank << ", \"targetScore\": " << g_Score.target
-        << ", \"displayedScore\": " << g_Score.displayed << ", \"lives\": " << g_SaveData.m_Lives[CurrentSlotOrFirst()]
-        << ", \"hp\": " << g_Player.hp << ", \"position\": " << position << ", \"objects\": {";
+        << ", \"displayedScore\": " << g_Score.displayed
+        << ", \"lives\": " << g_SaveData.m_Lives[CurrentSlotOrFirst()] << ", \"hp\": " << g_Player.hp
+        << ", \"position\": " << position << ", \"objects\": {";
     bool first = true;
     for (const auto& [kind, count] : byKind) {
         out << (first ? "" : ", ") << "\"" << kind << "\": " << count;
@@ -329,9 +344,9 @@ std::string ReplayRun::FinalStateJson() const {
         }
         char hp[32];
         std::snprintf(hp, sizeof hp, "%.2f", static_cast<double>(b->hp));
-        out << "{\"kind\": " << b->factoryKind << ", \"variant\": " << b->mode << ", \"bossState\": " << b->bossState
-            << ", \"hp\": " << hp << ", \"stockTimer\": " << b->stockTimer << ", \"scoreValue\": " << b->scoreValue
-            << "}";
+        out << "{\"kind\": " << b->factoryKind << ", \"variant\": " << b->mode
+            << ", \"bossState\": " << b->bossState << ", \"hp\": " << hp
+            << ", \"stockTimer\": " << b->stockTimer << ", \"scoreValue\": " << b->scoreValue << "}";
     }
     out << "], \"mtIndex\": " << g_MtState.index << ", \"bossEvents\": [";
     first = true;
@@ -357,8 +372,8 @@ void ReplayRun::End() {
 std::string FormatReplayLine(const ReplayFrame& f) {
     char line[160];
     std::snprintf(line, sizeof line, "%d %016llx %d %d %u %.1f,%.1f %d %d", f.frame,
-                  static_cast<unsigned long long>(f.hash), f.state, f.level, f.score, static_cast<double>(f.x),
-                  static_cast<double>(f.y), f.objects, f.mtIndex);
+                  static_cast<unsigned long long>(f.hash), f.state, f.level, f.score,
+                  static_cast<double>(f.x), static_cast<double>(f.y), f.objects, f.mtIndex);
     return line;
 }
 

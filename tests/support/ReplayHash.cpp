@@ -63,18 +63,18 @@ private:
 
 void AddStageStatus(Hasher& h) {
     const stStageStatus& s = g_StageStatus;
-    h.All(s.state, s.rank, s.maxRank, s.levelsSinceRankUp, s.level, s.waveAnchorX, s.waveAnchorY, s.wavePattern,
-          s.spawnBudget, s.playFrames, s.sharePosted, s.specialWave, s.specialWaveChance, s.waveAngle,
-          s.waveSweepAngle, s.directorCounter, s.levelFrames, s.waveSpawnX, s.waveSpawnY, s.waveColumnX,
-          s.waveRoll, s.hudWidth, s.popupValue, s.popupMultiplier, s.popupAge, s.popupHeight, s.popupCursor,
-          s.popupStartHeight, s.gemFlash);
+    h.All(s.state, s.rank, s.maxRank, s.levelsSinceRankUp, s.level, s.waveAnchorX, s.waveAnchorY,
+          s.wavePattern, s.spawnBudget, s.playFrames, s.sharePosted, s.specialWave, s.specialWaveChance,
+          s.waveAngle, s.waveSweepAngle, s.directorCounter, s.levelFrames, s.waveSpawnX, s.waveSpawnY,
+          s.waveColumnX, s.waveRoll, s.hudWidth, s.popupValue, s.popupMultiplier, s.popupAge, s.popupHeight,
+          s.popupCursor, s.popupStartHeight, s.gemFlash);
     const stPauseMenu& p = s.pauseMenu;
     h.All(p.cursor, p.frames, p.subMode, p.confirmRow, p.slideX, p.alpha, p.confirmSlideX, p.confirmAlpha);
     h.All(s.resultFrames, s.clearMusicFrames, s.outOfLivesFrames, s.outOfLivesStep, s.gameOverAlpha,
-          s.forcedGameOver, s.forcedGameOverFrames, s.damageCount, s.gemsCollected, s.clearStep, s.tries, s.hitStop,
-          s.rankTitle, s.bestScore, s.clearBonus, s.noDamage, s.tension, s.tensionScale, s.returnToTitle,
-          s.stateFrames, s.checkpointReached, s.resultFade, s.tensionMaxArmed, s.preloadDone, s.eventVoiceFlag,
-          s.specialAttackCount, s.talkBannerShown, s.talkBannerTextAlpha, s.talkBannerAlpha,
+          s.forcedGameOver, s.forcedGameOverFrames, s.damageCount, s.gemsCollected, s.clearStep, s.tries,
+          s.hitStop, s.rankTitle, s.bestScore, s.clearBonus, s.noDamage, s.tension, s.tensionScale,
+          s.returnToTitle, s.stateFrames, s.checkpointReached, s.resultFade, s.tensionMaxArmed, s.preloadDone,
+          s.eventVoiceFlag, s.specialAttackCount, s.talkBannerShown, s.talkBannerTextAlpha, s.talkBannerAlpha,
           s.talkBannerSpeakerRow);
     h.All(g_Score.target, g_Score.displayed);
     h.Add(g_SeCooldown);
@@ -105,14 +105,16 @@ void AddCameraAndBackground(Hasher& h) {
 
 void AddObject(Hasher& h, const cEnemyObjectBase& o) {
     h.All(o.factoryKind, o.kind, o.serial, o.active, o.finished, o.age, o.mode, o.x, o.y, o.hp, o.angle,
-          o.heading, o.speed, o.vy, o.knockX, o.knockY, o.timer, o.state, o.defeatFrames, o.invulnerableFrames);
+          o.heading, o.speed, o.vy, o.knockX, o.knockY, o.timer, o.state, o.defeatFrames,
+          o.invulnerableFrames);
 }
 
 void AddObjectsAndRings(Hasher& h) {
     const CharacterManager& m = g_CharacterManager;
     h.All(static_cast<uint64_t>(m.mapObjects.size()), m.serialCounter, m.spareCounter);
     for (const auto& o : m.mapObjects) AddObject(h, *o);
-    for (const stRingCursor* c : {&m.ringA, &m.ringB, &m.bulletRing, &m.shotRing, &m.jemRing}) h.Add(c->cursor);
+    for (const stRingCursor* c : {&m.ringA, &m.ringB, &m.bulletRing, &m.shotRing, &m.jemRing})
+        h.Add(c->cursor);
     for (const auto* ring : {&m.effectsA, &m.effectsB}) {
         for (const cEffectObject& e : *ring) {
             if (!e.active) continue;
@@ -149,7 +151,8 @@ int GroupKey(const ImageGroup* group) {
     if (!group) return -1;
     const ImageGroup* first = g_ImageSlots.data();
     const std::less<const ImageGroup*> before;
-    if (!before(group, first) && before(group, first + g_ImageSlots.size())) return static_cast<int>(group - first);
+    if (!before(group, first) && before(group, first + g_ImageSlots.size()))
+        return static_cast<int>(group - first);
     return group->handles.empty() ? -2 : -3 - group->handles.front();
 }
 
@@ -168,9 +171,10 @@ struct NamedButton {
     ButtonMask bit;
 };
 constexpr NamedButton kButtonNames[] = {
-    {"UP", Button::UP},         {"DOWN", Button::DOWN},     {"LEFT", Button::LEFT},   {"RIGHT", Button::RIGHT},
-    {"DECIDE", Button::DECIDE}, {"CANCEL", Button::CANCEL}, {"TURN_R", Button::TURN_R}, {"MENU", Button::MENU},
-    {"CHANGE", Button::CHANGE}, {"TURN_L", Button::TURN_L},
+    {"UP", Button::UP},         {"DOWN", Button::DOWN},     {"LEFT", Button::LEFT},
+    {"RIGHT", Button::RIGHT},   {"DECIDE", Button::DECIDE}, {"CANCEL", Button::CANCEL},
+    {"TURN_R", Button::TURN_R}, {"MENU", Button::MENU},     {"CHANGE", Button::CHANGE},
+    {"TURN_L", Button::TURN_L},
 };
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
@@ -232,19 +236,23 @@ std::string CompareWithGolden(const std::string& path, const std::vector<std::st
     if (std::getenv("UPDATE_GOLDEN")) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines) out << line << '\n';
-        return out ? "golden rewritten: " + path + " (unset UPDATE_GOLDEN to compare)" : "cannot write " + path;
+        return out ? "golden rewritten: " + path + " (unset UPDATE_GOLDEN to compare)"
+                   : "cannot write " + path;
     }
     std::string text;
-    if (!ReadWholeFile(path, text)) return "no golden file " + path + " (run with UPDATE_GOLDEN=1 to write it)";
+    if (!ReadWholeFile(path, text))
+        return "no golden file " + path + " (run with UPDATE_GOLDEN=1 to write it)";
     std::istringstream golden(text);
     std::string expected;
     size_t i = 0;
     for (; std::getline(golden, expected); ++i) {
-        if (i >= lines.size()) return "the run has " + std::to_string(lines.size()) + " frames, the golden more";
-        if (expected != lines[i]) return "first difference:\n  golden: " + expected + "\n  run:    " + lines[i];
+        if (i >= lines.size())
+            return "the run has " + std::to_string(lines.size()) + " frames, the golden more";
+        if (expected != lines[i])
+            return "first difference:\n  golden: " + expected + "\n  run:    " + lines[i];
     }
-    if (i != lines.size()) return "the run has " + std::to_string(lines.size()) + " frames, the golden " +
-                                  std::to_string(i);
+    if (i != lines.size())
+        return "the run has " + std::to_string(lines.size()) + " frames, the golden " + std::to_string(i);
     return "";
 }
 
@@ -273,7 +281,8 @@ bool WriteFramePng(const std::string& path) {
 
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const char* usage =
-        "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds doubles|game]\n"
+        "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds "
+        "doubles|game]\n"
         "              [--talk none|game] [--png DIR [--every N] [--window WxH]]\n";
     ReplaySetup setup;
     std::string inputPath, pngDir;

@@ -84,8 +84,9 @@ void StageObjectFixture::SetUp() {
 
     for (SoundPlayer::ISoundPlayer** handle :
          {&g_SeEnemydead_s, &g_SeEnemydead_m, &g_SeEnemydead_l, &g_SeEnemybullethit_s, &g_SeEnemybullethit_m,
-          &g_SeEnemybullethit_muteki, &g_SeBane, &g_SeBrakeblock, &g_SeBomb, &g_SeShot_s, &g_SeShot_m, &g_SeShot_m2, &g_SeJem_s, &g_SeJem_m, &g_SeJem_l,
-          &g_SeTensionup, &g_SeHpkaihuku, &g_SeCrystalbreak})
+          &g_SeEnemybullethit_muteki, &g_SeBane, &g_SeBrakeblock, &g_SeBomb, &g_SeShot_s, &g_SeShot_m,
+          &g_SeShot_m2, &g_SeJem_s, &g_SeJem_m, &g_SeJem_l, &g_SeTensionup, &g_SeHpkaihuku,
+          &g_SeCrystalbreak})
         Watch(*handle);
 }
 
@@ -100,17 +101,19 @@ void StageObjectFixture::Watch(SoundPlayer::ISoundPlayer*& handle) {
     m_watched.push_back(&handle);
 }
 
-cEnemyObjectBase* StageObjectFixture::Place(int kind, float x, float y, int mode, float p1, float p2, float p3,
-                                            float p4, float p5, float p6, float p7, float p8, float p9, float p10,
-                                            float p11, float p12, float p13, float p14) {
-    return g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12,
-                                              p13, p14);
+cEnemyObjectBase* StageObjectFixture::Place(int kind, float x, float y, int mode, float p1, float p2,
+                                            float p3, float p4, float p5, float p6, float p7, float p8,
+                                            float p9, float p10, float p11, float p12, float p13, float p14) {
+    return g_CharacterManager.CreateMapObject(x, y, kind, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11,
+                                              p12, p13, p14);
 }
 
 cEnemyObjectBase* StageObjectFixture::PlaceReady(int kind, float x, float y, int mode, float p1, float p2,
                                                  float p3, float p4, float p5, float p6, float p7, float p8,
-                                                 float p9, float p10, float p11, float p12, float p13, float p14) {
-    cEnemyObjectBase* o = Place(kind, x, y, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14);
+                                                 float p9, float p10, float p11, float p12, float p13,
+                                                 float p14) {
+    cEnemyObjectBase* o =
+        Place(kind, x, y, mode, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14);
     if (o) o->age = kObjectActAge - 1;
     return o;
 }
@@ -123,8 +126,10 @@ void StageObjectFixture::ParkHeroine(float x, float y, bool parked) {
     g_Player.velX = 0.0f;
     g_Player.velY = 0.0f;
     const float sx = x - g_Camera.scrollX, sy = y - g_Camera.scrollY;
-    if (sx < kViewMargin || sx > kPlayViewWidth - kViewMargin || sy < kViewMargin || sy > kViewHeight - kViewMargin) {
-        g_Camera.scrollX = std::clamp(x - kPlayViewWidth / 2, 0.0f, static_cast<float>(kMapSize) - kViewWidth);
+    if (sx < kViewMargin || sx > kPlayViewWidth - kViewMargin || sy < kViewMargin ||
+        sy > kViewHeight - kViewMargin) {
+        g_Camera.scrollX =
+            std::clamp(x - kPlayViewWidth / 2, 0.0f, static_cast<float>(kMapSize) - kViewWidth);
         g_Camera.scrollY = std::clamp(y - kViewHeight / 2, 0.0f, static_cast<float>(kMapSize) - kViewHeight);
     }
 }

@@ -41,14 +41,15 @@ protected:
     void TearDown() override;
 
     // The factory's object (null when the kind makes nothing); p14 is what stage files pass.
-    cEnemyObjectBase* Place(int kind, float x, float y, int mode = 0, float p1 = 0, float p2 = 0, float p3 = 0,
-                            float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0, float p8 = 0, float p9 = 0,
-                            float p10 = 0, float p11 = 0, float p12 = 0, float p13 = 0, float p14 = 1);
+    cEnemyObjectBase* Place(int kind, float x, float y, int mode = 0, float p1 = 0, float p2 = 0,
+                            float p3 = 0, float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0,
+                            float p8 = 0, float p9 = 0, float p10 = 0, float p11 = 0, float p12 = 0,
+                            float p13 = 0, float p14 = 1);
     // As Place, aged so that its first Update comes in the next frame and sees `timer` 1.
     cEnemyObjectBase* PlaceReady(int kind, float x, float y, int mode = 0, float p1 = 0, float p2 = 0,
-                                 float p3 = 0, float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0, float p8 = 0,
-                                 float p9 = 0, float p10 = 0, float p11 = 0, float p12 = 0, float p13 = 0,
-                                 float p14 = 1);
+                                 float p3 = 0, float p4 = 0, float p5 = 0, float p6 = 0, float p7 = 0,
+                                 float p8 = 0, float p9 = 0, float p10 = 0, float p11 = 0, float p12 = 0,
+                                 float p13 = 0, float p14 = 1);
     template <class T>
     T* PlaceAs(int kind, float x, float y, int mode = 0) {
         return dynamic_cast<T*>(PlaceReady(kind, x, y, mode));

@@ -9,9 +9,11 @@ namespace {
 
 const char* kNewFormat =
     "\xEF\xBB\xBF<talk>"
-    "<image name=\"b1\" ext=\"png\" width=\"200\" height=\"400\" center_x=\"100\" side_face_num=\"2\" face_num=\"4\""
+    "<image name=\"b1\" ext=\"png\" width=\"200\" height=\"400\" center_x=\"100\" side_face_num=\"2\" "
+    "face_num=\"4\""
     " face_x=\"50\" face_y=\"40\" face_width=\"60\" face_height=\"70\" height_space=\"10\"/>"
-    "<image name=\"b2\" ext=\"png\" width=\"200\" height=\"400\" center_x=\"100\" side_face_num=\"3\" face_num=\"6\""
+    "<image name=\"b2\" ext=\"png\" width=\"200\" height=\"400\" center_x=\"100\" side_face_num=\"3\" "
+    "face_num=\"6\""
     " face_x=\"50\" face_y=\"40\" face_width=\"60\" face_height=\"70\"/></talk>";
 const char* kOldFormat =
     "<talk><image name=\"old\" ext=\"png\" width=\"300\" height=\"500\" center_x=\"120\" side_face_num=\"4\""
@@ -46,7 +48,10 @@ TEST_F(CharaMessageTest, FacesSpanTheSheetsInFileOrder) {
         int32_t face;
         float faceSrcX, faceSrcY, top;
         bool shown;
-    } cases[] = {{0, 1, 1, 310, true}, {3, 62, 72, 310, true}, {4, 1, 1, 320, true}, {9, 123, 72, 320, true},
+    } cases[] = {{0, 1, 1, 310, true},
+                 {3, 62, 72, 310, true},
+                 {4, 1, 1, 320, true},
+                 {9, 123, 72, 320, true},
                  {10, 0, 0, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.face);
@@ -64,7 +69,8 @@ TEST_F(CharaMessageTest, FacesSpanTheSheetsInFileOrder) {
         EXPECT_EQ(face->GetPosition().x, 590);
     }
     layer->active("A", 0, 0);
-    auto mirrored = std::dynamic_pointer_cast<MultiDrawObject>(layer->BuildCharaDrawObjects(0, {640, 720}, true));
+    auto mirrored =
+        std::dynamic_pointer_cast<MultiDrawObject>(layer->BuildCharaDrawObjects(0, {640, 720}, true));
     EXPECT_EQ(mirrored->children[1]->GetPosition().x, 540 + 200 - 60 - 50);
 }
 
@@ -72,7 +78,8 @@ TEST_F(CharaMessageTest, OldFormatAnchorsDependOnTheSide) {
     Register();
     for (int32_t position : {0, 1, 2, 3}) {
         layer->active("O", position, 5);
-        auto image = std::dynamic_pointer_cast<ImageDrawObject>(layer->BuildCharaDrawObjects(position, {640, 720}, false));
+        auto image = std::dynamic_pointer_cast<ImageDrawObject>(
+            layer->BuildCharaDrawObjects(position, {640, 720}, false));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetPosition().x, position <= 1 ? 640 - 120 : 640 - 180) << position;
         EXPECT_EQ(image->GetPosition().y, 220);
@@ -88,7 +95,8 @@ TEST_F(CharaMessageTest, ActivateVersusRebuildAndPositions) {
     layer->inactive("A", 0);
     layer->active("A");
     layer->active("A", 0, 2);
-    EXPECT_EQ(Rec().calls, (std::vector<std::string>{"Show 0 grey", "Activate 0", "Remove 0", "Show 0 active"}));
+    EXPECT_EQ(Rec().calls,
+              (std::vector<std::string>{"Show 0 grey", "Activate 0", "Remove 0", "Show 0 active"}));
     EXPECT_EQ(Error([&] { layer->active("A", 4); }), "ポジション番号が不正です: 4");
     EXPECT_EQ(Error([&] { layer->active("A", -1); }), "ポジション番号が不正です: -1");
     EXPECT_EQ(Error([&] { layer->active("A", 3); }), "");
@@ -131,7 +139,8 @@ TEST_F(CharaMessageTest, MessagesWriteTheBacklogAndPassTheVoiceWait) {
     EXPECT_EQ(layer->backlog.size(), 20u);
     EXPECT_EQ(layer->backlog.front().text, "19");
     EXPECT_EQ(layer->backlog.back().text, "0");
-    EXPECT_EQ(Error([&] { layer->messageMulti(";;", "x", luabind::object()); }), "キャラが設置されていません: ");
+    EXPECT_EQ(Error([&] { layer->messageMulti(";;", "x", luabind::object()); }),
+              "キャラが設置されていません: ");
     const size_t before = layer->backlog.size();
     layer->deleteAllChara();
     EXPECT_EQ(Error([&] { layer->message("A", "x"); }), "キャラが設置されていません: A");
@@ -140,17 +149,19 @@ TEST_F(CharaMessageTest, MessagesWriteTheBacklogAndPassTheVoiceWait) {
 
 TEST_F(CharaMessageTest, RegistrationSetsASafeGlobal) {
     WriteRaw("chara/a/setting.xml", kNewFormat);
-    Start("local g = g_ADVObject\n"
-          "g:regChara('Ann', 'chara/a', 'Ann') g:regChara('print', 'chara/a', 'P')\n"
-          "g:regChara('g_ADVObject', 'chara/a', 'X') g:regChara('No Name', 'chara/a', 'N')\n"
-          "if Ann == 'Ann' and type(print) == 'function' then g_ADVObject:changeBGM(1) end");
+    Start(
+        "local g = g_ADVObject\n"
+        "g:regChara('Ann', 'chara/a', 'Ann') g:regChara('print', 'chara/a', 'P')\n"
+        "g:regChara('g_ADVObject', 'chara/a', 'X') g:regChara('No Name', 'chara/a', 'N')\n"
+        "if Ann == 'Ann' and type(print) == 'function' then g_ADVObject:changeBGM(1) end");
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1}) << Stdout();
     EXPECT_EQ(layer->charaRegistry.size(), 4u);
 }
 
 TEST_F(CharaMessageTest, DamagedSettingFilesAreReadInPartOrRefused) {
     const std::string image =
-        "<image name=\"%N\" ext=\"png\" width=\"10\" height=\"10\" center_x=\"1\" side_face_num=\"%S\" face_num=\"2\"/>";
+        "<image name=\"%N\" ext=\"png\" width=\"10\" height=\"10\" center_x=\"1\" side_face_num=\"%S\" "
+        "face_num=\"2\"/>";
     auto Image = [&](const std::string& name, const std::string& side) {
         std::string text = image;
         text.replace(text.find("%N"), 2, name);
@@ -171,8 +182,8 @@ TEST_F(CharaMessageTest, DamagedSettingFilesAreReadInPartOrRefused) {
         {"good", "<talk>" + Image("a", "1") + Image("b", "2") + "</talk>", true, 2},
         {"zero per row skipped", "<talk>" + Image("a", "0") + Image("b", "1") + "</talk>", true, 1},
         {"huge skipped", "<talk>" + Image("a", "99999") + "</talk>", true, 0},
-        {"missing attribute ends", "<talk>" + Image("a", "1") + "<image name=\"b\"/>" + Image("c", "1") + "</talk>",
-         true, 1},
+        {"missing attribute ends",
+         "<talk>" + Image("a", "1") + "<image name=\"b\"/>" + Image("c", "1") + "</talk>", true, 1},
         {"repeated name", "<talk>" + Image("a", "1") + Image("a", "1") + "</talk>", true, 1},
         {"not well-formed", "<talk><image name=\"a\"", false, 0},
         {"too deep", deep, false, 0},

@@ -39,7 +39,8 @@ TEST(DrawEffectTest, EntriesAtTheirFrames) {
         {"move long after", moveDx10Over3, 0xFFFFFFFF, 9, 10, 0xFFFFFFFF, 0},
         {"hidden before k", hideThenShowAt7, 0xFFFFFFFF, 6, 0, 0x00FFFFFF, 0},
         {"shown exactly at k", hideThenShowAt7, 0xFFFFFFFF, 7, 0, 0xFFFFFFFF, 0},
-        {"brightness 250 + 20 clamps", [](DrawEffect& e) { e.color(0, 0, 20, 0); }, 0xFFFAFAFA, 0, 0, 0xFFFFFFFF, 0},
+        {"brightness 250 + 20 clamps", [](DrawEffect& e) { e.color(0, 0, 20, 0); }, 0xFFFAFAFA, 0, 0,
+         0xFFFFFFFF, 0},
         {"alpha clamps after each entry",
          [](DrawEffect& e) {
              e.alpha(0, 0, 100, 0);
@@ -60,9 +61,10 @@ TEST(DrawEffectTest, EntriesAtTheirFrames) {
         {"loop inside the second cycle", loop4Over30, 0xFFFFFFFF, 45, 14, 0xFFFFFFFF, 0},
         {"loop in its last frames", loop4Over30, 0xFFFFFFFF, 119, 26, 0xFFFFFFFF, 0},
         {"loop over after 120 frames", loop4Over30, 0xFFFFFFFF, 150, 30, 0xFFFFFFFF, 0},
-        {"persistent move keeps going", [](DrawEffect& e) { e.movePersistent(0, 10, 10, 0, 0); }, 0xFFFFFFFF, 500,
-         500, 0xFFFFFFFF, 0},
-        {"persistent loop repeats", [](DrawEffect& e) {
+        {"persistent move keeps going", [](DrawEffect& e) { e.movePersistent(0, 10, 10, 0, 0); }, 0xFFFFFFFF,
+         500, 500, 0xFFFFFFFF, 0},
+        {"persistent loop repeats",
+         [](DrawEffect& e) {
              DrawEffect group;
              group.move(0, 4, 4, 0, 0);
              e.loopPersistent(10, group);

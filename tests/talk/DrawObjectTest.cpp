@@ -57,9 +57,17 @@ TEST_F(DrawObjectTest, SetColorReadsTextLikeA32BitStrtoul) {
         const char* text;
         uint32_t colour;
     } cases[] = {
-        {"0xFF00FF00", 0xFF00FF00u}, {"abc", 0u},           {"0x100000000", 0xFFFFFFFFu}, {"4294967295", 0xFFFFFFFFu},
-        {"4294967296", 0xFFFFFFFFu}, {"010", 8u},           {"  255", 255u},              {"-1", 0xFFFFFFFFu},
-        {"0x", 0u},                  {"12abc", 12u},        {"", 0u},
+        {"0xFF00FF00", 0xFF00FF00u},
+        {"abc", 0u},
+        {"0x100000000", 0xFFFFFFFFu},
+        {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu},
+        {"010", 8u},
+        {"  255", 255u},
+        {"-1", 0xFFFFFFFFu},
+        {"0x", 0u},
+        {"12abc", 12u},
+        {"", 0u},
     };
     for (const auto& c : cases) {
         NullDrawObject object;
@@ -123,7 +131,8 @@ TEST_F(DrawObjectTest, SetPositionMovesEveryChildAndKeepsTheLayout) {
 }
 
 TEST_F(DrawObjectTest, ImagesKeepTheirCreationSizeAndRunTheirLoadCallbackOnce) {
-    auto image = ADV_make_shared<ImageDrawObject>(CADVPoint{10, 20}, nullptr, CADVRect{0, 0, 64, 32}, 0x80FFFFFF, true);
+    auto image = ADV_make_shared<ImageDrawObject>(CADVPoint{10, 20}, nullptr, CADVRect{0, 0, 64, 32},
+                                                  0x80FFFFFF, true);
     int loads = 0;
     image->loadCallback = [&] { ++loads; };
     image->SetSrcRect().w = 16;

@@ -88,7 +88,8 @@ public:
     ImageGroup* CreateScreen(int32_t, int32_t) override { return nullptr; }
     ImageGroup* LoadImage(const char16_t*) override { return nullptr; }
     void FreeImage(ImageGroup*) override {}
-    void Draw(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour, bool) override {
+    void Draw(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour,
+              bool) override {
         calls.push_back({image, *d, layer, *s, colour, 0.0});
     }
     void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* s, uint32_t colour,

@@ -64,9 +64,10 @@ TEST_F(GameTalkLayerTest, VoicesAreNamedTimedAndReplaced) {
 }
 
 TEST_F(GameTalkLayerTest, MissingVoiceLeavesTheShortMessageWait) {
-    WriteRaw("chara/a/setting.xml",
-             "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" side_face_num=\"1\""
-             " face_num=\"1\" face_x=\"5\" face_y=\"4\" face_width=\"6\" face_height=\"7\"/></talk>");
+    WriteRaw(
+        "chara/a/setting.xml",
+        "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" side_face_num=\"1\""
+        " face_num=\"1\" face_x=\"5\" face_y=\"4\" face_width=\"6\" face_height=\"7\"/></talk>");
     WriteVoice("hero_001.wav", 1.0, 100);
     WriteScript("talk/script/scenario/v.lua",
                 "local g = g_ADVObject g:regChara('hero', 'chara/a', 'Hero') g:active(hero, 0)\n"
@@ -100,7 +101,8 @@ TEST_F(GameTalkLayerTest, GameBindingsReachTheDrawLayerWipesAndStageEffects) {
     WriteScript("talk/script/scenario/b.lua",
                 "local q = g_QuillmoorADVObject\n"
                 "q:setMessagePos(100, 200)\n"
-                "if WipePaternNum.Blank == 13 and WipePaternNum.LeftBlind_White == 10 then g_ADVObject:changeBGM(1) end\n"
+                "if WipePaternNum.Blank == 13 and WipePaternNum.LeftBlind_White == 10 then "
+                "g_ADVObject:changeBGM(1) end\n"
                 "cWipeManagerObj:WipeSet(WipePaternNum.Check)\n"
                 "cCharacterManagerObj:CreateEffect(1, 2, 77, 0, 0, 0, 0, 0)\n"
                 "g_ADVObject:wait(1)\n"

@@ -23,17 +23,19 @@ protected:
             return "ERROR";
         }
         std::string out;
-        const MessageEmit emit = [&](eMessageType type, const char* text, int length, const DrawObjectPtr& piece) {
+        const MessageEmit emit = [&](eMessageType type, const char* text, int length,
+                                     const DrawObjectPtr& piece) {
             char buf[96];
             const CADVRect& at = piece->GetPosition();
             if (type == eMessageType_FontChange) {
                 const auto& change = static_cast<const TextChangeObject&>(*piece);
-                std::snprintf(buf, sizeof buf, "F%d/%X/%08X ", change.fontSize, change.fontStyle, change.fontColor);
+                std::snprintf(buf, sizeof buf, "F%d/%X/%08X ", change.fontSize, change.fontStyle,
+                              change.fontColor);
             } else if (type == eMessageType_Icon) {
                 std::snprintf(buf, sizeof buf, "icon(%g,%g) ", at.x, at.y);
             } else {
-                std::snprintf(buf, sizeof buf, "%s%.*s(%g,%g) ", type == eMessageType_Ruby ? "r:" : "", length, text,
-                              at.x, at.y);
+                std::snprintf(buf, sizeof buf, "%s%.*s(%g,%g) ", type == eMessageType_Ruby ? "r:" : "",
+                              length, text, at.x, at.y);
             }
             out += buf;
         };
@@ -69,7 +71,8 @@ TEST_F(MarkupTest, GrammarEscapesOptionsRubyAndIcons) {
          "漢(0,12) 字(36,12) F12/0/FFFFFFFF r:か(18,0) r:ん(30,0) r:じ(42,0) F36/0/FFFFFFFF ->72,12"},
         {"<rubi:x>a<red>b</red></rubi>",
          "F36/0/FFFF0000 b(0,12) F36/0/FFFFFFFF F12/0/FFFFFFFF r:x(6,0) F36/0/FFFFFFFF ->18,12"},
-        {"<rubi:a\\/b>漢</rubi>", "漢(0,12) F12/0/FFFFFFFF r:a(9,0) r:/(15,0) r:b(21,0) F36/0/FFFFFFFF ->36,12"},
+        {"<rubi:a\\/b>漢</rubi>",
+         "漢(0,12) F12/0/FFFFFFFF r:a(9,0) r:/(15,0) r:b(21,0) F36/0/FFFFFFFF ->36,12"},
         {"<size:36>a</size>", "F36/0/FFFFFFFF a(0,12) F36/0/FFFFFFFF ->18,12"},
         {"<size:24>a</size>", "F24/0/FFFFFFFF a(0,12) F36/0/FFFFFFFF ->18,12"},
         {"<size : 36 >a</size >", "F36/0/FFFFFFFF a(0,12) F36/0/FFFFFFFF ->18,12"},
@@ -128,7 +131,8 @@ TEST_F(MarkupTest, WrappingSpacingAndSentenceEnds) {
     EXPECT_EQ(Run("あいうえ", &wrap), "あ(0,12) い(36,12) う(0,70) え(36,70) ->72,70");
     // A ruby group that does not fit moves to the next line whole.
     EXPECT_EQ(Run("あい<rubi:かな>漢字</rubi>", &wrap),
-              "あ(0,12) い(36,12) 漢(0,70) 字(36,70) F12/0/FFFFFFFF r:か(24,58) r:な(36,58) F36/0/FFFFFFFF ->72,70");
+              "あ(0,12) い(36,12) 漢(0,70) 字(36,70) F12/0/FFFFFFFF r:か(24,58) r:な(36,58) F36/0/FFFFFFFF "
+              "->72,70");
     // An icon wraps by the size its callback gave at the last build: none before the first.
     EXPECT_EQ(Run("あい<icon:n/>", &wrap), "あ(0,12) い(36,12) icon(72,12) ->102,12");
 

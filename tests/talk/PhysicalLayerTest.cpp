@@ -28,8 +28,8 @@ protected:
         f.sheetCount = 1;
         f.value1 = f.value2 = 64;
         f.glyphs = {
-            {0x6F22, 0, 1, 35, 0, 0, 0, 30, 36},  {0x61, 0, 0, 11, 0, 30, 0, 42, 36},
-            {0x57, 0, 0, 25, 0, 0, 36, 26, 64},   {0x3002, 0, 5, 35, 0, 42, 0, 52, 36},
+            {0x6F22, 0, 1, 35, 0, 0, 0, 30, 36}, {0x61, 0, 0, 11, 0, 30, 0, 42, 36},
+            {0x57, 0, 0, 25, 0, 0, 36, 26, 64},  {0x3002, 0, 5, 35, 0, 42, 0, 52, 36},
             {0x20, -1, 0, 17, 0, 0, 0, 0, 0},
         };
         WriteFile("font_talk.mfw", datagen::EncodeMfw(f));
@@ -55,10 +55,10 @@ TEST_F(PhysicalLayerTest, GlyphsAreCentredInTheirCellsUnlessPacked) {
         int16_t style;
         float x, y;
     } cases[] = {
-        {"\xE6\xBC\xA2", 0, 103, 50},                           // (36 - 30) / 2 = 3, floored
-        {"a", 0, 103, 50},                                      // cell 18: (18 - 12) / 2 = 3
-        {"\xE3\x80\x82", 0, 105, 50},                           // its own x offset 5
-        {"\xE6\xBC\xA2", int16_t(0x8000), 100.6f, 50.7f},       // packed: as given
+        {"\xE6\xBC\xA2", 0, 103, 50},                      // (36 - 30) / 2 = 3, floored
+        {"a", 0, 103, 50},                                 // cell 18: (18 - 12) / 2 = 3
+        {"\xE3\x80\x82", 0, 105, 50},                      // its own x offset 5
+        {"\xE6\xBC\xA2", int16_t(0x8000), 100.6f, 50.7f},  // packed: as given
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(font.SelectFont(36, c.style));
@@ -72,8 +72,8 @@ TEST_F(PhysicalLayerTest, GlyphsAreCentredInTheirCellsUnlessPacked) {
 
     font.SelectFont(36, 0);
     g_DrawCommands.clear();
-    font.DrawGlyph(" ", 0, 0, 0, 0xFFFFFFFF);       // a space draws nothing
-    font.DrawGlyph("z", 0, 0, 0, 0xFFFFFFFF);       // nor does a missing glyph
+    font.DrawGlyph(" ", 0, 0, 0, 0xFFFFFFFF);         // a space draws nothing
+    font.DrawGlyph("z", 0, 0, 0, 0xFFFFFFFF);         // nor does a missing glyph
     font.DrawGlyph("\xE6\xBC", 0, 0, 0, 0xFFFFFFFF);  // nor a cut sequence
     EXPECT_TRUE(g_DrawCommands.empty());
 
@@ -110,10 +110,14 @@ TEST_F(PhysicalLayerTest, MeasuringUsesCellsRaisedToTheStoredAdvance) {
         int32_t advance;
         bool ok;
     } cases[] = {
-        {"\xE6\xBC\xA2", 0, 36, true}, {"a", 0, 18, true},  {"W", 0, 25, true},  {" ", 0, 18, true},
+        {"\xE6\xBC\xA2", 0, 36, true},
+        {"a", 0, 18, true},
+        {"W", 0, 25, true},
+        {" ", 0, 18, true},
         {"z", 0, 36, true},  // missing: the size stands as its advance
         {"\xFF", 0, 36, false},
-        {"\xE6\xBC\xA2", int16_t(0x8000), 35, true},          {"a", int16_t(0x8000), 11, true},
+        {"\xE6\xBC\xA2", int16_t(0x8000), 35, true},
+        {"a", int16_t(0x8000), 11, true},
         {" ", int16_t(0x8000), 18, true},
     };
     for (const auto& c : cases) {

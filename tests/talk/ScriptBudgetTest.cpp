@@ -38,17 +38,21 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
         const char* body;
     } cases[] = {
         {"pcall around an endless loop", "while true do pcall(function() while true do end end) end"},
-        {"pcall inside pcall", "local function f() while true do end end\n"
-                               "while true do pcall(pcall, f) end"},
-        {"an error handler that loops", "while true do\n"
-                                        "  xpcall(function() while true do end end, function() while true do end end)\n"
-                                        "end"},
-        {"a binding called for ever", "while true do pcall(g_ADVObject.createCache, g_ADVObject, 'talk/none.png') end"},
+        {"pcall inside pcall",
+         "local function f() while true do end end\n"
+         "while true do pcall(pcall, f) end"},
+        {"an error handler that loops",
+         "while true do\n"
+         "  xpcall(function() while true do end end, function() while true do end end)\n"
+         "end"},
+        {"a binding called for ever",
+         "while true do pcall(g_ADVObject.createCache, g_ADVObject, 'talk/none.png') end"},
         {"a character registered 200,000 times",
          "for i = 1, 200000 do g_ADVObject:regChara('a', 'talk/chara/none', 'A') end"},
-        {"a finaliser that loops", "setmetatable({}, {__gc = function() while true do end end})\n"
-                                   "collectgarbage()\n"
-                                   "while true do pcall(function() end) end"},
+        {"a finaliser that loops",
+         "setmetatable({}, {__gc = function() while true do end end})\n"
+         "collectgarbage()\n"
+         "while true do pcall(function() end) end"},
     };
     ASSERT_TRUE(MakeLayer());
     for (const auto& c : cases) {
@@ -67,19 +71,25 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     } cases[] = {
         {"sort", big + "while true do table.sort(t) end"},
         {"sort with a comparator", big + "while true do table.sort(t, function(a, b) return a > b end) end"},
-        {"insert and remove at the front", big + "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
-        {"concat", "local t = {} for i = 1, 200000 do t[i] = 'line ' .. i end\n"
-                   "while true do local s = table.concat(t, ',') end"},
-        {"unpack", "local t = {} for i = 1, 900000 do t[i] = i end\n"
-                   "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
-        {"the base library's unpack", "local t = {} for i = 1, 900000 do t[i] = i end\n"
-                                      "while true do local a = select(2, unpack(t)) end"},
+        {"insert and remove at the front",
+         big + "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
+        {"concat",
+         "local t = {} for i = 1, 200000 do t[i] = 'line ' .. i end\n"
+         "while true do local s = table.concat(t, ',') end"},
+        {"unpack",
+         "local t = {} for i = 1, 900000 do t[i] = i end\n"
+         "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
+        {"the base library's unpack",
+         "local t = {} for i = 1, 900000 do t[i] = i end\n"
+         "while true do local a = select(2, unpack(t)) end"},
         {"pcall of error", "local n = 0 while true do n = n + 1 pcall(error, 'x') end"},
         {"full collections of a big heap", big + "while true do collectgarbage() end"},
-        {"joining 16 MiB strings", "local s = 'x' for i = 1, 24 do s = s .. s end\n"
-                                   "while true do local y = s .. 'x' end"},
-        {"a length that lies", "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
-                               "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
+        {"joining 16 MiB strings",
+         "local s = 'x' for i = 1, 24 do s = s .. s end\n"
+         "while true do local y = s .. 'x' end"},
+        {"a length that lies",
+         "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
+         "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
     };
     ASSERT_TRUE(MakeLayer());
     for (const auto& c : cases) {
@@ -90,20 +100,21 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
 
 // The table functions behave as the library's: results, bounds and errors.
 TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
-    Start("local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
-          "local t = {5, 3, 9, 1}\n"
-          "table.sort(t) check(table.concat(t, ',') == '1,3,5,9')\n"
-          "table.sort(t, function(a, b) return a > b end) check(table.concat(t, '-', 2, 3) == '5-3')\n"
-          "table.insert(t, 7) table.insert(t, 1, 0) check(table.concat(t, ',') == '0,9,5,3,1,7')\n"
-          "check(table.remove(t) == 7 and table.remove(t, 1) == 0 and #t == 4)\n"
-          "check(table.remove({}) == nil)\n"
-          "check(select('#', table.unpack(t)) == 4 and select(2, unpack(t, 2, 3)) == 3)\n"
-          "check(table.pack(1, nil, 3).n == 3)\n"
-          "check(not pcall(table.insert, t, 9, 1) and not pcall(table.insert, t, 1, 2, 3))\n"
-          "check(not pcall(table.remove, t, 7) and not pcall(table.sort, {1, 'a'}))\n"
-          "check(not pcall(table.concat, {1, {}}))\n"
-          "check(table.maxn == nil or table.maxn({[1] = 1, [10.5] = 2}) == 10.5)\n"
-          "check(collectgarbage('count') > 0)");
+    Start(
+        "local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
+        "local t = {5, 3, 9, 1}\n"
+        "table.sort(t) check(table.concat(t, ',') == '1,3,5,9')\n"
+        "table.sort(t, function(a, b) return a > b end) check(table.concat(t, '-', 2, 3) == '5-3')\n"
+        "table.insert(t, 7) table.insert(t, 1, 0) check(table.concat(t, ',') == '0,9,5,3,1,7')\n"
+        "check(table.remove(t) == 7 and table.remove(t, 1) == 0 and #t == 4)\n"
+        "check(table.remove({}) == nil)\n"
+        "check(select('#', table.unpack(t)) == 4 and select(2, unpack(t, 2, 3)) == 3)\n"
+        "check(table.pack(1, nil, 3).n == 3)\n"
+        "check(not pcall(table.insert, t, 9, 1) and not pcall(table.insert, t, 1, 2, 3))\n"
+        "check(not pcall(table.remove, t, 7) and not pcall(table.sort, {1, 'a'}))\n"
+        "check(not pcall(table.concat, {1, {}}))\n"
+        "check(table.maxn == nil or table.maxn({[1] = 1, [10.5] = 2}) == 10.5)\n"
+        "check(collectgarbage('count') > 0)");
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->bgm, std::vector<int32_t>(12, 1)) << Stdout();
 }
@@ -113,10 +124,11 @@ TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
     SetLogSink([&warnings](eLogLevel level, const std::string& text) {
         if (level != eLogLevel::Info) warnings.push_back(text);
     });
-    Start("for i = 1, 1000 do\n"
-          "  g_ADVObject:createCache('../outside.png')\n"
-          "  g_ADVObject:regChara('a', 'talk/chara/none', 'A')\n"
-          "end");
+    Start(
+        "for i = 1, 1000 do\n"
+        "  g_ADVObject:createCache('../outside.png')\n"
+        "  g_ADVObject:regChara('a', 'talk/chara/none', 'A')\n"
+        "end");
     SetLogSink(nullptr);
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(warnings.size(), 2u);
@@ -126,9 +138,10 @@ TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
 TEST_F(ScriptBudgetTest, FinalisersLeftAtTheEndAreBounded) {
     // Both stay reachable until the state closes: a collection during the scenario would run
     // the looping one early and end the scenario instead.
-    Start("keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
-          "keepLate = setmetatable({}, {__gc = function() error('late') end})\n"
-          "g_ADVObject:changeBGM(4)");
+    Start(
+        "keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
+        "keepLate = setmetatable({}, {__gc = function() error('late') end})\n"
+        "g_ADVObject:changeBGM(4)");
     ASSERT_FALSE(layer->bgm.empty());
     EXPECT_EQ(layer->bgm.back(), 4);
     std::vector<std::string> errors;
@@ -146,14 +159,15 @@ TEST_F(ScriptBudgetTest, FinalisersLeftAtTheEndAreBounded) {
 // swap the finaliser afterwards, and luabind's script classes (whose __finalize would run
 // outside the budget) are not there.
 TEST_F(ScriptBudgetTest, FinaliserGuardStaysOutOfTheScriptsReach) {
-    Start("local mt = {__gc = function() end}\n"
-          "local t = setmetatable({}, mt)\n"
-          "if getmetatable(t) == mt then g_ADVObject:changeBGM(1) end\n"
-          "getmetatable(t).__gc = function() while true do end end\n"
-          "t = nil collectgarbage()\n"
-          "if class == nil then g_ADVObject:changeBGM(2) end\n"
-          "local p = setmetatable({}, {__metatable = 'locked'})\n"
-          "if not pcall(setmetatable, p, {}) then g_ADVObject:changeBGM(3) end");
+    Start(
+        "local mt = {__gc = function() end}\n"
+        "local t = setmetatable({}, mt)\n"
+        "if getmetatable(t) == mt then g_ADVObject:changeBGM(1) end\n"
+        "getmetatable(t).__gc = function() while true do end end\n"
+        "t = nil collectgarbage()\n"
+        "if class == nil then g_ADVObject:changeBGM(2) end\n"
+        "local p = setmetatable({}, {__metatable = 'locked'})\n"
+        "if not pcall(setmetatable, p, {}) then g_ADVObject:changeBGM(3) end");
     EXPECT_EQ(layer->bgm, (std::vector<int32_t>{1, 2, 3}));
 }
 
@@ -170,7 +184,8 @@ TEST_F(ScriptBudgetTest, EndlessLibraryScriptFailsTheSetUp) {
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("talk/script/lib.lua"), std::string::npos) << errors.back();
     EXPECT_NE(errors.back().find("instructions without waiting"), std::string::npos) << errors.back();
-    for (const std::string& line : errors) EXPECT_EQ(line.find("library scripts missing"), std::string::npos) << line;
+    for (const std::string& line : errors)
+        EXPECT_EQ(line.find("library scripts missing"), std::string::npos) << line;
 
     EXPECT_FALSE(MakeLayer());
     EXPECT_NE(Stdout().find("instructions without waiting"), std::string::npos) << Stdout();
@@ -197,10 +212,12 @@ TEST_F(ScriptBudgetTest, FinalisersAtTheCloseShareOneBudget) {
         ASSERT_TRUE(RunScriptProtected(
             state,
             [](lua_State* s, void*) {
-                if (luaL_dostring(s, "keep = {}\n"
-                                     "for i = 1, 100 do\n"
-                                     "  keep[i] = setmetatable({}, {__gc = function() started() while true do end end})\n"
-                                     "end") != LUA_OK)
+                if (luaL_dostring(
+                        s,
+                        "keep = {}\n"
+                        "for i = 1, 100 do\n"
+                        "  keep[i] = setmetatable({}, {__gc = function() started() while true do end end})\n"
+                        "end") != LUA_OK)
                     lua_error(s);
             },
             nullptr));
@@ -213,7 +230,8 @@ TEST_F(ScriptBudgetTest, FinalisersAtTheCloseShareOneBudget) {
         SetLogSink(nullptr);
         EXPECT_EQ(g_finalisersStarted, quitting ? 0 : 1);
         ASSERT_EQ(errors.size(), 9u);
-        EXPECT_NE(errors[0].find(quitting ? "the game is quitting" : "instructions without waiting"), std::string::npos)
+        EXPECT_NE(errors[0].find(quitting ? "the game is quitting" : "instructions without waiting"),
+                  std::string::npos)
             << errors[0];
         EXPECT_EQ(errors.back(), "talk: 100 script finalisers failed in all");
     }
@@ -246,8 +264,9 @@ protected:
 };
 
 TEST_F(ScriptQuitTest, TableFunctionsStopAtTheNextCall) {
-    ExpectStopsAtTheNextCall("local t = {} for i = 1, 1000000 do t[i] = i end\n"
-                             "quit() while true do n = n + 1 table.insert(t, 1, 0) table.remove(t, 1) end");
+    ExpectStopsAtTheNextCall(
+        "local t = {} for i = 1, 1000000 do t[i] = i end\n"
+        "quit() while true do n = n + 1 table.insert(t, 1, 0) table.remove(t, 1) end");
 }
 
 TEST_F(ScriptQuitTest, PcallOfErrorStopsAtTheNextCall) {
@@ -255,8 +274,9 @@ TEST_F(ScriptQuitTest, PcallOfErrorStopsAtTheNextCall) {
 }
 
 TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
-    ExpectStopsAtTheNextCall("local s = 'x' for i = 1, 24 do s = s .. s end\n"
-                             "quit() while true do n = n + 1 local y = s .. 'x' end");
+    ExpectStopsAtTheNextCall(
+        "local s = 'x' for i = 1, 24 do s = s .. s end\n"
+        "quit() while true do n = n + 1 local y = s .. 'x' end");
 }
 
 TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
@@ -281,7 +301,8 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     } cases[] = {
         {"Lua recursion", "local function f() return 1 + f() end f()", "not enough memory"},
         {"recursion through a metamethod",
-         "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x", "C stack overflow"},
+         "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x",
+         "C stack overflow"},
         {"recursion through a binding",
          "local t = setmetatable({}, {__index = function(t, k) g_ADVObject:changeBGM(1) return t[k] end})\n"
          "local x = t.x",

@@ -73,8 +73,9 @@ TEST_F(ScriptHostTest, PrecompiledChunksAreRefused) {
     EXPECT_NE(Stdout().find("attempt to load a binary chunk"), std::string::npos) << Stdout();
 
     // The base library's loaders are text-only too.
-    Start("local f, e = load('\\27Lua') g_ADVObject:changeBGM(f == nil and 1 or 0)\n"
-          "local g = loadstring('return 4') g_ADVObject:changeBGM(g())");
+    Start(
+        "local f, e = load('\\27Lua') g_ADVObject:changeBGM(f == nil and 1 or 0)\n"
+        "local g = loadstring('return 4') g_ADVObject:changeBGM(g())");
     EXPECT_EQ(layer->bgm, (std::vector<int32_t>{1, 4}));
 }
 
@@ -86,19 +87,22 @@ TEST_F(ScriptHostTest, ScenarioWithoutYieldsFinishesInItsFirstFrame) {
 
 TEST_F(ScriptHostTest, LoadfileAndDofileGoThroughTheHostLoader) {
     WriteScript("talk/script/part.lua", "return 7");
-    Start("local f = loadfile('talk/script/part.lua') g_ADVObject:changeBGM(f())\n"
-          "local g, e = loadfile('talk/script/missing.lua')\n"
-          "if g == nil and e == 'Error: cannot fopen talk/script/missing.lua: No such file or directory' then\n"
-          "  g_ADVObject:changeBGM(1) end\n"
-          "g_ADVObject:changeBGM(dofile('talk/script/part.lua'))\n"
-          "g_ADVObject:changeBGM(select('#', pcall(loadfile)))\n");
+    Start(
+        "local f = loadfile('talk/script/part.lua') g_ADVObject:changeBGM(f())\n"
+        "local g, e = loadfile('talk/script/missing.lua')\n"
+        "if g == nil and e == 'Error: cannot fopen talk/script/missing.lua: No such file or directory' then\n"
+        "  g_ADVObject:changeBGM(1) end\n"
+        "g_ADVObject:changeBGM(dofile('talk/script/part.lua'))\n"
+        "g_ADVObject:changeBGM(select('#', pcall(loadfile)))\n");
     EXPECT_EQ(layer->bgm, (std::vector<int32_t>{7, 1, 7, 2}));
 }
 
 TEST_F(ScriptHostTest, OnlyTheDesignedLibrariesAreOpen) {
-    Start("for _, name in ipairs({'string', 'io', 'os', 'coroutine', 'debug', 'package', 'require', 'utf8'}) do\n"
-          "  if _G[name] ~= nil then g_ADVObject:changeBGM(0) end end\n"
-          "if math and table and _G then g_ADVObject:changeBGM(1) end");
+    Start(
+        "for _, name in ipairs({'string', 'io', 'os', 'coroutine', 'debug', 'package', 'require', 'utf8'}) "
+        "do\n"
+        "  if _G[name] ~= nil then g_ADVObject:changeBGM(0) end end\n"
+        "if math and table and _G then g_ADVObject:changeBGM(1) end");
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1});
 }
 
@@ -108,10 +112,12 @@ TEST_F(ScriptHostTest, RefusedPathsNeverReachTheFileLayer) {
     auto previous = SetLogSink([&](eLogLevel level, const std::string& text) {
         if (level == eLogLevel::Warning) warnings.push_back(text);
     });
-    Start("for _, p in ipairs({'/etc/passwd', '../x.lua', 'talk\\\\..\\\\x.lua', 'C:\\\\x.lua', 'a\\0b.lua'}) do\n"
-          "  local f, e = loadfile(p) if f == nil then g_ADVObject:changeBGM(1) end end\n"
-          "g_ADVObject:createCache('../img.png') g_ADVObject:CreateImage('/abs.png')\n"
-          "g_ADVObject:regChara('A', '../chara', 'A')");
+    Start(
+        "for _, p in ipairs({'/etc/passwd', '../x.lua', 'talk\\\\..\\\\x.lua', 'C:\\\\x.lua', 'a\\0b.lua'}) "
+        "do\n"
+        "  local f, e = loadfile(p) if f == nil then g_ADVObject:changeBGM(1) end end\n"
+        "g_ADVObject:createCache('../img.png') g_ADVObject:CreateImage('/abs.png')\n"
+        "g_ADVObject:regChara('A', '../chara', 'A')");
     SetLogSink(previous);
     EXPECT_EQ(layer->bgm, std::vector<int32_t>(5, 1));
     EXPECT_TRUE(images->loaded.empty());
@@ -155,7 +161,8 @@ TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
         const char* message;
     } cases[] = {
         {"endless loop", "while true do end", "instructions without waiting"},
-        {"allocation bomb", "local t = {} local s = 'x' for i = 1, 64 do t[i] = {} for j = 1, 1e7 do t[i][j] = j end end",
+        {"allocation bomb",
+         "local t = {} local s = 'x' for i = 1, 64 do t[i] = {} for j = 1, 1e7 do t[i][j] = j end end",
          "not enough memory"},
     };
     for (const auto& c : cases) {
@@ -178,9 +185,10 @@ TEST_F(ScriptHostTest, MarkupErrorNamesTheScriptAndTheFault) {
     Start("g_ADVObject:messageNoName('<tume>text</rb>')");
     EXPECT_TRUE(layer->IsFinished());
     const std::string out = Stdout();
-    EXPECT_NE(out.find("ERROR: talk/script/scenario/test.lua: markup error: closing name differs from the opening "
-                       "name at byte"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("ERROR: talk/script/scenario/test.lua: markup error: closing name differs from the opening "
+                 "name at byte"),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("c-string"), std::string::npos) << out;
 }

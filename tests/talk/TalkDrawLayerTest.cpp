@@ -10,7 +10,9 @@ const char* kSetting =
     "<talk><image name=\"b\" ext=\"png\" width=\"200\" height=\"400\" center_x=\"100\" side_face_num=\"2\""
     " face_num=\"4\" face_x=\"50\" face_y=\"40\" face_width=\"60\" face_height=\"70\"/></talk>";
 
-ImageGroup* Image(int loadedIndex) { return reinterpret_cast<ImageGroup*>(uintptr_t(0x1000 * (loadedIndex + 1))); }
+ImageGroup* Image(int loadedIndex) {
+    return reinterpret_cast<ImageGroup*>(uintptr_t(0x1000 * (loadedIndex + 1)));
+}
 
 struct stExpectedCall {
     const char* what;
@@ -59,9 +61,9 @@ protected:
 };
 
 TEST_F(TalkDrawLayerTest, FurnitureShowsOnlyWithTheWindowAndTheOrnamentTurns) {
-    const std::vector<std::u16string> paths = {u"talk/talksystem.png", u"talk/backlog.png", u"talk/bg/ed01.png",
-                                               u"talk/bg/ed02.png",    u"talk/bg/ed03.png", u"talk/bg/bg01.png",
-                                               u"talk/bg/bg02.png",    u"img/bg/BG_01_b.png"};
+    const std::vector<std::u16string> paths = {
+        u"talk/talksystem.png", u"talk/backlog.png", u"talk/bg/ed01.png", u"talk/bg/ed02.png",
+        u"talk/bg/ed03.png",    u"talk/bg/bg01.png", u"talk/bg/bg02.png", u"img/bg/BG_01_b.png"};
     ASSERT_GE(images->loaded.size(), paths.size());
     EXPECT_EQ(std::vector<std::u16string>(images->loaded.begin(), images->loaded.begin() + 8), paths);
     EXPECT_EQ(game->drawObjects->Size(), 0u);
@@ -169,7 +171,9 @@ TEST_F(TalkDrawLayerTest, CharactersSlideInFromTheirSideAndFadeIn) {
 
 TEST_F(TalkDrawLayerTest, NamePlatesTakeThePlaceOfTheActiveCount) {
     Dl().ShowWindow();
-    const auto PlateY = [&](int32_t position) { return Dl().namePlates[size_t(position)].object->GetPosition().y; };
+    const auto PlateY = [&](int32_t position) {
+        return Dl().namePlates[size_t(position)].object->GetPosition().y;
+    };
     game->inactive("A", 0);
     game->inactive("B", 1);
     game->inactive("C", 3);

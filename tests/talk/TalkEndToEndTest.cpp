@@ -47,7 +47,8 @@ protected:
 };
 
 const char* const kMessage =
-    "\xE3\x81\x82\xE3\x80\x82\xE3\x81\x84<rubi:\xE3\x81\x8B\xE3\x82\x93\xE3\x81\x98>\xE6\xBC\xA2\xE5\xAD\x97</rubi>"
+    "\xE3\x81\x82\xE3\x80\x82\xE3\x81\x84<rubi:\xE3\x81\x8B\xE3\x82\x93\xE3\x81\x98>\xE6\xBC\xA2\xE5\xAD\x97<"
+    "/rubi>"
     "<icon:x/><red>\xE8\xB5\xA4</red>";  // あ。い<rubi:かんじ>漢字</rubi><icon:x/><red>赤</red>
 
 TEST_F(TalkEndToEndTest, EachFrameQueuesExactlyTheRevealedGlyphs) {
@@ -117,7 +118,8 @@ TEST_F(TalkEndToEndTest, TypedMessageWithRubyMatchesTheGoldenFrame) {
     ASSERT_TRUE(ReadBackBuffer(frame));
     if (!CheckAgainstGolden(frame, golden)) return;
     int red = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) red += frame.pixels[i] > 200 && frame.pixels[i + 1] < 80;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+        red += frame.pixels[i] > 200 && frame.pixels[i + 1] < 80;
     EXPECT_GT(red, 50);  // 赤 is drawn red
 }
 

@@ -169,7 +169,8 @@ TEST_F(TalkGameTest, OtherDemoScenariosRunToTheirEnd) {
             manager->Update();
             manager->Draw();
             lines = std::max(lines, manager->layer->backlog.size());
-            endingSeen = endingSeen || static_cast<sopsopADV*>(manager->layer.get())->talkDrawLayer->mode == 1;
+            endingSeen =
+                endingSeen || static_cast<sopsopADV*>(manager->layer.get())->talkDrawLayer->mode == 1;
         }
         EXPECT_TRUE(manager->IsFinished());
         EXPECT_EQ(lines, c.lines);

@@ -77,10 +77,12 @@ TEST_F(TalkInputTest, UpAndBacklogAlwaysAgree) {
     const struct {
         std::initializer_list<int> keys;
         ButtonMask pressed;
-    } frames[] = {{{kUpKey}, 0}, {{kUpKey}, Button::UP}, {{}, Button::UP}, {{}, 0}, {{kUpKey}, 0}, {{}, Button::DOWN}};
+    } frames[] = {{{kUpKey}, 0}, {{kUpKey}, Button::UP}, {{}, Button::UP},
+                  {{}, 0},       {{kUpKey}, 0},          {{}, Button::DOWN}};
     for (const auto& f : frames) {
         Frame(f.keys, f.pressed);
-        EXPECT_EQ(input.Test(TalkAction::UP, TalkInput::kDown), input.Test(TalkAction::BACKLOG, TalkInput::kDown));
+        EXPECT_EQ(input.Test(TalkAction::UP, TalkInput::kDown),
+                  input.Test(TalkAction::BACKLOG, TalkInput::kDown));
     }
 }
 
@@ -89,7 +91,8 @@ TEST_F(TalkInputTest, ClearedBindingsLeaveOnlyTheDirectionPresses) {
     input.ClearKeys();
     input.ClearDirections();
     Frame({kDecideKey, kCtrl, 0x01, 0x39, kUpKey}, Button::UP | Button::LEFT | Button::DECIDE);
-    for (int action = 4; action < kTalkActions; ++action) EXPECT_FALSE(input.Test(action, TalkInput::kDown)) << action;
+    for (int action = 4; action < kTalkActions; ++action)
+        EXPECT_FALSE(input.Test(action, TalkInput::kDown)) << action;
     EXPECT_TRUE(input.Test(TalkAction::UP, TalkInput::kPressed));
     EXPECT_TRUE(input.Test(TalkAction::LEFT, TalkInput::kPressed));
     EXPECT_FALSE(input.Test(TalkAction::RIGHT, TalkInput::kDown));

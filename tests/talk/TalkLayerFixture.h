@@ -94,9 +94,13 @@ public:
         if (pendingWait > 0) return pendingWait--;
         return 0;
     }
-    std::shared_ptr<IDrawObject> GetCharaObject(int32_t) override { return std::make_shared<NullDrawObject>(); }
+    std::shared_ptr<IDrawObject> GetCharaObject(int32_t) override {
+        return std::make_shared<NullDrawObject>();
+    }
 
-    bool Has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    bool Has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
 
     std::vector<std::string> calls;
     std::vector<std::string> choices;
@@ -170,9 +174,12 @@ protected:
     }
 
     void WriteRaw(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(datagen::WriteFileBytes((TempDir() / name).string(), datagen::Bytes(bytes.begin(), bytes.end())));
+        ASSERT_TRUE(
+            datagen::WriteFileBytes((TempDir() / name).string(), datagen::Bytes(bytes.begin(), bytes.end())));
     }
-    void WriteScript(const std::string& name, const std::string& body) { WriteRaw(name, "\xEF\xBB\xBF" + body); }
+    void WriteScript(const std::string& name, const std::string& body) {
+        WriteRaw(name, "\xEF\xBB\xBF" + body);
+    }
 
     // A layer with the game's settings, initialised; false when the set-up failed.
     bool MakeLayer() {

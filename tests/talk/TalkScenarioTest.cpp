@@ -48,9 +48,9 @@ TEST_F(TalkScenarioTest, FiveLinesWithAChoiceAndAWaitRunToTheEnd) {
             Frame({kDecide});
         else
             Frame();
-        const size_t messages = std::count_if(Rec().calls.begin(), Rec().calls.end(), [](const std::string& call) {
-            return call.rfind("ShowMessage", 0) == 0;
-        });
+        const size_t messages =
+            std::count_if(Rec().calls.begin(), Rec().calls.end(),
+                          [](const std::string& call) { return call.rfind("ShowMessage", 0) == 0; });
         if (shown.empty() || shown.back().second != messages) shown.emplace_back(frame, messages);
         if (frame == 40) {
             EXPECT_EQ(layer->state, BasicADVLayer::kSelection);

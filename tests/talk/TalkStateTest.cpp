@@ -67,10 +67,11 @@ TEST_F(TalkStateTest, StopFastHoldsTheSkipKeyUntilReleased) {
 }
 
 TEST_F(TalkStateTest, MenuRunsTheRestOfTheScenarioInOneFrame) {
-    Start("local g = g_ADVObject\n"
-          "g:changeBGM(1) g:messageNoName('1') g:messageNoName('2') g:changeBGM(2) g:messageNoName('3')\n"
-          "g:setSelectMessage({'a', 'b'}) local r = g:getSelectResult() g:clearSelectMessage()\n"
-          "g:messageNoName('4') g:changeBGM(3 + r) g:wait(500) g:messageNoName('5') g:changeBGM(7)");
+    Start(
+        "local g = g_ADVObject\n"
+        "g:changeBGM(1) g:messageNoName('1') g:messageNoName('2') g:changeBGM(2) g:messageNoName('3')\n"
+        "g:setSelectMessage({'a', 'b'}) local r = g:getSelectResult() g:clearSelectMessage()\n"
+        "g:messageNoName('4') g:changeBGM(3 + r) g:wait(500) g:messageNoName('5') g:changeBGM(7)");
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1});
     Frame({kEscape});
     EXPECT_TRUE(layer->IsFinished());
@@ -107,7 +108,7 @@ TEST_F(TalkStateTest, SelectionCursorMovesAndWraps) {
         bool forward;
         int32_t count;
         int32_t expected;
-    } cases[] = {{-1, false, 3, 2}, {-1, true, 3, 0}, {2, true, 3, 0}, {0, false, 3, 2},
+    } cases[] = {{-1, false, 3, 2}, {-1, true, 3, 0},  {2, true, 3, 0},   {0, false, 3, 2},
                  {0, true, 1, 0},   {-1, true, 0, -1}, {-1, false, 0, -1}};
     for (const auto& c : cases) {
         layer->cursor = c.start;
@@ -118,8 +119,9 @@ TEST_F(TalkStateTest, SelectionCursorMovesAndWraps) {
 }
 
 TEST_F(TalkStateTest, ChoiceIsMadeWithTheCursorAndDecide) {
-    Start("local g = g_ADVObject g:setSelectMessage({'a', 'b', 'c'}) g:changeBGM(g:getSelectResult())\n"
-          "g:clearSelectMessage() g:setSelectMessage({}) g:changeBGM(g:getSelectResult())");
+    Start(
+        "local g = g_ADVObject g:setSelectMessage({'a', 'b', 'c'}) g:changeBGM(g:getSelectResult())\n"
+        "g:clearSelectMessage() g:setSelectMessage({}) g:changeBGM(g:getSelectResult())");
     EXPECT_EQ(layer->recorder->choices, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(layer->state, BasicADVLayer::kSelection);
     Frame({kDecide});  // nothing highlighted: no effect
@@ -151,8 +153,9 @@ TEST_F(TalkStateTest, ActionSixBlocksOnlyAfterTheSceneClock) {
 }
 
 TEST_F(TalkStateTest, ScriptAutoModeSavesAndRestoresTheWaits) {
-    Start("local g = g_ADVObject g:setAutoMode(true) g:wait(0) g:setAutoMode(true, 2, 3, 4) g:wait(0)\n"
-          "g:setAutoMode(false) g:wait(0)");
+    Start(
+        "local g = g_ADVObject g:setAutoMode(true) g:wait(0) g:setAutoMode(true, 2, 3, 4) g:wait(0)\n"
+        "g:setAutoMode(false) g:wait(0)");
     const stMessageSetting game = GameSetting();
     EXPECT_EQ(layer->state, BasicADVLayer::kScriptAuto);
     EXPECT_EQ(layer->setting.charWait, game.charWait);
@@ -169,8 +172,9 @@ TEST_F(TalkStateTest, ScriptAutoModeSavesAndRestoresTheWaits) {
 }
 
 TEST_F(TalkStateTest, ImageCacheLoadsEachNameOnceIncludingFailures) {
-    Start("local g = g_ADVObject g:createCache('img\\\\bg.png') g:createCache('img/bg.png')\n"
-          "g:CreateImage('img/missing.png') g:CreateImage('img/missing.png')");
+    Start(
+        "local g = g_ADVObject g:createCache('img\\\\bg.png') g:createCache('img/bg.png')\n"
+        "g:CreateImage('img/missing.png') g:CreateImage('img/missing.png')");
     EXPECT_EQ(images->loaded, (std::vector<std::u16string>{u"img/bg.png", u"img/missing.png"}));
     EXPECT_EQ(layer->imageCache.size(), 2u);
 }
@@ -185,8 +189,9 @@ TEST_F(TalkStateTest, BacklogOpensAndClosesBackToTheSavedState) {
     Frame({0xD0});
     Frame({45});
     EXPECT_EQ(layer->state, BasicADVLayer::kNormal);
-    const std::vector<std::string> expected = {"OpenBacklog", "DrawBacklog", "ScrollBacklog 0", "DrawBacklog",
-                                               "ScrollBacklog 1", "DrawBacklog", "CloseBacklog"};
+    const std::vector<std::string> expected = {"OpenBacklog", "DrawBacklog",     "ScrollBacklog 0",
+                                               "DrawBacklog", "ScrollBacklog 1", "DrawBacklog",
+                                               "CloseBacklog"};
     std::vector<std::string> backlogCalls;
     for (const std::string& call : layer->recorder->calls)
         if (call.find("Backlog") != std::string::npos) backlogCalls.push_back(call);

@@ -76,8 +76,8 @@ protected:
 // its sanitizers, must make the same bytes.
 TEST_F(DemoDataTest, GeneratingAgainGivesByteIdenticalTrees) {
     const fs::path out = TempDir() / "again";
-    const std::string command = (kBuild / "tools/datagen/datagen").string() + " all " + kSources.string() + " " +
-                                out.string() + " > /dev/null";
+    const std::string command = (kBuild / "tools/datagen/datagen").string() + " all " + kSources.string() +
+                                " " + out.string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* layout : {"data", "packed"}) {
         const auto built = Tree(kBuild / layout);
@@ -93,10 +93,17 @@ TEST_F(DemoDataTest, GeneratingAgainGivesByteIdenticalTrees) {
 
 TEST_F(DemoDataTest, BothLayoutsGiveTheGameTheSameBytes) {
     // The names the packed layout moves around (overridden, compressed) and a few plain ones.
-    const std::vector<std::string> names = {
-        "img/system/loading.png", "SE/titlefocus.wav", "font_rubi.mfw", "font.mfw", "img/system/wipe.png",
-        "BGM/title.ogg", "voice/pm_act_change.wav", "img/addeffect.png", "font_00.tga", "SE/1UP.wav",
-        "img\\system\\config.png"};
+    const std::vector<std::string> names = {"img/system/loading.png",
+                                            "SE/titlefocus.wav",
+                                            "font_rubi.mfw",
+                                            "font.mfw",
+                                            "img/system/wipe.png",
+                                            "BGM/title.ogg",
+                                            "voice/pm_act_change.wav",
+                                            "img/addeffect.png",
+                                            "font_00.tga",
+                                            "SE/1UP.wav",
+                                            "img\\system\\config.png"};
     std::map<std::string, std::string> fromFolder;
     MountLayout(kBuild);
     for (const auto& n : names) fromFolder[n] = ReadGameFile(n);

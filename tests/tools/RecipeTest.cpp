@@ -57,7 +57,8 @@ TEST_F(RecipeTest, ImageOperationsPaintWhereTheySay) {
     std::vector<datagen::stImageRecipe> recipes;
     std::string error;
     ASSERT_TRUE(datagen::ParseImageRecipes(
-        "image a.png 8 4 00000000\nrect 1 1 2 2 ff0000ff\nhgrad 4 0 4 1 000000ff ffffffff\n", recipes, &error))
+        "image a.png 8 4 00000000\nrect 1 1 2 2 ff0000ff\nhgrad 4 0 4 1 000000ff ffffffff\n", recipes,
+        &error))
         << error;
     ASSERT_EQ(recipes.size(), 1u);
     datagen::stRgbaImage image;
@@ -79,12 +80,13 @@ TEST_F(RecipeTest, ImageOperationsPaintWhereTheySay) {
 TEST_F(RecipeTest, ShapesFillTheirOutlineOnly) {
     std::vector<datagen::stImageRecipe> recipes;
     std::string error;
-    ASSERT_TRUE(datagen::ParseImageRecipes("image a.png 40 40 00000000\n"
-                                           "poly ff0000ff 0 0 10 5 0 10\n"
-                                           "disc 25 5 4 00ff00ff\n"
-                                           "ring 10 25 8 3 0000ffff\n"
-                                           "line 22 22 36 36 3 ffffffff\n",
-                                           recipes, &error))
+    ASSERT_TRUE(
+        datagen::ParseImageRecipes("image a.png 40 40 00000000\n"
+                                   "poly ff0000ff 0 0 10 5 0 10\n"
+                                   "disc 25 5 4 00ff00ff\n"
+                                   "ring 10 25 8 3 0000ffff\n"
+                                   "line 22 22 36 36 3 ffffffff\n",
+                                   recipes, &error))
         << error;
     datagen::stRgbaImage image;
     ASSERT_TRUE(datagen::RenderImageRecipe(recipes[0], image, &error));
@@ -97,10 +99,24 @@ TEST_F(RecipeTest, ShapesFillTheirOutlineOnly) {
         uint32_t colour;
     };
     const stCase cases[] = {
-        {1, 5, 0xff0000ffu},  {8, 5, 0xff0000ffu}, {8, 1, 0u},           {0, 9, 0xff0000ffu}, {2, 9, 0u}, {11, 5, 0u},
-        {25, 5, 0x00ff00ffu}, {28, 5, 0x00ff00ffu}, {25, 10, 0u},        {28, 8, 0u},
-        {10, 18, 0x0000ffffu}, {10, 25, 0u},       {10, 21, 0u},         {10, 34, 0u},
-        {29, 29, 0xffffffffu}, {30, 28, 0xffffffffu}, {32, 28, 0u},      {38, 38, 0u},
+        {1, 5, 0xff0000ffu},
+        {8, 5, 0xff0000ffu},
+        {8, 1, 0u},
+        {0, 9, 0xff0000ffu},
+        {2, 9, 0u},
+        {11, 5, 0u},
+        {25, 5, 0x00ff00ffu},
+        {28, 5, 0x00ff00ffu},
+        {25, 10, 0u},
+        {28, 8, 0u},
+        {10, 18, 0x0000ffffu},
+        {10, 25, 0u},
+        {10, 21, 0u},
+        {10, 34, 0u},
+        {29, 29, 0xffffffffu},
+        {30, 28, 0xffffffffu},
+        {32, 28, 0u},
+        {38, 38, 0u},
     };
     for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
@@ -111,17 +127,19 @@ TEST_F(RecipeTest, DiscsAndRingsHoldExactlyThePixelsWhoseCentresLieInTheirBand) 
     struct stCase {
         int cx, cy, outer, width;  // width 0: a disc
     };
-    const stCase cases[] = {{16, 16, 1, 0},  {16, 16, 7, 0},   {15, 17, 12, 3}, {16, 16, 9, 1}, {16, 16, 6, 9},
-                            {0, 0, 10, 0},   {31, 5, 8, 4},    {3, 30, 13, 2},  {16, 16, 40, 30}, {-4, 16, 9, 0},
-                            {16, 16, 0, 0}};
+    const stCase cases[] = {{16, 16, 1, 0},   {16, 16, 7, 0}, {15, 17, 12, 3}, {16, 16, 9, 1},
+                            {16, 16, 6, 9},   {0, 0, 10, 0},  {31, 5, 8, 4},   {3, 30, 13, 2},
+                            {16, 16, 40, 30}, {-4, 16, 9, 0}, {16, 16, 0, 0}};
     for (const auto& c : cases) {
-        const std::string op = c.width == 0 ? "disc " + std::to_string(c.cx) + " " + std::to_string(c.cy) + " " +
-                                                  std::to_string(c.outer) + " ffffffff"
-                                            : "ring " + std::to_string(c.cx) + " " + std::to_string(c.cy) + " " +
-                                                  std::to_string(c.outer) + " " + std::to_string(c.width) + " ffffffff";
+        const std::string op = c.width == 0 ? "disc " + std::to_string(c.cx) + " " + std::to_string(c.cy) +
+                                                  " " + std::to_string(c.outer) + " ffffffff"
+                                            : "ring " + std::to_string(c.cx) + " " + std::to_string(c.cy) +
+                                                  " " + std::to_string(c.outer) + " " +
+                                                  std::to_string(c.width) + " ffffffff";
         std::vector<datagen::stImageRecipe> recipes;
         std::string error;
-        ASSERT_TRUE(datagen::ParseImageRecipes("image a.png 32 32 00000000\n" + op + "\n", recipes, &error)) << error;
+        ASSERT_TRUE(datagen::ParseImageRecipes("image a.png 32 32 00000000\n" + op + "\n", recipes, &error))
+            << error;
         datagen::stRgbaImage image;
         ASSERT_TRUE(datagen::RenderImageRecipe(recipes[0], image, &error));
         const int inner = c.width == 0 ? 0 : std::max(0, c.outer - c.width);
@@ -149,7 +167,8 @@ TEST_F(RecipeTest, EveryDemoLabelHoldsExactlyItsText) {
 
     // Source order: the labels of each image as the file spells them.
     const std::regex imageLine(R"(^\s*image\s+(\S+)\s.*)");
-    const std::regex textLine(R"(^\s*text\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+([0-9a-fA-F]{8})\s+([^#]*?)\s*(#.*)?$)");
+    const std::regex textLine(
+        R"(^\s*text\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+([0-9a-fA-F]{8})\s+([^#]*?)\s*(#.*)?$)");
     std::vector<std::vector<std::string>> expected;
     std::istringstream lines(text);
     std::string line;
@@ -199,9 +218,10 @@ TEST_F(RecipeTest, EveryDemoLabelHoldsExactlyItsText) {
 
     // The fault's own shape: a digit label whose text also occurs among the fields.
     recipes.clear();
-    ASSERT_TRUE(datagen::ParseImageRecipes("image d.png 64 32 00000000\ntext 24 4 20 ffffffff 2\n"
-                                           "text 2 2 14 ffffffff 14  two  words \n",
-                                           recipes, &error))
+    ASSERT_TRUE(
+        datagen::ParseImageRecipes("image d.png 64 32 00000000\ntext 24 4 20 ffffffff 2\n"
+                                   "text 2 2 14 ffffffff 14  two  words \n",
+                                   recipes, &error))
         << error;
     ASSERT_EQ(recipes[0].operations.size(), 2u);
     EXPECT_EQ(recipes[0].operations[0][5], "2");

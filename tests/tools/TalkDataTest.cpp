@@ -39,8 +39,8 @@ protected:
         for (const char* font : {"font_talk.mfw", "font_rubi.mfw"})
             fs::copy_file(kBuild / "data" / font, out / font, fs::copy_options::overwrite_existing);
         const fs::path log = TempDir() / "datagen.log";
-        const std::string command = (kBuild / "tools/datagen/datagen").string() + " talk " + src.string() + " " +
-                                    out.string() + " 2> " + log.string();
+        const std::string command = (kBuild / "tools/datagen/datagen").string() + " talk " + src.string() +
+                                    " " + out.string() + " 2> " + log.string();
         const int status = std::system(command.c_str());
         errors = ReadAll(log);
         return status;
@@ -65,7 +65,8 @@ TEST_F(TalkDataTest, ScriptsGetOneMarkAndFaultsNameTheirPlace) {
         std::string message;
     } cases[] = {
         {"syntax", "local a = 1\nlocal b = a //2\n", "talk/script/scenario/a.lua:2:"},
-        {"glyph", "local a = 1\n-- \xF0\x9F\x8D\xA3\n", "talk/script/scenario/a.lua:2: U+1F363 is not in font_talk.mfw"},
+        {"glyph", "local a = 1\n-- \xF0\x9F\x8D\xA3\n",
+         "talk/script/scenario/a.lua:2: U+1F363 is not in font_talk.mfw"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,7 +10,7 @@ enum : int {
     Title = 0,
     StageSelect = 3,  // the world-map hub
     Stage = 5,
-    StartUp = 8,      // the start-up update check
+    StartUp = 8,  // the start-up update check
 };
 }
 

@@ -5,6 +5,8 @@
 stStageSelect g_StageSelect;
 
 namespace {
-void ResetStageSelect() { g_StageSelect = stStageSelect{}; }
+void ResetStageSelect() {
+    g_StageSelect = stStageSelect{};
+}
 REGISTER_STATE_RESET(ResetStageSelect);
 }  // namespace

@@ -23,8 +23,8 @@ struct stStageSelect {
 
     int frames = 0;  // frames since the last reset; +1 at the start of every hub update
     uint8_t menuOpen = 0;
-    int menuCursor = 0;     // 0 back to the title, 1 stay
-    int menuSlide = -1280;  // x of the hub menu, rising to 0 once it opens
+    int menuCursor = 0;         // 0 back to the title, 1 stay
+    int menuSlide = -1280;      // x of the hub menu, rising to 0 once it opens
     uint8_t stageStarting = 0;  // a stage was chosen: the stage scene starts 60 frames later
     // The scrolling tip line.
     int tipX = 0;

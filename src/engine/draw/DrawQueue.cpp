@@ -12,8 +12,8 @@ namespace {
 constexpr double kPi = 3.1415927410125732;  // pi in single precision, used as a double
 
 constexpr int kBlendKinds[kMaxBlendId + 1] = {
-    kDxBlendNone,      kDxBlendAlpha,        kDxBlendAdd,     kDxBlendSub,
-    kDxBlendMulAlpha,  kDxBlendInvSrc,       kDxBlendAlphaX4, kDxBlendAddX4,
+    kDxBlendNone,      kDxBlendAlpha,        kDxBlendAdd,      kDxBlendSub,
+    kDxBlendMulAlpha,  kDxBlendInvSrc,       kDxBlendAlphaX4,  kDxBlendAddX4,
     kDxBlendDestColor, kDxBlendInvDestColor, kDxBlendSrcColor, kDxBlendHalfAdd,
 };
 
@@ -81,10 +81,13 @@ int BlendKindForId(int blendId) {
     return kBlendKinds[blendId];
 }
 
-void SetBlendById(int alpha, int blendId) { DxSetBlend(BlendKindForId(blendId), alpha); }
+void SetBlendById(int alpha, int blendId) {
+    DxSetBlend(BlendKindForId(blendId), alpha);
+}
 
 void EnqueueDrawCommand(ImageGroup* group, const stDrawRect& source, const stDrawRect& destination,
-                        uint16_t depth, uint32_t angle, float pivotX, float pivotY, uint32_t colour, int flip) {
+                        uint16_t depth, uint32_t angle, float pivotX, float pivotY, uint32_t colour,
+                        int flip) {
     if (group == nullptr || group->handles.empty()) return;
     if (colour < 0x01000000u) return;
     if (source.w <= 0.0f || source.h <= 0.0f) return;
@@ -162,6 +165,6 @@ void ExecuteDrawCommand(const DrawCommand& command) {
     const int mirror = command.flip == 1 || command.flip == 2 ? 1 : 0;
     // The centre and the scale use the source size as given, so the pivot point of the
     // source lands on the pivot point of the destination even for fractional sizes.
-    DxDrawSubImageRotated(x, y, srcX, srcY, srcW, srcH, src.w * command.pivotX, src.h * command.pivotY, scaleX,
-                          scaleY, radians, group.handles[0], 1, mirror);
+    DxDrawSubImageRotated(x, y, srcX, srcY, srcW, srcH, src.w * command.pivotX, src.h * command.pivotY,
+                          scaleX, scaleY, radians, group.handles[0], 1, mirror);
 }

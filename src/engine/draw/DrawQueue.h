@@ -27,7 +27,8 @@ extern std::vector<DrawCommand> g_DrawCommands;
 // Queues one command, unless the group holds no image, the alpha is 0, the source has no
 // area or the destination height is 0 or less.
 void EnqueueDrawCommand(ImageGroup* group, const stDrawRect& source, const stDrawRect& destination,
-                        uint16_t depth, uint32_t angle, float pivotX, float pivotY, uint32_t colour, int flip);
+                        uint16_t depth, uint32_t angle, float pivotX, float pivotY, uint32_t colour,
+                        int flip);
 // By slot number of g_ImageSlots; angle 0, pivot at the centre, no flip.
 void EnqueueSprite(int slot, const stDrawRect& source, const stDrawRect& destination, uint16_t depth,
                    uint32_t colour);

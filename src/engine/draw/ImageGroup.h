@@ -8,13 +8,13 @@
 #include "engine/draw/DrawRect.h"
 
 struct ImageGroup {
-    std::vector<int> handles;         // a loaded group holds one (-1 when loading failed)
-    int baseHandle = -1;              // the image the handles were cut from, -1 for none
-    std::vector<stDrawRect> frames;   // cut-out rectangles within the base image
-    uint8_t bilinear = 0;             // bilinear sampling even at scale 1
-    int blendId = 0;                  // 0 none, 1 alpha, 2 additive, ... 11
-    uint8_t keepBase = 0;             // releasing keeps the base image
-    uint8_t ownsImages = 1;           // releasing gives the handles back (0: a load list does)
+    std::vector<int> handles;        // a loaded group holds one (-1 when loading failed)
+    int baseHandle = -1;             // the image the handles were cut from, -1 for none
+    std::vector<stDrawRect> frames;  // cut-out rectangles within the base image
+    uint8_t bilinear = 0;            // bilinear sampling even at scale 1
+    int blendId = 0;                 // 0 none, 1 alpha, 2 additive, ... 11
+    uint8_t keepBase = 0;            // releasing keeps the base image
+    uint8_t ownsImages = 1;          // releasing gives the handles back (0: a load list does)
 };
 
 // The table's size; set once during start-up, before anything points into the table.

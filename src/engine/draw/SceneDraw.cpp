@@ -10,11 +10,15 @@
 namespace {
 void (*g_screenTransitionHook)() = nullptr;
 
-void ResetSceneDraw() { g_screenTransitionHook = nullptr; }
+void ResetSceneDraw() {
+    g_screenTransitionHook = nullptr;
+}
 REGISTER_STATE_RESET(ResetSceneDraw);
 }  // namespace
 
-void SetScreenTransitionHook(void (*hook)()) { g_screenTransitionHook = hook; }
+void SetScreenTransitionHook(void (*hook)()) {
+    g_screenTransitionHook = hook;
+}
 
 bool BeginSceneDraw(uint32_t clearColour) {
     if (clearColour != g_ClearColor) {

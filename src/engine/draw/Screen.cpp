@@ -79,6 +79,7 @@ void DrawLetterboxBars() {
     } else {
         const int bottom = static_cast<int>(g_LogicalHeight * c.scale + g_ScreenOffsetY);
         DxDrawFilledBox(0, 0, c.windowWidth, static_cast<int>(g_ScreenOffsetY), 0xFF000000u);
-        DxDrawFilledBox(0, bottom, c.windowWidth, static_cast<int>(bottom + g_ScreenOffsetY + 2), 0xFF000000u);
+        DxDrawFilledBox(0, bottom, c.windowWidth, static_cast<int>(bottom + g_ScreenOffsetY + 2),
+                        0xFF000000u);
     }
 }

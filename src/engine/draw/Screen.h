@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct stScreenConfig {
-    int fps = 60;              // target frame rate, also the refresh rate asked of the library
-    int graphicsApi = 1;       // for DxSelectGraphicsApi
-    uint8_t windowed = 1;      // window (1) or full screen (0)
-    uint8_t vsync = 1;         // wait for the display when presenting
-    int windowWidth = 660;     // window client size in pixels
+    int fps = 60;           // target frame rate, also the refresh rate asked of the library
+    int graphicsApi = 1;    // for DxSelectGraphicsApi
+    uint8_t windowed = 1;   // window (1) or full screen (0)
+    uint8_t vsync = 1;      // wait for the display when presenting
+    int windowWidth = 660;  // window client size in pixels
     int windowHeight = 480;
-    double scale = 1.0;        // logical to window pixels
-    int stretchFilter = 1;     // for DxSetFullScreenStretchFilter
+    double scale = 1.0;     // logical to window pixels
+    int stretchFilter = 1;  // for DxSetFullScreenStretchFilter
 };
 
 extern stScreenConfig g_ScreenConfig;

@@ -14,7 +14,9 @@ namespace {
 // The scene draw runs the wipe through its hook, which start-up installs. A reset leaves the
 // hook to the scene draw's own reset (none): installing it here as well made the result hang
 // on which of the two resets happened to run last.
-void ResetWipeManager() { g_WipeManager = cWipeManager{}; }
+void ResetWipeManager() {
+    g_WipeManager = cWipeManager{};
+}
 REGISTER_STATE_RESET(ResetWipeManager);
 
 // Areas of the wipe sheet.

@@ -11,8 +11,8 @@
 namespace {
 
 uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The stored form of a game name: 'a'..'z' upper-cased, '/' as '\'. False when the name
@@ -66,7 +66,8 @@ CMoraArchiveFileList::CMoraArchiveFileList(std::u16string archivePath, std::u16s
     if (!stream) return;
     Velmora::File::SyncDirectReadFile file(stream, m_archivePath);
     if (!ReadPackTable(file, m_entries)) {
-        if (file.GetSize() >= 4) LogWarning("archive %s is damaged; using its folder", DxPathToUtf8(m_archivePath).c_str());
+        if (file.GetSize() >= 4)
+            LogWarning("archive %s is damaged; using its folder", DxPathToUtf8(m_archivePath).c_str());
         return;
     }
     m_index.reserve(m_entries.size());

@@ -44,7 +44,9 @@ public:
     virtual uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size()); }
     virtual const std::u16string& GetEntryArchive(uint32_t index) const;
     virtual uint32_t GetSize(uint32_t index) const { return index < GetCount() ? m_entries[index].size : 0; }
-    virtual uint32_t GetOffset(uint32_t index) const { return index < GetCount() ? m_entries[index].offset : 0; }
+    virtual uint32_t GetOffset(uint32_t index) const {
+        return index < GetCount() ? m_entries[index].offset : 0;
+    }
     // Index of the entry for a game name ('/' or '\', any case); -1 when absent. Names
     // with a character at or above U+0080 are never found. The first of equal names wins.
     virtual int32_t Find(const std::u16string& name) const;

@@ -26,6 +26,8 @@ bool CReadFile::Seek(int64_t offset, bool fromCurrent) {
     return DxFileHandleSeek(m_handle, offset, fromCurrent ? 1 : 0) == 0;
 }
 
-int64_t CReadFile::Tell() { return IsOpen() ? DxFileHandleTell(m_handle) : -1; }
+int64_t CReadFile::Tell() {
+    return IsOpen() ? DxFileHandleTell(m_handle) : -1;
+}
 
 }  // namespace Velmora

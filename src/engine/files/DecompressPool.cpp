@@ -53,7 +53,9 @@ ThreadPool::~ThreadPool() {
     for (auto& t : m_threads) t.join();
 }
 
-bool ThreadPool::Submit(TaskQueue::Task task) { return m_queue.Push(std::move(task)); }
+bool ThreadPool::Submit(TaskQueue::Task task) {
+    return m_queue.Push(std::move(task));
+}
 
 }  // namespace pzstd
 
@@ -73,7 +75,8 @@ std::shared_ptr<pzstd::ThreadPool> GetDecompressPool() {
 
 void StartDecompressPool() {
     std::lock_guard<std::mutex> lock(g_poolMutex);
-    if (!g_DecompressPool) g_DecompressPool = std::make_shared<pzstd::ThreadPool>(pzstd::ThreadPool::kDefaultWorkers);
+    if (!g_DecompressPool)
+        g_DecompressPool = std::make_shared<pzstd::ThreadPool>(pzstd::ThreadPool::kDefaultWorkers);
 }
 
 void StopDecompressPool() {

@@ -23,7 +23,9 @@ namespace {
 
 bool g_mounted = false;
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
 
 std::u16string Slashed(std::u16string s) {
     for (auto& c : s)
@@ -71,7 +73,8 @@ std::u16string InsideBase(const std::u16string& path) {
 
 void MountOne(const MountSlot& slot) {
     if (!slot.archive.empty()) {
-        auto list = std::make_shared<CMoraArchiveFileList>(g_BaseDirectory + u"/" + slot.archive, slot.folder);
+        auto list =
+            std::make_shared<CMoraArchiveFileList>(g_BaseDirectory + u"/" + slot.archive, slot.folder);
         if (list->IsLoaded()) {
             MountRecord record;
             record.compression = ReadCompressionList(std::u16string(), list.get());
@@ -99,7 +102,9 @@ int FileAccessClose(void* handle) {
     delete static_cast<IReadFile*>(handle);
     return 0;
 }
-int64_t FileAccessTell(void* handle) { return handle ? static_cast<IReadFile*>(handle)->Tell() : -1; }
+int64_t FileAccessTell(void* handle) {
+    return handle ? static_cast<IReadFile*>(handle)->Tell() : -1;
+}
 int FileAccessSeek(void* handle, int64_t offset, int origin) {
     return handle && static_cast<IReadFile*>(handle)->Seek(offset, origin) ? 0 : -1;
 }
@@ -110,17 +115,31 @@ size_t FileAccessRead(void* buffer, size_t size, size_t count, void* handle) {
     const uint32_t bytes = static_cast<uint32_t>(whole * size);
     return static_cast<IReadFile*>(handle)->Read(buffer, bytes) / size;
 }
-int FileAccessEof(void* handle) { return !handle || static_cast<IReadFile*>(handle)->IsEof() ? -1 : 0; }
-int FileAccessIdle() { return 1; }
-int FileAccessChdir(const char16_t* path) { return DxSetCurrentDir(path); }
-int FileAccessGetDir(char16_t* buffer, size_t capacity) { return DxGetCurrentDir(buffer, capacity); }
-int64_t FileAccessFindFirst(const char16_t*, void*) { return -1; }
-int FileAccessFindNext(int64_t, void*) { return -1; }
-int FileAccessFindClose(int64_t) { return -1; }
+int FileAccessEof(void* handle) {
+    return !handle || static_cast<IReadFile*>(handle)->IsEof() ? -1 : 0;
+}
+int FileAccessIdle() {
+    return 1;
+}
+int FileAccessChdir(const char16_t* path) {
+    return DxSetCurrentDir(path);
+}
+int FileAccessGetDir(char16_t* buffer, size_t capacity) {
+    return DxGetCurrentDir(buffer, capacity);
+}
+int64_t FileAccessFindFirst(const char16_t*, void*) {
+    return -1;
+}
+int FileAccessFindNext(int64_t, void*) {
+    return -1;
+}
+int FileAccessFindClose(int64_t) {
+    return -1;
+}
 
 const stDxFileAccessTable kFileAccessTable = {
-    FileAccessOpen, FileAccessClose,  FileAccessTell,      FileAccessSeek,     FileAccessRead,
-    FileAccessEof,  FileAccessIdle,   FileAccessChdir,     FileAccessGetDir,   nullptr,
+    FileAccessOpen,      FileAccessClose,    FileAccessTell,     FileAccessSeek,   FileAccessRead,
+    FileAccessEof,       FileAccessIdle,     FileAccessChdir,    FileAccessGetDir, nullptr,
     FileAccessFindFirst, FileAccessFindNext, FileAccessFindClose};
 
 void ResetFileSystem() {
@@ -157,16 +176,21 @@ void UnmountFileSystem() {
     g_mounted = false;
 }
 
-bool IsFileSystemMounted() { return g_mounted; }
+bool IsFileSystemMounted() {
+    return g_mounted;
+}
 
-const stDxFileAccessTable& FileAccessTable() { return kFileAccessTable; }
+const stDxFileAccessTable& FileAccessTable() {
+    return kFileAccessTable;
+}
 
-IReadFile* OpenArchiveEntry(const CMoraArchiveFileList& list, int cache, int blockRead, int asyncRead, int32_t index) {
+IReadFile* OpenArchiveEntry(const CMoraArchiveFileList& list, int cache, int blockRead, int asyncRead,
+                            int32_t index) {
     if (index < 0 || static_cast<uint32_t>(index) >= list.GetCount()) return nullptr;
     DxRawStream* stream = DxRawOpen(list.GetArchivePath().c_str(), cache, blockRead, asyncRead);
     if (!stream) return nullptr;
-    auto* reader = new Velmora::File::SyncLimitDirectReadFile(stream, list.GetArchivePath(), list.GetOffset(index),
-                                                              list.GetSize(index));
+    auto* reader = new Velmora::File::SyncLimitDirectReadFile(stream, list.GetArchivePath(),
+                                                              list.GetOffset(index), list.GetSize(index));
     if (!reader->IsOpen()) {
         delete reader;
         return nullptr;
@@ -210,7 +234,8 @@ IReadFile* OpenFile(const char16_t* name, int cache, int blockRead, int asyncRea
             } else {
                 const int32_t index = mount.archive->Find(local);
                 if (index >= 0) {
-                    if (IReadFile* reader = OpenArchiveEntry(*mount.archive, cache, blockRead, asyncRead, index))
+                    if (IReadFile* reader =
+                            OpenArchiveEntry(*mount.archive, cache, blockRead, asyncRead, index))
                         return reader;
                 }
             }
@@ -218,9 +243,9 @@ IReadFile* OpenFile(const char16_t* name, int cache, int blockRead, int asyncRea
             if (packed) {
                 const std::u16string path = mount.folderPath + packedName;
                 if (DxRawStream* stream = DxRawOpen(path.c_str(), cache, blockRead, 0)) {
-                    return new Velmora::File::SyncZStandardReadFile(new Velmora::File::SyncDirectReadFile(stream, path),
-                                                                    packed->uncompressedSize, packed->compressedSize,
-                                                                    path);
+                    return new Velmora::File::SyncZStandardReadFile(
+                        new Velmora::File::SyncDirectReadFile(stream, path), packed->uncompressedSize,
+                        packed->compressedSize, path);
                 }
             } else {
                 const std::u16string path = mount.folderPath + local;
@@ -240,8 +265,10 @@ const char16_t* GetFileExtension(const char16_t* path) {
     if (!path) return nullptr;
     const char16_t* dot = nullptr;
     for (const char16_t* p = path; *p; ++p) {
-        if (*p == u'.') dot = p;
-        else if (IsSeparator(*p)) dot = nullptr;
+        if (*p == u'.')
+            dot = p;
+        else if (IsSeparator(*p))
+            dot = nullptr;
     }
     return dot;
 }

@@ -50,8 +50,8 @@ bool IsFileSystemMounted();
 // A new reader owned by the caller, or null when nothing was found or the name is refused.
 Velmora::File::IReadFile* OpenFile(const char16_t* name, int cache = 0, int blockRead = 1, int asyncRead = 0);
 // A reader over entry index of the archive on its own stream; null when it cannot be opened.
-Velmora::File::IReadFile* OpenArchiveEntry(const CMoraArchiveFileList& list, int cache, int blockRead, int asyncRead,
-                                           int32_t index);
+Velmora::File::IReadFile* OpenArchiveEntry(const CMoraArchiveFileList& list, int cache, int blockRead,
+                                           int asyncRead, int32_t index);
 
 // The table MountFileSystem installs: the platform's file handles are OpenFile readers.
 const stDxFileAccessTable& FileAccessTable();

@@ -8,7 +8,9 @@ namespace File {
 SyncDirectReadFile::SyncDirectReadFile(DxRawStream* stream, std::u16string name)
     : m_stream(stream), m_name(std::move(name)) {}
 
-SyncDirectReadFile::~SyncDirectReadFile() { DxRawClose(m_stream); }
+SyncDirectReadFile::~SyncDirectReadFile() {
+    DxRawClose(m_stream);
+}
 
 uint32_t SyncDirectReadFile::Read(void* buffer, uint32_t bytes) {
     if (!IsOpen()) return 0;
@@ -33,7 +35,9 @@ int64_t SyncDirectReadFile::GetSize() {
     return size;
 }
 
-int64_t SyncDirectReadFile::Tell() { return IsOpen() ? DxRawTell(m_stream) : -1; }
+int64_t SyncDirectReadFile::Tell() {
+    return IsOpen() ? DxRawTell(m_stream) : -1;
+}
 
 }  // namespace File
 }  // namespace Velmora

@@ -6,8 +6,8 @@
 namespace Velmora {
 namespace File {
 
-SyncLimitDirectReadFile::SyncLimitDirectReadFile(DxRawStream* stream, std::u16string archivePath, int64_t offset,
-                                                 int64_t size)
+SyncLimitDirectReadFile::SyncLimitDirectReadFile(DxRawStream* stream, std::u16string archivePath,
+                                                 int64_t offset, int64_t size)
     : m_stream(stream),
       m_name(std::move(archivePath)),
       m_start(offset < 0 ? 0 : offset),
@@ -19,7 +19,9 @@ SyncLimitDirectReadFile::SyncLimitDirectReadFile(DxRawStream* stream, std::u16st
     }
 }
 
-SyncLimitDirectReadFile::~SyncLimitDirectReadFile() { DxRawClose(m_stream); }
+SyncLimitDirectReadFile::~SyncLimitDirectReadFile() {
+    DxRawClose(m_stream);
+}
 
 uint32_t SyncLimitDirectReadFile::Read(void* buffer, uint32_t bytes) {
     if (!IsOpen()) return 0;

@@ -14,9 +14,12 @@ namespace {
 constexpr uint64_t kMaxDecompressedSize = 1ull << 30;
 }  // namespace
 
-SyncZStandardReadFile::SyncZStandardReadFile(IReadFile* inner, uint32_t uncompressedSize, uint32_t compressedSize,
-                                             std::u16string name)
-    : MemoryReadFile(nullptr, uncompressedSize), m_inner(inner), m_name(std::move(name)), m_compressedSize(compressedSize) {}
+SyncZStandardReadFile::SyncZStandardReadFile(IReadFile* inner, uint32_t uncompressedSize,
+                                             uint32_t compressedSize, std::u16string name)
+    : MemoryReadFile(nullptr, uncompressedSize),
+      m_inner(inner),
+      m_name(std::move(name)),
+      m_compressedSize(compressedSize) {}
 
 uint32_t SyncZStandardReadFile::Read(void* buffer, uint32_t bytes) {
     if (!IsOpen()) return 0;
@@ -36,8 +39,10 @@ bool SyncZStandardReadFile::Decompress() {
         // The listed compressed size is only a claim: never read or allocate past the real file.
         const int64_t realSize = m_inner->GetSize();
         uint32_t toRead = m_compressedSize;
-        if (realSize < 0) toRead = 0;
-        else if (static_cast<uint64_t>(realSize) < toRead) toRead = static_cast<uint32_t>(realSize);
+        if (realSize < 0)
+            toRead = 0;
+        else if (static_cast<uint64_t>(realSize) < toRead)
+            toRead = static_cast<uint32_t>(realSize);
 
         std::vector<uint8_t> compressed(toRead, 0);
         if (toRead > 0) m_inner->Read(compressed.data(), toRead);
@@ -48,8 +53,10 @@ bool SyncZStandardReadFile::Decompress() {
         if (total == 0) {
             failure = "broken frame layout";
         } else if (total != listed) {
-            failure = "frames hold " + std::to_string(total) + " bytes, the list says " + std::to_string(listed);
-        } else if (listed > kMaxDecompressedSize || listed > static_cast<uint64_t>(toRead) * kZstdMaxExpansion) {
+            failure =
+                "frames hold " + std::to_string(total) + " bytes, the list says " + std::to_string(listed);
+        } else if (listed > kMaxDecompressedSize ||
+                   listed > static_cast<uint64_t>(toRead) * kZstdMaxExpansion) {
             failure = "implausible size " + std::to_string(listed);
         } else {
             m_block.resize(total);

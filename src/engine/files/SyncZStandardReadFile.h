@@ -16,7 +16,8 @@ namespace File {
 
 class SyncZStandardReadFile : public MemoryReadFile {
 public:
-    SyncZStandardReadFile(IReadFile* inner, uint32_t uncompressedSize, uint32_t compressedSize, std::u16string name);
+    SyncZStandardReadFile(IReadFile* inner, uint32_t uncompressedSize, uint32_t compressedSize,
+                          std::u16string name);
 
     uint32_t Read(void* buffer, uint32_t bytes) override;
     bool IsOpen() override { return m_inner != nullptr || m_decompressed; }

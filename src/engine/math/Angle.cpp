@@ -53,7 +53,9 @@ const float (&g_SinTable)[kAngleUnitsPerTurn] = s_tables.sin;
 const int (&g_AtanTable)[kAtanTableSize] = s_tables.atan;
 
 // Unsigned, so any int angle wraps instead of overflowing.
-float CosAngle(AngleIndex angle) { return g_SinTable[(static_cast<uint32_t>(angle) + kQuarter) & 0xFFFFu]; }
+float CosAngle(AngleIndex angle) {
+    return g_SinTable[(static_cast<uint32_t>(angle) + kQuarter) & 0xFFFFu];
+}
 
 int Atan2Angle(int x, int y) {
     if (x == 0) return y < 0 ? kThreeQuarters : kQuarter;

@@ -10,10 +10,18 @@ int FloatToInt(double value) {
     return static_cast<int>(value);
 }
 
-int FloatToInt(float value) { return FloatToInt(static_cast<double>(value)); }
+int FloatToInt(float value) {
+    return FloatToInt(static_cast<double>(value));
+}
 
-int SaturatingIncrement(int value) { return value < std::numeric_limits<int>::max() ? value + 1 : value; }
+int SaturatingIncrement(int value) {
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
+}
 
-int WrapAngle(int64_t angle) { return static_cast<int>(angle & 0xFFFF); }
+int WrapAngle(int64_t angle) {
+    return static_cast<int>(angle & 0xFFFF);
+}
 
-int FloatToAngle(float value) { return WrapAngle(FloatToInt(value)); }
+int FloatToAngle(float value) {
+    return WrapAngle(FloatToInt(value));
+}

@@ -33,7 +33,8 @@ uint32_t g_GameRandState = 1;
 void InitGenRand(uint32_t seed) {
     uint32_t* w = g_MtState.words;
     w[0] = seed;
-    for (int i = 1; i < kMtWords; ++i) w[i] = 1812433253u * (w[i - 1] ^ (w[i - 1] >> 30)) + static_cast<uint32_t>(i);
+    for (int i = 1; i < kMtWords; ++i)
+        w[i] = 1812433253u * (w[i - 1] ^ (w[i - 1] >> 30)) + static_cast<uint32_t>(i);
     g_MtState.index = kMtWords;
 }
 
@@ -61,7 +62,9 @@ float RandRangeF(float a, float b) {
     return f * (b - a) + a;
 }
 
-void GameSrand(uint32_t seed) { g_GameRandState = seed; }
+void GameSrand(uint32_t seed) {
+    g_GameRandState = seed;
+}
 
 int GameRand() {
     g_GameRandState = g_GameRandState * 214013u + 2531011u;

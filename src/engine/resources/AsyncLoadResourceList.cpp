@@ -11,7 +11,9 @@ namespace Resource {
 
 using Item = AsyncLoadResourceList::Item;
 
-Item::Item(Item&& other) noexcept { *this = std::move(other); }
+Item::Item(Item&& other) noexcept {
+    *this = std::move(other);
+}
 
 Item& Item::operator=(Item&& other) noexcept {
     if (this != &other) {

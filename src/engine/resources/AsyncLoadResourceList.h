@@ -35,7 +35,8 @@ public:
         static Item InitHandle(int32_t handle, Callback loaded, Callback released);
         // Defined by the sound library, which sits above this one.
         static Item InitSound(SoundPlayer::ISound* sound, Callback loaded, Callback released);
-        static Item InitLoader(const std::shared_ptr<IAsyncLoader>& loader, Callback loaded, Callback released);
+        static Item InitLoader(const std::shared_ptr<IAsyncLoader>& loader, Callback loaded,
+                               Callback released);
 
         // True once the item has finished, successfully or not.
         bool Poll();

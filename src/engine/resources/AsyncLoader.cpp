@@ -10,7 +10,9 @@ namespace Resource {
 std::vector<std::shared_ptr<IAsyncLoader>>& g_TaskList = *new std::vector<std::shared_ptr<IAsyncLoader>>;
 
 namespace {
-void ResetTaskList() { g_TaskList.clear(); }
+void ResetTaskList() {
+    g_TaskList.clear();
+}
 REGISTER_STATE_RESET(ResetTaskList);
 }  // namespace
 

@@ -142,8 +142,7 @@ void CFontSprite2D::DrawString(const char16_t* text, int32_t x, int32_t y, int32
         }
         if (ImageGroup* sheet = SheetOf(*g)) {
             const stDrawRect source = GlyphSource(*g);
-            EnqueueSpriteFromGroup(sheet, source,
-                                   {float(Trunc(pen.x) + 1), float(pen.y), source.w, source.h},
+            EnqueueSpriteFromGroup(sheet, source, {float(Trunc(pen.x) + 1), float(pen.y), source.w, source.h},
                                    uint16_t(depth), colour, 0);
         }
         pen.x += float(g->advanceMinusOne + 1);
@@ -157,7 +156,8 @@ void CFontSprite2D::MeasureString(float out[2], const char16_t* text, int32_t x,
         int units = 1;
         const uint32_t cp = DecodeFontChar(p, &units);
         p += units;
-        if (StepControlChar(cp, pen, x, {cell, float(4 * cell), float(cell), 0.5f * float(cell)}, nullptr)) continue;
+        if (StepControlChar(cp, pen, x, {cell, float(4 * cell), float(cell), 0.5f * float(cell)}, nullptr))
+            continue;
         const GlyphRecord* g = FindGlyph(cp);
         if (!g) continue;
         if (g->sheet == -1)

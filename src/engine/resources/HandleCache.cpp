@@ -19,8 +19,9 @@ struct ByHandle {};
 
 using HandleTable = bmi::multi_index_container<
     CachedHandle,
-    bmi::indexed_by<bmi::hashed_unique<bmi::tag<ByName>, bmi::member<CachedHandle, std::u16string, &CachedHandle::name>>,
-                    bmi::hashed_unique<bmi::tag<ByHandle>, bmi::member<CachedHandle, int32_t, &CachedHandle::handle>>>>;
+    bmi::indexed_by<
+        bmi::hashed_unique<bmi::tag<ByName>, bmi::member<CachedHandle, std::u16string, &CachedHandle::name>>,
+        bmi::hashed_unique<bmi::tag<ByHandle>, bmi::member<CachedHandle, int32_t, &CachedHandle::handle>>>>;
 
 // Plain mutex: loaders and deleters run under it and must not call back into the cache.
 std::mutex g_HandleCacheLock;
@@ -34,7 +35,8 @@ void ResetHandleCache() {
 REGISTER_STATE_RESET(ResetHandleCache);
 }  // namespace
 
-int32_t LoadCachedHandle(const HandleLoader& loader, const HandleDeleter& deleter, const std::u16string& name) {
+int32_t LoadCachedHandle(const HandleLoader& loader, const HandleDeleter& deleter,
+                         const std::u16string& name) {
     std::lock_guard<std::mutex> lock(g_HandleCacheLock);
     auto& byName = g_HandleCache.get<ByName>();
     auto it = byName.find(name);

@@ -20,7 +20,8 @@ struct CachedHandle {
 
 // Returns the cached handle for name (count + 1) or loads it. A failed load (-1) is
 // returned but not cached, so releasing it can never release somebody else's entry.
-int32_t LoadCachedHandle(const HandleLoader& loader, const HandleDeleter& deleter, const std::u16string& name);
+int32_t LoadCachedHandle(const HandleLoader& loader, const HandleDeleter& deleter,
+                         const std::u16string& name);
 
 // -1 when the handle is not cached, 0 when only the count went down, otherwise the
 // deleter's result.

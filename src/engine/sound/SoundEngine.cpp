@@ -133,7 +133,9 @@ uint32_t CurrentSoundOperationSet() {
     return g_operationSetOpen ? static_cast<uint32_t>(g_SoundOperationSet) : 0;
 }
 
-float VolumeGain(int volume) { return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f; }
+float VolumeGain(int volume) {
+    return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
 
 void ApplyVolumeSettings(int seVolume, int voiceVolume) {
     if (g_SeGroup) g_SeGroup->SetVolume(VolumeGain(seVolume));

@@ -42,8 +42,9 @@ void ReleaseSoundHandles() {
     ReleaseHandles(g_VoiceHandleTable, kVoiceHandleCount);
 }
 
-
 namespace {
-void ResetSoundHandles() { ReleaseSoundHandles(); }
+void ResetSoundHandles() {
+    ReleaseSoundHandles();
+}
 REGISTER_STATE_RESET(ResetSoundHandles);
 }  // namespace

@@ -8,8 +8,8 @@
 namespace Velmora {
 namespace Resource {
 
-AsyncLoadResourceList::Item AsyncLoadResourceList::Item::InitSound(SoundPlayer::ISound* sound, Callback loaded,
-                                                                   Callback released) {
+AsyncLoadResourceList::Item AsyncLoadResourceList::Item::InitSound(SoundPlayer::ISound* sound,
+                                                                   Callback loaded, Callback released) {
     Item item;
     item.m_kind = KindSound;
     if (sound) {

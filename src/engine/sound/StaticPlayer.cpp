@@ -63,8 +63,8 @@ void CStaticPlayer::ConvertToOutputRate() {
     if (m_sourceRate == Mixer::kOutputRate || m_sound->empty()) return;
     const Mixer::stPcmFormat source = PcmFormat();
     auto converted = std::make_shared<std::vector<uint8_t>>();
-    if (!Mixer::ConvertToOutputRate(source, m_sound->data(), static_cast<uint32_t>(m_sound->size() / m_format.blockAlign),
-                                    *converted))
+    if (!Mixer::ConvertToOutputRate(source, m_sound->data(),
+                                    static_cast<uint32_t>(m_sound->size() / m_format.blockAlign), *converted))
         throw std::runtime_error(kCreateFailed);
     const Mixer::stPcmFormat output = Mixer::OutputRateFormat(source);
     m_format.samplesPerSec = Mixer::kOutputRate;

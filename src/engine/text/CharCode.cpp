@@ -13,7 +13,9 @@ constexpr int kWidePage = 1200;
 constexpr int kCodePages[] = {0, 0, 932, 936, 949, 950, 1200, 1201, 32765, 65001, 32766, 32767};
 constexpr int kCodePageCount = static_cast<int>(sizeof kCodePages / sizeof kCodePages[0]);
 
-int DirectCodePage(int id) { return (id >= 2 && id < kCodePageCount) ? kCodePages[id] : 0; }
+int DirectCodePage(int id) {
+    return (id >= 2 && id < kCodePageCount) ? kCodePages[id] : 0;
+}
 
 void ResetCharCodes() {
     g_MultiByteCharCode = CHARCODE_SHIFTJIS;
@@ -58,10 +60,14 @@ std::u16string ConvertToWString(int id, std::string_view text) {
     return UpToFirstNul(BytesToUtf16(Convert(CharCodeToCodePage(id), text, kWidePage)));
 }
 
-std::u16string ToWString(std::string_view text) { return ConvertToWString(CHARCODE_MULTIBYTE, text); }
+std::u16string ToWString(std::string_view text) {
+    return ConvertToWString(CHARCODE_MULTIBYTE, text);
+}
 
 std::string ConvertToString(std::u16string_view text) {
     return UpToFirstNul(Convert(kWidePage, Utf16ToBytes(text), CharCodeToCodePage(CHARCODE_MULTIBYTE)));
 }
 
-std::string ToMultiByteString(std::u16string_view text) { return ConvertToString(text); }
+std::string ToMultiByteString(std::u16string_view text) {
+    return ConvertToString(text);
+}

@@ -39,4 +39,3 @@ std::u16string ToWString(std::string_view text);
 // Wide text to the current multibyte code.
 std::string ConvertToString(std::u16string_view text);
 std::string ToMultiByteString(std::u16string_view text);
-

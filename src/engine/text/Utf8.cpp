@@ -3,7 +3,9 @@
 #include "platform/TextCodec.h"
 
 namespace {
-const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+const unsigned char* Bytes(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
 // The walkers hand NUL-terminated text; the codec stops at the NUL by itself.
 constexpr size_t kUpToNul = 4;
 }  // namespace

@@ -37,7 +37,9 @@ void GoToTitle() {
 }
 }  // namespace
 
-void SetStartUpSceneWaitsForCheck(bool on) { g_waitsForCheck = on; }
+void SetStartUpSceneWaitsForCheck(bool on) {
+    g_waitsForCheck = on;
+}
 
 void UpdateStartUpScene() {
     stUpdaterScene& scene = g_UpdaterScene;
@@ -65,7 +67,8 @@ void UpdateStartUpScene() {
                 const uint64_t remote = g_RemoteVersion;
                 if (remote > g_LocalVersion) {
                     LogInfo("version check: version %llu is published (installed %llu); starting the updater",
-                            static_cast<unsigned long long>(remote), static_cast<unsigned long long>(g_LocalVersion));
+                            static_cast<unsigned long long>(remote),
+                            static_cast<unsigned long long>(g_LocalVersion));
                     scene.state = eUpdaterState::Launch;
                     scene.frames = 0;
                 } else {

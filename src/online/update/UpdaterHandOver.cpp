@@ -11,7 +11,9 @@
 const char16_t kUpdaterName[] = u"pomepome_Updater";
 
 namespace {
-std::u16string UpdaterPath() { return AppendPathSeparator(GetModuleDirectory()) + kUpdaterName; }
+std::u16string UpdaterPath() {
+    return AppendPathSeparator(GetModuleDirectory()) + kUpdaterName;
+}
 
 std::vector<std::u16string> SplitAtSpaces(const std::u16string& text) {
     std::vector<std::u16string> parts;
@@ -36,8 +38,9 @@ bool ReplaceUpdaterIfNew() {
             LogInfo("the updater was replaced by its new copy");
             return true;
         case eDxReplaceResult::Untrusted:
-            LogError("the updater's new copy is not a regular file of this user or may be written by others; "
-                     "the old updater is kept");
+            LogError(
+                "the updater's new copy is not a regular file of this user or may be written by others; "
+                "the old updater is kept");
             return false;
         case eDxReplaceResult::Failed:
             break;
@@ -46,7 +49,9 @@ bool ReplaceUpdaterIfNew() {
     return false;
 }
 
-bool IsProcessElevated() { return DxIsProcessElevated(); }
+bool IsProcessElevated() {
+    return DxIsProcessElevated();
+}
 
 bool LaunchUnelevated(const std::u16string& path, const std::u16string& parameters) {
     if (IsProcessElevated()) LogWarning("running as the super-user: the program started keeps these rights");

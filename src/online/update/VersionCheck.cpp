@@ -40,7 +40,8 @@ void ResetVersionCheck() {
 REGISTER_STATE_RESET(ResetVersionCheck);
 
 int64_t SteadySeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

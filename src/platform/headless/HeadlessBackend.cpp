@@ -32,7 +32,9 @@ struct stHeadlessState {
 };
 stHeadlessState g_headless;
 
-void ResetHeadless() { g_headless = stHeadlessState{}; }
+void ResetHeadless() {
+    g_headless = stHeadlessState{};
+}
 REGISTER_STATE_RESET(ResetHeadless);
 
 class HeadlessBackend : public dx::IBackend {
@@ -164,7 +166,9 @@ HeadlessBackend* ActiveHeadless() {
 
 namespace dx {
 
-std::unique_ptr<IBackend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<IBackend> CreateHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 int64_t HeadlessMicroseconds() {
     if (g_headless.realClock) return RealMicroseconds();
@@ -181,7 +185,9 @@ void HeadlessSleepMilliseconds(int milliseconds) {
         g_headless.now += static_cast<int64_t>(milliseconds) * 1000;
 }
 
-bool HeadlessWindowClosed() { return g_headless.windowClosed; }
+bool HeadlessWindowClosed() {
+    return g_headless.windowClosed;
+}
 
 void RecordDrawCall(const stDxDrawCall& call) {
     if (g_headless.recording && ActiveHeadless()) g_headless.calls.push_back(call);
@@ -189,27 +195,57 @@ void RecordDrawCall(const stDxDrawCall& call) {
 
 }  // namespace dx
 
-void DxHeadlessSetTime(int64_t microseconds) { g_headless.now = microseconds; }
-void DxHeadlessAdvanceTime(int64_t microseconds) { g_headless.now += microseconds; }
-void DxHeadlessSetReadStep(int64_t microseconds) { g_headless.readStep = microseconds; }
-void DxHeadlessUseRealClock(bool on) { g_headless.realClock = on; }
-const std::vector<int>& DxHeadlessSleeps() { return g_headless.sleeps; }
-void DxHeadlessCloseWindow() { g_headless.windowClosed = true; }
+void DxHeadlessSetTime(int64_t microseconds) {
+    g_headless.now = microseconds;
+}
+void DxHeadlessAdvanceTime(int64_t microseconds) {
+    g_headless.now += microseconds;
+}
+void DxHeadlessSetReadStep(int64_t microseconds) {
+    g_headless.readStep = microseconds;
+}
+void DxHeadlessUseRealClock(bool on) {
+    g_headless.realClock = on;
+}
+const std::vector<int>& DxHeadlessSleeps() {
+    return g_headless.sleeps;
+}
+void DxHeadlessCloseWindow() {
+    g_headless.windowClosed = true;
+}
 
-void DxHeadlessCloseWindowAfter(int pumps) { g_headless.pumpsBeforeClose = pumps; }
+void DxHeadlessCloseWindowAfter(int pumps) {
+    g_headless.pumpsBeforeClose = pumps;
+}
 
 void DxHeadlessRunAtPump(int pumps, void (*action)()) {
     g_headless.pumpsBeforeAction = pumps;
     g_headless.pumpAction = action;
 }
-void DxHeadlessFailNextInit() { g_headless.failNextInit = true; }
-void DxHeadlessFailClears(bool on) { g_headless.failClears = on; }
-const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() { return g_headless.calls; }
-void DxHeadlessClearDrawCalls() { g_headless.calls.clear(); }
-void DxHeadlessSetRasterize(bool on) { g_headless.rasterize = on; }
-void DxHeadlessSetRecording(bool on) { g_headless.recording = on; }
-int DxHeadlessPresentCount() { return g_headless.presentCount; }
-std::string DxHeadlessWindowTitle() { return g_headless.title; }
+void DxHeadlessFailNextInit() {
+    g_headless.failNextInit = true;
+}
+void DxHeadlessFailClears(bool on) {
+    g_headless.failClears = on;
+}
+const std::vector<stDxDrawCall>& DxHeadlessDrawCalls() {
+    return g_headless.calls;
+}
+void DxHeadlessClearDrawCalls() {
+    g_headless.calls.clear();
+}
+void DxHeadlessSetRasterize(bool on) {
+    g_headless.rasterize = on;
+}
+void DxHeadlessSetRecording(bool on) {
+    g_headless.recording = on;
+}
+int DxHeadlessPresentCount() {
+    return g_headless.presentCount;
+}
+std::string DxHeadlessWindowTitle() {
+    return g_headless.title;
+}
 
 bool DxHeadlessReadPixels(int target, int* width, int* height, std::vector<uint8_t>& rgba) {
     if (target == kDxBackBuffer) {
@@ -222,7 +258,8 @@ bool DxHeadlessReadPixels(int target, int* width, int* height, std::vector<uint8
     *height = view.height;
     rgba.clear();
     for (int y = 0; y < view.height; ++y) {
-        const auto* row = &view.image->pixels[(static_cast<size_t>(view.y + y) * view.image->width + view.x) * 4];
+        const auto* row =
+            &view.image->pixels[(static_cast<size_t>(view.y + y) * view.image->width + view.x) * 4];
         rgba.insert(rgba.end(), row, row + static_cast<size_t>(view.width) * 4);
     }
     return true;

@@ -156,7 +156,8 @@ void RasterBox(const stPixelTarget& target, int x1, int y1, int x2, int y2, uint
     if (target.pixels == nullptr) return;
     x1 = std::max(x1, 0), y1 = std::max(y1, 0);
     x2 = std::min(x2, target.width), y2 = std::min(y2, target.height);
-    stColour c{((argb >> 16) & 0xFF) / 255.0f * state.red / 255.0f, ((argb >> 8) & 0xFF) / 255.0f * state.green / 255.0f,
+    stColour c{((argb >> 16) & 0xFF) / 255.0f * state.red / 255.0f,
+               ((argb >> 8) & 0xFF) / 255.0f * state.green / 255.0f,
                (argb & 0xFF) / 255.0f * state.blue / 255.0f, SourceWeight(state, 1.0f, false)};
     if (c.a <= 0.0f) return;
     for (int y = y1; y < y2; ++y) {

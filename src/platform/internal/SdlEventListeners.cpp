@@ -12,7 +12,9 @@ std::vector<SdlEventListener>& Listeners() {
 }
 
 // Each back end adds its listeners again when it starts.
-void ResetSdlEventListeners() { Listeners().clear(); }
+void ResetSdlEventListeners() {
+    Listeners().clear();
+}
 REGISTER_STATE_RESET(ResetSdlEventListeners);
 }  // namespace
 

@@ -34,7 +34,9 @@ bool s_ownsSubsystem = false;  // our SDL_InitSubSystem call succeeded
 stSdlPad s_pads[kDxMaxPads];
 int s_padCount = 0;
 
-bool PadSupportUp() { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }
+bool PadSupportUp() {
+    return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+}
 
 void ClosePad(stSdlPad& pad) {
     if (pad.controller)

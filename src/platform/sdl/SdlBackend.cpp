@@ -199,8 +199,10 @@ public:
         }
         if (!texture) return -1;
         // Renderers without custom blends (the software one) fall back to alpha blending.
-        if (SDL_SetTextureBlendMode(texture, mode) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, state.filter == kDxFilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        if (SDL_SetTextureBlendMode(texture, mode) != 0)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(
+            texture, state.filter == kDxFilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         const float invW = 1.0f / sprite.image->width, invH = 1.0f / sprite.image->height;
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i) {
@@ -234,7 +236,8 @@ public:
         } else {
             mode = BlendMode(kind, alpha);
         }
-        if (SDL_SetRenderDrawBlendMode(m_renderer, mode) != 0) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        if (SDL_SetRenderDrawBlendMode(m_renderer, mode) != 0)
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(red), static_cast<Uint8>(green),
                                static_cast<Uint8>(blue), static_cast<Uint8>(alpha));
         SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
@@ -254,8 +257,10 @@ public:
         *height = copy->h;
         rgba.resize(static_cast<size_t>(copy->w) * copy->h * 4);
         for (int y = 0; y < copy->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(copy->pixels) + static_cast<size_t>(y) * copy->pitch;
-            std::copy(row, row + static_cast<size_t>(copy->w) * 4, rgba.begin() + static_cast<size_t>(y) * copy->w * 4);
+            const auto* row =
+                static_cast<const uint8_t*>(copy->pixels) + static_cast<size_t>(y) * copy->pitch;
+            std::copy(row, row + static_cast<size_t>(copy->w) * 4,
+                      rgba.begin() + static_cast<size_t>(y) * copy->w * 4);
         }
         SDL_FreeSurface(copy);
         return true;
@@ -349,7 +354,8 @@ private:
             case kDxBlendInvDestColor:
                 return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR,
                                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
-                                                  SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+                                                  SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE,
+                                                  SDL_BLENDOPERATION_ADD);
             default:
                 return SDL_BLENDMODE_BLEND;
         }
@@ -369,5 +375,7 @@ private:
 }  // namespace
 
 namespace dx {
-std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<IBackend> CreateSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
 }  // namespace dx

@@ -90,4 +90,6 @@ void StopSdlVideo() {
 
 }  // namespace dx
 
-int DxVideoStartCount() { return g_videoStarts; }
+int DxVideoStartCount() {
+    return g_videoStarts;
+}

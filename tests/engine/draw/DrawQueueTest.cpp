@@ -106,8 +106,8 @@ TEST_F(DrawQueueTest, DrawsBackToFrontOpaqueFirstThenInQueueOrder) {
     Queue(1, 3, 500);
     Queue(1, 4, 65535);
     Queue(2, 5, 0);
-    Queue(3, 6, 500);                // additive at full alpha is not translucent
-    Queue(1, 7, 500, 0x80FFFFFFu);   // blend id 0 is never translucent
+    Queue(3, 6, 500);               // additive at full alpha is not translucent
+    Queue(1, 7, 500, 0x80FFFFFFu);  // blend id 0 is never translucent
     Queue(3, 8, 500, 0x40FFFFFFu);
     EXPECT_EQ(FlushTags(), (std::vector<int>{4, 2, 3, 6, 7, 1, 8, 5}));
     // The library depth follows the command depth.
@@ -131,7 +131,8 @@ TEST_F(DrawQueueTest, AFullQueueKeepsTheStableOrder) {
     std::vector<stQueued> queued;
     g_DrawCommands.clear();
     for (int tag = 0; tag < 3000; ++tag) {
-        const uint16_t depth = tag % 3 == 0 ? depths[rng() % 11] : static_cast<uint16_t>(30000 + rng() % 40 * 100);
+        const uint16_t depth =
+            tag % 3 == 0 ? depths[rng() % 11] : static_cast<uint16_t>(30000 + rng() % 40 * 100);
         const bool translucent = rng() % 4 == 0;
         Queue(translucent ? 2 : 1, tag, depth, translucent ? 0x80FFFFFFu : 0xFFFFFFFFu);
         queued.push_back({tag, depth, translucent});
@@ -173,21 +174,105 @@ TEST_F(DrawQueueTest, MapsPositionPivotAndSizeIntoTheWindow) {
         int filter;
     };
     const stCase cases[] = {
-        {"scale 1 centre pivot", 1280, 720, {0, 0, 16, 16}, {100, 50, 32, 16}, 0.5f, 0.5f,
-         116, 58, 8, 8, 2.0, 1.0, kDxFilterNearest},
-        {"scale 0.8", 1024, 576, {0, 0, 16, 16}, {100, 50, 32, 16}, 0.5f, 0.5f,
-         92.8f, 46.4f, 8, 8, 1.6, 0.8, kDxFilterBilinear},
-        {"bars above and below", 1280, 800, {2, 4, 8, 8}, {10, 10, 8, 8}, 0.0f, 1.0f,
-         10, 58, 0, 8, 1.0, 1.0, kDxFilterNearest},
-        // The rectangle is truncated; the centre keeps the fractional size.
-        {"fractional source is truncated", 1280, 720, {1.7f, 2.9f, 10.5f, 4.2f}, {0, 0, 21, 8.4f}, 0.5f, 0.5f,
-         10.5f, 4.2f, 5.25f, 2.1f, 2.0, 2.0, kDxFilterNearest},
-        {"fractional source, corner pivot", 1280, 720, {0, 0, 7.5f, 3.5f}, {0, 0, 15, 7}, 1.0f, 0.25f,
-         15, 1.75f, 7.5f, 0.875f, 2.0, 2.0, kDxFilterNearest},
-        {"zero width", 1280, 720, {0, 0, 16, 16}, {0, 0, 0, 10}, 0.5f, 0.5f, 0, 5, 8, 8, 0.0, 10.0 / 16,
+        {"scale 1 centre pivot",
+         1280,
+         720,
+         {0, 0, 16, 16},
+         {100, 50, 32, 16},
+         0.5f,
+         0.5f,
+         116,
+         58,
+         8,
+         8,
+         2.0,
+         1.0,
          kDxFilterNearest},
-        {"negative width", 1280, 720, {0, 0, 16, 16}, {0, 0, -10, 10}, 0.5f, 0.5f, -5, 5, 8, 8, -10.0 / 16,
-         10.0 / 16, kDxFilterNearest},
+        {"scale 0.8",
+         1024,
+         576,
+         {0, 0, 16, 16},
+         {100, 50, 32, 16},
+         0.5f,
+         0.5f,
+         92.8f,
+         46.4f,
+         8,
+         8,
+         1.6,
+         0.8,
+         kDxFilterBilinear},
+        {"bars above and below",
+         1280,
+         800,
+         {2, 4, 8, 8},
+         {10, 10, 8, 8},
+         0.0f,
+         1.0f,
+         10,
+         58,
+         0,
+         8,
+         1.0,
+         1.0,
+         kDxFilterNearest},
+        // The rectangle is truncated; the centre keeps the fractional size.
+        {"fractional source is truncated",
+         1280,
+         720,
+         {1.7f, 2.9f, 10.5f, 4.2f},
+         {0, 0, 21, 8.4f},
+         0.5f,
+         0.5f,
+         10.5f,
+         4.2f,
+         5.25f,
+         2.1f,
+         2.0,
+         2.0,
+         kDxFilterNearest},
+        {"fractional source, corner pivot",
+         1280,
+         720,
+         {0, 0, 7.5f, 3.5f},
+         {0, 0, 15, 7},
+         1.0f,
+         0.25f,
+         15,
+         1.75f,
+         7.5f,
+         0.875f,
+         2.0,
+         2.0,
+         kDxFilterNearest},
+        {"zero width",
+         1280,
+         720,
+         {0, 0, 16, 16},
+         {0, 0, 0, 10},
+         0.5f,
+         0.5f,
+         0,
+         5,
+         8,
+         8,
+         0.0,
+         10.0 / 16,
+         kDxFilterNearest},
+        {"negative width",
+         1280,
+         720,
+         {0, 0, 16, 16},
+         {0, 0, -10, 10},
+         0.5f,
+         0.5f,
+         -5,
+         5,
+         8,
+         8,
+         -10.0 / 16,
+         10.0 / 16,
+         kDxFilterNearest},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

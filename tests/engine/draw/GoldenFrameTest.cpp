@@ -32,8 +32,12 @@ datagen::stRgbaImage MakeImage(int w, int h, uint32_t (*pixel)(int x, int y, int
     return image;
 }
 
-uint32_t Checker(int x, int y, int, int) { return ((x / 8 + y / 8) % 2) ? 0xFF606060u : 0xFF303850u; }
-uint32_t Square(int, int, int, int) { return 0xFFE02020u; }
+uint32_t Checker(int x, int y, int, int) {
+    return ((x / 8 + y / 8) % 2) ? 0xFF606060u : 0xFF303850u;
+}
+uint32_t Square(int, int, int, int) {
+    return 0xFFE02020u;
+}
 uint32_t Glow(int x, int y, int w, int h) {
     const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
     const double v = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) * 2.0);
@@ -96,7 +100,9 @@ struct stGoldenCase {
     float offsetX, offsetY;
 };
 
-void PrintTo(const stGoldenCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const stGoldenCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class GoldenSceneFrameTest : public GoldenFrameTest, public testing::WithParamInterface<stGoldenCase> {};
 
@@ -123,10 +129,11 @@ TEST_P(GoldenSceneFrameTest, SceneFrameMatchesTheGoldenImage) {
 
     const bool drawn = DrawSceneFrame(0xFF000000u, [] {
         for (int y = 0; y < 72; y += 16)
-            for (int x = 0; x < 128; x += 16) EnqueueSprite(0, {0, 0, 16, 16}, {float(x), float(y), 16, 16}, 60000, 0xFFFFFFFFu);
-        EnqueueSprite(1, {0, 0, 4, 4}, {8, 8, 40, 30}, 30000, 0x80FFFFFFu);          // alpha 128
-        EnqueueSprite(2, {0, 0, 32, 32}, {28, 20, 40, 40}, 30000, 0xFFFFFFFFu);      // additive
-        EnqueueSprite(3, {0, 0, 24, 24}, {76, 6, 24, 24}, 31000, 0xFFFFFFFFu);       // cut-out
+            for (int x = 0; x < 128; x += 16)
+                EnqueueSprite(0, {0, 0, 16, 16}, {float(x), float(y), 16, 16}, 60000, 0xFFFFFFFFu);
+        EnqueueSprite(1, {0, 0, 4, 4}, {8, 8, 40, 30}, 30000, 0x80FFFFFFu);      // alpha 128
+        EnqueueSprite(2, {0, 0, 32, 32}, {28, 20, 40, 40}, 30000, 0xFFFFFFFFu);  // additive
+        EnqueueSprite(3, {0, 0, 24, 24}, {76, 6, 24, 24}, 31000, 0xFFFFFFFFu);   // cut-out
         EnqueueSpriteEx(4, {0, 0, 32, 16}, {84, 40, 32, 16}, 30000, 0x1555, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
         EnqueueSpriteEx(4, {0, 0, 32, 16}, {4, 50, 32, 16}, 30000, 0, 0.5f, 0.5f, 0xFFFFC0C0u, 2);
     });
@@ -141,9 +148,11 @@ TEST_P(GoldenSceneFrameTest, SceneFrameMatchesTheGoldenImage) {
     EXPECT_EQ(at(5, 0)[0] + at(5, 0)[1] + at(5, 0)[2], 0);
     EXPECT_EQ(at(5, frame.height - 1)[0] + at(5, frame.height - 1)[1] + at(5, frame.height - 1)[2], 0);
     for (size_t i = 0; i < frame.pixels.size(); i += 4)
-        ASSERT_FALSE(frame.pixels[i] == 255 && frame.pixels[i + 1] == 0 && frame.pixels[i + 2] == 255) << i / 4;
+        ASSERT_FALSE(frame.pixels[i] == 255 && frame.pixels[i + 1] == 0 && frame.pixels[i + 2] == 255)
+            << i / 4;
     const double scale = g_ScreenConfig.scale;
-    const uint8_t* corner = at(static_cast<int>(77 * scale + param.offsetX), static_cast<int>(7 * scale + param.offsetY));
+    const uint8_t* corner =
+        at(static_cast<int>(77 * scale + param.offsetX), static_cast<int>(7 * scale + param.offsetY));
     EXPECT_GT(corner[0] + corner[1] + corner[2], 100);
 }
 
@@ -151,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, GoldenSceneFrameTest,
                          testing::Values(stGoldenCase{"scene_frame.png", 128, 88, 0, 8},  // bars of 8 and 10
                                          stGoldenCase{"scene_frame_scaled.png", 96, 64, 0, 5}),
                          [](const testing::TestParamInfo<stGoldenCase>& info) {
-                             return info.param.windowWidth == 128 ? std::string("Scale1") : std::string("Scale075");
+                             return info.param.windowWidth == 128 ? std::string("Scale1")
+                                                                  : std::string("Scale075");
                          });
 
 }  // namespace

@@ -17,7 +17,8 @@ protected:
     // Exit code of datagen with args; its standard output lands in out.
     int Run(const std::string& args, std::string* out = nullptr) {
         const std::string outPath = Path("stdout.bin");
-        const std::string command = "'" + m_tool + "' " + args + " > '" + outPath + "' 2> '" + Path("stderr.txt") + "'";
+        const std::string command =
+            "'" + m_tool + "' " + args + " > '" + outPath + "' 2> '" + Path("stderr.txt") + "'";
         const int status = std::system(command.c_str());
         if (out) {
             Bytes bytes;

@@ -15,7 +15,8 @@ TEST_F(MountTest, EarlierSlotsShadowLaterOnesAndArchivesShadowFolders) {
     // "a" in all three archives; "b" only in the two later ones; "c" only in data.bin;
     // "d" in the folders (and data2's archive); "e" only in a folder of an archive mount.
     WriteFile("data_ps4.bin", Archive({{"A.TXT", Text("ps4")}}));
-    WriteFile("data2.bin", Archive({{"A.TXT", Text("two")}, {"B.TXT", Text("two")}, {"D.TXT", Text("two-archive")}}));
+    WriteFile("data2.bin",
+              Archive({{"A.TXT", Text("two")}, {"B.TXT", Text("two")}, {"D.TXT", Text("two-archive")}}));
     WriteFile("data.bin", Archive({{"A.TXT", Text("one")}, {"B.TXT", Text("one")}, {"C.TXT", Text("one")}}));
     WriteFile("data_ps4/d.txt", Text("ps4-folder"));
     WriteFile("data2/d.txt", Text("two-folder"));
@@ -50,9 +51,11 @@ TEST_F(MountTest, ArchiveLookupIgnoresCaseAndSeparatorWhileTheCompressionListDoe
     const Bytes plain = Text("plain entry");
     const Bytes packed = Pattern(3000, 7);
     const Bytes zst = Zst(packed, 1024);
-    WriteFile("data.bin", Archive({{"IMG\\A.PNG", plain},
-                                   {"IMG\\A.PNG.ZST", zst},
-                                   {"COMPRESSION.DAT", datagen::WriteCompressionList({{"img/a.png", 3000, static_cast<uint32_t>(zst.size())}})}}));
+    WriteFile("data.bin",
+              Archive({{"IMG\\A.PNG", plain},
+                       {"IMG\\A.PNG.ZST", zst},
+                       {"COMPRESSION.DAT", datagen::WriteCompressionList(
+                                               {{"img/a.png", 3000, static_cast<uint32_t>(zst.size())}})}}));
     MountGameFolder();
     const std::string packedText(packed.begin(), packed.end());
 
@@ -72,8 +75,8 @@ TEST_F(MountTest, CompressedFormShadowsThePlainFileOfTheSameFolderMount) {
     WriteFile("data/stage/1_1.dsm", Text("stale plain copy"));
     WriteFile("data/stage/1_1.dsm.zst", zst);
     WriteFile("data/compression.dat",
-              datagen::WriteCompressionList({{"stage/1_1.dsm", 70000, static_cast<uint32_t>(zst.size())},
-                                             {"stage/1_1.dsm", 1, 1}}));
+              datagen::WriteCompressionList(
+                  {{"stage/1_1.dsm", 70000, static_cast<uint32_t>(zst.size())}, {"stage/1_1.dsm", 1, 1}}));
     MountGameFolder();
     Velmora::File::SyncReadFile f(u"stage\\1_1.dsm");
     ASSERT_TRUE(f.IsOpen());
@@ -91,7 +94,8 @@ TEST_F(MountTest, StoredNamesWithHighBytesNeverMatch) {
     ASSERT_TRUE(g_Mounts.back().archive);
     const CMoraArchiveFileList& list = *g_Mounts.back().archive;
     // The Latin-1 reading, its lower case, and the sign-extended unit all miss.
-    for (const std::u16string& name : {std::u16string(u"CAF\u00C9"), std::u16string(u"caf\u00E9"), std::u16string(u"CAF\uFFC9")}) {
+    for (const std::u16string& name :
+         {std::u16string(u"CAF\u00C9"), std::u16string(u"caf\u00E9"), std::u16string(u"CAF\uFFC9")}) {
         EXPECT_EQ(list.Find(name), -1);
         EXPECT_EQ(list.FindLinear(name), -1);
     }
@@ -126,9 +130,10 @@ TEST_F(MountTest, DamagedArchivesFallBackToTheFolder) {
     Bytes pastEnd = good;
     pastEnd[8 + 76] = 0xF0;  // size of the entry far beyond the file
 
-    const std::pair<const char*, Bytes> cases[] = {{"bad magic", badMagic},       {"short table", shortTable},
-                                                   {"huge count", hugeCount},     {"name not terminated", unterminated},
-                                                   {"entry past the end", pastEnd}, {"empty file", Bytes()}};
+    const std::pair<const char*, Bytes> cases[] = {
+        {"bad magic", badMagic},         {"short table", shortTable},
+        {"huge count", hugeCount},       {"name not terminated", unterminated},
+        {"entry past the end", pastEnd}, {"empty file", Bytes()}};
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         ResetAllState();
@@ -153,9 +158,10 @@ TEST_F(MountTest, NamesCannotLeaveTheGameFolder) {
     auto previous = SetLogSink([&](eLogLevel, const std::string& text) { warnings.push_back(text); });
     const std::u16string outside = DxPathFromUtf8(Path("secret.txt"));
     const std::u16string sibling = DxPathFromUtf8(Path("game2/b.txt"));
-    for (const std::u16string& name : {std::u16string(u"../secret.txt"), std::u16string(u"data\\..\\..\\secret.txt"),
-                                       std::u16string(u"data/../a.txt"), outside, sibling, std::u16string(u"/etc/passwd"),
-                                       std::u16string(u"C:\\secret.txt")}) {
+    for (const std::u16string& name :
+         {std::u16string(u"../secret.txt"), std::u16string(u"data\\..\\..\\secret.txt"),
+          std::u16string(u"data/../a.txt"), outside, sibling, std::u16string(u"/etc/passwd"),
+          std::u16string(u"C:\\secret.txt")}) {
         EXPECT_EQ(ReadAll(name.c_str()), "<none>") << DxPathToUtf8(name);
     }
     SetLogSink(previous);
@@ -203,8 +209,8 @@ TEST_F(MountTest, FileExtension) {
     const struct {
         const char16_t* path;
         const char16_t* ext;
-    } cases[] = {{u"se/a.wav", u".wav"}, {u"a.b\\c", nullptr},     {u"dir.x/file", nullptr},
-                 {u"x.tar.gz", u".gz"},  {u"noext", nullptr},      {u"dir/.hidden", u".hidden"},
+    } cases[] = {{u"se/a.wav", u".wav"}, {u"a.b\\c", nullptr}, {u"dir.x/file", nullptr},
+                 {u"x.tar.gz", u".gz"},  {u"noext", nullptr},  {u"dir/.hidden", u".hidden"},
                  {u"a\\b.c/d.e", u".e"}, {u"", nullptr}};
     for (const auto& c : cases) {
         const char16_t* got = GetFileExtension(c.path);

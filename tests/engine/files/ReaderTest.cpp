@@ -23,7 +23,8 @@ const std::string kContent = "0123456789";
 // Counts the reads that reach the compressed bytes.
 class CountingReader : public MemoryReadFile {
 public:
-    CountingReader(const datagen::Bytes& bytes, int& reads) : MemoryReadFile(bytes.data(), bytes.size()), m_reads(reads) {}
+    CountingReader(const datagen::Bytes& bytes, int& reads)
+        : MemoryReadFile(bytes.data(), bytes.size()), m_reads(reads) {}
     uint32_t Read(void* buffer, uint32_t bytes) override {
         ++m_reads;
         return MemoryReadFile::Read(buffer, bytes);
@@ -48,11 +49,14 @@ protected:
         if (kind == "direct") {
             WriteFile("loose.txt", Text(kContent));
             const std::u16string path = DxPathFromUtf8(Path("loose.txt"));
-            return std::make_unique<Velmora::File::SyncDirectReadFile>(DxRawOpen(path.c_str(), 0, 1, 0), path);
+            return std::make_unique<Velmora::File::SyncDirectReadFile>(DxRawOpen(path.c_str(), 0, 1, 0),
+                                                                       path);
         }
         if (kind == "archive") {
             // Neighbours on both sides: an entry reader must never reach them.
-            WriteFile("data.bin", Archive({{"BEFORE", Text("AAAA")}, {"ENTRY.TXT", Text(kContent)}, {"AFTER", Text("BBBB")}}));
+            WriteFile(
+                "data.bin",
+                Archive({{"BEFORE", Text("AAAA")}, {"ENTRY.TXT", Text(kContent)}, {"AFTER", Text("BBBB")}}));
             MountGameFolder();
             return std::unique_ptr<IReadFile>(OpenFile(u"entry.txt"));
         }
@@ -73,7 +77,8 @@ protected:
 };
 
 TEST_F(ReaderTest, EveryReaderKeepsTheCommonSemantics) {
-    const stKind kinds[] = {{"memory", true}, {"direct", false}, {"archive", true}, {"sync", true}, {"zstd", true}};
+    const stKind kinds[] = {
+        {"memory", true}, {"direct", false}, {"archive", true}, {"sync", true}, {"zstd", true}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ResetAllState();

@@ -19,8 +19,10 @@ using Velmora::File::SyncZStandardReadFile;
 
 class ZstdTest : public FileLayerTest {
 protected:
-    // Reads a ".zst" image through the reader as OpenFile would hand it out; the error lines logged go to errors.
-    std::string ReadCompressed(const Bytes& zst, uint32_t listedSize, std::vector<std::string>* errors = nullptr) {
+    // Reads a ".zst" image through the reader as OpenFile would hand it out; the error lines logged go to
+    // errors.
+    std::string ReadCompressed(const Bytes& zst, uint32_t listedSize,
+                               std::vector<std::string>* errors = nullptr) {
         auto previous = SetLogSink([&](eLogLevel level, const std::string& text) {
             if (errors && level == eLogLevel::Error) errors->push_back(text);
         });
@@ -54,7 +56,8 @@ TEST_F(ZstdTest, TwentyFramesDecompressInFileOrderOnThePool) {
         pzstd::ThreadPool pool(workers);
         Bytes out(source.size());
         std::string error;
-        EXPECT_TRUE(DecompressZstdParallel(zst.data(), zst.size(), out.data(), out.size(), &pool, &error)) << error;
+        EXPECT_TRUE(DecompressZstdParallel(zst.data(), zst.size(), out.data(), out.size(), &pool, &error))
+            << error;
         EXPECT_EQ(out, source);
     }
 }
@@ -147,7 +150,9 @@ TEST_F(ZstdTest, EachPairDecodesOneFrameAndNoMore) {
     ASSERT_EQ(GetZstdDecompressedSize(trailing.data(), trailing.size()), 3000u);
     Bytes out(3000);
     std::string error;
-    EXPECT_TRUE(DecompressZstdParallel(trailing.data(), trailing.size(), out.data(), out.size(), nullptr, &error)) << error;
+    EXPECT_TRUE(
+        DecompressZstdParallel(trailing.data(), trailing.size(), out.data(), out.size(), nullptr, &error))
+        << error;
     EXPECT_EQ(out, source);
 
     // A frame that ends before its last block did not complete.
@@ -195,7 +200,6 @@ TEST_F(ZstdTest, CompressedSizeClaimsAreBoundedByTheRealFile) {
     Bytes out(10000);
     EXPECT_EQ(f.Read(out.data(), 10000), 10000u);
     EXPECT_EQ(out, source);
-
 }
 
 TEST_F(ZstdTest, ForgedContentSizesAreRefusedBeforeAllocating) {
@@ -203,7 +207,8 @@ TEST_F(ZstdTest, ForgedContentSizesAreRefusedBeforeAllocating) {
     const Bytes zst = Zst(Bytes(70000, 0), 70000);
     const uint8_t descriptor = zst[12 + 4];
     ASSERT_EQ(descriptor >> 6, 2) << "content size stored in 4 bytes";
-    const size_t fcs = 12 + 5 + ((descriptor & 0x20) ? 0 : 1) + ((descriptor & 3) == 3 ? 4 : (descriptor & 3));
+    const size_t fcs =
+        12 + 5 + ((descriptor & 0x20) ? 0 : 1) + ((descriptor & 3) == 3 ? 4 : (descriptor & 3));
     // Past the cap on any file, and past what a file of this size can expand to.
     const uint32_t fileSize = static_cast<uint32_t>(zst.size());
     for (const uint32_t forged : {0x7FFFFFFFu, fileSize * 32768u + 1}) {
@@ -223,7 +228,8 @@ TEST_F(ZstdTest, ForgedContentSizesAreRefusedBeforeAllocating) {
 }
 
 TEST_F(ZstdTest, CompressionListParsing) {
-    const Bytes good = datagen::WriteCompressionList({{"a.png", 10, 5}, {"dir/b.ogg", 20, 7}, {"a.png", 99, 99}});
+    const Bytes good =
+        datagen::WriteCompressionList({{"a.png", 10, 5}, {"dir/b.ogg", 20, 7}, {"a.png", 99, 99}});
     CompressionMap map = ParseCompressionList(good.data(), good.size());
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map.at(u"a.png").uncompressedSize, 10u);
@@ -240,8 +246,8 @@ TEST_F(ZstdTest, CompressionListParsing) {
 
     // An empty element is an entry of its own and does not end the list; members past the
     // third are ignored whatever they hold. [[], ["a",1,2,{"k":[[1]]}], ["b",3,4,ext], ["c",5,6,"long"]]
-    Bytes ignored = {0x94, 0x90, 0x94, 0xA1, 'a', 1, 2, 0x81, 0xA1, 'k', 0x91, 0x91, 0x01,
-                     0x94, 0xA1, 'b', 3, 4, 0xD4, 0x01, 0x00, 0x94, 0xA1, 'c', 5, 6, 0xDA, 0x13, 0x88};
+    Bytes ignored = {0x94, 0x90, 0x94, 0xA1, 'a',  1,    2,    0x81, 0xA1, 'k', 0x91, 0x91, 0x01, 0x94, 0xA1,
+                     'b',  3,    4,    0xD4, 0x01, 0x00, 0x94, 0xA1, 'c',  5,   6,    0xDA, 0x13, 0x88};
     ignored.insert(ignored.end(), 5000, 'x');
     map = ParseCompressionList(ignored.data(), ignored.size());
     ASSERT_EQ(map.size(), 4u);
@@ -251,7 +257,8 @@ TEST_F(ZstdTest, CompressionListParsing) {
     EXPECT_EQ(map.at(u"c").compressedSize, 6u);
 
     // A name too long to be asked for is skipped alone.
-    const Bytes longName = datagen::WriteCompressionList({{"a", 1, 1}, {std::string(5000, 'n'), 2, 2}, {"b", 3, 3}});
+    const Bytes longName =
+        datagen::WriteCompressionList({{"a", 1, 1}, {std::string(5000, 'n'), 2, 2}, {"b", 3, 3}});
     map = ParseCompressionList(longName.data(), longName.size());
     ASSERT_EQ(map.size(), 2u);
     EXPECT_TRUE(map.count(u"a") && map.count(u"b"));
@@ -263,7 +270,8 @@ TEST_F(ZstdTest, CompressionListParsing) {
     EXPECT_TRUE(map.count(u"x"));
 
     // Code page 932 names convert to UTF-16: "\x83\x65\x83\x58\x83\x67" is katakana "tesuto".
-    const Bytes japanese = datagen::WriteCompressionList({{"voice/\x83\x65\x83\x58\x83\x67.ogg", 5, 3}, {std::string("a\0b", 3), 1, 1}});
+    const Bytes japanese = datagen::WriteCompressionList(
+        {{"voice/\x83\x65\x83\x58\x83\x67.ogg", 5, 3}, {std::string("a\0b", 3), 1, 1}});
     map = ParseCompressionList(japanese.data(), japanese.size());
     ASSERT_EQ(map.size(), 1u);
     EXPECT_TRUE(map.count(u"voice/\u30C6\u30B9\u30C8.ogg"));

@@ -515,7 +515,8 @@ TEST_F(FontTest, SheetFilesAreTheNamesTheFontLoads) {
     WriteFile("three.mfw", datagen::EncodeMfw(TestFont(24, 3)));
     WriteFile("broken.mfw", datagen::Bytes{'M', 'F', 'W'});
     MountGameFolder();
-    EXPECT_EQ(FontSheetFiles(u"font.mfw", u".tga"), (std::vector<std::u16string>{u"font_00.tga", u"font_01.tga"}));
+    EXPECT_EQ(FontSheetFiles(u"font.mfw", u".tga"),
+              (std::vector<std::u16string>{u"font_00.tga", u"font_01.tga"}));
     EXPECT_EQ(FontSheetFiles(u"three.mfw", u".tga"),
               (std::vector<std::u16string>{u"three_00.tga", u"three_01.tga", u"three_02.tga"}));
     EXPECT_TRUE(FontSheetFiles(u"broken.mfw", u".tga").empty());

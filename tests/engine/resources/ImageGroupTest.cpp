@@ -212,11 +212,11 @@ TEST_F(ImageGroupTest, ImagesDecodedAheadLoadExactlyAsWithoutAndFailuresReportAt
     WriteFile("img/big.png", PngBytes(Image(300, 200, 7)));
     WriteFile("img/bad.png", datagen::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
     MountFileSystem();
-    const std::vector<std::u16string> files = {u"img/a.png", u"img/rgb.tga", u"img/big.png", u"img/bad.png",
-                                               u"img/none.png", u"img/b.png", u"img/a.png"};
+    const std::vector<std::u16string> files = {u"img/a.png",   u"img/rgb.tga",  u"img/big.png",
+                                               u"img/bad.png", u"img/none.png", u"img/b.png",
+                                               u"img/a.png"};
     std::vector<std::string> logged;
-    const LogSink previous =
-        SetLogSink([&](eLogLevel, const std::string& text) { logged.push_back(text); });
+    const LogSink previous = SetLogSink([&](eLogLevel, const std::string& text) { logged.push_back(text); });
     // What each load gives (pixels, or empty for -1) and logs, with the key set at load time.
     const auto loadAll = [&] {
         std::vector<std::vector<uint8_t>> images;

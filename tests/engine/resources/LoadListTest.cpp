@@ -136,7 +136,8 @@ TEST_F(LoadListTest, FailingStepEndsTheLoaderWithStateZero) {
     loader->SetOnFinished([&] { finished = true; });
     AsyncLoadResourceList list;
     bool outcome = true;
-    list.Add(AsyncLoadResourceList::Item::InitLoader(loader, [&](bool ok) { outcome = ok; }, nullptr));
+    list.Add(AsyncLoadResourceList::Item::InitLoader(
+        loader, [&](bool ok) { outcome = ok; }, nullptr));
     UpdateTaskList();
     EXPECT_EQ(loader->GetState(), 0);
     EXPECT_FALSE(laterRan);
@@ -153,7 +154,8 @@ TEST_F(LoadListTest, LoaderItemSeesFinalStateAfterTaskListDroppedTheLoader) {
         auto loader = AsyncLoader<stNoData>::CreateAsyncLoader(1);
         loader->AddStep([](int32_t, stNoData&) { return eAsyncLoadReturnCode::Wait; });
         loader->AddStep([](int32_t, stNoData&) { return eAsyncLoadReturnCode::Continue; });
-        list.Add(AsyncLoadResourceList::Item::InitLoader(loader, [&](bool ok) { outcome = ok; }, nullptr));
+        list.Add(AsyncLoadResourceList::Item::InitLoader(
+            loader, [&](bool ok) { outcome = ok; }, nullptr));
     }
     UpdateTaskList();
     EXPECT_FALSE(list.IsLoaded());
@@ -170,7 +172,8 @@ TEST_F(LoadListTest, IsLoadedStopsAtFirstUnfinishedAndClearReportsButReleases) {
     bool releasedFirst = false;
     AsyncLoadResourceList list;
     list.Add(AsyncLoadResourceList::Item::InitLoader(loader, nullptr, [&](bool) { releasedFirst = true; }));
-    list.Add(AsyncLoadResourceList::Item::InitHandle(3, [&](bool) { ++polledSecond; }, nullptr));
+    list.Add(AsyncLoadResourceList::Item::InitHandle(
+        3, [&](bool) { ++polledSecond; }, nullptr));
     EXPECT_FALSE(list.IsLoaded());
     EXPECT_EQ(polledSecond, 0);
     EXPECT_FALSE(list.Clear());
@@ -181,7 +184,9 @@ TEST_F(LoadListTest, IsLoadedStopsAtFirstUnfinishedAndClearReportsButReleases) {
 TEST_F(LoadListTest, ClearingAnUnfinishedLoaderStopsItsRemainingSteps) {
     auto loader = AsyncLoader<stNoData>::CreateAsyncLoader(1);
     int runs = 0;
-    loader->AddStep([&](int32_t, stNoData&) { return ++runs < 2 ? eAsyncLoadReturnCode::Retry : eAsyncLoadReturnCode::Continue; });
+    loader->AddStep([&](int32_t, stNoData&) {
+        return ++runs < 2 ? eAsyncLoadReturnCode::Retry : eAsyncLoadReturnCode::Continue;
+    });
     AsyncLoadResourceList list;
     list.Add(AsyncLoadResourceList::Item::InitLoader(loader, nullptr, nullptr));
     UpdateTaskList();

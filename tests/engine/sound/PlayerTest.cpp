@@ -114,13 +114,15 @@ TEST_F(PlayerTest, ResampledStaticLoopsRepeatTheirOneOffConversionSampleForSampl
         std::vector<int32_t> samples;
         std::vector<uint8_t> pcm;
         for (int i = 0; i < frames; ++i) {
-            const auto v = static_cast<int16_t>(std::lround(12000.0 * std::sin(i * 0.05) + 3000.0 * std::sin(i * 0.9)));
+            const auto v =
+                static_cast<int16_t>(std::lround(12000.0 * std::sin(i * 0.05) + 3000.0 * std::sin(i * 0.9)));
             samples.push_back(v);
             pcm.push_back(static_cast<uint8_t>(v & 0xFF));
             pcm.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
         }
         std::vector<uint8_t> converted;
-        ASSERT_TRUE(Mixer::ConvertToOutputRate({1, rate, 16}, pcm.data(), static_cast<uint32_t>(frames), converted));
+        ASSERT_TRUE(
+            Mixer::ConvertToOutputRate({1, rate, 16}, pcm.data(), static_cast<uint32_t>(frames), converted));
         const size_t loopFrames = converted.size() / 2;
         EXPECT_NEAR(static_cast<double>(loopFrames), frames * 48000.0 / rate, 2.0);
 

@@ -87,7 +87,9 @@ TEST_F(CharCodeTest, DamagedInputIsReplacedNotFatal) {
 
     const std::u16string loneHigh = {u'a', 0xD800, u'b'};
     const std::u16string loneLow = {0xDC00};
-    EXPECT_EQ(Utf16ToUtf8(loneHigh), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(loneHigh),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf16ToUtf8(loneLow), "\xEF\xBF\xBD");
     EXPECT_EQ(ToMultiByteString(loneHigh), "a?b");
     // Hangul has no place in code page 932.

@@ -17,7 +17,9 @@ TEST_F(Utf8Test, SequenceLengthTable) {
         {"\x41", 1},
         {"\xE3\x81\x82", 3},
         {"\xE3\x81", 2},
-        {"\xE3\x81" "A", 2},
+        {"\xE3\x81"
+         "A",
+         2},
         {"\xC0\x80", 1},
         {"\xC1\xBF", 1},
         {"\x80\x80", 1},
@@ -65,7 +67,9 @@ TEST_F(Utf8Test, DecodeTable) {
         {"\x80", false, 0},
         {"\xF5\x80\x80\x80", false, 0},
         {"\xE3\x81", false, 0},
-        {"\xE3" "A\x82", false, 0},
+        {"\xE3"
+         "A\x82",
+         false, 0},
     };
     for (const Case& c : cases) {
         char16_t unit = 0x1234;

@@ -73,7 +73,9 @@ protected:
         OnlineTest::TearDown();
     }
 
-    void Write(const char* name, const std::string& text) { std::ofstream(m_folder / name, std::ios::binary) << text; }
+    void Write(const char* name, const std::string& text) {
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
     void InstallStub() {
         fs::copy_file(fs::path(GAME_BINARY_DIR) / "stub-updater", m_folder / "pomepome_Updater");
     }
@@ -169,7 +171,8 @@ TEST_F(TitleCaseTest, FailedFetchGivesTheTitle) {
     m_log.clear();
     RunWholeProgram({"unused port", "42\n", {}, true});
     int failures = 0;
-    for (const auto& line : m_log) failures += line.find("version check failed: ") != std::string::npos ? 1 : 0;
+    for (const auto& line : m_log)
+        failures += line.find("version check failed: ") != std::string::npos ? 1 : 0;
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(m_server.Count("/version"), 1);
     ExpectNoUpdaterStarted();

@@ -5,6 +5,8 @@
 // its lifetime and draws a glow under a body picked by its appearance kind (`subKind`).
 #include "stage/EnemyBullet.h"
 
+struct stBulletSprite;
+
 constexpr int kEnemyBulletDepth = 39762;
 constexpr int kEnemyBulletImageGroup = 37;
 constexpr int kEnemyBulletGlowGroup = 56;
@@ -29,6 +31,8 @@ public:
 private:
     void Burst();
     void StepPulse(int step, int low, int high, bool clampHigh);
+    bool PickRoundLook(stBulletSprite& glow, stBulletSprite& sprite);
+    bool PickLargeLook(stBulletSprite& glow, bool& hasGlow, stBulletSprite& sprite);
 };
 
 // Installs the class as the maker of the bullet ring's records; a ring already built is

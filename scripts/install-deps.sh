@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format
   libsdl2-dev
   liblua5.2-dev libluabind-dev libboost-dev
   libzstd-dev zstd libmsgpack-cxx-dev picojson-dev librapidxml-dev

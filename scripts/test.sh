@@ -48,6 +48,10 @@ export GAME_WERROR=1
 step "function length"
 python3 scripts/check-function-length.py src
 
+# Every C++ file in src/ and tests/ follows .clang-format (a second or so).
+step "format"
+bash scripts/check-format.sh
+
 step "asan build"
 bash scripts/build.sh asan
 # One ctest test per GoogleTest suite: a suite's cases share one process (tests/SuiteTests.cmake).

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 
@@ -118,20 +119,12 @@ void Sprite(const stDrawRect& source, float x, float y, uint32_t angle = 0) {
 }  // namespace
 
 Boss_1World::Boss_1World() {
-    kind = kKind;
-    radius = 100;
-    halfWidth = 80;
-    halfHeight = 80;
+    SetEnemyBody(*this, 100, 80, 80, kKind, 200.0f, 1000);
     subKind = kIdle;
-    angle = 0;
     stockMaxHp[0] = 200.0f;
     stockMaxHp[1] = 250.0f;
     stockMaxHp[2] = 300.0f;
     stockMaxHp[3] = 400.0f;
-    hp = maxHp = 200.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     Bind(&Boss_1World::Intro);
 }
 

@@ -38,8 +38,7 @@ constexpr int kFlowerSmall = 134;
 }  // namespace
 
 Boss_4thStage::Boss_4thStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_4thStage::Approach);
 }
 

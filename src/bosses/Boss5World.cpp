@@ -86,8 +86,7 @@ constexpr stColumn kColumns[] = {
 }  // namespace
 
 Boss_5World::Boss_5World() {
-    kind = kKind;
-    SetWorldBossBody(kRadius, 60, 60);
+    SetWorldBossBody(kKind, kRadius, 60, 60);
     Bind(&Boss_5World::Intro);
 }
 

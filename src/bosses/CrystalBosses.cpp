@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
@@ -213,16 +214,8 @@ const stCrystalClass kSixth{276,
 }  // namespace
 
 cCrystalBoss::cCrystalBoss(const stCrystalClass& table) : m_table(table) {
-    kind = table.kind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
+    SetEnemyBody(*this, 100, 46, 47, table.kind, 100.0f, 1000);
     stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    hp = maxHp = 100.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     damageFactor = 0.5f;
     Bind(&cCrystalBoss::Entry);
 }

@@ -224,14 +224,14 @@ void Boss_1World::Phase1() {
     const int f = timer;
     const float camX = g_Camera.scrollX;
     const float camY = g_Camera.scrollY;
-    float& downward = fparam0;  // 0 swings down, anything else up
-    float& satellite = fparam2;
+    float& swingsUp = SwingsUp();
+    float& satellite = NextSatellite();
     if (state == 0 || state == 2) {
-        if (downward == 0.0f && angle <= 16384) angle += 170;
-        if (downward != 0.0f && angle >= -16384) angle -= 170;
+        if (swingsUp == 0.0f && angle <= 16384) angle += 170;
+        if (swingsUp != 0.0f && angle >= -16384) angle -= 170;
         y += 2.0f * SinAngle(angle);
-        if (y >= camY + 650.0f) downward = 1.0f;
-        if (y <= camY + 70.0f) downward = 0.0f;
+        if (y >= camY + 650.0f) swingsUp = 1.0f;
+        if (y <= camY + 70.0f) swingsUp = 0.0f;
     }
     chargeCount += 1;
     if (state == 0 && chargeCount >= 180 && DyToPlayer() <= 50.0f) {
@@ -319,7 +319,7 @@ void Boss_1World::Phase2() {
 
 void Boss_1World::Phase3() {
     const int f = timer;
-    float& height = fparam1;
+    float& height = ColumnHeight();
     if (f == 1) subKind = kAttacking;
     if (f == 100) height = 700.0f;
     if (Every(f, 10) && Within(f, 150, 390)) {

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 
@@ -118,20 +119,12 @@ void Sprite(const stDrawRect& source, float x, float y, uint32_t angle = 0) {
 }  // namespace
 
 Boss_1World::Boss_1World() {
-    kind = kKind;
-    radius = 100;
-    halfWidth = 80;
-    halfHeight = 80;
+    SetEnemyBody(*this, 100, 80, 80, kKind, 200.0f, 1000);
     subKind = kIdle;
-    angle = 0;
     stockMaxHp[0] = 200.0f;
     stockMaxHp[1] = 250.0f;
     stockMaxHp[2] = 300.0f;
     stockMaxHp[3] = 400.0f;
-    hp = maxHp = 200.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     Bind(&Boss_1World::Intro);
 }
 
@@ -231,14 +224,14 @@ void Boss_1World::Phase1() {
     const int f = timer;
     const float camX = g_Camera.scrollX;
     const float camY = g_Camera.scrollY;
-    float& downward = fparam0;  // 0 swings down, anything else up
-    float& satellite = fparam2;
+    float& swingsUp = SwingsUp();
+    float& satellite = NextSatellite();
     if (state == 0 || state == 2) {
-        if (downward == 0.0f && angle <= 16384) angle += 170;
-        if (downward != 0.0f && angle >= -16384) angle -= 170;
+        if (swingsUp == 0.0f && angle <= 16384) angle += 170;
+        if (swingsUp != 0.0f && angle >= -16384) angle -= 170;
         y += 2.0f * SinAngle(angle);
-        if (y >= camY + 650.0f) downward = 1.0f;
-        if (y <= camY + 70.0f) downward = 0.0f;
+        if (y >= camY + 650.0f) swingsUp = 1.0f;
+        if (y <= camY + 70.0f) swingsUp = 0.0f;
     }
     chargeCount += 1;
     if (state == 0 && chargeCount >= 180 && DyToPlayer() <= 50.0f) {
@@ -326,7 +319,7 @@ void Boss_1World::Phase2() {
 
 void Boss_1World::Phase3() {
     const int f = timer;
-    float& height = fparam1;
+    float& height = ColumnHeight();
     if (f == 1) subKind = kAttacking;
     if (f == 100) height = 700.0f;
     if (Every(f, 10) && Within(f, 150, 390)) {

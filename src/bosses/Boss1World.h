@@ -6,8 +6,8 @@
 //
 // Fields as this boss uses them: `subKind` the pose (0 idle, 1 attacking, 2 gone),
 // `moveAngle` the satellites' spin, `angle` the phases' sway or swing, `state` the charge
-// step; the creation's p10, p11 and p12 (`fparam0`..`fparam2`) the swing direction, the
-// cloud column's height and the next satellite to fire.
+// step; the creation's p10, p11 and p12 (`fparam0`..`fparam2`, named below) the swing
+// direction, the cloud column's height and the next satellite to fire.
 #include "bosses/WorldBoss.h"
 
 class Boss_1World : public cWorldBoss {
@@ -33,6 +33,11 @@ public:
     float satelliteY[kSatellites] = {};
 
 private:
+    // The creation's p10..p12 as this boss keeps them.
+    float& SwingsUp() { return fparam0; }  // 0 while the swing goes down
+    float& ColumnHeight() { return fparam1; }
+    float& NextSatellite() { return fparam2; }
+
     void Vanish();
     void Satellites();
     void DrawBody(float sx, float sy);

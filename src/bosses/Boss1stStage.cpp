@@ -49,8 +49,7 @@ bool Every(int frame, int step, int first, int last) {
 }  // namespace
 
 Boss_1stStage::Boss_1stStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_1stStage::Approach);
 }
 

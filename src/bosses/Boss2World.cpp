@@ -111,8 +111,7 @@ void RainDrop(float x) {
 }  // namespace
 
 Boss_2World::Boss_2World() {
-    kind = kKind;
-    SetWorldBossBody(100, 80, 80);
+    SetWorldBossBody(kKind, 100, 80, 80);
     subKind = kIdle;
     Bind(&Boss_2World::Intro);
 }

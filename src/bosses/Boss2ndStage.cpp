@@ -35,8 +35,7 @@ constexpr int kRockBig = 109;
 }  // namespace
 
 Boss_2ndStage::Boss_2ndStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_2ndStage::Approach);
 }
 

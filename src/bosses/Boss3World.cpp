@@ -13,6 +13,7 @@
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -131,8 +132,7 @@ void DrawHaloAndBody(const cEnemyObjectBase& e, int alpha, float row) {
 // ---------------------------------------------------------------- the boss
 
 Boss_3World::Boss_3World() {
-    kind = kBossKind;
-    SetWorldBossBody(60, 55, 70);
+    SetWorldBossBody(kBossKind, 60, 55, 70);
     // Shots meet its box (rebuilt from the position by Collide); the stick its radius.
     hitBoxFixed = true;
     Bind(&Boss_3World::Intro);
@@ -301,19 +301,11 @@ void Boss_3World::Draw() {
 // ---------------------------------------------------------------- the mirror
 
 World3Boss_Mirror::World3Boss_Mirror() {
-    kind = kMirrorKind;
-    radius = 60;
-    halfWidth = 55;
-    halfHeight = 70;
-    angle = 0;
-    hp = maxHp = 999.0f;
-    score = 8000;
+    SetBodyWithoutHits(*this, 60, 55, 70, kMirrorKind, 999.0f, 8000);
     defeatSoundGroup = 1;
     dropSmallGems = 3;
     dropMiddleGems = 1;
     stickHittable = true;
-    damageable = false;
-    shielded = false;
     knockByShots = false;
 }
 

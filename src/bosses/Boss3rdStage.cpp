@@ -42,8 +42,7 @@ constexpr int kSpinStep = 100;
 }  // namespace
 
 Boss_3rdStage::Boss_3rdStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_3rdStage::Approach);
 }
 

@@ -108,8 +108,7 @@ constexpr stCall kRackets[] = {
 }  // namespace
 
 Boss_4World::Boss_4World() {
-    kind = kKind;
-    SetWorldBossBody(100, 70, 400);
+    SetWorldBossBody(kKind, 100, 70, 400);
     hitBoxFixed = true;
     stickHittable = false;
     Bind(&Boss_4World::Intro);

@@ -38,8 +38,7 @@ constexpr int kFlowerSmall = 134;
 }  // namespace
 
 Boss_4thStage::Boss_4thStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_4thStage::Approach);
 }
 
@@ -124,7 +123,7 @@ void Boss_4thStage::Attack0() {
         work13 = 1;
         direction = 100.0f;
         heading = 0.0f;
-        fparam0 = 9000.0f;
+        SpreadStep() = 9000.0f;
     }
     if (work13 == 1) {
         cEnemyObjectBase::Approach(kHomeX, kHomeY, 1.0f);
@@ -132,11 +131,11 @@ void Boss_4thStage::Attack0() {
         if (interval > 0 && timer % interval == 0) {
             direction -= 4.0f;
             Flower(16, 400, 3600.0f, 0.1f, 0.01f);
-            heading += fparam0;
-            fparam0 += 1000.0f;
+            heading += SpreadStep();
+            SpreadStep() += 1000.0f;
         }
         if (direction <= 50.0f) direction = 110.0f;
-        if (fparam0 >= 16000.0f) fparam0 = 9000.0f;
+        if (SpreadStep() >= 16000.0f) SpreadStep() = 9000.0f;
         if (heading >= static_cast<float>(kTurn)) heading -= static_cast<float>(kTurn);
         if (timer >= 1800) {
             timer = 0;
@@ -155,7 +154,7 @@ void Boss_4thStage::Attack0() {
             work13 = 1;
             direction = 110.0f;
             heading = 0.0f;
-            fparam0 = 7000.0f;
+            SpreadStep() = 7000.0f;
         }
     }
     if (mode == kLeavingVariant) {

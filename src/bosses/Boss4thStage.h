@@ -13,7 +13,7 @@
 // Variants 0 and 1 clear the bullets and the whole field the moment the fight ends.
 //
 // Attack0 keeps its volley interval in `direction`, the flower's base angle in `heading` and
-// the spread step in `fparam0` (the Init marker, never 0 while the fight runs).
+// the spread step in `fparam0` (SpreadStep: the Init marker too, never 0 while the fight runs).
 #include "stage/BossBase.h"
 
 class Boss_4thStage : public cBossBase {
@@ -34,6 +34,7 @@ public:
     void Dying();
 
 private:
+    float& SpreadStep() { return fparam0; }
     Action AttackOfVariant() const;
     // A flower of 2 x `petals` accelerating bullets around the base angle and its opposite.
     void Flower(int petals, int step, float spreadBack, float speedBack, float changeBack);

@@ -86,8 +86,7 @@ constexpr stColumn kColumns[] = {
 }  // namespace
 
 Boss_5World::Boss_5World() {
-    kind = kKind;
-    SetWorldBossBody(kRadius, 60, 60);
+    SetWorldBossBody(kKind, kRadius, 60, 60);
     Bind(&Boss_5World::Intro);
 }
 
@@ -307,9 +306,9 @@ void Boss_5World::Phase3() {
 void Boss_5World::SpawnFromSide() {
     // The side counter may come from the stage file at any float value: it is stepped as a
     // saturating int, and a side outside the four places nothing (the draws still happen).
-    int side = SaturatingIncrement(FloatToInt(fparam2));
+    int side = SaturatingIncrement(FloatToInt(SpawnSide()));
     if (side == 4) side = 0;
-    fparam2 = static_cast<float>(side);
+    SpawnSide() = static_cast<float>(side);
     const float bx = ToFloat(100 + RandRange(0, 870));
     const float by = ToFloat(80 + RandRange(0, 560));
     const float camX = CamX(), camY = CamY();
@@ -340,7 +339,7 @@ void Boss_5World::CarryCaptured() {
 }
 
 void Boss_5World::Swell() {
-    float& sinceHit = fparam0;
+    float& sinceHit = SwellTimer();
     sinceHit += 1.0f;
     if (shotHitThisFrame) {
         state = kSwelling;

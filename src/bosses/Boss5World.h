@@ -6,9 +6,9 @@
 // swelling whenever a shot hits it.
 //
 // Fields as this boss uses them: `state` marks the walls built (variants 0 and 1) or the
-// swelling (variant 3); the creation's p10 and p12 (`fparam0`, `fparam2`) are variant 3's
-// swelling timer and spawn side. Both come from the stage file, so they are read as floats
-// or through FloatToInt, never cast raw.
+// swelling (variant 3); the creation's p10 and p12 (`fparam0`, `fparam2`, named below) are
+// variant 3's swelling timer and spawn side. Both come from the stage file, so they are read
+// as floats or through FloatToInt, never cast raw.
 #include <cstdint>
 
 #include "bosses/WorldBoss.h"
@@ -40,6 +40,10 @@ public:
     int risingEdge = 0;
 
 private:
+    // The creation's p10 and p12 as variant 3 keeps them.
+    float& SwellTimer() { return fparam0; }  // frames since the last shot hit
+    float& SpawnSide() { return fparam2; }
+
     void Phase1Loop(int f);
     void SpawnFromSide();
     void CarryCaptured();

@@ -42,8 +42,7 @@ float SpeedOfHp(float hp, float maxHp) {
 }  // namespace
 
 Boss_5thStage::Boss_5thStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_5thStage::Approach);
 }
 

@@ -101,8 +101,7 @@ void Shooter(float x, float y, int angle, int third) {
 }  // namespace
 
 Boss_6World::Boss_6World() {
-    kind = kKind;
-    SetWorldBossBody(50, 50, 50);
+    SetWorldBossBody(kKind, 50, 50, 50);
     Bind(&Boss_6World::Intro);
 }
 

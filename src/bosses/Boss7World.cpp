@@ -15,6 +15,7 @@
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageBoards.h"
 #include "stage/StageStatus.h"
@@ -78,18 +79,9 @@ void Scatter(float x, float y, int kind, int count, float base, float span) {
 }  // namespace
 
 Boss_7World::Boss_7World() {
-    kind = kKind;
-    radius = 50;
-    halfWidth = 50;
-    halfHeight = 50;
-    subKind = 0;
-    angle = 0;
     static constexpr float kPresets[5] = {500.0f, 550.0f, 600.0f, 700.0f, 700.0f};
+    SetEnemyBody(*this, 50, 50, 50, kKind, kPresets[0], 1000);
     std::copy(std::begin(kPresets), std::end(kPresets), stockMaxHp);
-    hp = maxHp = kPresets[0];
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     Bind(&Boss_7World::Intro);
 }
 

@@ -86,8 +86,7 @@ constexpr int kRingCount = 100;
 }  // namespace
 
 Boss_7thStage::Boss_7thStage() {
-    kind = kKind;
-    SetStageBossBody(*this);
+    SetStageBossBody(*this, kKind);
     Bind(&Boss_7thStage::Approach);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
@@ -74,161 +75,164 @@ constexpr cBossBase::Action Step(void (T::*step)()) {
     return static_cast<cBossBase::Action>(step);
 }
 
-// Tables of the six crystals. A variant that no row names takes the default attack, or,
-// with none, repeats its entry.
-const stCrystalClass kFirst{271,
-                            1,
-                            500.0f,
-                            500.0f,
-                            false,
-                            {},
-                            4800,
-                            true,
-                            2000000,
-                            {10, 5, 1},
-                            4,
-                            {{0, Step(&Boss_1stCrystal::ActionA)}, {1, Step(&Boss_1stCrystal::ActionB)}, {}},
-                            2,
-                            nullptr,
-                            3,
-                            false,
-                            true,
-                            Step(&Boss_1stCrystal::ActionB),
-                            Step(&Boss_1stCrystal::ActionA),
-                            150,
-                            10};
+// Tables of the six crystals, one builder each. A variant that no row names takes the
+// fallback attack, or, with none, repeats its entry.
+stCrystalClass FirstCrystal() {
+    stCrystalClass c{};
+    c.kind = 271;
+    c.stock.maxHp = 500.0f;
+    c.stock.secondHp = 500.0f;
+    c.stock.time = 4800;
+    c.stock.score = 2000000;
+    c.stock.gems = {10, 5, 1};
+    c.entry.specialEntryVariant = 3;
+    c.entry.secondEntryVariant = 4;
+    c.entry.secondEntryMoves = true;
+    c.entry.quickStart = Step(&Boss_1stCrystal::ActionB);
+    c.entry.secondEntryAttack = Step(&Boss_1stCrystal::ActionA);
+    c.attacks.rows[0] = {0, Step(&Boss_1stCrystal::ActionA)};
+    c.attacks.rows[1] = {1, Step(&Boss_1stCrystal::ActionB)};
+    c.attacks.count = 2;
+    c.sprite.cell = 1;
+    c.sprite.glowHigh = 150;
+    c.sprite.glowLow = 10;
+    return c;
+}
 
-const stCrystalClass kSecond{272,
-                             2,
-                             800.0f,
-                             800.0f,
-                             false,
-                             {},
-                             7200,
-                             true,
-                             4000000,
-                             {15, 6, 1},
-                             4,
-                             {{1, Step(&Boss_2ndCrystal::ActionB)}, {}, {}},
-                             1,
-                             Step(&Boss_2ndCrystal::ActionA),
-                             3,
-                             false,
-                             true,
-                             Step(&Boss_2ndCrystal::ActionB),
-                             Step(&Boss_2ndCrystal::ActionA),
-                             180,
-                             20};
+stCrystalClass SecondCrystal() {
+    stCrystalClass c{};
+    c.kind = 272;
+    c.stock.maxHp = 800.0f;
+    c.stock.secondHp = 800.0f;
+    c.stock.time = 7200;
+    c.stock.score = 4000000;
+    c.stock.gems = {15, 6, 1};
+    c.entry.specialEntryVariant = 3;
+    c.entry.secondEntryVariant = 4;
+    c.entry.secondEntryMoves = true;
+    c.entry.quickStart = Step(&Boss_2ndCrystal::ActionB);
+    c.entry.secondEntryAttack = Step(&Boss_2ndCrystal::ActionA);
+    c.attacks.rows[0] = {1, Step(&Boss_2ndCrystal::ActionB)};
+    c.attacks.count = 1;
+    c.attacks.fallback = Step(&Boss_2ndCrystal::ActionA);
+    c.sprite.cell = 2;
+    c.sprite.glowHigh = 180;
+    c.sprite.glowLow = 20;
+    return c;
+}
 
-const stCrystalClass kThird{273,
-                            3,
-                            700.0f,
-                            700.0f,
-                            true,
-                            {2, 1100.0f, true},
-                            9000,
-                            true,
-                            6000000,
-                            {18, 7, 1},
-                            1,
-                            {{0, Step(&Boss_3rdCrystal::ActionA)},
-                             {1, Step(&Boss_3rdCrystal::ActionB)},
-                             {2, Step(&Boss_3rdCrystal::ActionC)}},
-                            3,
-                            nullptr,
-                            2,
-                            true,
-                            false,
-                            nullptr,
-                            nullptr,
-                            180,
-                            20};
+// The third crystal takes its second entry at variant 1 (the others at 4) and does not settle
+// in it; its special variant (2) approaches.
+stCrystalClass ThirdCrystal() {
+    stCrystalClass c{};
+    c.kind = 273;
+    c.stock.maxHp = 700.0f;
+    c.stock.secondHp = 700.0f;
+    c.stock.hasHpOverride = true;
+    c.stock.hpOverride = {2, 1100.0f, true};
+    c.stock.time = 9000;
+    c.stock.score = 6000000;
+    c.stock.gems = {18, 7, 1};
+    c.entry.specialEntryVariant = 2;
+    c.entry.approaches = true;
+    c.entry.secondEntryVariant = 1;
+    c.attacks.rows[0] = {0, Step(&Boss_3rdCrystal::ActionA)};
+    c.attacks.rows[1] = {1, Step(&Boss_3rdCrystal::ActionB)};
+    c.attacks.rows[2] = {2, Step(&Boss_3rdCrystal::ActionC)};
+    c.attacks.count = 3;
+    c.sprite.cell = 3;
+    c.sprite.glowHigh = 180;
+    c.sprite.glowLow = 20;
+    return c;
+}
 
-const stCrystalClass kFourth{274,
-                             4,
-                             750.0f,
-                             750.0f,
-                             true,
-                             {1, 950.0f, false},
-                             10000,
-                             true,
-                             8000000,
-                             {20, 7, 1},
-                             4,
-                             {{1, Step(&Boss_4thCrystal::ActionB)}, {}, {}},
-                             1,
-                             Step(&Boss_4thCrystal::ActionA),
-                             3,
-                             false,
-                             true,
-                             Step(&Boss_4thCrystal::ActionB),
-                             Step(&Boss_4thCrystal::ActionA),
-                             180,
-                             20};
+stCrystalClass FourthCrystal() {
+    stCrystalClass c{};
+    c.kind = 274;
+    c.stock.maxHp = 750.0f;
+    c.stock.secondHp = 750.0f;
+    c.stock.hasHpOverride = true;
+    c.stock.hpOverride = {1, 950.0f, false};
+    c.stock.time = 10000;
+    c.stock.score = 8000000;
+    c.stock.gems = {20, 7, 1};
+    c.entry.specialEntryVariant = 3;
+    c.entry.secondEntryVariant = 4;
+    c.entry.secondEntryMoves = true;
+    c.entry.quickStart = Step(&Boss_4thCrystal::ActionB);
+    c.entry.secondEntryAttack = Step(&Boss_4thCrystal::ActionA);
+    c.attacks.rows[0] = {1, Step(&Boss_4thCrystal::ActionB)};
+    c.attacks.count = 1;
+    c.attacks.fallback = Step(&Boss_4thCrystal::ActionA);
+    c.sprite.cell = 4;
+    c.sprite.glowHigh = 180;
+    c.sprite.glowLow = 20;
+    return c;
+}
 
-const stCrystalClass kFifth{275,
-                            5,
-                            1000.0f,
-                            1100.0f,
-                            true,
-                            {2, 500.0f, true},
-                            12000,
-                            true,
-                            10000000,
-                            {25, 8, 1},
-                            4,
-                            {{}, {}, {}},
-                            0,
-                            Step(&Boss_5thCrystal::ActionA),
-                            3,
-                            false,
-                            true,
-                            Step(&Boss_5thCrystal::ActionB),
-                            Step(&Boss_5thCrystal::ActionA),
-                            180,
-                            20};
+stCrystalClass FifthCrystal() {
+    stCrystalClass c{};
+    c.kind = 275;
+    c.stock.maxHp = 1000.0f;
+    c.stock.secondHp = 1100.0f;
+    c.stock.hasHpOverride = true;
+    c.stock.hpOverride = {2, 500.0f, true};
+    c.stock.time = 12000;
+    c.stock.score = 10000000;
+    c.stock.gems = {25, 8, 1};
+    c.entry.specialEntryVariant = 3;
+    c.entry.secondEntryVariant = 4;
+    c.entry.secondEntryMoves = true;
+    c.entry.quickStart = Step(&Boss_5thCrystal::ActionB);
+    c.entry.secondEntryAttack = Step(&Boss_5thCrystal::ActionA);
+    c.attacks.fallback = Step(&Boss_5thCrystal::ActionA);
+    c.sprite.cell = 5;
+    c.sprite.glowHigh = 180;
+    c.sprite.glowLow = 20;
+    return c;
+}
 
-const stCrystalClass kSixth{276,
-                            6,
-                            700.0f,
-                            700.0f,
-                            true,
-                            {2, 500.0f, true},
-                            14000,
-                            false,
-                            0,
-                            {28, 10, 1},
-                            4,
-                            {{}, {}, {}},
-                            0,
-                            Step(&Boss_6thCrystal::ActionA),
-                            3,
-                            false,
-                            true,
-                            Step(&Boss_6thCrystal::ActionB),
-                            Step(&Boss_6thCrystal::ActionA),
-                            180,
-                            20};
+// The sixth crystal's stock keeps the base's default value.
+stCrystalClass SixthCrystal() {
+    stCrystalClass c{};
+    c.kind = 276;
+    c.stock.maxHp = 700.0f;
+    c.stock.secondHp = 700.0f;
+    c.stock.hasHpOverride = true;
+    c.stock.hpOverride = {2, 500.0f, true};
+    c.stock.time = 14000;
+    c.stock.setsScore = false;
+    c.stock.gems = {28, 10, 1};
+    c.entry.specialEntryVariant = 3;
+    c.entry.secondEntryVariant = 4;
+    c.entry.secondEntryMoves = true;
+    c.entry.quickStart = Step(&Boss_6thCrystal::ActionB);
+    c.entry.secondEntryAttack = Step(&Boss_6thCrystal::ActionA);
+    c.attacks.fallback = Step(&Boss_6thCrystal::ActionA);
+    c.sprite.cell = 6;
+    c.sprite.glowHigh = 180;
+    c.sprite.glowLow = 20;
+    return c;
+}
+
+const stCrystalClass kFirst = FirstCrystal();
+const stCrystalClass kSecond = SecondCrystal();
+const stCrystalClass kThird = ThirdCrystal();
+const stCrystalClass kFourth = FourthCrystal();
+const stCrystalClass kFifth = FifthCrystal();
+const stCrystalClass kSixth = SixthCrystal();
 
 }  // namespace
 
 cCrystalBoss::cCrystalBoss(const stCrystalClass& table) : m_table(table) {
-    kind = table.kind;
-    radius = 100;
-    halfWidth = 46;
-    halfHeight = 47;
-    angle = 0;
+    SetEnemyBody(*this, 100, 46, 47, table.kind, 100.0f, 1000);
     stockMaxHp[0] = stockMaxHp[1] = 100.0f;
-    hp = maxHp = 100.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
     damageFactor = 0.5f;
     Bind(&cCrystalBoss::Entry);
 }
 
 void cCrystalBoss::Init() {
-    const stCrystalClass& t = m_table;
+    const stCrystalStock& t = m_table.stock;
     const bool overridden = t.hasHpOverride && mode == t.hpOverride.variant;
     stockMaxHp[0] = overridden && t.hpOverride.intoTable ? t.hpOverride.hp : t.maxHp;
     stockMaxHp[1] = t.secondHp;
@@ -243,19 +247,20 @@ void cCrystalBoss::Init() {
 // The counter runs from creation, also while the crystal waits off screen, so one that was
 // kept waiting fights as soon as the view reaches it.
 void cCrystalBoss::Update() {
-    StageBossUpdate(m_table.secondEntryVariant, ActionOf(&cCrystalBoss::Entry2));
+    StageBossUpdate(m_table.entry.secondEntryVariant, ActionOf(&cCrystalBoss::Entry2));
 }
 
 cBossBase::Action cCrystalBoss::FirstAction() const {
-    for (int i = 0; i < m_table.attackCount; ++i) {
-        if (m_table.attacks[i].variant == mode) return m_table.attacks[i].action;
+    const stCrystalAttacks& attacks = m_table.attacks;
+    for (int i = 0; i < attacks.count; ++i) {
+        if (attacks.rows[i].variant == mode) return attacks.rows[i].action;
     }
-    return m_table.defaultAttack;
+    return attacks.fallback;
 }
 
 void cCrystalBoss::EntryMove() {
-    const bool special = mode == m_table.specialEntryVariant;
-    if (special && m_table.approaches) {
+    const bool special = mode == m_table.entry.specialEntryVariant;
+    if (special && m_table.entry.approaches) {
         Approach(850.0f, 150.0f, 2.0f);
         return;
     }
@@ -270,9 +275,10 @@ void cCrystalBoss::Entry() {
 }
 
 void cCrystalBoss::Entry2() {
-    const Action attack = m_table.secondEntryAttack ? m_table.secondEntryAttack : FirstAction();
+    const stCrystalEntry& entry = m_table.entry;
+    const Action attack = entry.secondEntryAttack ? entry.secondEntryAttack : FirstAction();
     const auto settle = [this] {
-        if (!m_table.secondEntryMoves) return;
+        if (!m_table.entry.secondEntryMoves) return;
         if (y <= CamY() + 100.0f) y += 2.0f;
         if (y >= CamY() + 150.0f) y -= 2.0f;
     };
@@ -280,8 +286,9 @@ void cCrystalBoss::Entry2() {
     // usual start: the scroll, the counter and its invincibility stay until the attack's own
     // first frame changes them.
     const auto quickStart = [this] {
-        if (mode != kQuickStartVariant || !m_table.quickStart || y > CamY() + kQuickStartTop) return false;
-        Bind(m_table.quickStart);
+        const Action start = m_table.entry.quickStart;
+        if (mode != kQuickStartVariant || !start || y > CamY() + kQuickStartTop) return false;
+        Bind(start);
         bossState = eBossState::Fighting;
         return true;
     };
@@ -350,9 +357,9 @@ void cCrystalBoss::Draw() {
     if (bossState == eBossState::Defeated) return;
     if (bossState == eBossState::Fighting) DrawHud();
     glowAlpha += glowRising ? 1 : -1;
-    if (glowAlpha >= m_table.glowHigh) glowRising = 0;
-    if (glowAlpha <= m_table.glowLow) glowRising = 1;
-    const float cell = static_cast<float>(1025 + 142 * (m_table.sprite - 1));
+    if (glowAlpha >= m_table.sprite.glowHigh) glowRising = 0;
+    if (glowAlpha <= m_table.sprite.glowLow) glowRising = 1;
+    const float cell = static_cast<float>(1025 + 142 * (m_table.sprite.cell - 1));
     EnqueueDrawCommand(GetImageGroup(kBodySheet), {cell, 260, 142, 266},
                        {prevX - 71.0f - CamX(), prevY - 133.0f - CamY(), 142, 266}, kBodyDepth, 0, 0.5f, 0.5f,
                        0xFFFFFFFFu, 0);

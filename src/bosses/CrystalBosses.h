@@ -2,8 +2,8 @@
 // The six giant crystals (kinds 271 to 276). One family: each waits until the view reaches
 // it, drifts in, fights one timed stock with the single attack its variant picks, dies for
 // 180 frames and ends the fight through the shared finish. The classes differ only in their
-// table (stCrystalClass: HP, time, value, gems, which variant takes which attack, sprite)
-// and their attack steps.
+// table (stCrystalClass: the stock's HP, time, value and gems, the entry, which variant
+// takes which attack, the sprite) and their attack steps.
 //
 // Variant 10 (second, fifth and sixth crystal, in the attacks that know it) marks a crystal
 // that must not end the wave: beaten or outlasted, it pays its stock and flies away unseen.
@@ -33,32 +33,55 @@ struct stVariantHp {
     bool intoTable;
 };
 
-struct stCrystalClass {
-    int kind;
-    int sprite;  // n of the sheet's cells "C1" ... "C6"
-    float maxHp;
-    float secondHp;  // stock 1's entry, set and never fought
-    bool hasHpOverride;
-    stVariantHp hpOverride;
-    int time;
-    bool setsScore;  // false: stock 0 keeps the base's default value
-    int score;
+// The crystal's one stock: what Init sets and the HUD shows.
+struct stCrystalStock {
+    float maxHp = 0.0f;
+    float secondHp = 0.0f;  // stock 1's entry, set and never fought
+    // One variant may fight with other HP (`hpOverride`); without it every variant takes maxHp.
+    bool hasHpOverride = false;
+    stVariantHp hpOverride{};
+    int time = 0;  // frames
+    // False: stock 0 keeps the base's default value and `score` is not read.
+    bool setsScore = true;
+    int score = 0;
     stStockGems gems;
-    int secondEntryVariant;
-    stVariantAction attacks[3];
-    int attackCount;
-    cBossBase::Action defaultAttack;  // null: the entry runs its cycle again
-    // The entry's one special variant: it approaches (850, 150) at 2 pixels a frame
-    // (`approaches`) or slides further in and down.
-    int specialEntryVariant;
-    bool approaches;
-    // The second entry: whether it settles below the view's top, the attack that a variant-4
-    // crystal takes as soon as it is high enough (null: none), and the attack after 360
-    // frames (null: the variant's own).
-    bool secondEntryMoves;
-    cBossBase::Action quickStart;
-    cBossBase::Action secondEntryAttack;
-    int glowHigh, glowLow;
+};
+
+// How it comes in. The entry's one special variant approaches (850, 150) at 2 pixels a frame
+// (`approaches`) or slides further in and down. The second entry, taken by
+// `secondEntryVariant`: whether it settles below the view's top, the attack that a variant-4
+// crystal takes as soon as it is high enough (null: none), and the attack after 360 frames
+// (null: the variant's own).
+struct stCrystalEntry {
+    int specialEntryVariant = 0;
+    bool approaches = false;
+    int secondEntryVariant = 0;
+    bool secondEntryMoves = false;
+    cBossBase::Action quickStart = nullptr;
+    cBossBase::Action secondEntryAttack = nullptr;
+};
+
+// Which variant takes which attack: the first of the `count` rows whose variant matches, else
+// `fallback` (null: the entry runs its cycle again).
+struct stCrystalAttacks {
+    stVariantAction rows[3] = {};
+    int count = 0;
+    cBossBase::Action fallback = nullptr;
+};
+
+// Its picture: the body cell and the range the glow's alpha swings through.
+struct stCrystalSprite {
+    int cell = 1;  // n of the sheet's cells "C1" ... "C6"
+    int glowHigh = 0;
+    int glowLow = 0;
+};
+
+struct stCrystalClass {
+    int kind = 0;
+    stCrystalStock stock;
+    stCrystalEntry entry;
+    stCrystalAttacks attacks;
+    stCrystalSprite sprite;
 };
 
 class cCrystalBoss : public cBossBase {

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 
 namespace {
@@ -69,13 +70,9 @@ constexpr int64_t kBallFold = int64_t{1} << 30;
 constexpr int kRainAngle = 27000;
 }  // namespace
 
-void SetStageBossBody(cBossBase& b) {
-    b.radius = 100;
-    b.halfWidth = 46;
-    b.halfHeight = 47;
-    b.angle = 0;
+void SetStageBossBody(cBossBase& b, int kind) {
+    SetBodyWithoutHits(b, 100, 46, 47, kind, 100.0f, 1000);
     b.stockMaxHp[0] = b.stockMaxHp[1] = 100.0f;
-    b.maxHp = b.hp = 100.0f;
     b.stickHittable = true;
     b.damageFactor = 0.6f;
 }

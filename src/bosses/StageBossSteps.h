@@ -9,9 +9,9 @@
 
 #include "stage/BossBase.h"
 
-// The body every stage boss starts with, before its Init sets its own HP and table: a
-// 100-pixel hit circle, a 92 x 94 box, 100 HP in both rows, hit by the stick at 0.6.
-void SetStageBossBody(cBossBase& b);
+// The body every stage boss of kind `kind` starts with, before its Init sets its own HP and
+// table: a 100-pixel hit circle, a 92 x 94 box, 100 HP in both rows, hit by the stick at 0.6.
+void SetStageBossBody(cBossBase& b, int kind);
 
 // The dark ball the fifth and seventh bosses draw: 2r x 2r about the previous position (r the
 // hit radius, so the picture swells with it), turned by the logic angle, which turns 20 units

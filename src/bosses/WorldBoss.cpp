@@ -2,6 +2,7 @@
 
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 
@@ -115,19 +116,12 @@ void cWorldBoss::Sway() {
     y = static_cast<float>(static_cast<double>(y) + kSwayHeight * static_cast<double>(SinAngle(angle)));
 }
 
-void cWorldBoss::SetWorldBossBody(int bodyRadius, int halfW, int halfH) {
-    radius = bodyRadius;
-    halfWidth = halfW;
-    halfHeight = halfH;
-    angle = 0;
+void cWorldBoss::SetWorldBossBody(int bodyKind, int bodyRadius, int halfW, int halfH) {
+    SetEnemyBody(*this, bodyRadius, halfW, halfH, bodyKind, 500.0f, 1000);
     stockMaxHp[0] = 500.0f;
     stockMaxHp[1] = 550.0f;
     stockMaxHp[2] = 600.0f;
     stockMaxHp[3] = 700.0f;
-    hp = maxHp = 500.0f;
-    stickHittable = true;
-    damageable = true;
-    solid = false;
 }
 
 void cWorldBoss::SetWorldStocks(const stWorldStock (&stocks)[4]) {

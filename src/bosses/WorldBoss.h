@@ -45,9 +45,9 @@ protected:
     // The intro's last step: damage factor 0.5, scroll lock, the no-damage mark (unless told
     // not to), fighting, stock 0, vulnerable, the talk scenario `talk` (when not negative),
     // `next` bound (an empty one leaves the intro bound, which then starts stock 0 again).
-    // The body worlds 2-6 start with: their size, the stock presets 500-700 at HP 500, hit by
-    // the stick and by shots, never solid.
-    void SetWorldBossBody(int bodyRadius, int halfW, int halfH);
+    // The body worlds 2-6 start with: their kind and size, the stock presets 500-700 at HP
+    // 500, hit by the stick and by shots, never solid.
+    void SetWorldBossBody(int bodyKind, int bodyRadius, int halfW, int halfH);
     // The four stocks a world boss's Init sets: HP, frames, score and gems of each; the HP
     // starts at the first stock's.
     struct stWorldStock {

@@ -4,6 +4,7 @@
 #include "objects/GimmickDraw.h"
 #include "objects/MapGimmicks.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/Player.h"
 
@@ -140,18 +141,9 @@ constexpr stSpringFace kSpringFaces[] = {
 }  // namespace
 
 Bane::Bane() {
-    kind = 61;
-    radius = 20;
-    halfWidth = 30;
-    halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 20, 30, 30, 61, 1.0f, 1000);
     solid = true;
-    stickHittable = false;
-    flagC = false;
-    pendingDamage = false;
     flagJ = false;
-    subKind = 0;
-    drawFrames = 0;
 }
 
 void Bane::PlayBounce() {

@@ -5,6 +5,7 @@
 #include "objects/MapGimmicks.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
@@ -25,19 +26,9 @@ void Effect(float x, float y, int kind) {
 }  // namespace
 
 Bomb::Bomb() {
-    kind = 166;
-    radius = 24;
-    halfWidth = 25;
-    halfHeight = 25;
-    hp = maxHp = 3.0f;
+    SetBodyWithoutHits(*this, 24, 25, 25, 166, 3.0f, 1000);
     flagE = true;
     turnAtWalls = true;
-    mode = 0;
-    stickHittable = false;
-    solid = false;
-    damageable = false;
-    flagF = false;
-    flagC = false;
 }
 
 void Bomb::Update() {

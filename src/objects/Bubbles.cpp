@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/draw/DrawRect.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SoftEnemySteps.h"
 #include "platform/StateReset.h"
 #include "stage/BoxGrid.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 

@@ -11,6 +11,7 @@
 #include "objects/ObjectDraw.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -38,15 +39,6 @@ constexpr int kOneUpKind = 15;
 constexpr float kCellSize = 164.0f;
 constexpr float kHalfCell = 82.0f;
 
-void ClearMarkerFlags(cEnemyObjectBase& o) {
-    o.subKind = 0;
-    o.stickHittable = false;
-    o.damageable = false;
-    o.flagF = false;
-    o.flagC = false;
-    o.turnAtWalls = false;
-}
-
 // One gem thrown out of the chest at a random heading (drawn first) and speed.
 void DropOneGem(const cEnemyObjectBase& o, int variant) {
     const int heading = HalfRand() % 65537;
@@ -64,13 +56,7 @@ void DrawCell(const cEnemyObjectBase& o, int64_t sourceX, float sourceY, uint16_
 }  // namespace
 
 ChuukanPoint::ChuukanPoint() {
-    kind = 72;
-    radius = 80;
-    halfWidth = halfHeight = 80;
-    hp = maxHp = 10.0f;
-    score = 1000;
-    noObjectCollision = true;
-    ClearMarkerFlags(*this);
+    SetInertBody(*this, 80, 80, 80, 72, 10.0f, 1000);
 }
 
 void ChuukanPoint::Update() {
@@ -112,15 +98,9 @@ void ChuukanPoint::Draw() {
 }
 
 Takarabako_Pomepome::Takarabako_Pomepome() {
-    kind = 72;
-    radius = 80;
-    halfWidth = halfHeight = 80;
-    hp = maxHp = 10.0f;
-    score = 5000;
+    SetInertBody(*this, 80, 80, 80, 72, 10.0f, 5000);
     dropSmallGems = 10;
     dropMiddleGems = 3;
-    noObjectCollision = true;
-    ClearMarkerFlags(*this);
 }
 
 void Takarabako_Pomepome::Update() {

@@ -4,11 +4,11 @@
 
 #include "engine/draw/DrawRect.h"
 #include "engine/math/Convert.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SoftEnemySteps.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
@@ -110,8 +110,6 @@ cCloud::cCloud(int kind, float hp, int score, int halfSize, float sheetRow, floa
       m_shotFade(shotFade),
       m_sparkTint(sparkTint) {
     SetBodyWithoutHits(*this, kCloudRadius, halfSize, halfSize, kind, hp, score);
-    turnAtWalls = false;
-    subKind = 0;
     direction = kFullAlpha;
 }
 
@@ -259,9 +257,6 @@ void IceCloud::Collide() {
 
 IceBullet::IceBullet() {
     SetEnemyBody(*this, 25, 25, 25, kIceBulletKind, 20.0f, 3000);
-    dropSmallGems = 0;
-    turnAtWalls = false;
-    reverseAtWalls = false;
 }
 
 void IceBullet::Update() {
@@ -285,8 +280,6 @@ SnowFrake::SnowFrake() {
     SetEnemyBody(*this, 35, 50, 50, 115, 100.0f, 7500);
     dropSmallGems = 2;
     dropMiddleGems = 3;
-    solid = false;
-    noObjectCollision = false;
 }
 
 void SnowFrake::Update() {

@@ -5,11 +5,11 @@
 #include "engine/draw/DrawRect.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SharedBodies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -51,8 +51,6 @@ void SetCrystalBody(cEnemyObjectBase& o, int radius, int kind, float hp, int sco
     o.dropSmallGems = smallGems;
     o.dropMiddleGems = middleGems;
     o.defeatSoundGroup = kCrystalSoundGroup;
-    o.subKind = 0;
-    o.angle = 0;
 }
 
 void SetBigCrystalBody(cEnemyObjectBase& o, int kind) {

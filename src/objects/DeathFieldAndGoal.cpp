@@ -7,6 +7,7 @@
 #include "objects/GimmickDraw.h"
 #include "objects/MapGimmicks.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -52,10 +53,8 @@ bool InsideDeathField(const cEnemyObjectBase& f, float x, float y) {
 }
 
 DeathField::DeathField() {
-    kind = kFieldKind;
-    radius = 60;
+    SetBodyWithoutHits(*this, 60, 30, 30, kFieldKind, 1.0f, 1000);
     alwaysActive = true;
-    solid = false;
 }
 
 void DeathField::Update() {
@@ -108,12 +107,8 @@ void DeathField::Draw() {
 }
 
 GoalDisc::GoalDisc() {
-    kind = kGoalKind;
-    radius = 60;
-    halfWidth = 30;
-    halfHeight = 60;
+    SetBodyWithoutHits(*this, 60, 30, 60, kGoalKind, 1.0f, 1000);
     alwaysActive = true;
-    solid = false;
 }
 
 void GoalDisc::Collide() {

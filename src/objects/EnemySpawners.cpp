@@ -10,6 +10,7 @@
 #include "objects/ShotTimer.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
@@ -58,19 +59,9 @@ void MakeChild(const cEnemyObjectBase& o, float x, float y, float heading, float
 }  // namespace
 
 cEnemySpawner::cEnemySpawner(int kind, int smallGems, int middleGems, float cellX) : m_cellX(cellX) {
-    hp = 50.0f;
-    maxHp = 50.0f;
-    radius = 45;
-    halfWidth = 55;
-    halfHeight = 55;
-    subKind = 0;
-    this->kind = kind;
+    SetBodyWithoutHits(*this, 45, 55, 55, kind, 50.0f, 1000);
     damageable = true;
     noObjectCollision = true;
-    stickHittable = false;
-    solid = false;
-    hitBoxFixed = false;
-    pendingDamage = false;
     knockByShots = false;
     dropSmallGems = smallGems;
     dropMiddleGems = middleGems;

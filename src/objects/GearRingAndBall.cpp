@@ -8,6 +8,7 @@
 #include "objects/MapGimmicks.h"
 #include "objects/ObjectDraw.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -47,16 +48,9 @@ constexpr int kGlowAngle = 200;
 }  // namespace
 
 Haguruma::Haguruma() {
-    kind = 34;
-    radius = 24;
-    halfWidth = 24;
-    halfHeight = 24;
-    hp = maxHp = 3.0f;
+    SetBodyWithoutHits(*this, 24, 24, 24, 34, 3.0f, 1000);
     stickHittable = true;
-    damageable = false;
-    turnAtWalls = false;
     flagJ = false;
-    subKind = 0;
 }
 
 void Haguruma::Update() {
@@ -74,19 +68,11 @@ void Haguruma::Draw() {
 }
 
 Crea_Wakka::Crea_Wakka() {
-    radius = kRingStartRadius;
-    halfWidth = kRingStartRadius;
-    halfHeight = kRingStartRadius;
-    kind = 504;
-    hp = maxHp = 999.0f;
-    score = 8000;
+    SetBodyWithoutHits(*this, kRingStartRadius, kRingStartRadius, kRingStartRadius, 504, 999.0f, 8000);
     dropSmallGems = 7;
     dropMiddleGems = 4;
     defeatSoundGroup = 2;
-    stickHittable = false;
-    damageable = false;
     knockByShots = false;
-    angle = 0;
 }
 
 void Crea_Wakka::Update() {
@@ -129,20 +115,13 @@ void Crea_Wakka::Draw() {
 }
 
 MutekiBall_Mini::MutekiBall_Mini() {
-    radius = 36;
-    halfWidth = 40;
-    halfHeight = 40;
-    kind = 505;
-    hp = maxHp = 999.0f;
-    score = 8000;
+    SetBodyWithoutHits(*this, 36, 40, 40, 505, 999.0f, 8000);
     dropSmallGems = 3;
     dropMiddleGems = 1;
     defeatSoundGroup = 1;
     stickHittable = true;
     shielded = true;
-    damageable = false;
     knockByShots = false;
-    angle = 0;
 }
 
 bool MutekiBall_Mini::StopShotsInReach() {

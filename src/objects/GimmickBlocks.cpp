@@ -10,6 +10,7 @@
 #include "objects/MapGimmicks.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -29,13 +30,6 @@ constexpr int kReprogramEffect = 9;
 
 constexpr float kPushFall = 0.3f;
 constexpr float kPushBrake = 2.0f;
-
-void ClearCommonFlags(cEnemyObjectBase& o) {
-    o.stickHittable = false;
-    o.damageable = false;
-    o.flagF = false;
-    o.flagC = false;
-}
 
 // The block's box from its drawn position, as the crumble test wants it.
 void BoxFromPrevious(cEnemyObjectBase& o) {
@@ -62,14 +56,8 @@ uint32_t WithAlpha(int alpha) {
 }  // namespace
 
 TouchBrakeBlock::TouchBrakeBlock() {
-    kind = 25;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 25, 1.0f, 1000);
     solid = true;
-    mode = 0;
-    ClearCommonFlags(*this);
-    flagE = false;
     flagJ = false;
 }
 
@@ -126,16 +114,8 @@ void TouchBrakeBlock::Draw() {
 }
 
 PushBlock::PushBlock() {
-    kind = 33;
-    radius = 26;
-    halfWidth = 26;
-    halfHeight = 28;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 26, 26, 28, 33, 1.0f, 1000);
     solid = true;
-    mode = 0;
-    speed = 0.0f;
-    ClearCommonFlags(*this);
-    flagE = false;
 }
 
 void PushBlock::Update() {
@@ -184,18 +164,9 @@ void PushBlock::Draw() {
 }
 
 SlipBlock::SlipBlock() {
-    kind = 78;
-    radius = 20;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 20, 30, 30, 78, 1.0f, 1000);
     solid = true;
     flagG = true;
-    subKind = 0;
-    drawFrames = 0;
-    pendingDamage = false;
-    ClearCommonFlags(*this);
-    flagE = false;
-    alwaysActive = false;
 }
 
 void SlipBlock::Collide() {}
@@ -210,14 +181,8 @@ void SlipBlock::Draw() {
 }
 
 BrakeBlock::BrakeBlock() {
-    kind = 74;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 74, 1.0f, 1000);
     solid = true;
-    mode = 0;
-    ClearCommonFlags(*this);
-    flagE = false;
     flagJ = false;
 }
 
@@ -232,30 +197,17 @@ void BrakeBlock::Draw() {
 }
 
 BeltConvear::BeltConvear() {
-    kind = 76;
-    radius = 20;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 100.0f;
+    SetBodyWithoutHits(*this, 20, 30, 30, 76, 100.0f, 1000);
     solid = true;
     spareFlag0 = true;
-    mode = 0;
-    ClearCommonFlags(*this);
-    flagE = false;
 }
 
 void BeltConvear::Collide() {}
 
 ItemBlock::ItemBlock() {
-    kind = 164;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 164, 1.0f, 1000);
     solid = true;
     alwaysActive = true;
-    mode = 0;
-    ClearCommonFlags(*this);
-    pendingDamage = false;
-    flagE = false;
 }
 
 void ItemBlock::Collide() {
@@ -275,13 +227,7 @@ void ItemBlock::Draw() {
 }
 
 FakeBlock::FakeBlock() {
-    kind = 88;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 3.0f;
-    subKind = 0;
-    ClearCommonFlags(*this);
-    turnAtWalls = false;
+    SetBodyWithoutHits(*this, 30, 30, 30, 88, 3.0f, 1000);
 }
 
 void FakeBlock::Collide() {
@@ -299,15 +245,9 @@ void FakeBlock::Draw() {
 }
 
 FakeBlock_Move::FakeBlock_Move() {
-    kind = 90;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 3.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 90, 3.0f, 1000);
     solid = true;
     alwaysActive = true;
-    subKind = 0;
-    ClearCommonFlags(*this);
-    turnAtWalls = false;
 }
 
 void FakeBlock_Move::Update() {
@@ -328,13 +268,8 @@ void FakeBlock_Move::Draw() {
 }
 
 ChangeOtherObjectSwitch::ChangeOtherObjectSwitch() {
-    kind = 26;
-    radius = 20;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 20, 30, 30, 26, 1.0f, 1000);
     alwaysActive = true;
-    mode = 0;
-    solid = false;
 }
 
 void ChangeOtherObjectSwitch::Collide() {

@@ -7,12 +7,12 @@
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SharedBodies.h"
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -84,7 +84,6 @@ BigEnemy_Ball::BigEnemy_Ball() {
     defeatSoundGroup = 2;
     knockByShots = false;
     subKind = 1;
-    angle = 0;
     defeatEffectStyle = 1;
 }
 
@@ -285,7 +284,6 @@ DossunKedama::DossunKedama() {
     stickHittable = true;
     spareFlag0 = true;
     flagJ = false;
-    angle = 0;
 }
 
 void DossunKedama::Update() {
@@ -349,7 +347,6 @@ void DossunKedama::Draw() {
 Tsurara::Tsurara() {
     SetEnemyBody(*this, 24, 22, 43, 125, 40.0f, 4000);
     dropSmallGems = 4;
-    dropMiddleGems = 0;
     hitBoxFixed = true;
     knockByShots = false;
 }

@@ -5,6 +5,7 @@
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/EventVoices.h"
 #include "stage/StageStatus.h"
 
@@ -44,19 +45,8 @@ SoundPlayer::ISoundPlayer* StickCueVoice(int cue) {
 }
 
 InformationObj::InformationObj() {
-    kind = kInformationObjKind;
-    mode = 0;
-    halfWidth = 20;
-    halfHeight = 20;
+    SetInertBody(*this, 30, 20, 20, kInformationObjKind, 1.0f, 1000);
     alwaysActive = true;
-    noObjectCollision = true;
-    stickHittable = false;
-    solid = false;
-    damageable = false;
-    flagC = false;
-    pendingDamage = false;
-    flagE = false;
-    flagF = false;
 }
 
 InformationObj::~InformationObj() {

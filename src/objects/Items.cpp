@@ -10,6 +10,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "objects/ObjectDraw.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -136,10 +137,7 @@ void DrawItem(cEnemyObjectBase& o, const stDrawRect& cell, int spin) {
 }
 
 void SetItemBody(cEnemyObjectBase& o, int radius, int kind) {
-    o.radius = radius;
-    o.kind = kind;
-    o.stickHittable = false;
-    o.solid = false;
+    SetBodyWithoutHits(o, radius, 30, 30, kind, 1.0f, 1000);
 }
 }  // namespace
 

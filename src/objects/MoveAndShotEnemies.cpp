@@ -6,9 +6,9 @@
 
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
@@ -171,7 +171,6 @@ Move_and_shotEnemy::Move_and_shotEnemy() {
     dropSmallGems = 3;
     dropMiddleGems = 1;
     subKind = 1;
-    angle = 0;
 }
 
 void Move_and_shotEnemy::Update() {
@@ -201,7 +200,6 @@ Move_and_shotEnemyMiddle::Move_and_shotEnemyMiddle() {
     shakeAmplitude = 8;
     defeatSoundGroup = 2;
     subKind = 1;
-    angle = 0;
 }
 
 namespace {

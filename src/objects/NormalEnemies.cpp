@@ -3,10 +3,10 @@
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 

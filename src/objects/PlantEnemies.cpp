@@ -7,12 +7,12 @@
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "stage/ObjectMaker.h"
 #include "objects/SharedBodies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 
@@ -178,7 +178,6 @@ void Bara::Draw() {
 Flower_Small::Flower_Small() {
     SetEnemyBody(*this, 25, 25, 25, 7, 2.0f, 1200);
     dropSmallGems = 2;
-    dropMiddleGems = 0;
 }
 
 void Flower_Small::Update() {

@@ -8,12 +8,12 @@
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/SharedBodies.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -44,10 +44,8 @@ float NegSin(int a) {
 }
 
 void SetBallBody(cEnemyObjectBase& o, int kind) {
-    SetBodyWithoutHits(o, kBallRadius, 80, 80, kind, 3.0f, o.score);
-    o.turnAtWalls = false;
+    SetBodyWithoutHits(o, kBallRadius, 80, 80, kind, 3.0f, 1000);
     o.flagJ = false;
-    o.subKind = 0;
 }
 
 void Launch(cEnemyObjectBase& o, int heading) {

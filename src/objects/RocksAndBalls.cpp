@@ -6,7 +6,6 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
-#include "objects/EnemyBody.h"
 #include "objects/MapGimmicks.h"
 #include "objects/ObjectDraw.h"
 #include "objects/RocksAndTurrets.h"
@@ -14,6 +13,7 @@
 #include "objects/WalkingEnemies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
@@ -93,7 +93,6 @@ void Rock_big::Draw() {
 Rock_normal::Rock_normal() {
     SetEnemyBody(*this, 35, 35, 35, 110, 30.0f, 4000);
     dropSmallGems = 3;
-    dropMiddleGems = 0;
     defeatSoundGroup = 1;
     reverseAtWalls = true;
 }
@@ -135,7 +134,6 @@ BigBall::BigBall() {
     noObjectCollision = true;
     knockByShots = false;
     defeatSoundGroup = 2;
-    subKind = 0;
 }
 
 void BigBall::Update() {

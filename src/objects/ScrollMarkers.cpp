@@ -9,21 +9,14 @@
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
 ScrollPoint::ScrollPoint() {
-    kind = kScrollPointKind;
-    radius = 20;
-    hp = 999999.0f;
-    maxHp = 999999.0f;
-    noObjectCollision = true;
+    SetInertBody(*this, 20, 30, 30, kScrollPointKind, 999999.0f, 1000);
     spareFlag0 = true;
-    spareFlag1 = false;
-    solid = false;
-    stickHittable = false;
-    damageable = false;
 }
 
 namespace {
@@ -41,14 +34,8 @@ constexpr int kBranchFade = 4;
 }  // namespace
 
 ScrollBunki::ScrollBunki() {
-    kind = kScrollBranchKind;
-    radius = 120;
-    hp = maxHp = 1.0f;
+    SetInertBody(*this, 120, 30, 30, kScrollBranchKind, 1.0f, 1000);
     alwaysActive = true;
-    noObjectCollision = true;
-    solid = false;
-    stickHittable = false;
-    damageable = false;
 }
 
 void ScrollBunki::Collide() {
@@ -95,9 +82,7 @@ void ScrollBunki::Draw() {
 }
 
 ScrollSwitch::ScrollSwitch() {
-    kind = 1;
-    radius = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 1, 1.0f, 1000);
     alwaysActive = true;
     flagK = false;
 }
@@ -105,9 +90,7 @@ ScrollSwitch::ScrollSwitch() {
 void ScrollSwitch::Collide() {}
 
 GravityChangeSwitch::GravityChangeSwitch() {
-    kind = 9;
-    radius = 20;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 20, 30, 30, 9, 1.0f, 1000);
 }
 
 void GravityChangeSwitch::Collide() {}

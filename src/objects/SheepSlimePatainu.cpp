@@ -6,11 +6,11 @@
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/WalkingEnemies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 
 namespace {
@@ -73,7 +73,6 @@ Slime::Slime() {
     reverseAtWalls = true;
     dropSmallGems = 2;
     subKind = 1;
-    angle = 0;
 }
 
 void Slime::Update() {

@@ -7,10 +7,10 @@
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "stage/ObjectMaker.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
@@ -109,7 +109,6 @@ ShotBombEnemy::ShotBombEnemy() {
     dropSmallGems = 2;
     dropMiddleGems = 2;
     subKind = 1;
-    angle = 0;
 }
 
 void ShotBombEnemy::Update() {

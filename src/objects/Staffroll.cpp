@@ -10,6 +10,7 @@
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
@@ -183,22 +184,11 @@ constexpr StaffMode kStaffModes[] = {
 }  // namespace
 
 StaffrollObj::StaffrollObj() {
-    kind = kStaffrollKind;
-    radius = 60;
-    halfWidth = 140;
-    halfHeight = 90;
-    hp = maxHp = 150.0f;
-    score = 30000;
+    SetEnemyBody(*this, 60, 140, 90, kStaffrollKind, 150.0f, 30000);
     defeatSoundGroup = 3;
     dropSmallGems = 20;
     dropMiddleGems = 8;
     hitBoxFixed = true;
-    stickHittable = true;
-    damageable = true;
-    flagF = false;
-    flagC = false;
-    subKind = 0;
-    angle = 0;
 }
 
 void StaffrollObj::Update() {

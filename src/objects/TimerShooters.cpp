@@ -4,12 +4,12 @@
 
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
-#include "objects/EnemyBody.h"
 #include "objects/ObjectDraw.h"
 #include "objects/ShootingEnemies.h"
 #include "objects/ShotTimer.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 
 namespace {
@@ -67,7 +67,6 @@ void SetWalkerBody(cEnemyObjectBase& o, int halfWidth, int halfHeight, int kind,
     o.turnAtWalls = true;
     o.sideStop = true;
     o.subKind = 1;
-    o.angle = 0;
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "objects/SharedBodies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
@@ -30,18 +31,9 @@ void Scatter(float x, float y, int kind, int base, int span) {
 }  // namespace
 
 Toge_Normal::Toge_Normal() {
-    kind = 64;
-    radius = 30;
-    halfWidth = 30;
-    halfHeight = 30;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 30, 30, 30, 64, 1.0f, 1000);
     hitBoxFixed = true;
     solid = true;
-    stickHittable = false;
-    flagC = false;
-    pendingDamage = false;
-    subKind = 0;
-    drawFrames = 0;
 }
 
 void Toge_Normal::Collide() {
@@ -103,21 +95,9 @@ void Toge_Normal::Draw() {
 }
 
 TogeBall::TogeBall() {
-    kind = 149;
-    radius = 27;
-    halfWidth = 28;
-    halfHeight = 28;
-    hp = maxHp = 3.0f;
+    SetBodyWithoutHits(*this, 27, 28, 28, 149, 3.0f, 1000);
     spareFlag0 = true;
-    mode = 0;
     maxFallSpeed = 0.0f;
-    stickHittable = false;
-    solid = false;
-    damageable = false;
-    flagF = false;
-    flagC = false;
-    flagE = false;
-    turnAtWalls = false;
 }
 
 void TogeBall::Collide() {
@@ -131,21 +111,11 @@ void TogeBall::Draw() {
 }
 
 Toge_Move::Toge_Move() {
-    kind = 37;
-    radius = 35;
-    halfWidth = 38;
-    halfHeight = 38;
-    hp = maxHp = 1.0f;
+    SetBodyWithoutHits(*this, 35, 38, 38, 37, 1.0f, 1000);
     shielded = true;
     stickHittable = true;
     landingBounce = true;
     sparkCount = 2;
-    hitBoxFixed = false;
-    solid = false;
-    flagC = false;
-    pendingDamage = false;
-    subKind = 0;
-    drawFrames = 0;
 }
 
 void Toge_Move::Update() {

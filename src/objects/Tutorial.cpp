@@ -7,6 +7,7 @@
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
@@ -36,19 +37,8 @@ uint32_t WhiteWithAlpha(int alpha) {
 }  // namespace
 
 Tutorialobj::Tutorialobj() {
-    kind = kTutorialKind;
-    mode = 0;
-    halfWidth = 30;
-    halfHeight = 30;
+    SetInertBody(*this, 30, 30, 30, kTutorialKind, 1.0f, 1000);
     alwaysActive = true;
-    noObjectCollision = true;
-    stickHittable = false;
-    solid = false;
-    damageable = false;
-    flagC = false;
-    pendingDamage = false;
-    flagE = false;
-    flagF = false;
 }
 
 void Tutorialobj::Collide() {

@@ -11,6 +11,7 @@
 #include "objects/SharedBodies.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -68,26 +69,11 @@ void LeaveBreakOut(cEnemyObjectBase& o) {
     }
 }
 
-void ClearWallFlags(cEnemyObjectBase& o) {
-    o.subKind = 0;
-    o.stickHittable = false;
-    o.damageable = false;
-    o.flagF = false;
-    o.flagC = false;
-    o.turnAtWalls = false;
-    o.knockByShots = false;
-}
 }  // namespace
 
 World5_Kabe::World5_Kabe() {
-    kind = 423;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 700.0f;
-    score = 1000;
-    ClearWallFlags(*this);
-    hitBoxFixed = false;
-    solid = false;
+    SetBodyWithoutHits(*this, 30, 30, 30, 423, 700.0f, 1000);
+    knockByShots = false;
 }
 
 void World5_Kabe::Collide() {
@@ -105,15 +91,9 @@ void World5_Kabe::Draw() {
 }
 
 World5_Block::World5_Block() {
-    kind = 424;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 700.0f;
-    score = 1000;
+    SetBodyWithoutHits(*this, 30, 30, 30, 424, 700.0f, 1000);
     rotatedHitBox = true;
-    ClearWallFlags(*this);
-    hitBoxFixed = false;
-    solid = false;
+    knockByShots = false;
 }
 
 void World5_Block::Collide() {
@@ -144,16 +124,12 @@ void World5_Block::Draw(cEnemyObjectBase& o, bool gauge) {
 }
 
 Kabe_Move::Kabe_Move() {
-    kind = 423;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 50.0f;
-    score = 5000;
+    SetBodyWithoutHits(*this, 30, 30, 30, 423, 50.0f, 5000);
     hitBoxFixed = true;
     noObjectCollision = true;
     solid = true;
     alwaysActive = true;
-    ClearWallFlags(*this);
+    knockByShots = false;
 }
 
 void Kabe_Move::Travel(cEnemyObjectBase& o, bool shoves) {
@@ -216,15 +192,10 @@ void Kabe_Move::Draw() {
 }
 
 Kabe_Circle::Kabe_Circle() {
-    kind = 143;
-    radius = 30;
-    halfWidth = halfHeight = 30;
-    hp = maxHp = 700.0f;
-    score = 1000;
+    SetBodyWithoutHits(*this, 30, 30, 30, 143, 700.0f, 1000);
     noObjectCollision = true;
     solid = true;
-    ClearWallFlags(*this);
-    hitBoxFixed = false;
+    knockByShots = false;
 }
 
 void Kabe_Circle::Update() {
@@ -245,18 +216,8 @@ void Kabe_Circle::Draw() {
 }
 
 SpeedField::SpeedField() {
-    kind = 428;
-    radius = 100;
-    halfWidth = halfHeight = 35;
-    hp = maxHp = 999.0f;
-    score = 2600;
+    SetBodyWithoutHits(*this, 100, 35, 35, 428, 999.0f, 2600);
     flagC = true;
-    subKind = 0;
-    angle = 0;
-    noObjectCollision = false;
-    damageable = false;
-    shielded = false;
-    stickHittable = false;
     defeatSoundGroup = 3;
     dropSmallGems = 4;
     dropMiddleGems = 1;

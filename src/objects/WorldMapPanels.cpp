@@ -10,6 +10,7 @@
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 
 namespace {
@@ -36,10 +37,8 @@ void PanelSprite(const cEnemyObjectBase& o, const stDrawRect& source, float half
 }
 
 void SetUpPanel(cEnemyObjectBase& o, int kind, int radius) {
-    o.kind = kind;
-    o.radius = radius;
+    SetBodyWithoutHits(o, radius, 30, 30, kind, 1.0f, 1000);
     o.alwaysActive = true;
-    o.solid = false;
 }
 }  // namespace
 

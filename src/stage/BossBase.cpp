@@ -75,10 +75,7 @@ void Gems(float x, float y, int kind, int count, float top) {
 }
 }  // namespace
 
-cBossBase::cBossBase() {
-    solid = false;
-    damageable = false;
-}
+cBossBase::cBossBase() = default;
 
 cBossBase::~cBossBase() = default;
 

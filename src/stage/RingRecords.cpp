@@ -4,14 +4,12 @@
 #include "engine/math/Random.h"
 #include "stage/CharacterManager.h"
 #include "stage/EffectObject.h"
+#include "stage/EnemyBody.h"
 #include "stage/EnemyBullet.h"
 #include "stage/PlayerBullet.h"
 
 EnemyBullet::EnemyBullet() {
-    radius = 10;
-    kind = 400;
-    halfWidth = 30;
-    halfHeight = 30;
+    SetBodyWithoutHits(*this, 10, 30, 30, 400, 1.0f, 1000);
     alwaysActive = true;
     spareFlag1 = true;
 }

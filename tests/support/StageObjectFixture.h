@@ -76,7 +76,8 @@ protected:
     // As above, any state allowed when `leavePlayAllowed` (the stage's objects may be gone).
     void RunFrames(int n, bool leavePlayAllowed);
 
-    // Where she stands; `parked` false lets her move (and fall) freely. A place outside the
+    // Where she stands; `parked` false lets her move freely (she has no gravity; after a reset
+    // g_InputAngle[0] is 0, "right held"). A place outside the
     // play view moves the camera to centre her (the stage ends a life left behind by the view).
     void ParkHeroine(float x, float y, bool parked = true);
 

@@ -55,10 +55,6 @@ float F(int v) {
     return static_cast<float>(v);
 }
 
-bool Within(int f, int from, int to) {
-    return f >= from && f <= to;
-}
-
 struct stSweep {
     int reset, from, to, every;
     float x, y, dx, dy;  // ball i at camera + (x + i dx, y + i dy)
@@ -270,7 +266,7 @@ void Boss_6World::BallSweeps(int f) {
     // earlier row's last ball comes first.
     for (const stSweep& s : kSweeps) {
         if (f == s.reset) direction = 0.0f;
-        if (!Within(f, s.from, s.to) || f % s.every != 0) continue;
+        if (!EveryFrom(f, s.every, s.from, s.to)) continue;
         const int i = FloatToInt(direction);
         BossSpawn(kBigBall, 0, CamX() + s.x + F(i) * s.dx, CamY() + s.y + F(i) * s.dy, {4.0f, F(s.angle)});
         direction = F(SaturatingIncrement(i));
@@ -282,8 +278,8 @@ void Boss_6World::Ring(int f) {
     const float camX = CamX(), camY = CamY();
     if (f == 650) spiral = -16384;
     if (f == 1600) spiral = 16384;
-    const bool walker = Within(f, 655, 715) && f % 3 == 0;
-    const bool flower = Within(f, 1610, 1800) && f % 2 == 0;
+    const bool walker = EveryFrom(f, 3, 655, 715);
+    const bool flower = EveryFrom(f, 2, 1610, 1800);
     if (!walker && !flower) return;
     const float px = camX + 535.0f + kRingRadius * CosAngle(spiral);
     const float py = camY + 360.0f + kRingRadius * SinAngle(spiral);

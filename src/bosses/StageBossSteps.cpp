@@ -90,10 +90,6 @@ void DrawSpinningBall(cBossBase& b) {
                        kBallDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
-void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {
-    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, angle, change, 0.0f);
-}
-
 void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float> params) {
     float p[13] = {};
     int i = 0;

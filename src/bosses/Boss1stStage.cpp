@@ -10,6 +10,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMaker.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 uint8_t Boss_1stStage::s_patrolUp = 0;
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
-#include "bosses/StageBossSteps.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
@@ -14,6 +13,7 @@
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 259;
@@ -58,11 +58,17 @@ void Marker(float x, float y) {
 }
 
 void Wall(int hp, float x, float y, float halfW, float halfH) {
-    BossSpawn(kWallKind, hp, x, y, {0.0f, halfW, halfH});
+    stCreateParams p = Moving(0.0f, halfW);
+    p.direction = halfH;
+    g_CharacterManager.CreateMapObject(x, y, kWallKind, hp, p);
 }
 
 void Block(int hp, float x, float y) {
-    BossSpawn(kBlockKind, hp, x, y, {0.0f, 50.0f, 50.0f, 50.0f, 50.0f});
+    stCreateParams p = Moving(0.0f, 50.0f);
+    p.direction = 50.0f;
+    p.param4 = 50.0f;
+    p.param5 = 50.0f;
+    g_CharacterManager.CreateMapObject(x, y, kBlockKind, hp, p);
 }
 
 void Straight(float x, float y, int bulletKind, float speed, int angle) {
@@ -179,7 +185,8 @@ void Boss_5World::Phase0() {
         if (lowerEdge >= 480) lowerEdge -= 4;
     }
     if (EveryFrom(f, 5, 360, 610)) {
-        BossSpawn(kWalker, 0, camX + 820.0f, camY + ToFloat(walkerOffset), {9.0f, static_cast<float>(kLeft)});
+        g_CharacterManager.CreateMapObject(camX + 820.0f, camY + ToFloat(walkerOffset), kWalker, 0,
+                                           Moving(9.0f, static_cast<float>(kLeft)));
         walkerOffset += 15;
     }
     if (f == 396) columnOffset = 0;
@@ -281,7 +288,8 @@ void Boss_5World::Phase2() {
     for (const stColumn& c : kColumns) {
         if (f != c.frame) continue;
         for (int k = 0; k * c.step <= 720; ++k)
-            BossSpawn(c.kind, 0, camX, camY + ToFloat(c.start + k * c.step), {c.speed, 0.0f});
+            g_CharacterManager.CreateMapObject(camX, camY + ToFloat(c.start + k * c.step), c.kind, 0,
+                                               Moving(c.speed, 0.0f));
     }
     if (f >= 1300) timer = 0;
     EndTest({eClear::Always, eLifeUp::OnDefeat});

@@ -5,10 +5,7 @@
 //
 // F below is the boss's frame counter (`timer`, 1 on an action's first frame); the phase or
 // bounce flag is `work13`.
-#include <initializer_list>
-
 #include "stage/BossBase.h"
-#include "stage/StageSteps.h"
 
 // The body every stage boss starts with, before its Init sets its own HP and table: a
 // 100-pixel hit circle, a 92 x 94 box, 100 HP in both rows, hit by the stick at 0.6.
@@ -19,10 +16,6 @@ void SetStageBossBody(cBossBase& b);
 // first on every drawn frame (a pause too); once far from zero it is folded back by whole
 // turns, so an endless entry or pause cannot overflow it.
 void DrawSpinningBall(cBossBase& b);
-
-// A stage object of `kind` at (x, y) through the factory, with p1, p2, ... as listed (the
-// rest 0) and p14 1.0, as a boss calls its helpers in.
-void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float> params);
 
 // Up and down between camera y + 40 and camera y + 680 at `step` pixels a frame: the bounce
 // flag (work13) 0 moves down, 1 up; the flag turns after the move.

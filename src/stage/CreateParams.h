@@ -23,7 +23,7 @@ struct stCreateParams {
 };
 
 // The most common record: a speed and a heading.
-inline stCreateParams Moving(float speed, float heading) {
+constexpr stCreateParams Moving(float speed, float heading) {
     stCreateParams p;
     p.speed = speed;
     p.heading = heading;

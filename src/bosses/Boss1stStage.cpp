@@ -120,9 +120,8 @@ void Boss_1stStage::Attack0() {
         if (EveryFrom(timer, 20, 220, 320)) {
             const int a = AngleToPlayer();
             for (const int heading : {a, a - 10000, a + 10000})
-                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0, 3.0f,
-                                                   static_cast<float>(heading), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                   0, 1.0f);
+                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0,
+                                                   Moving(3.0f, static_cast<float>(heading)));
         }
         if (timer == 500) actionWork1 = AngleToPlayer();
         if (EveryFrom(timer, 30, 540, 800)) {

@@ -16,6 +16,7 @@
 #include "stage/StageSteps.h"
 
 namespace {
+constexpr int kStraight = 1;
 constexpr int kKind = 259;
 constexpr int kBodySheet = 38;
 constexpr int kAuraSheet = 34;
@@ -69,10 +70,6 @@ void Block(int hp, float x, float y) {
     p.param4 = 50.0f;
     p.param5 = 50.0f;
     g_CharacterManager.CreateMapObject(x, y, kBlockKind, hp, p);
-}
-
-void Straight(float x, float y, int bulletKind, float speed, int angle) {
-    BossFire(x, y, 1, bulletKind, speed, static_cast<float>(angle));
 }
 
 struct stColumn {
@@ -146,7 +143,7 @@ void Boss_5World::Inhale(int inhaleMode) {
         if (inhaleMode == 0) {
             o.finished = true;
             const int spread = RandRange(-4000, 4000);
-            Straight(prevX, prevY, kSpitBullet, 1.0f, a + spread);
+            BossFire(prevX, prevY, kStraight, kSpitBullet, 1.0f, a + spread);
         } else {
             o.state = kCaptured;
         }
@@ -179,8 +176,8 @@ void Boss_5World::Phase0() {
         walkerOffset = 0;
     }
     if (f >= 180 && f % 2 == 0) {
-        Straight(camX + 920.0f, camY + ToFloat(rowOffset), 5, 12.0f, kLeft);
-        Straight(camX + 920.0f, camY + ToFloat(lowerEdge), 5, 12.0f, kLeft);
+        BossFire(camX + 920.0f, camY + ToFloat(rowOffset), kStraight, 5, 12.0f, kLeft);
+        BossFire(camX + 920.0f, camY + ToFloat(lowerEdge), kStraight, 5, 12.0f, kLeft);
         if (rowOffset <= 240) rowOffset += 4;
         if (lowerEdge >= 480) lowerEdge -= 4;
     }
@@ -191,12 +188,12 @@ void Boss_5World::Phase0() {
     }
     if (f == 396) columnOffset = 0;
     if (EveryFrom(f, 2, 400, 620)) {
-        Straight(camX + ToFloat(columnOffset), camY, 6, 10.0f, kDown);
+        BossFire(camX + ToFloat(columnOffset), camY, kStraight, 6, 10.0f, kDown);
         if (columnOffset <= 800) columnOffset += 6;
     }
     if (f == 596) risingEdge = 1000;
     if (EveryFrom(f, 2, 600, 820)) {
-        Straight(camX + ToFloat(risingEdge), camY + 720.0f, 6, 10.0f, kUp);
+        BossFire(camX + ToFloat(risingEdge), camY + 720.0f, kStraight, 6, 10.0f, kUp);
         if (risingEdge >= 300) risingEdge -= 6;
     }
     if (f >= 920) timer = 0;

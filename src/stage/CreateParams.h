@@ -17,8 +17,8 @@ struct stCreateParams {
     float param3 = 0.0f;
     float fparam0 = 0.0f;  // p10 … p14: truncated to whole numbers
     float fparam1 = 0.0f;
-    float fparam2 = 0.0f;  // 1 or more: the object follows the scroll
-    float fparam3 = 0.0f;  // 1 or more: the object stays active out of view
+    float fparam2 = 0.0f;  // 1 or more: an object (not a boss) follows the scroll
+    float fparam3 = 0.0f;  // 1 or more: an object (not a boss) stays active out of view
     float fparam4 = 1.0f;
 };
 

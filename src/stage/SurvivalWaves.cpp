@@ -463,12 +463,12 @@ void Wave30(int t) {
     }
 }
 
-// The flower kinds 134 … 136 keep their heading in p7.
-void RingFlower(int kind, int mode, int p4) {
+// The flower kinds 134 … 136 keep their heading in param1 (p7).
+void RingFlower(int kind, int mode, int param4) {
     const stPoint p = Ring(800);
     stCreateParams s = Moving(3, Back());
-    s.param4 = p4;
-    if (p4 == 1) s.param1 = static_cast<int>(s.heading);
+    s.param4 = param4;
+    if (param4 == 1) s.param1 = static_cast<int>(s.heading);
     g_CharacterManager.CreateMapObject(p.x, p.y, kind, mode, s);
 }
 
@@ -825,9 +825,9 @@ void Pattern9(int t) {
     }
 }
 
-stCreateParams FanBase(float speed, int p4) {
+stCreateParams FanBase(float speed, int param4) {
     stCreateParams s = Moving(speed, 0);
-    s.param4 = p4;
+    s.param4 = param4;
     return s;
 }
 
@@ -857,13 +857,13 @@ struct stEdgeKinds {
 
 void EdgeSpawn(float x, float y, const stEdgeKinds& k) {
     const int roll = Roll();
-    auto withP4 = [](float speed, float heading, int p4) {
+    auto withParam4 = [](float speed, float heading, int param4) {
         stCreateParams s = Moving(speed, heading);
-        s.param4 = p4;
+        s.param4 = param4;
         return s;
     };
     if (roll <= 20) {
-        stCreateParams s = withP4(static_cast<float>(2 + Rand() % 3), k.firstHeading, 2);
+        stCreateParams s = withParam4(static_cast<float>(2 + Rand() % 3), k.firstHeading, 2);
         s.param1 = 400;
         g_CharacterManager.CreateMapObject(x, y, k.firstKind, k.firstMode, s);
     } else if (roll <= 35) {
@@ -874,10 +874,10 @@ void EdgeSpawn(float x, float y, const stEdgeKinds& k) {
                                            Minion(static_cast<float>(RandRange(5, 8)), k.across));
     } else if (roll <= 65) {
         g_CharacterManager.CreateMapObject(x, y, k.fourth, 0,
-                                           withP4(static_cast<float>(RandRange(2, 4)), k.across, 2));
+                                           withParam4(static_cast<float>(RandRange(2, 4)), k.across, 2));
     } else if (roll <= 80) {
         g_CharacterManager.CreateMapObject(x, y, k.fifth, 0,
-                                           withP4(static_cast<float>(RandRange(2, 4)), k.across, 3));
+                                           withParam4(static_cast<float>(RandRange(2, 4)), k.across, 3));
     } else {
         g_CharacterManager.CreateMapObject(
             x, y, 62, 0, Minion(static_cast<float>(RandRange(2, 5)), static_cast<float>(ToP(x, y))));

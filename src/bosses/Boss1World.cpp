@@ -12,6 +12,7 @@
 #include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 251;
@@ -36,34 +37,26 @@ constexpr float kSatelliteRadius = 30.0f;
 
 enum ePose : int { kIdle = 0, kAttacking = 1, kGone = 2 };
 
-// Creation parameters p1..p14 as the factory numbers them; every creation here passes p14 = 1.
-struct stParams {
-    float p[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f};
-    stParams& Set(int n, float value) {
-        p[n - 1] = value;
-        return *this;
-    }
-};
+constexpr int kStraight = 1;
 
-void Create(int kind, int variant, float x, float y, const stParams& q = stParams{}) {
-    const float* p = q.p;
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-                                       p[8], p[9], p[10], p[11], p[12], p[13]);
+// A cloud drawn at full alpha (its direction field).
+stCreateParams Opaque() {
+    stCreateParams p;
+    p.direction = 255;
+    return p;
 }
 
-void Bullet(float x, float y, int kind, float speed, int angle) {
-    g_CharacterManager.FireEnemyBullet(x, y, 1, kind, speed, static_cast<float>(angle), 0.0f, 0.0f);
+// An ice cloud drifting along `heading`, turning toward `turn`, shooting every 100 frames.
+stCreateParams IceDrift(float drift, float heading, float turn) {
+    stCreateParams p = Moving(drift, heading);
+    p.direction = turn;
+    p.param5 = 100;
+    p.param6 = 1;
+    return p;
 }
 
 void Effect(float x, float y, int kind) {
     g_CharacterManager.CreateEffect(x, y, kind, 0, 0, 0, 0, 0);
-}
-
-bool Every(int f, int n) {
-    return f % n == 0;
-}
-bool Within(int f, int from, int to) {
-    return f >= from && f <= to;
 }
 
 // The angle of satellite k's spoke at spin `spin` plus `offset`, in one turn.
@@ -152,13 +145,13 @@ void Boss_1World::Intro() {
     invincible = true;
     if (timer == 1) {
         Init();
-        Create(kDrawOnlyCloud, 0, prevX + 40.0f, prevY - 30.0f, stParams{}.Set(3, 255));
-        Create(kDrawOnlyCloud, 0, prevX - 40.0f, prevY - 30.0f, stParams{}.Set(3, 255));
+        g_CharacterManager.CreateMapObject(prevX + 40.0f, prevY - 30.0f, kDrawOnlyCloud, 0, Opaque());
+        g_CharacterManager.CreateMapObject(prevX - 40.0f, prevY - 30.0f, kDrawOnlyCloud, 0, Opaque());
     }
     if (x >= kIntroStopX) x -= kIntroSlide;
     if (Every(timer, 20)) {
         const stPoint p = Near(prevX, prevY, 100);
-        Create(kDrawOnlyCloud, 0, p.x, p.y, stParams{}.Set(3, 255));
+        g_CharacterManager.CreateMapObject(p.x, p.y, kDrawOnlyCloud, 0, Opaque());
     }
     if (timer >= kIntroLength)
         StartWorldFight(PhaseOfVariant(ActionOf(&Boss_1World::Phase0), ActionOf(&Boss_1World::Phase1),
@@ -171,11 +164,11 @@ void Boss_1World::Phase0() {
     invincible = false;
     if (Every(f, 30)) {
         const stPoint p = Near(prevX, prevY, 100);
-        Create(kDrawOnlyCloud, 0, p.x, p.y, stParams{}.Set(3, 255));
+        g_CharacterManager.CreateMapObject(p.x, p.y, kDrawOnlyCloud, 0, Opaque());
     }
     if (Every(f, 60)) {
-        Create(kNormalCloud, 0, 100.0f, 100.0f, stParams{}.Set(1, 2));
-        Create(kNormalCloud, 0, 100.0f, 1900.0f, stParams{}.Set(1, 2));
+        g_CharacterManager.CreateMapObject(100.0f, 100.0f, kNormalCloud, 0, Moving(2, 0));
+        g_CharacterManager.CreateMapObject(100.0f, 1900.0f, kNormalCloud, 0, Moving(2, 0));
     }
     if (f == 100) {
         subKind = kAttacking;
@@ -184,33 +177,34 @@ void Boss_1World::Phase0() {
     const bool firstWindow = Within(f, 190, 300);
     if (Every(f, 10) && (firstWindow || Within(f, 350, 520) || Within(f, 650, 730))) {
         Effect(prevX, prevY, firstWindow ? 5 : 9);
-        Bullet(prevX, prevY - 2.0f, kVolleyBullet, 9.0f, aimAngle);
+        BossFire(prevX, prevY - 2.0f, kStraight, kVolleyBullet, 9.0f, aimAngle);
     }
     if (f == 300 || f == 600) aimAngle = AngleToPlayer();
     if (Every(f, 80) && Within(f, 200, 600)) {
         for (int k = 0; k < kSatellites; ++k) {
             const int upward = RandRange(42162, 51162);
-            Create(kSmallWalker, 1, prevX + satelliteX[k], prevY + satelliteY[k],
-                   stParams{}.Set(1, 10).Set(2, static_cast<float>(upward)));
+            g_CharacterManager.CreateMapObject(prevX + satelliteX[k], prevY + satelliteY[k], kSmallWalker, 1,
+                                               Moving(10, static_cast<float>(upward)));
         }
     }
     if (f == 680 || f == 740) {
         aimAngle = AngleToPlayer();
         for (int k = 0; k < kSatellites; ++k)
-            Create(kWalker, 1, prevX + satelliteX[k], prevY + satelliteY[k],
-                   stParams{}.Set(1, 5).Set(2, static_cast<float>(aimAngle)));
+            g_CharacterManager.CreateMapObject(prevX + satelliteX[k], prevY + satelliteY[k], kWalker, 1,
+                                               Moving(5, static_cast<float>(aimAngle)));
     }
     if (Every(f, 250)) {
         const int high = RandRange(0, 120);
-        Create(kThunderCloud, 0, 50.0f, 50.0f + static_cast<float>(high), stParams{}.Set(1, 2));
+        g_CharacterManager.CreateMapObject(50.0f, 50.0f + static_cast<float>(high), kThunderCloud, 0,
+                                           Moving(2, 0));
         const int low = RandRange(0, 170);
-        Create(kThunderCloud, 0, 50.0f, 50.0f + static_cast<float>(low), stParams{}.Set(1, 1));
+        g_CharacterManager.CreateMapObject(50.0f, 50.0f + static_cast<float>(low), kThunderCloud, 0,
+                                           Moving(1, 0));
     }
     if (Every(f, 280)) {
         subKind = kAttacking;
         const float drift = RandRangeF(1.0f, 3.0f);
-        Create(kIceCloud, 0, 1900.0f, 1900.0f,
-               stParams{}.Set(1, drift).Set(2, 32768).Set(3, -16384).Set(5, 100).Set(6, 1));
+        g_CharacterManager.CreateMapObject(1900.0f, 1900.0f, kIceCloud, 0, IceDrift(drift, 32768, -16384));
     }
     if (f >= kPhaseCycle) {
         AddDamageFactor(0.1f);
@@ -258,17 +252,19 @@ void Boss_1World::Phase1() {
     }
     if (Every(f, 40)) {
         const stPoint p = Near(prevX, prevY, 100);
-        Create(kNormalCloud, 0, p.x, p.y, stParams{}.Set(3, 255));
+        g_CharacterManager.CreateMapObject(p.x, p.y, kNormalCloud, 0, Opaque());
     }
     if (Every(f, 170)) {
         const int farY = RandRange(0, 98);
         const int farX = RandRange(0, 2398);
-        Create(kThunderCloud, 0, camX + 1150.0f + static_cast<float>(farX),
-               camY + 50.0f + static_cast<float>(farY), stParams{}.Set(1, 2).Set(2, 32768));
+        g_CharacterManager.CreateMapObject(camX + 1150.0f + static_cast<float>(farX),
+                                           camY + 50.0f + static_cast<float>(farY), kThunderCloud, 0,
+                                           Moving(2, 32768));
         const int nearY = RandRange(0, 98);
         const int nearX = RandRange(0, 100);
-        Create(kThunderCloud, 0, camX - 200.0f + static_cast<float>(nearX),
-               camY + 50.0f + static_cast<float>(nearY), stParams{}.Set(1, 2).Set(2, 0));
+        g_CharacterManager.CreateMapObject(camX - 200.0f + static_cast<float>(nearX),
+                                           camY + 50.0f + static_cast<float>(nearY), kThunderCloud, 0,
+                                           Moving(2, 0));
     }
     if (Every(f, 30) && Within(f, 300, 600)) {
         // The index comes from the stage file: compared, never used to index unchecked.
@@ -276,8 +272,8 @@ void Boss_1World::Phase1() {
         static constexpr float kSpeeds[3] = {1.0f, 2.0f, 3.0f};
         const int k = FloatToInt(satellite);
         if (k >= 0 && k < kSatellites)
-            Bullet(prevX + satelliteX[k], prevY + satelliteY[k], kKinds[k % 3], kSpeeds[k % 3],
-                   SpokeAngle(moveAngle, k, 16384));
+            BossFire(prevX + satelliteX[k], prevY + satelliteY[k], kStraight, kKinds[k % 3], kSpeeds[k % 3],
+                     SpokeAngle(moveAngle, k, 16384));
         satellite = k == kSatellites - 1 ? 0.0f : static_cast<float>(SaturatingIncrement(k));
     }
     if (f >= kPhaseCycle) timer = 1;
@@ -304,13 +300,9 @@ void Boss_1World::Phase2() {
         };
         for (const stWaveCloud& c : wave) {
             const float drift = RandRangeF(2.0f, 5.0f);
-            Create(kIceCloud, c.variant, c.x, c.y,
-                   stParams{}
-                       .Set(1, drift)
-                       .Set(2, static_cast<float>(c.angle))
-                       .Set(3, static_cast<float>(c.turn))
-                       .Set(5, 100)
-                       .Set(6, 1));
+            g_CharacterManager.CreateMapObject(
+                c.x, c.y, kIceCloud, c.variant,
+                IceDrift(drift, static_cast<float>(c.angle), static_cast<float>(c.turn)));
         }
     }
     if (f >= 900) timer = 0;
@@ -324,17 +316,18 @@ void Boss_1World::Phase3() {
     if (f == 100) height = 700.0f;
     if (Every(f, 10) && Within(f, 150, 390)) {
         const float camY = g_Camera.scrollY;
-        const stParams column[3] = {
-            stParams{}.Set(3, 255),
-            stParams{}.Set(2, 16384).Set(3, 32768).Set(5, 100).Set(6, 1).Set(11, 350),
-            stParams{}.Set(2, 16384).Set(3, 430).Set(4, 1).Set(6, 1),
-        };
+        stCreateParams column[3] = {Opaque(), IceDrift(0, 16384, 32768), Moving(0, 16384)};
+        column[1].fparam1 = 350;
+        column[2].direction = 430;
+        column[2].param4 = 1;
+        column[2].param6 = 1;
         const int kinds[3] = {kNormalCloud, kIceCloud, kThunderCloud};
         for (int i = 0; i < 3; ++i) {
             const int dy = RandRange(-100, 100);
             const int dx = RandRange(-150, 150);
-            Create(kinds[i], 0, prevX + static_cast<float>(dx), camY + height + static_cast<float>(dy),
-                   column[i]);
+            g_CharacterManager.CreateMapObject(prevX + static_cast<float>(dx),
+                                               camY + height + static_cast<float>(dy), kinds[i], 0,
+                                               column[i]);
             height -= 10.0f;
         }
     }

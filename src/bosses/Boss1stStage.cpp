@@ -10,6 +10,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMaker.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 uint8_t Boss_1stStage::s_patrolUp = 0;
 
@@ -35,16 +36,6 @@ constexpr int kStraight = 1;
 constexpr int kAccelerating = 7;
 constexpr int kWalkerKind = 42;
 constexpr int kLeft = 32768;
-
-void Fire(float x, float y, int motion, int bulletKind, float speed, int angle, float change = 0.0f) {
-    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, static_cast<float>(angle), change,
-                                       0.0f);
-}
-
-// Every `step` frames from `first` to `last` of the action's count.
-bool Every(int frame, int step, int first, int last) {
-    return frame >= first && frame <= last && frame % step == 0;
-}
 
 }  // namespace
 
@@ -119,25 +110,24 @@ void Boss_1stStage::Attack0() {
         Bounce(*this, 1.0f);
         KeepLeftOfRightEdge();
         const float gunY = prevY - 2.0f;
-        if (Every(timer, 60, 0, 200)) {
+        if (EveryFrom(timer, 60, 0, 200)) {
             const int a = AngleToPlayer();
-            Fire(prevX, gunY, kStraight, 18, 2.0f, a);
-            Fire(prevX, gunY, kStraight, 17, 2.0f, a - 9000);
-            Fire(prevX, gunY, kStraight, 17, 2.0f, a + 9000);
+            BossFire(prevX, gunY, kStraight, 18, 2.0f, a);
+            BossFire(prevX, gunY, kStraight, 17, 2.0f, a - 9000);
+            BossFire(prevX, gunY, kStraight, 17, 2.0f, a + 9000);
         }
-        if (Every(timer, 20, 220, 320)) {
+        if (EveryFrom(timer, 20, 220, 320)) {
             const int a = AngleToPlayer();
             for (const int heading : {a, a - 10000, a + 10000})
-                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0, 3.0f,
-                                                   static_cast<float>(heading), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                   0, 1.0f);
+                g_CharacterManager.CreateMapObject(prevX, prevY, kWalkerKind, 0,
+                                                   Moving(3.0f, static_cast<float>(heading)));
         }
         if (timer == 500) actionWork1 = AngleToPlayer();
-        if (Every(timer, 30, 540, 800)) {
+        if (EveryFrom(timer, 30, 540, 800)) {
             const int w = actionWork1;
-            Fire(prevX, gunY, kStraight, 7, 4.0f, w);
-            Fire(prevX, gunY, kStraight, 7, 4.0f, w - 8000);
-            Fire(prevX, gunY, kStraight, 7, 4.0f, w + 8000);
+            BossFire(prevX, gunY, kStraight, 7, 4.0f, w);
+            BossFire(prevX, gunY, kStraight, 7, 4.0f, w - 8000);
+            BossFire(prevX, gunY, kStraight, 7, 4.0f, w + 8000);
             actionWork1 = w + 9000;
         }
         if (timer >= 1000) {
@@ -153,7 +143,7 @@ void Boss_1stStage::Attack1() {
     Bounce(*this, 2.0f);
     KeepLeftOfRightEdge();
     if (timer % 40 == 0) {
-        Fire(prevX, prevY - 2.0f, kStraight, 10, 4.0f, kLeft);
+        BossFire(prevX, prevY - 2.0f, kStraight, 10, 4.0f, kLeft);
         AddDamageFactor(0.05f);
     }
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
@@ -161,21 +151,21 @@ void Boss_1stStage::Attack1() {
 
 void Boss_1stStage::Crossfire(float speed) {
     constexpr float kChange = 0.003f;
-    Fire(prevX - 60.0f, prevY + 80.0f, kAccelerating, 7, speed, kLeft, kChange);
-    Fire(prevX - 60.0f, prevY - 80.0f, kAccelerating, 7, speed, kLeft, kChange);
-    Fire(prevX + 60.0f, prevY + 80.0f, kAccelerating, 7, speed, 0, kChange);
-    Fire(prevX + 60.0f, prevY - 80.0f, kAccelerating, 7, speed, 0, kChange);
+    BossFire(prevX - 60.0f, prevY + 80.0f, kAccelerating, 7, speed, kLeft, kChange);
+    BossFire(prevX - 60.0f, prevY - 80.0f, kAccelerating, 7, speed, kLeft, kChange);
+    BossFire(prevX + 60.0f, prevY + 80.0f, kAccelerating, 7, speed, 0, kChange);
+    BossFire(prevX + 60.0f, prevY - 80.0f, kAccelerating, 7, speed, 0, kChange);
 }
 
 void Boss_1stStage::Attack2() {
     invincible = false;
     Bounce(*this, 2.0f);
     KeepLeftOfRightEdge();
-    if (Every(timer, 80, 0, 460)) {
+    if (EveryFrom(timer, 80, 0, 460)) {
         AddDamageFactor(0.07f);
         Crossfire(0.0f);
     }
-    if (Every(timer, 30, 620, 850)) Crossfire(3.0f);
+    if (EveryFrom(timer, 30, 620, 850)) Crossfire(3.0f);
     if (timer >= 920) timer = 0;
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
 }
@@ -186,8 +176,8 @@ void Boss_1stStage::Attack3() {
     if (timer % 60 == 0) {
         AddDamageFactor(0.05f);
         angle = WrapAngle(static_cast<int64_t>(angle) + 3600);
-        Fire(prevX, prevY + 120.0f, kAccelerating, 7, 6.0f, angle, -0.02f);
-        Fire(prevX, prevY - 120.0f, kAccelerating, 7, 6.0f, angle + kLeft, -0.02f);
+        BossFire(prevX, prevY + 120.0f, kAccelerating, 7, 6.0f, angle, -0.02f);
+        BossFire(prevX, prevY - 120.0f, kAccelerating, 7, 6.0f, angle + kLeft, -0.02f);
     }
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
 }
@@ -205,9 +195,9 @@ void Boss_1stStage::Attack4() {
     y += s_patrolUp == 0 ? 3.0f : -3.0f;
     if (y >= g_Camera.scrollY + 1960.0f) s_patrolUp = 1;
     if (y <= g_Camera.scrollY + 80.0f) s_patrolUp = 0;
-    if (Every(timer, 20, 120, 400)) {
+    if (EveryFrom(timer, 20, 120, 400)) {
         AddDamageFactor(0.03f);
-        Fire(prevX, prevY, kAccelerating, 17, 0.0f, AngleToPlayer(), 0.01f);
+        BossFire(prevX, prevY, kAccelerating, 17, 0.0f, AngleToPlayer(), 0.01f);
     }
     if (timer >= 420) timer = 0;
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
@@ -218,7 +208,7 @@ void Boss_1stStage::GappedRing(int bulletKind) {
     for (int i = 1; i <= 100; ++i) {
         const int r = i % 10;
         if (r >= 1 && r <= 3) continue;
-        Fire(prevX, prevY - 2.0f, kStraight, bulletKind, 4.0f, a + 655 * i);
+        BossFire(prevX, prevY - 2.0f, kStraight, bulletKind, 4.0f, a + 655 * i);
     }
 }
 
@@ -243,7 +233,8 @@ void Boss_1stStage::Attack5() {
         AddDamageFactor(0.03f);
         GappedRing(15);
     }
-    if (Every(timer, 20, 120, 400)) Fire(prevX, prevY, kAccelerating, 17, 0.0f, AngleToPlayer(), 0.01f);
+    if (EveryFrom(timer, 20, 120, 400))
+        BossFire(prevX, prevY, kAccelerating, 17, 0.0f, AngleToPlayer(), 0.01f);
     if (timer >= 520) timer = 0;
     AttackEnd(ActionOf(&Boss_1stStage::Dying));
 }

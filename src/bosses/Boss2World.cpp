@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
-#include "bosses/StageBossSteps.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 253;
@@ -42,9 +42,16 @@ float CamY() {
     return g_Camera.scrollY;
 }
 
+// A big rock moving along `heading`; its param5 is 10.
+stCreateParams BigRock(float speed, float heading) {
+    stCreateParams p = Moving(speed, heading);
+    p.param5 = 10;
+    return p;
+}
+
 // A rock from the edge of the view drifting across it.
 void DriftingRock(float x, float y, int angle) {
-    BossSpawn(kRockBig, 10, x, y, {0.5f, static_cast<float>(angle), 0, 0, 10});
+    g_CharacterManager.CreateMapObject(x, y, kRockBig, 10, BigRock(0.5f, static_cast<float>(angle)));
 }
 
 // The chase's steps: the speed while in the step, the HP that ends it, and what ending it
@@ -240,10 +247,15 @@ void Boss_2World::Phase2() {
     for (const stPatrolCall& c : kPatrolCalls) {
         if (c.frame != f) continue;
         if (c.block) {
-            BossSpawn(kRockBlock, 0, cx + c.dx, cy + c.dy, {c.speed, static_cast<float>(c.angle)});
+            g_CharacterManager.CreateMapObject(cx + c.dx, cy + c.dy, kRockBlock, 0,
+                                               Moving(c.speed, static_cast<float>(c.angle)));
         } else {
-            BossSpawn(kShooter, 10, cx + c.dx, cy + c.dy,
-                      {3.0f, static_cast<float>(c.angle), static_cast<float>(c.turn), 10, 999, 0, 10});
+            stCreateParams p = Moving(3.0f, static_cast<float>(c.angle));
+            p.direction = static_cast<float>(c.turn);
+            p.param4 = 10;
+            p.param5 = 999;
+            p.param1 = 10;
+            g_CharacterManager.CreateMapObject(cx + c.dx, cy + c.dy, kShooter, 10, p);
         }
     }
     if (f >= 1250) {
@@ -282,12 +294,14 @@ void Boss_2World::Phase3() {
     for (const stRockRow& row : kFallingRocks) {
         if (row.frame != f) continue;
         for (int i = 0; i < row.count; ++i)
-            BossSpawn(kRockBig, 0, cx + row.xs[i], cy - 50.0f, {4.0f, 16384.0f, 0, 0, 10});
+            g_CharacterManager.CreateMapObject(cx + row.xs[i], cy - 50.0f, kRockBig, 0,
+                                               BigRock(4.0f, 16384.0f));
     }
     for (const stRisingRow& row : kRisingRocks) {
         if (row.frame != f) continue;
         for (int i = 0; i < row.count; ++i)
-            BossSpawn(kRockBig, row.variant, cx + row.xs[i], cy + 770.0f, {1.0f, -16384.0f, 0, 0, 10});
+            g_CharacterManager.CreateMapObject(cx + row.xs[i], cy + 770.0f, kRockBig, row.variant,
+                                               BigRock(1.0f, -16384.0f));
     }
     if (f == 700) subKind = kIdle;
     if (f == 1200) {

@@ -6,6 +6,7 @@
 #include "engine/draw/ImageGroup.h"
 #include "stage/Camera.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ void Boss_2ndStage::Attack0() {
         }
         if (f == 180) actionWork1 = 8000;
         if (EveryFrom(f, 30, 180, 810)) {
-            BossSpawn(kRockNormal, 0, prevX, prevY, {4.0f, static_cast<float>(actionWork1)});
+            g_CharacterManager.CreateMapObject(prevX, prevY, kRockNormal, 0,
+                                               Moving(4.0f, static_cast<float>(actionWork1)));
             actionWork1 += 2000;
             AddDamageFactor(0.001f);
         }
@@ -129,7 +131,8 @@ void Boss_2ndStage::Attack0() {
         }
         if (f == 1100) actionWork1 = -8000;
         if (EveryFrom(f, 25, 1100, 1900)) {
-            BossSpawn(kRockBig, 0, prevX, prevY, {4.0f, static_cast<float>(actionWork1)});
+            g_CharacterManager.CreateMapObject(prevX, prevY, kRockBig, 0,
+                                               Moving(4.0f, static_cast<float>(actionWork1)));
             actionWork1 -= 2000;
             AddDamageFactor(0.001f);
         }
@@ -181,7 +184,9 @@ void Boss_2ndStage::Attack2() {
     static constexpr stRock kRocks[] = {
         {380, 150.0f}, {480, 80.0f}, {580, 0.0f}, {680, -80.0f}, {780, -150.0f}};
     for (const stRock& r : kRocks) {
-        if (f == r.frame) BossSpawn(kRockBig, 0, gunX, prevY + r.dy, {4.0f, static_cast<float>(kLeft)});
+        if (f == r.frame)
+            g_CharacterManager.CreateMapObject(gunX, prevY + r.dy, kRockBig, 0,
+                                               Moving(4.0f, static_cast<float>(kLeft)));
     }
     if (f == 800) {
         AddDamageFactor(0.07f);

@@ -19,6 +19,7 @@
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kBossKind = 255;
@@ -72,22 +73,7 @@ constexpr int kRingEvery = 5;
 constexpr int kLastRing = 35;
 constexpr int kBurstEnd = 36;
 
-bool Within(int f, int from, int to) {
-    return f >= from && f <= to;
-}
-bool Every(int f, int n) {
-    return f % n == 0;
-}
-
-// A creation with a speed and an angle; every creation here passes p14 = 1.
-void Make(int kind, int variant, float x, float y, float speed, float angle) {
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, speed, angle, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       1.0f);
-}
-
-void Bullet(float x, float y, int kind, float speed, int angle) {
-    g_CharacterManager.FireEnemyBullet(x, y, 1, kind, speed, static_cast<float>(angle), 0.0f, 0.0f);
-}
+constexpr int kStraight = 1;
 
 // One step along the angle at the speed, on the logical position.
 void Dash(cEnemyObjectBase& e) {
@@ -167,21 +153,22 @@ void Boss_3World::Phase0() {
     const int f = timer;
     Sway();
     invincible = false;
-    if (f == 1) Make(kMirrorKind, 0, prevX, prevY, 0.0f, 0.0f);
+    if (f == 1) g_CharacterManager.CreateMapObject(prevX, prevY, kMirrorKind, 0, stCreateParams{});
     // The approach turns `angle` toward its target, so the sway goes on from there.
     if (f <= 400) Approach(50.0f, 360.0f, 3.0f);
     if (f == 360 || f == 500 || f == 640) {
         const int a = AngleToPlayer();
-        for (int k = -2; k <= 2; ++k) Bullet(prevX, prevY - 2.0f, 9, 1.0f, a + 3000 * k);
+        for (int k = -2; k <= 2; ++k) BossFire(prevX, prevY - 2.0f, kStraight, 9, 1.0f, a + 3000 * k);
     }
-    if (Within(f, 900, 1100) && Every(f, 12)) Bullet(prevX, prevY - 2.0f, 10, 2.0f, AngleToPlayer());
+    if (Within(f, 900, 1100) && Every(f, 12))
+        BossFire(prevX, prevY - 2.0f, kStraight, 10, 2.0f, AngleToPlayer());
     if (Within(f, 1200, 1600)) Approach(1000.0f, 360.0f, 3.0f);
     if (f == 1600) {
         const float camX = g_Camera.scrollX;
         const float camY = g_Camera.scrollY;
         for (const float speed : {0.2f, 0.4f})
             for (const float dy : {0.0f, 50.0f, 670.0f, 720.0f})
-                Bullet(camX + 1100.0f, camY + dy, 25, speed, 32768);
+                BossFire(camX + 1100.0f, camY + dy, kStraight, 25, speed, 32768);
     }
     if (f >= 1800) {
         AddDamageFactor(0.1f);
@@ -192,14 +179,15 @@ void Boss_3World::Phase0() {
 
 void Boss_3World::Phase1() {
     const int f = timer;
-    if (f == 1) Make(kMirrorKind, 1, prevX, prevY, 0.0f, 0.0f);
+    if (f == 1) g_CharacterManager.CreateMapObject(prevX, prevY, kMirrorKind, 1, stCreateParams{});
     if (f == 60) {
         angle = AngleToPlayer();
         speed = 5.0f;
     }
     if (Within(f, 70, 250)) Dash(*this);
     if (Within(f, 300, 450)) Approach(50.0f, 50.0f, 4.0f);
-    if (f == 500 || f == 1000 || f >= 1400) Make(kSnowKind, 1, x, y, 0.0f, 32768.0f);
+    if (f == 500 || f == 1000 || f >= 1400)
+        g_CharacterManager.CreateMapObject(x, y, kSnowKind, 1, Moving(0.0f, 32768.0f));
     if (f == 500 || f == 1000) {
         angle = AngleToPlayer();
         speed = 6.0f;
@@ -215,7 +203,7 @@ void Boss_3World::Phase1() {
 
 void Boss_3World::Phase2() {
     const int f = timer;
-    if (f == 1) Make(kMirrorKind, 2, prevX, prevY, 0.0f, 0.0f);
+    if (f == 1) g_CharacterManager.CreateMapObject(prevX, prevY, kMirrorKind, 2, stCreateParams{});
     // Both ends of every range count: a boundary frame takes two steps.
     if (f <= 120) Approach(550.0f, 0.0f, 3.0f);
     if (Within(f, 120, 320)) Approach(1000.0f, 0.0f, 3.0f);
@@ -224,10 +212,10 @@ void Boss_3World::Phase2() {
     if (Within(f, 900, 1170)) Approach(1000.0f, 720.0f, 4.0f);
     if (Within(f, 1170, 1350)) Approach(1050.0f, 0.0f, 4.0f);
     if (Within(f, 1350, 1620)) Approach(50.0f, 0.0f, 4.0f);
-    if (Within(f, 120, 640) && Every(f, 40)) Bullet(prevX, prevY, 6, 2.0f, 16384);
+    if (Within(f, 120, 640) && Every(f, 40)) BossFire(prevX, prevY, kStraight, 6, 2.0f, 16384);
     if (Within(f, 700, 1600) && Every(f, 70)) {
-        Bullet(prevX, prevY, 6, 3.0f, -16384);
-        Bullet(prevX, prevY, 6, 3.0f, 16384);
+        BossFire(prevX, prevY, kStraight, 6, 3.0f, -16384);
+        BossFire(prevX, prevY, kStraight, 6, 3.0f, 16384);
     }
     if (f >= 1800) {
         AddDamageFactor(0.2f);
@@ -235,7 +223,8 @@ void Boss_3World::Phase2() {
     }
     bubbleCounter += 1;
     if (bubbleCounter == 300 || bubbleCounter == 700 || bubbleCounter == 1000)
-        Make(kBubbleKind, 0, prevX, prevY, 2.0f, static_cast<float>(AngleToPlayer()));
+        g_CharacterManager.CreateMapObject(prevX, prevY, kBubbleKind, 0,
+                                           Moving(2.0f, static_cast<float>(AngleToPlayer())));
     if (bubbleCounter >= 1300) bubbleCounter = 0;
     EndTest({eClear::Always, eLifeUp::OnDefeat});
 }
@@ -246,7 +235,8 @@ void Boss_3World::Phase3() {
     const float camY = g_Camera.scrollY;
     Approach(camX + 950.0f, g_Player.settledY, 3.0f);
     auto throwAt = [this](int heading, float speed) {
-        Make(kMirrorKind, 3, prevX, prevY, speed, static_cast<float>(heading));
+        g_CharacterManager.CreateMapObject(prevX, prevY, kMirrorKind, 3,
+                                           Moving(speed, static_cast<float>(heading)));
     };
     auto throwTo = [&](float tx, float ty) { throwAt(Atan2AngleF(tx - prevX, ty - prevY), 6.0f); };
     switch (f) {
@@ -334,10 +324,12 @@ void World3Boss_Mirror::ScriptSway() {
     if (f == 360 || f == 500 || f == 640) {
         const int a = AngleToPlayer();
         for (const int turn : {0, -2000, 2000, 4000, 10000, 6000, 8000})
-            Make(kSmallWalkerKind, 10, prevX, prevY, 5.0f, static_cast<float>(a + turn));
+            g_CharacterManager.CreateMapObject(prevX, prevY, kSmallWalkerKind, 10,
+                                               Moving(5.0f, static_cast<float>(a + turn)));
     }
     if (Within(f, 900, 1100) && Every(f, 8))
-        Make(kSmallWalkerKind, 10, prevX, prevY, 6.0f, static_cast<float>(AngleToPlayer() + 8000));
+        g_CharacterManager.CreateMapObject(prevX, prevY, kSmallWalkerKind, 10,
+                                           Moving(6.0f, static_cast<float>(AngleToPlayer() + 8000)));
     if (Within(f, 1200, 1600)) Approach(50.0f, 360.0f, 3.0f);
     if (f >= 1700) Defeat();
 }
@@ -351,14 +343,15 @@ void World3Boss_Mirror::ScriptDash() {
     if (Within(f, 70, 250)) Dash(*this);
     if (Within(f, 300, 450)) Approach(1050.0f, 670.0f, 4.0f);
     if (f == 500) {
-        Make(kSnowKind, 1, x, y, 0.0f, static_cast<float>(angle + 32768));
+        g_CharacterManager.CreateMapObject(x, y, kSnowKind, 1,
+                                           Moving(0.0f, static_cast<float>(angle + 32768)));
         angle = AngleToPlayer();
         speed = 5.0f;
     }
     if (Within(f, 550, 750)) Dash(*this);
     if (Within(f, 800, 950)) Approach(550.0f, 670.0f, 5.0f);
     if (f == 1000) {
-        Make(kSnowKind, 1, x, y, 0.0f, 32768.0f);
+        g_CharacterManager.CreateMapObject(x, y, kSnowKind, 1, Moving(0.0f, 32768.0f));
         angle = AngleToPlayer();
         speed = 6.0f;
     }
@@ -377,12 +370,12 @@ void World3Boss_Mirror::ScriptTour() {
     if (Within(f, 900, 1170)) Approach(0.0f, 0.0f, 4.0f);
     if (Within(f, 1170, 1350)) Approach(0.0f, 720.0f, 4.0f);
     if (Within(f, 1350, 1620)) Approach(1050.0f, 720.0f, 4.0f);
-    if (Within(f, 120, 640) && Every(f, 40)) Bullet(prevX, prevY, 8, 2.0f, -16384);
+    if (Within(f, 120, 640) && Every(f, 40)) BossFire(prevX, prevY, kStraight, 8, 2.0f, -16384);
     if (f >= 1800) Defeat();
     if (f >= 640) MeasureBeam();
     if (Within(f, 700, 1600) && Every(f, 70)) {
-        Bullet(prevX, prevY, 8, 3.0f, -16384);
-        Bullet(prevX, prevY, 8, 3.0f, 16384);
+        BossFire(prevX, prevY, kStraight, 8, 3.0f, -16384);
+        BossFire(prevX, prevY, kStraight, 8, 3.0f, 16384);
     }
     if (f >= 700) BeamTest();
 }
@@ -436,7 +429,7 @@ void World3Boss_Mirror::ScriptThrown() {
     if (state == 0) return;
     if (Every(timer, kRingEvery) && timer <= kLastRing) {
         for (int k = 0; k < kRingBullets; ++k)
-            Bullet(prevX, prevY, 5, 4.0f, angle + kRingOffset + kRingStep * k);
+            BossFire(prevX, prevY, kStraight, 5, 4.0f, angle + kRingOffset + kRingStep * k);
     }
     if (timer >= kBurstEnd) finished = true;
 }

@@ -11,6 +11,7 @@
 #include "stage/Camera.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ void Boss_3rdStage::Attack0() {
         if (timer <= 1) angle = kSpiralStart;
         if (timer >= 120 && timer % 11 == 0) {
             const float push = RandRangeF(3.0f, 8.0f);
-            BossSpawn(kBubble, 0, prevX, prevY, {push, static_cast<float>(angle)});
+            g_CharacterManager.CreateMapObject(prevX, prevY, kBubble, 0,
+                                               Moving(push, static_cast<float>(angle)));
             angle += kSpiralStep;
         }
         if (angle >= kSpiralEnd) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
-#include "bosses/StageBossSteps.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Angle.h"
@@ -12,6 +11,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 257;
@@ -41,6 +41,13 @@ float CamY() {
     return g_Camera.scrollY;
 }
 
+// A strawberry thrown at speed 7 along `heading`, its direction field a half turn.
+stCreateParams Strawberry(float heading) {
+    stCreateParams p = Moving(7, heading);
+    p.direction = 32768;
+    return p;
+}
+
 // Variant 0's volleys: a ring of bullets or flowers round the angle toward her, from above
 // the boss, its centre, below it or a random height; each object eases the boss a little.
 enum class eFrom { Above, Centre, Below, Random };
@@ -50,7 +57,7 @@ struct stVolley {
     eFrom from;
     int step;
     float speed;
-    float fourth;  // the flowers' p4
+    float fourth;  // the flowers' param4
     float ease;
 };
 constexpr stVolley kVolleys[] = {
@@ -166,7 +173,9 @@ void Boss_4World::Phase0() {
             if (v.bullets) {
                 BossFire(prevX, fromY, kSpeedingUp, kVolleyBullet, v.speed, heading, kVolleyAcceleration);
             } else {
-                BossSpawn(kFlower, 0, prevX, fromY, {v.speed, heading, 0, v.fourth});
+                stCreateParams p = Moving(v.speed, heading);
+                p.param4 = v.fourth;
+                g_CharacterManager.CreateMapObject(prevX, fromY, kFlower, 0, p);
             }
             AddDamageFactor(v.ease);
         }
@@ -180,8 +189,10 @@ void Boss_4World::Phase1() {
     Approach(kRestX, kRestY, kMoveStep);
     const float cx = CamX(), cy = CamY();
     if (state == 0) {
-        BossSpawn(kVine, 0, cx + 1100.0f, cy + 200.0f, {0, 49152, 0, 512});
-        BossSpawn(kVine, 0, cx + 1100.0f, cy + 520.0f, {0, 49152, 0, 512});
+        stCreateParams vine = Moving(0, 49152);
+        vine.param4 = 512;
+        g_CharacterManager.CreateMapObject(cx + 1100.0f, cy + 200.0f, kVine, 0, vine);
+        g_CharacterManager.CreateMapObject(cx + 1100.0f, cy + 520.0f, kVine, 0, vine);
         state = 1;
         timer = 0;
     } else if (f % 6 == 0) {
@@ -189,7 +200,10 @@ void Boss_4World::Phase1() {
             if (f < s.from || f > s.to) continue;
             for (int i = 0; i < s.count; ++i) {
                 const float dy = s.bands[i].base + static_cast<float>(RandRange(0, s.bands[i].span));
-                BossSpawn(kStreamFlower, 0, cx + 1100.0f, cy + dy, {2, 32768, 0, 1, 0, 0, 32768});
+                stCreateParams p = Moving(2, 32768);
+                p.param4 = 1;
+                p.param1 = 32768;
+                g_CharacterManager.CreateMapObject(cx + 1100.0f, cy + dy, kStreamFlower, 0, p);
             }
         }
     }
@@ -206,15 +220,17 @@ void Boss_4World::Phase2() {
         const float pace = f == 90 || f == 520 ? 4.0f : 5.0f;
         for (int i = 0; i < 2; ++i) {
             const int dy = RandRange(-300, 300);
-            BossSpawn(kStrawberry, 2, prevX, prevY + static_cast<float>(dy), {pace, 32768});
+            g_CharacterManager.CreateMapObject(prevX, prevY + static_cast<float>(dy), kStrawberry, 2,
+                                               Moving(pace, 32768));
         }
     }
     if (f == 800) {
-        BossSpawn(kStrawberry, 1, prevX, cy + 100.0f, {7, 22768, 32768});
-        BossSpawn(kStrawberry, 1, prevX, cy + 620.0f, {7, 42768, 32768});
+        g_CharacterManager.CreateMapObject(prevX, cy + 100.0f, kStrawberry, 1, Strawberry(22768));
+        g_CharacterManager.CreateMapObject(prevX, cy + 620.0f, kStrawberry, 1, Strawberry(42768));
     }
     // Where she stood last frame: the point the aimed shots aim at.
-    if (f == 1000) BossSpawn(kStrawberry, 1, prevX, g_Player.settledY, {7, 32768, 32768});
+    if (f == 1000)
+        g_CharacterManager.CreateMapObject(prevX, g_Player.settledY, kStrawberry, 1, Strawberry(32768));
     if (f == 300 || f == 550) {
         const int a = AngleToPlayer();
         BossFire(prevX, prevY, kStraight, 26, 1.0f, static_cast<float>(a));
@@ -242,20 +258,30 @@ void Boss_4World::Phase3() {
     const float cx = CamX(), cy = CamY();
     if (f == 30) {
         for (int k = 1; k <= 10; ++k)
-            BossSpawn(kBigBall, 0, cx + 900.0f, cy + 72.0f * static_cast<float>(k), {0, 0});
+            g_CharacterManager.CreateMapObject(cx + 900.0f, cy + 72.0f * static_cast<float>(k), kBigBall, 0,
+                                               stCreateParams{});
     }
-    // The stage file's p9 rides on to the flowers (their p12).
+    // The stage file's p9 (param3) rides on to the flowers (their fparam2).
     const float passOn = static_cast<float>(param3);
     for (const stRing& r : kRings) {
         if (r.frame != f) continue;
-        for (int i = 0; i <= 65530; i += kRingStep)
-            BossSpawn(kFlower, 0, cx + 1280.0f + CosAngle(i) * r.radius, cy + r.cy + SinAngle(i) * r.radius,
-                      {r.speed, 32768, 0, r.fourth, 0, 0, 32768, 0, 0, 0, 0, passOn, 1});
+        for (int i = 0; i <= 65530; i += kRingStep) {
+            stCreateParams p = Moving(r.speed, 32768);
+            p.param4 = r.fourth;
+            p.param1 = 32768;
+            p.fparam2 = passOn;
+            p.fparam3 = 1;
+            g_CharacterManager.CreateMapObject(cx + 1280.0f + CosAngle(i) * r.radius,
+                                               cy + r.cy + SinAngle(i) * r.radius, kFlower, 0, p);
+        }
     }
     for (const stCall& b : kBalls)
-        if (b.frame == f) BossSpawn(kBigBall, 0, cx + 900.0f, cy + b.dy, {b.speed, 32768});
+        if (b.frame == f)
+            g_CharacterManager.CreateMapObject(cx + 900.0f, cy + b.dy, kBigBall, 0, Moving(b.speed, 32768));
     for (const stCall& r : kRackets)
-        if (r.frame == f) BossSpawn(kRacketBall, 0, cx + 1100.0f, cy + r.dy, {r.speed, 32768});
+        if (r.frame == f)
+            g_CharacterManager.CreateMapObject(cx + 1100.0f, cy + r.dy, kRacketBall, 0,
+                                               Moving(r.speed, 32768));
     if (f >= 1500) {
         AddDamageFactor(0.05f);
         // From frame 51 on: the first row of balls comes once a fight.

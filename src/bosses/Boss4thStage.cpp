@@ -8,6 +8,7 @@
 #include "stage/ObjectMath.h"
 #include "stage/Camera.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -170,7 +171,11 @@ void Boss_4thStage::Attack1() {
     g_Camera.scrollLock = 0;
     speed = 2.0f;
     TurnToPlayer(500);
-    if (timer % 50 == 0) BossSpawn(kFlowerSmall, 0, prevX, prevY, {0.0f, 32768.0f, 0.0f, 2.0f});
+    if (timer % 50 == 0) {
+        stCreateParams p = Moving(0.0f, 32768.0f);
+        p.param4 = 2.0f;
+        g_CharacterManager.CreateMapObject(prevX, prevY, kFlowerSmall, 0, p);
+    }
     if (work13 == 0) {
         if (timer % 360 == 0) {
             for (int a = 2427; a <= 65529; a += 2427)

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
-#include "bosses/StageBossSteps.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
@@ -14,8 +13,10 @@
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
+constexpr int kStraight = 1;
 constexpr int kKind = 259;
 constexpr int kBodySheet = 38;
 constexpr int kAuraSheet = 34;
@@ -58,15 +59,17 @@ void Marker(float x, float y) {
 }
 
 void Wall(int hp, float x, float y, float halfW, float halfH) {
-    BossSpawn(kWallKind, hp, x, y, {0.0f, halfW, halfH});
+    stCreateParams p = Moving(0.0f, halfW);
+    p.direction = halfH;
+    g_CharacterManager.CreateMapObject(x, y, kWallKind, hp, p);
 }
 
 void Block(int hp, float x, float y) {
-    BossSpawn(kBlockKind, hp, x, y, {0.0f, 50.0f, 50.0f, 50.0f, 50.0f});
-}
-
-void Straight(float x, float y, int bulletKind, float speed, int angle) {
-    BossFire(x, y, 1, bulletKind, speed, static_cast<float>(angle));
+    stCreateParams p = Moving(0.0f, 50.0f);
+    p.direction = 50.0f;
+    p.param4 = 50.0f;
+    p.param5 = 50.0f;
+    g_CharacterManager.CreateMapObject(x, y, kBlockKind, hp, p);
 }
 
 struct stColumn {
@@ -139,7 +142,7 @@ void Boss_5World::Inhale(int inhaleMode) {
         if (inhaleMode == 0) {
             o.finished = true;
             const int spread = RandRange(-4000, 4000);
-            Straight(prevX, prevY, kSpitBullet, 1.0f, a + spread);
+            BossFire(prevX, prevY, kStraight, kSpitBullet, 1.0f, a + spread);
         } else {
             o.state = kCaptured;
         }
@@ -172,23 +175,24 @@ void Boss_5World::Phase0() {
         walkerOffset = 0;
     }
     if (f >= 180 && f % 2 == 0) {
-        Straight(camX + 920.0f, camY + ToFloat(rowOffset), 5, 12.0f, kLeft);
-        Straight(camX + 920.0f, camY + ToFloat(lowerEdge), 5, 12.0f, kLeft);
+        BossFire(camX + 920.0f, camY + ToFloat(rowOffset), kStraight, 5, 12.0f, kLeft);
+        BossFire(camX + 920.0f, camY + ToFloat(lowerEdge), kStraight, 5, 12.0f, kLeft);
         if (rowOffset <= 240) rowOffset += 4;
         if (lowerEdge >= 480) lowerEdge -= 4;
     }
     if (EveryFrom(f, 5, 360, 610)) {
-        BossSpawn(kWalker, 0, camX + 820.0f, camY + ToFloat(walkerOffset), {9.0f, static_cast<float>(kLeft)});
+        g_CharacterManager.CreateMapObject(camX + 820.0f, camY + ToFloat(walkerOffset), kWalker, 0,
+                                           Moving(9.0f, static_cast<float>(kLeft)));
         walkerOffset += 15;
     }
     if (f == 396) columnOffset = 0;
     if (EveryFrom(f, 2, 400, 620)) {
-        Straight(camX + ToFloat(columnOffset), camY, 6, 10.0f, kDown);
+        BossFire(camX + ToFloat(columnOffset), camY, kStraight, 6, 10.0f, kDown);
         if (columnOffset <= 800) columnOffset += 6;
     }
     if (f == 596) risingEdge = 1000;
     if (EveryFrom(f, 2, 600, 820)) {
-        Straight(camX + ToFloat(risingEdge), camY + 720.0f, 6, 10.0f, kUp);
+        BossFire(camX + ToFloat(risingEdge), camY + 720.0f, kStraight, 6, 10.0f, kUp);
         if (risingEdge >= 300) risingEdge -= 6;
     }
     if (f >= 920) timer = 0;
@@ -280,7 +284,8 @@ void Boss_5World::Phase2() {
     for (const stColumn& c : kColumns) {
         if (f != c.frame) continue;
         for (int k = 0; k * c.step <= 720; ++k)
-            BossSpawn(c.kind, 0, camX, camY + ToFloat(c.start + k * c.step), {c.speed, 0.0f});
+            g_CharacterManager.CreateMapObject(camX, camY + ToFloat(c.start + k * c.step), c.kind, 0,
+                                               Moving(c.speed, 0.0f));
     }
     if (f >= 1300) timer = 0;
     EndTest({eClear::Always, eLifeUp::OnDefeat});

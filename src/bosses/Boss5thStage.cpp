@@ -5,6 +5,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ void Boss_5thStage::Attack0() {
             const int bulletAngle = RandRange(0, 65536);
             BossFire(prevX, prevY, kAccelerating, kSlowBullet, 0.1f, static_cast<float>(bulletAngle), 0.05f);
             const int walkerHeading = RandRange(0, 65536);
-            BossSpawn(kWalker, 0, prevX, prevY, {1.0f, static_cast<float>(walkerHeading)});
+            g_CharacterManager.CreateMapObject(prevX, prevY, kWalker, 0,
+                                               Moving(1.0f, static_cast<float>(walkerHeading)));
         }
     }
     if (ClearingEnd(*this)) Bind(&Boss_5thStage::Dying);

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
-#include "bosses/StageBossSteps.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
@@ -14,6 +13,7 @@
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 261;
@@ -55,10 +55,6 @@ float F(int v) {
     return static_cast<float>(v);
 }
 
-bool Within(int f, int from, int to) {
-    return f >= from && f <= to;
-}
-
 struct stSweep {
     int reset, from, to, every;
     float x, y, dx, dy;  // ball i at camera + (x + i dx, y + i dy)
@@ -73,7 +69,7 @@ constexpr stSweep kSweeps[] = {
 
 struct stStream {
     int period, kind;
-    float speed, p3, p4, p5;
+    float speed, direction, param4, param5;
 };
 constexpr stStream kStream[] = {
     {30, kWalker, 4, 0, 0, 0}, {50, 29, 2, 0, 0, 0},   {220, kShooter, 1, 32768, 120, 3},
@@ -96,7 +92,11 @@ constexpr stBall kBalls[] = {
 };
 
 void Shooter(float x, float y, int angle, int third) {
-    BossSpawn(kShooter, 0, x, y, {0.0f, F(angle), F(third), 20.0f, 3.0f});
+    stCreateParams p = Moving(0.0f, F(angle));
+    p.direction = F(third);
+    p.param4 = 20.0f;
+    p.param5 = 3.0f;
+    g_CharacterManager.CreateMapObject(x, y, kShooter, 0, p);
 }
 }  // namespace
 
@@ -191,7 +191,7 @@ void Boss_6World::Phase1() {
     if (f == 40) subKind = kCasting;
     if (f == 70) {
         subKind = kIdle;
-        BossSpawn(kGearRing, 0, CamX() + 550.0f, CamY() + 320.0f, {});
+        g_CharacterManager.CreateMapObject(CamX() + 550.0f, CamY() + 320.0f, kGearRing, 0, stCreateParams{});
     }
     if (f == 100) subKind = kAttackA;
     Balls(f);
@@ -204,7 +204,9 @@ void Boss_6World::Phase1() {
 
 void Boss_6World::Balls(int f) {
     for (const stBall& b : kBalls)
-        if (b.frame == f) BossSpawn(kMiniBall, 0, CamX() + b.x, CamY() + b.y, {2.0f, F(b.angle)});
+        if (b.frame == f)
+            g_CharacterManager.CreateMapObject(CamX() + b.x, CamY() + b.y, kMiniBall, 0,
+                                               Moving(2.0f, F(b.angle)));
 }
 
 void Boss_6World::Phase2() {
@@ -217,9 +219,12 @@ void Boss_6World::Phase2() {
     const float camX = CamX(), camY = CamY();
     if (f == 700 || f == 900 || f == 1780)
         for (int k = 0; k <= 18; ++k)
-            BossSpawn(kWalker, 0, camX + 1100.0f, camY + F(40 * k), {3.0f, F(kLeft)});
+            g_CharacterManager.CreateMapObject(camX + 1100.0f, camY + F(40 * k), kWalker, 0,
+                                               Moving(3.0f, F(kLeft)));
     if (f == 1000 || f == 1400)
-        for (int k = 0; k <= 26; ++k) BossSpawn(kWalker, 0, camX + F(40 * k), camY - 50.0f, {3.0f, F(kDown)});
+        for (int k = 0; k <= 26; ++k)
+            g_CharacterManager.CreateMapObject(camX + F(40 * k), camY - 50.0f, kWalker, 0,
+                                               Moving(3.0f, F(kDown)));
     if (f >= 2000) timer = 0;
     EndTest({eClear::Always, eLifeUp::OnDefeat, false, ActionOf(&Boss_6World::Idle)});
 }
@@ -228,7 +233,11 @@ void Boss_6World::Walls(int f) {
     const float camX = CamX(), camY = CamY();
     // HP 999, sized 40 x 40, with its gauge hidden (p10).
     auto block = [](float x, float y, int heading) {
-        BossSpawn(kBlock, 999, x, y, {3.0f, F(heading), 0.0f, 40.0f, 40.0f, 0, 0, 0, 0, 10.0f});
+        stCreateParams p = Moving(3.0f, F(heading));
+        p.param4 = 40.0f;
+        p.param5 = 40.0f;
+        p.fparam0 = 10.0f;
+        g_CharacterManager.CreateMapObject(x, y, kBlock, 999, p);
     };
     if (f == 60 || f == 460 || f == 560 || f == 1060 || f == 1510 || f == 1600 || f == 1690) {
         const int gap = RandRange(1, 7);
@@ -251,13 +260,17 @@ void Boss_6World::Phase3() {
     Ring(f);
     if (f == 760) {
         const float camX = CamX(), camY = CamY();
-        BossSpawn(kMoveAndShotMiddle, 0, camX - 80.0f, camY - 80.0f, {3.0f, 8000.0f});
-        BossSpawn(kMoveAndShotMiddle, 0, camX + 1110.0f, camY + 790.0f, {3.0f, 40000.0f});
-        BossSpawn(kMoveAndShotMiddle, 2, camX + 1110.0f, camY - 80.0f, {3.0f, 24000.0f});
-        BossSpawn(kMoveAndShotMiddle, 2, camX - 80.0f, camY + 790.0f, {3.0f, -8000.0f});
+        g_CharacterManager.CreateMapObject(camX - 80.0f, camY - 80.0f, kMoveAndShotMiddle, 0,
+                                           Moving(3.0f, 8000.0f));
+        g_CharacterManager.CreateMapObject(camX + 1110.0f, camY + 790.0f, kMoveAndShotMiddle, 0,
+                                           Moving(3.0f, 40000.0f));
+        g_CharacterManager.CreateMapObject(camX + 1110.0f, camY - 80.0f, kMoveAndShotMiddle, 2,
+                                           Moving(3.0f, 24000.0f));
+        g_CharacterManager.CreateMapObject(camX - 80.0f, camY + 790.0f, kMoveAndShotMiddle, 2,
+                                           Moving(3.0f, -8000.0f));
     }
     if (f >= 810 && f <= 850 && f % 10 == 0)
-        BossSpawn(kBubbleMiddle, 0, prevX, prevY, {7.0f, F(AngleToPlayer())});
+        g_CharacterManager.CreateMapObject(prevX, prevY, kBubbleMiddle, 0, Moving(7.0f, F(AngleToPlayer())));
     if (f == 1600) AddDamageFactor(0.1f);
     if (f == 2100) Reinforcements();
     if (f >= 2300) Endless(f);
@@ -269,9 +282,10 @@ void Boss_6World::BallSweeps(int f) {
     // earlier row's last ball comes first.
     for (const stSweep& s : kSweeps) {
         if (f == s.reset) direction = 0.0f;
-        if (!Within(f, s.from, s.to) || f % s.every != 0) continue;
+        if (!EveryFrom(f, s.every, s.from, s.to)) continue;
         const int i = FloatToInt(direction);
-        BossSpawn(kBigBall, 0, CamX() + s.x + F(i) * s.dx, CamY() + s.y + F(i) * s.dy, {4.0f, F(s.angle)});
+        g_CharacterManager.CreateMapObject(CamX() + s.x + F(i) * s.dx, CamY() + s.y + F(i) * s.dy, kBigBall,
+                                           0, Moving(4.0f, F(s.angle)));
         direction = F(SaturatingIncrement(i));
     }
 }
@@ -281,16 +295,20 @@ void Boss_6World::Ring(int f) {
     const float camX = CamX(), camY = CamY();
     if (f == 650) spiral = -16384;
     if (f == 1600) spiral = 16384;
-    const bool walker = Within(f, 655, 715) && f % 3 == 0;
-    const bool flower = Within(f, 1610, 1800) && f % 2 == 0;
+    const bool walker = EveryFrom(f, 3, 655, 715);
+    const bool flower = EveryFrom(f, 2, 1610, 1800);
     if (!walker && !flower) return;
     const float px = camX + 535.0f + kRingRadius * CosAngle(spiral);
     const float py = camY + 360.0f + kRingRadius * SinAngle(spiral);
     const float heading = F(spiral + kInward);
     if (walker) {
-        BossSpawn(kWalker, mode, F(FloatToInt(px)), F(FloatToInt(py)), {7.0f, heading});
+        g_CharacterManager.CreateMapObject(F(FloatToInt(px)), F(FloatToInt(py)), kWalker, mode,
+                                           Moving(7.0f, heading));
     } else {
-        BossSpawn(kFlowerSmall, 0, px, py, {1.0f, heading, 0.0f, 1.0f, 0.0f, 0.0f, heading});
+        stCreateParams p = Moving(1.0f, heading);
+        p.param4 = 1.0f;
+        p.param1 = heading;
+        g_CharacterManager.CreateMapObject(px, py, kFlowerSmall, 0, p);
     }
     spiral += 3000;
 }
@@ -298,18 +316,20 @@ void Boss_6World::Ring(int f) {
 void Boss_6World::Reinforcements() {
     const float camX = CamX(), camY = CamY();
     AddDamageFactor(0.2f);
-    BossSpawn(kShotBomb, 1, camX + 50.0f, camY + 20.0f, {});
-    BossSpawn(kShotBomb, 1, camX + 30.0f, camY + 30.0f, {});
-    BossSpawn(kShotBomb, 1, camX + 70.0f, camY + 10.0f, {});
-    BossSpawn(kShotBomb, 1, camX + 20.0f, camY + 50.0f, {});
-    BossSpawn(kBara, 0, camX + 1050.0f, camY, {});
+    g_CharacterManager.CreateMapObject(camX + 50.0f, camY + 20.0f, kShotBomb, 1, stCreateParams{});
+    g_CharacterManager.CreateMapObject(camX + 30.0f, camY + 30.0f, kShotBomb, 1, stCreateParams{});
+    g_CharacterManager.CreateMapObject(camX + 70.0f, camY + 10.0f, kShotBomb, 1, stCreateParams{});
+    g_CharacterManager.CreateMapObject(camX + 20.0f, camY + 50.0f, kShotBomb, 1, stCreateParams{});
+    g_CharacterManager.CreateMapObject(camX + 1050.0f, camY, kBara, 0, stCreateParams{});
     for (int k = 0; k < 5; ++k) {
         const int push = RandRange(0, 3000);
-        BossSpawn(kRockBig, 2, camX + 50.0f, camY + 720.0f, {F(-10000 + push)});
+        g_CharacterManager.CreateMapObject(camX + 50.0f, camY + 720.0f, kRockBig, 2,
+                                           Moving(F(-10000 + push), 0));
     }
     for (int k = 0; k < 4; ++k) {
         const int dx = RandRange(0, 200);
-        BossSpawn(kMoonShield, 0, camX + 900.0f + F(dx), camY + 720.0f, {2.0f, 40000.0f});
+        g_CharacterManager.CreateMapObject(camX + 900.0f + F(dx), camY + 720.0f, kMoonShield, 0,
+                                           Moving(2.0f, 40000.0f));
     }
 }
 
@@ -317,7 +337,11 @@ void Boss_6World::Endless(int f) {
     for (const stStream& s : kStream) {
         if (f % s.period != 0) continue;
         const int dy = RandRange(0, 720);
-        BossSpawn(s.kind, 0, CamX() + 1200.0f, CamY() + F(dy), {s.speed, F(kLeft), s.p3, s.p4, s.p5});
+        stCreateParams p = Moving(s.speed, F(kLeft));
+        p.direction = s.direction;
+        p.param4 = s.param4;
+        p.param5 = s.param5;
+        g_CharacterManager.CreateMapObject(CamX() + 1200.0f, CamY() + F(dy), s.kind, 0, p);
     }
 }
 

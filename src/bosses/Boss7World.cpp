@@ -135,8 +135,7 @@ void Boss_7World::Battle() {
             {1, camX + kPinX, camY - 100.0f}, {1, camX + kPinX, camY - 250.0f},
         };
         for (const stField& s : fields)
-            g_CharacterManager.CreateMapObject(s.x, s.y, kSpeedField, s.variant, 0.0f, kFieldSetting, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+            g_CharacterManager.CreateMapObject(s.x, s.y, kSpeedField, s.variant, Moving(0.0f, kFieldSetting));
     }
     if (f >= kFieldCycle) timer = 0;
     if (!FightOver()) return;

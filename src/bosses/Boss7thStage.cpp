@@ -13,6 +13,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -294,7 +295,8 @@ void Boss_7thStage::Attack1() {
             if (row.sound) PlaySe(g_SeShot_m2);
             if (row.effect)
                 g_CharacterManager.CreateEffect(prevX, prevY, kAppearEffect, 50.0f, 0.0f, 13.0f, 60.0f, 0.0f);
-            BossSpawn(kSpikeBall, 0, prevX, prevY, {row.throwSpeed, static_cast<float>(AngleToPlayer())});
+            g_CharacterManager.CreateMapObject(prevX, prevY, kSpikeBall, 0,
+                                               Moving(row.throwSpeed, static_cast<float>(AngleToPlayer())));
         }
         break;
     }

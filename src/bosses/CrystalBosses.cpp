@@ -13,6 +13,7 @@
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 
@@ -47,34 +48,6 @@ float CamY() {
     return g_Camera.scrollY;
 }
 
-void Bullet(float x, float y, int kind, float speed, int angle) {
-    g_CharacterManager.FireEnemyBullet(x, y, kStraight, kind, speed, static_cast<float>(angle), 0.0f, 0.0f);
-}
-
-// Creation parameters p1..p14 as the factory numbers them; every creation here passes p14 = 1.
-struct stParams {
-    float p[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f};
-    stParams& Set(int n, float value) {
-        p[n - 1] = value;
-        return *this;
-    }
-};
-
-void Create(int kind, int variant, float x, float y, const stParams& q) {
-    const float* p = q.p;
-    g_CharacterManager.CreateMapObject(x, y, kind, variant, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-                                       p[8], p[9], p[10], p[11], p[12], p[13]);
-}
-
-bool Every(int f, int n) {
-    return f % n == 0;
-}
-
-template <class T>
-constexpr cBossBase::Action Step(void (T::*step)()) {
-    return static_cast<cBossBase::Action>(step);
-}
-
 // Tables of the six crystals, one builder each. A variant that no row names takes the
 // fallback attack, or, with none, repeats its entry.
 stCrystalClass FirstCrystal() {
@@ -88,10 +61,10 @@ stCrystalClass FirstCrystal() {
     c.entry.specialEntryVariant = 3;
     c.entry.secondEntryVariant = 4;
     c.entry.secondEntryMoves = true;
-    c.entry.quickStart = Step(&Boss_1stCrystal::ActionB);
-    c.entry.secondEntryAttack = Step(&Boss_1stCrystal::ActionA);
-    c.attacks.rows[0] = {0, Step(&Boss_1stCrystal::ActionA)};
-    c.attacks.rows[1] = {1, Step(&Boss_1stCrystal::ActionB)};
+    c.entry.quickStart = cBossBase::ActionOf(&Boss_1stCrystal::ActionB);
+    c.entry.secondEntryAttack = cBossBase::ActionOf(&Boss_1stCrystal::ActionA);
+    c.attacks.rows[0] = {0, cBossBase::ActionOf(&Boss_1stCrystal::ActionA)};
+    c.attacks.rows[1] = {1, cBossBase::ActionOf(&Boss_1stCrystal::ActionB)};
     c.attacks.count = 2;
     c.sprite.cell = 1;
     c.sprite.glowHigh = 150;
@@ -110,11 +83,11 @@ stCrystalClass SecondCrystal() {
     c.entry.specialEntryVariant = 3;
     c.entry.secondEntryVariant = 4;
     c.entry.secondEntryMoves = true;
-    c.entry.quickStart = Step(&Boss_2ndCrystal::ActionB);
-    c.entry.secondEntryAttack = Step(&Boss_2ndCrystal::ActionA);
-    c.attacks.rows[0] = {1, Step(&Boss_2ndCrystal::ActionB)};
+    c.entry.quickStart = cBossBase::ActionOf(&Boss_2ndCrystal::ActionB);
+    c.entry.secondEntryAttack = cBossBase::ActionOf(&Boss_2ndCrystal::ActionA);
+    c.attacks.rows[0] = {1, cBossBase::ActionOf(&Boss_2ndCrystal::ActionB)};
     c.attacks.count = 1;
-    c.attacks.fallback = Step(&Boss_2ndCrystal::ActionA);
+    c.attacks.fallback = cBossBase::ActionOf(&Boss_2ndCrystal::ActionA);
     c.sprite.cell = 2;
     c.sprite.glowHigh = 180;
     c.sprite.glowLow = 20;
@@ -136,9 +109,9 @@ stCrystalClass ThirdCrystal() {
     c.entry.specialEntryVariant = 2;
     c.entry.approaches = true;
     c.entry.secondEntryVariant = 1;
-    c.attacks.rows[0] = {0, Step(&Boss_3rdCrystal::ActionA)};
-    c.attacks.rows[1] = {1, Step(&Boss_3rdCrystal::ActionB)};
-    c.attacks.rows[2] = {2, Step(&Boss_3rdCrystal::ActionC)};
+    c.attacks.rows[0] = {0, cBossBase::ActionOf(&Boss_3rdCrystal::ActionA)};
+    c.attacks.rows[1] = {1, cBossBase::ActionOf(&Boss_3rdCrystal::ActionB)};
+    c.attacks.rows[2] = {2, cBossBase::ActionOf(&Boss_3rdCrystal::ActionC)};
     c.attacks.count = 3;
     c.sprite.cell = 3;
     c.sprite.glowHigh = 180;
@@ -159,11 +132,11 @@ stCrystalClass FourthCrystal() {
     c.entry.specialEntryVariant = 3;
     c.entry.secondEntryVariant = 4;
     c.entry.secondEntryMoves = true;
-    c.entry.quickStart = Step(&Boss_4thCrystal::ActionB);
-    c.entry.secondEntryAttack = Step(&Boss_4thCrystal::ActionA);
-    c.attacks.rows[0] = {1, Step(&Boss_4thCrystal::ActionB)};
+    c.entry.quickStart = cBossBase::ActionOf(&Boss_4thCrystal::ActionB);
+    c.entry.secondEntryAttack = cBossBase::ActionOf(&Boss_4thCrystal::ActionA);
+    c.attacks.rows[0] = {1, cBossBase::ActionOf(&Boss_4thCrystal::ActionB)};
     c.attacks.count = 1;
-    c.attacks.fallback = Step(&Boss_4thCrystal::ActionA);
+    c.attacks.fallback = cBossBase::ActionOf(&Boss_4thCrystal::ActionA);
     c.sprite.cell = 4;
     c.sprite.glowHigh = 180;
     c.sprite.glowLow = 20;
@@ -183,9 +156,9 @@ stCrystalClass FifthCrystal() {
     c.entry.specialEntryVariant = 3;
     c.entry.secondEntryVariant = 4;
     c.entry.secondEntryMoves = true;
-    c.entry.quickStart = Step(&Boss_5thCrystal::ActionB);
-    c.entry.secondEntryAttack = Step(&Boss_5thCrystal::ActionA);
-    c.attacks.fallback = Step(&Boss_5thCrystal::ActionA);
+    c.entry.quickStart = cBossBase::ActionOf(&Boss_5thCrystal::ActionB);
+    c.entry.secondEntryAttack = cBossBase::ActionOf(&Boss_5thCrystal::ActionA);
+    c.attacks.fallback = cBossBase::ActionOf(&Boss_5thCrystal::ActionA);
     c.sprite.cell = 5;
     c.sprite.glowHigh = 180;
     c.sprite.glowLow = 20;
@@ -206,9 +179,9 @@ stCrystalClass SixthCrystal() {
     c.entry.specialEntryVariant = 3;
     c.entry.secondEntryVariant = 4;
     c.entry.secondEntryMoves = true;
-    c.entry.quickStart = Step(&Boss_6thCrystal::ActionB);
-    c.entry.secondEntryAttack = Step(&Boss_6thCrystal::ActionA);
-    c.attacks.fallback = Step(&Boss_6thCrystal::ActionA);
+    c.entry.quickStart = cBossBase::ActionOf(&Boss_6thCrystal::ActionB);
+    c.entry.secondEntryAttack = cBossBase::ActionOf(&Boss_6thCrystal::ActionA);
+    c.attacks.fallback = cBossBase::ActionOf(&Boss_6thCrystal::ActionA);
     c.sprite.cell = 6;
     c.sprite.glowHigh = 180;
     c.sprite.glowLow = 20;
@@ -383,7 +356,7 @@ void Boss_1stCrystal::ActionB() {
     switch (state) {
         case 0:
             Approach(g_Player.posX, 80.0f, 3.0f);
-            if (Every(timer, 22)) Bullet(prevX, prevY - 2.0f, 24, 1.5f, RandRange(8384, 24384));
+            if (Every(timer, 22)) BossFire(prevX, prevY - 2.0f, kStraight, 24, 1.5f, RandRange(8384, 24384));
             if (timer >= 300) {
                 state = 1;
                 timer = 0;
@@ -402,7 +375,8 @@ void Boss_1stCrystal::ActionB() {
             break;
         case 2:
             Approach(g_Player.posX, bottom, 3.0f);
-            if (Every(timer, 14)) Bullet(prevX, prevY - 2.0f, 22, 1.8f, RandRange(-25384, -7384));
+            if (Every(timer, 14))
+                BossFire(prevX, prevY - 2.0f, kStraight, 22, 1.8f, RandRange(-25384, -7384));
             if (timer >= 300) {
                 state = 3;
                 timer = 0;
@@ -445,10 +419,13 @@ void Boss_2ndCrystal::ActionB() {
     if (startY <= CamY() + 645.0f) y += 2.0f;
     const auto pair = [](float x, float speed, int heading) {
         const float top = CamY() + 390.0f, bottom = CamY() + 410.0f;
-        stParams p;
-        p.Set(1, speed).Set(2, static_cast<float>(heading)).Set(4, 10).Set(5, 50);
-        Create(kNormalShotEnemy, 10, x, top, p.Set(3, 16384.0f));
-        Create(kNormalShotEnemy, 10, x, bottom, p.Set(3, -16384.0f));
+        stCreateParams p = Moving(speed, static_cast<float>(heading));
+        p.param4 = 10;
+        p.param5 = 50;
+        p.direction = 16384.0f;
+        g_CharacterManager.CreateMapObject(x, top, kNormalShotEnemy, 10, p);
+        p.direction = -16384.0f;
+        g_CharacterManager.CreateMapObject(x, bottom, kNormalShotEnemy, 10, p);
     };
     if (timer == 120) pair(CamX() + 1100.0f, 3.0f, kLeft);
     if (timer == 320) pair(CamX() - 80.0f, 4.0f, 0);
@@ -470,7 +447,7 @@ void Boss_3rdCrystal::ActionA() {
     if (Every(timer, 600)) {
         const int a = AngleToPlayer();
         for (const int offset : {0, 3000, -3000, 8000, -8000})
-            Bullet(prevX, prevY - 2.0f, 24, 0.5f, a + offset);
+            BossFire(prevX, prevY - 2.0f, kStraight, 24, 0.5f, a + offset);
     }
     PlainEnd(true);
 }
@@ -482,7 +459,7 @@ void Boss_3rdCrystal::ActionB() {
     const float aimX = g_Player.posX - CamX();
     if (state == 0) {
         Approach(aimX, 120.0f, 1.5f);
-        if (Every(timer, 120)) Bullet(prevX, prevY - 2.0f, 23, 2.0f, AngleToPlayer());
+        if (Every(timer, 120)) BossFire(prevX, prevY - 2.0f, kStraight, 23, 2.0f, AngleToPlayer());
         if (timer > 139 && DxToPlayer() <= 60.0f) {
             state = 1;
             timer = 0;
@@ -495,7 +472,8 @@ void Boss_3rdCrystal::ActionB() {
             g_CharacterManager.CreateEffect(ox, prevY, 9, 0, 0, 0, 0, 0);
             if (param6 == 0) {
                 const int heading = RandRange(kDown - 2000, kDown + 2000);
-                Create(kIceBullet, 0, ox, prevY, stParams{}.Set(1, 1.0f).Set(2, static_cast<float>(heading)));
+                g_CharacterManager.CreateMapObject(ox, prevY, kIceBullet, 0,
+                                                   Moving(1.0f, static_cast<float>(heading)));
             }
         }
         if (timer >= 120) {
@@ -529,7 +507,8 @@ void Boss_3rdCrystal::ActionC() {
     if (Every(timer, interval) && state == 0) {
         const int dy = RandRange(-130, 50);
         const int dx = RandRange(-230, 290);
-        Bullet(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy), bulletKind, 2.0f, kDownLeft);
+        BossFire(prevX + static_cast<float>(dx), prevY + static_cast<float>(dy), kStraight, bulletKind, 2.0f,
+                 kDownLeft);
     }
     if (Every(timer, 600)) AddDamageFactor(0.1f);
     PlainEnd(true);
@@ -552,7 +531,8 @@ void Boss_4thCrystal::ActionA() {
     }
     if (timer == 250 || timer == 500 || timer == 700) {
         const int dx = RandRange(-200, 200);
-        Create(kBara, timer == 700 ? 1 : 0, prevX + static_cast<float>(dx), prevY, stParams{});
+        g_CharacterManager.CreateMapObject(prevX + static_cast<float>(dx), prevY, kBara, timer == 700 ? 1 : 0,
+                                           stCreateParams{});
     }
     PlainEnd(true);
 }
@@ -571,10 +551,11 @@ void Boss_4thCrystal::ActionB() {
             offset = 0.0f;
         }
     } else if (state == 1 && Every(timer, 18)) {
-        stParams p;
-        p.Set(1, 3.0f).Set(2, static_cast<float>(kLeft)).Set(4, 1.0f).Set(7, static_cast<float>(kLeft));
-        Create(kFlowerSmall, 0, CamX() + 1100.0f, CamY() + offset, p);
-        Create(kFlowerSmall, 0, CamX() + 1100.0f, CamY() + offset + 300.0f, p);
+        stCreateParams p = Moving(3.0f, static_cast<float>(kLeft));
+        p.param4 = 1.0f;
+        p.param1 = static_cast<float>(kLeft);
+        g_CharacterManager.CreateMapObject(CamX() + 1100.0f, CamY() + offset, kFlowerSmall, 0, p);
+        g_CharacterManager.CreateMapObject(CamX() + 1100.0f, CamY() + offset + 300.0f, kFlowerSmall, 0, p);
         // In this order, each test seeing the last: at a turn the offset steps back within
         // the same wave.
         if (wallMode == 0.0f) {
@@ -607,7 +588,7 @@ Boss_5thCrystal::Boss_5thCrystal() : cCrystalBoss(kFifth) {}
 void Boss_5thCrystal::ActionA() {
     g_Camera.scrollLock = 1;
     if (state == 0) {
-        if (Every(timer, 30)) Bullet(prevX, prevY, 19, 8.0f, AngleToPlayer());
+        if (Every(timer, 30)) BossFire(prevX, prevY, kStraight, 19, 8.0f, AngleToPlayer());
         if (timer >= 1200) {
             state = 1;
             timer = 0;
@@ -615,8 +596,8 @@ void Boss_5thCrystal::ActionA() {
     } else if (state == 1) {
         if (Every(timer, 28)) {
             angle = WrapAngle(static_cast<int64_t>(angle) + 1900);
-            Bullet(prevX, prevY + 360.0f * SinAngle(angle), 33, 6.0f, kLeft);
-            Bullet(prevX, prevY + 360.0f * SinAngle(angle + kLeft), 33, 6.0f, kLeft);
+            BossFire(prevX, prevY + 360.0f * SinAngle(angle), kStraight, 33, 6.0f, kLeft);
+            BossFire(prevX, prevY + 360.0f * SinAngle(angle + kLeft), kStraight, 33, 6.0f, kLeft);
         }
         if (timer >= 1200) {
             state = 0;

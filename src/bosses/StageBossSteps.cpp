@@ -1,6 +1,5 @@
 #include "bosses/StageBossSteps.h"
 
-#include <array>
 #include <cstdint>
 
 #include "engine/draw/DrawQueue.h"
@@ -11,6 +10,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr float kBounceTop = 40.0f;
@@ -24,7 +24,7 @@ struct stPatrolCall {
     int kind;
     int mode;
     float dx, dy;
-    std::array<float, 7> params;
+    stCreateParams params;
 };
 struct stPatrolRow {
     int frame;
@@ -34,31 +34,33 @@ struct stPatrolRow {
 
 constexpr int kRockBlock = 111;
 constexpr int kShooter = 48;
-constexpr std::array<float, 7> kShooterUp{3.0f, 0.0f, -16384.0f, 10.0f, 999.0f, 0.0f, 10.0f};
-constexpr std::array<float, 7> kShooterDown{3.0f, 0.0f, 16384.0f, 10.0f, 999.0f, 0.0f, 10.0f};
-constexpr std::array<float, 7> kBlockLeft{2.0f, 32768.0f};
-constexpr std::array<float, 7> kBlockRight{2.0f, 0.0f};
+// A shooting enemy flying in along `heading`, turning toward `direction`.
+constexpr stCreateParams Shooter(float heading, float direction) {
+    stCreateParams p = Moving(3.0f, heading);
+    p.direction = direction;
+    p.param4 = 10.0f;
+    p.param5 = 999.0f;
+    p.param1 = 10.0f;
+    return p;
+}
+constexpr stCreateParams kShooterUp = Shooter(0.0f, -16384.0f);
+constexpr stCreateParams kShooterDown = Shooter(0.0f, 16384.0f);
+constexpr stCreateParams kBlockLeft = Moving(2.0f, 32768.0f);
+constexpr stCreateParams kBlockRight = Moving(2.0f, 0.0f);
 
 constexpr stPatrolRow kPatrolRows[] = {
     {30, 2, {{kRockBlock, 0, 1100, 450, kBlockLeft}, {kShooter, 10, 10, 840, kShooterUp}}},
     {180,
      2,
-     {{kRockBlock, 0, -120, 250, kBlockRight},
-      {kShooter, 10, 1100, -120, {3.0f, 32768.0f, 16384.0f, 10.0f, 999.0f, 0.0f, 10.0f}}}},
+     {{kRockBlock, 0, -120, 250, kBlockRight}, {kShooter, 10, 1100, -120, Shooter(32768.0f, 16384.0f)}}},
     {400, 2, {{kRockBlock, 0, 1100, 350, kBlockLeft}, {kRockBlock, 0, 1100, 550, kBlockLeft}}},
     {430, 2, {{kShooter, 10, 0, -120, kShooterDown}, {kShooter, 10, 0, 840, kShooterUp}}},
     {480, 2, {{kShooter, 10, 0, -120, kShooterDown}, {kShooter, 10, 0, 840, kShooterUp}}},
-    {680, 1, {{kRockBlock, 0, -120, 360, {1.4f, 0.0f}}}},
+    {680, 1, {{kRockBlock, 0, -120, 360, Moving(1.4f, 0.0f)}}},
     {830, 1, {{kShooter, 10, 0, 840, kShooterUp}}},
     {950, 1, {{kShooter, 10, 0, -120, kShooterDown}}},
 };
 constexpr int kPatrolRowCount = static_cast<int>(sizeof(kPatrolRows) / sizeof(kPatrolRows[0]));
-
-void Spawn(const stPatrolCall& c) {
-    const auto& p = c.params;
-    g_CharacterManager.CreateMapObject(g_Camera.scrollX + c.dx, g_Camera.scrollY + c.dy, c.kind, c.mode, p[0],
-                                       p[1], p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
-}
 
 constexpr int kBallSheet = 34;
 constexpr uint16_t kBallDepth = 39767;
@@ -85,20 +87,6 @@ void DrawSpinningBall(cBossBase& b) {
     EnqueueDrawCommand(GetImageGroup(kBallSheet), {718, 63, 219, 219},
                        {b.prevX - r - g_Camera.scrollX, b.prevY - r - g_Camera.scrollY, 2.0f * r, 2.0f * r},
                        kBallDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
-}
-
-void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {
-    g_CharacterManager.FireEnemyBullet(x, y, motion, bulletKind, speed, angle, change, 0.0f);
-}
-
-void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float> params) {
-    float p[13] = {};
-    int i = 0;
-    for (const float v : params) {
-        if (i < 13) p[i++] = v;
-    }
-    g_CharacterManager.CreateMapObject(x, y, kind, mode, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-                                       p[9], p[10], p[11], p[12], 1.0f);
 }
 
 void Bounce(cBossBase& b, float step) {
@@ -148,7 +136,11 @@ void RectPatrol(cBossBase& b, int rows) {
     for (int r = 0; r < used; ++r) {
         const stPatrolRow& row = kPatrolRows[r];
         if (row.frame != b.timer) continue;
-        for (int c = 0; c < row.count; ++c) Spawn(row.calls[c]);
+        for (int c = 0; c < row.count; ++c) {
+            const stPatrolCall& call = row.calls[c];
+            g_CharacterManager.CreateMapObject(g_Camera.scrollX + call.dx, g_Camera.scrollY + call.dy,
+                                               call.kind, call.mode, call.params);
+        }
     }
     if (b.timer >= 1250) {
         b.timer = 0;
@@ -172,9 +164,11 @@ void CirclingRain(cBossBase& b) {
     }
     if (b.timer >= 0 && b.timer % 150 == 0) {
         const int topX = RandRange(0, 1300);
-        BossSpawn(110, 0, camX + static_cast<float>(topX), camY - 50.0f, {4.0f, kRainAngle});
+        g_CharacterManager.CreateMapObject(camX + static_cast<float>(topX), camY - 50.0f, 110, 0,
+                                           Moving(4.0f, kRainAngle));
         const int sideY = RandRange(0, 720);
-        BossSpawn(110, 0, camX + 1300.0f, camY + static_cast<float>(sideY), {4.0f, kRainAngle});
+        g_CharacterManager.CreateMapObject(camX + 1300.0f, camY + static_cast<float>(sideY), 110, 0,
+                                           Moving(4.0f, kRainAngle));
     }
     if (b.timer >= 600) {
         b.AddDamageFactor(0.1f);
@@ -225,7 +219,8 @@ void SnowflakeRow(cBossBase& b) {
     }
     if (b.timer % 3 != 0) return;
     b.direction += 1.0f;
-    BossSpawn(115, 10, b.prevX - 80.0f * b.direction, b.prevY, {0.0f, 32768.0f});
+    g_CharacterManager.CreateMapObject(b.prevX - 80.0f * b.direction, b.prevY, 115, 10,
+                                       Moving(0.0f, 32768.0f));
     if (b.direction >= 12.0f) {
         b.AddDamageFactor(0.08f);
         b.timer = 0;

@@ -5,8 +5,6 @@
 //
 // F below is the boss's frame counter (`timer`, 1 on an action's first frame); the phase or
 // bounce flag is `work13`.
-#include <initializer_list>
-
 #include "stage/BossBase.h"
 
 // The body every stage boss of kind `kind` starts with, before its Init sets its own HP and
@@ -18,16 +16,6 @@ void SetStageBossBody(cBossBase& b, int kind);
 // first on every drawn frame (a pause too); once far from zero it is folded back by whole
 // turns, so an endless entry or pause cannot overflow it.
 void DrawSpinningBall(cBossBase& b);
-
-// One enemy bullet from (x, y): motion 1 flies straight, 7 adds `change` to the speed a frame.
-void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change = 0.0f);
-// A stage object of `kind` at (x, y) through the factory, with p1, p2, ... as listed (the
-// rest 0) and p14 1.0, as a boss calls its helpers in.
-void BossSpawn(int kind, int mode, float x, float y, std::initializer_list<float> params);
-// Every `step` frames of the action's count from `first` to `last`.
-inline bool EveryFrom(int frame, int step, int first, int last) {
-    return frame >= first && frame <= last && frame % step == 0;
-}
 
 // Up and down between camera y + 40 and camera y + 680 at `step` pixels a frame: the bounce
 // flag (work13) 0 moves down, 1 up; the flag turns after the move.

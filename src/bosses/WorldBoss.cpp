@@ -76,8 +76,8 @@ void cWorldBoss::ClearField() {
 
 void cWorldBoss::DropLifeUp() {
     const int toPlayer = AngleToPlayer();
-    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0,
+                                       Moving(3.0f, static_cast<float>(toPlayer)));
 }
 
 void cWorldBoss::SettleStock() {

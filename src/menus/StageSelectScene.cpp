@@ -327,8 +327,8 @@ void PlaceWorldMapPanels() {
                                           {700.0f, 500.0f, 502, 1}};
     g_CharacterManager.mapObjects.clear();
     for (const stPanel& p : kPanels) {
-        cEnemyObjectBase* panel = g_CharacterManager.CreateMapObject(p.x, p.y, p.kind, p.variant, 0, 0, 0, 0,
-                                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        cEnemyObjectBase* panel =
+            g_CharacterManager.CreateMapObject(p.x, p.y, p.kind, p.variant, stCreateParams{});
         // The collision pass (which decides whether a panel shows) takes only aged objects,
         // and only the stage's ageing pass ages them: the hub never runs it.
         if (panel) panel->age = kObjectActAge;

@@ -120,8 +120,7 @@ void TakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
     o.state = 1;
     for (const int turn : {kQuarterTurn, -kQuarterTurn}) {
         const float heading = static_cast<float>(static_cast<int64_t>(o.hitAngle) + turn);
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, splitKind, 0, kSplitSpeed, heading, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, splitKind, 0, Moving(kSplitSpeed, heading));
     }
 }
 }  // namespace

@@ -154,8 +154,7 @@ void Takarabako_Pomepome::Open() {
     }
     for (int i = 0; i < items; ++i) {
         const int heading = HalfRand() % 65537;
-        g_CharacterManager.CreateMapObject(prevX, prevY, itemKind, 0, kItemSpeed, ToFloat(heading), 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(prevX, prevY, itemKind, 0, Moving(kItemSpeed, ToFloat(heading)));
     }
     AddScore(score);
     finished = true;

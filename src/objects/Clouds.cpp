@@ -68,8 +68,8 @@ bool InPlayView(const cEnemyObjectBase& o) {
 }
 
 void MakeIceBullet(const cEnemyObjectBase& cloud, int mode, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(cloud.prevX + cloud.fparam2, cloud.prevY, kIceBulletKind, mode, speed,
-                                       heading, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(cloud.prevX + cloud.fparam2, cloud.prevY, kIceBulletKind, mode,
+                                       Moving(speed, heading));
 }
 
 // Holds a splinter or a boss's flake at 200 until `hold` counts, then fades it out.
@@ -92,8 +92,7 @@ void TakeFlakeShot(cEnemyObjectBase& o, const cPlayerBullet& shot) {
         o.state = 1;
         o.timer = 0;
         const float away = static_cast<float>(static_cast<int64_t>(o.hitAngle) + 0x8000);
-        g_CharacterManager.CreateMapObject(o.lastShotX, o.lastShotY, kSplinterKind, 1, 0.0f, away, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.lastShotX, o.lastShotY, kSplinterKind, 1, Moving(0.0f, away));
     }
     if (o.state == 1 && o.timer >= kSplinterLock) {
         o.state = 0;

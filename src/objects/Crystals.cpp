@@ -94,8 +94,7 @@ void Charge(cEnemyObjectBase& o) {
 }
 
 void MakeShard(const cEnemyObjectBase& o, int kind, float speed, int heading) {
-    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kind, 0, speed, ToFloat(heading), 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kind, 0, Moving(speed, ToFloat(heading)));
 }
 
 void EndAfterLastCount(cEnemyObjectBase& o) {

@@ -52,9 +52,15 @@ float Sum(float base, float offset) {
 
 // The child of a spawner: its kind and variant, and the spawner's movement and params.
 void MakeChild(const cEnemyObjectBase& o, float x, float y, float heading, float p6, float p13) {
-    g_CharacterManager.CreateMapObject(x, y, FloatToInt(o.fparam0), o.mode, o.speed, heading, o.direction,
-                                       ToFloat(o.param4), 0.0f, p6, ToFloat(o.param1), ToFloat(o.param2),
-                                       0.0f, 0.0f, 0.0f, ToFloat(o.param3), p13, 1.0f);
+    stCreateParams p = Moving(o.speed, heading);
+    p.direction = o.direction;
+    p.param4 = ToFloat(o.param4);
+    p.param6 = p6;
+    p.param1 = ToFloat(o.param1);
+    p.param2 = ToFloat(o.param2);
+    p.fparam2 = ToFloat(o.param3);
+    p.fparam3 = p13;
+    g_CharacterManager.CreateMapObject(x, y, FloatToInt(o.fparam0), o.mode, p);
 }
 }  // namespace
 

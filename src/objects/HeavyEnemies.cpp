@@ -42,8 +42,7 @@ void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
 }
 
 void MakeChild(const cEnemyObjectBase& maker, int kind, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, 0, speed, heading, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, 0, Moving(speed, heading));
 }
 
 // A float that grows or shrinks by a double step, as the programmes count their speeds.

@@ -309,9 +309,10 @@ void PatrolAndRelease(Move_and_shotEnemyMiddle& o, int t) {
     o.MoveByAngle();
     if (t % kReleaseInterval == 0) {
         const float childSpeed = ToFloat(3 + HalfRand() % 2);
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallShooterKind, 0, childSpeed,
-                                           ToFloat(o.AngleToPlayer()), 0.0f, 100.0f, 90.0f, 0.0f, 0.0f, 0.0f,
-                                           0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        stCreateParams p = Moving(childSpeed, ToFloat(o.AngleToPlayer()));
+        p.param4 = 100.0f;
+        p.param5 = 90.0f;
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallShooterKind, 0, p);
     }
 }
 

@@ -33,8 +33,9 @@ constexpr int kIvyRegrowFrames = 4;
 // One object made by another, at the maker's drawn position.
 void MakeChild(const cEnemyObjectBase& maker, int kind, int mode, float speed, float heading,
                float direction) {
-    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, mode, speed, heading, direction, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    stCreateParams p = Moving(speed, heading);
+    p.direction = direction;
+    g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, mode, p);
 }
 
 void Fire(const cEnemyObjectBase& o, int pattern, int bulletKind, float speed, float angle,

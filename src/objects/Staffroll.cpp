@@ -86,8 +86,8 @@ void FireAlongGun(StaffrollObj& o, const stAim& a) {
 void SpawnChasers(StaffrollObj& o, const stAim& a) {
     if (o.timer <= 460) o.TurnToPlayer(350);
     if (o.timer % 90 == 0) {
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSpawnedKind, 1, 0.1f, ToFloat(a.player), 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSpawnedKind, 1,
+                                           Moving(0.1f, ToFloat(a.player)));
     }
 }
 

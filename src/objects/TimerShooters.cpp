@@ -48,8 +48,7 @@ void ShooterMove(cEnemyObjectBase& o, bool extraMovers) {
 }
 
 void MakeSmallDiver(const cEnemyObjectBase& o, int mode, float speed, float heading) {
-    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallDiverKind, mode, speed, heading, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kSmallDiverKind, mode, Moving(speed, heading));
 }
 
 void Effect(const cEnemyObjectBase& o, int kind) {

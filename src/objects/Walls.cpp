@@ -64,8 +64,7 @@ void LeaveBreakOut(cEnemyObjectBase& o) {
         const float angle = ToFloat(WrapAngle(int64_t{o.AngleToPlayer()} + offset));
         g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, kBreakBulletKind, 1.0f, angle, 0.0f, 0.0f);
     } else {
-        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kDarkMistKind, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                           0, 0, 0, 1.0f);
+        g_CharacterManager.CreateMapObject(o.prevX, o.prevY, kDarkMistKind, 0, stCreateParams{});
     }
 }
 

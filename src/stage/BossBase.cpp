@@ -261,8 +261,8 @@ void cBossBase::FinishShared() {
     FlagAllListedObjects();
     g_CharacterManager.ClearEnemyBullets();
     const int toPlayer = AngleToPlayer();
-    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0, 3.0f, static_cast<float>(toPlayer), 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    g_CharacterManager.CreateMapObject(prevX, prevY, kLifeUpKind, 0,
+                                       Moving(3.0f, static_cast<float>(toPlayer)));
     finished = true;
     active = false;
     AdvanceWave();

@@ -78,7 +78,7 @@ public:
     ~cBossBase() override;
 
     template <class T>
-    static Action ActionOf(void (T::*step)()) {
+    static constexpr Action ActionOf(void (T::*step)()) {
         static_assert(std::is_base_of_v<cBossBase, T>, "a boss step is a member of a boss class");
         return static_cast<Action>(step);
     }

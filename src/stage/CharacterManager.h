@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stage/ChipGrid.h"
+#include "stage/CreateParams.h"
 #include "stage/EffectObject.h"
 #include "stage/EnemyBullet.h"
 #include "stage/EnemyObjectBase.h"
@@ -46,6 +47,12 @@ public:
     cEnemyObjectBase* CreateMapObject(float x, float y, int kind, int mode, float p1, float p2, float p3,
                                       float p4, float p5, float p6, float p7, float p8, float p9, float p10,
                                       float p11, float p12, float p13, float p14);
+    // The same call with its parameters named.
+    cEnemyObjectBase* CreateMapObject(float x, float y, int kind, int mode, const stCreateParams& p) {
+        return CreateMapObject(x, y, kind, mode, p.speed, p.heading, p.direction, p.param4, p.param5,
+                               p.param6, p.param1, p.param2, p.param3, p.fparam0, p.fparam1, p.fparam2,
+                               p.fparam3, p.fparam4);
+    }
 
     void CreateEffect(float x, float y, int kind, float speed, float angle, float param1, float param2,
                       float param3);

@@ -153,8 +153,7 @@ void FinishDefeat(cEnemyObjectBase& e) {
     for (const auto& drop : drops) {
         for (int i = 0; i < drop[1]; ++i) {
             const int heading = HalfRand() % 65537;
-            g_CharacterManager.CreateMapObject(e.prevX, e.prevY, drop[0], 0, 3.0f, ToFloat(heading), 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+            g_CharacterManager.CreateMapObject(e.prevX, e.prevY, drop[0], 0, Moving(3.0f, ToFloat(heading)));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 // Where one spawn makes several random draws, they are made last factory argument first
 // (extra parameters, heading, speed, mode, y, x), each into a named local, so a run repeats
@@ -17,14 +18,6 @@ namespace {
 constexpr int kChestKind = 72;
 constexpr int kRandomPatternCount = 16;
 constexpr int kRandomBossPatternCount = 9;
-
-struct stSpawn {
-    float speed = 0.0f;
-    float heading = 0.0f;
-    float p3 = 0.0f;
-    int p4 = 0, p5 = 0, p6 = 0, p7 = 0;
-    float p14 = 1.0f;
-};
 
 // A fresh 31-bit draw for every use.
 int Rand() {
@@ -45,29 +38,12 @@ float Cy() {
     return g_StageStatus.waveAnchorY;
 }
 
-void Spawn(float x, float y, int kind, int mode, const stSpawn& s) {
-    g_CharacterManager.CreateMapObject(x, y, kind, mode, s.speed, s.heading, s.p3, static_cast<float>(s.p4),
-                                       static_cast<float>(s.p5), static_cast<float>(s.p6),
-                                       static_cast<float>(s.p7), 0, 0, 0, 0, 0, 0, s.p14);
-}
-
-stSpawn Move(float speed, float heading) {
-    stSpawn s;
-    s.speed = speed;
-    s.heading = heading;
-    return s;
-}
-
 // The common minion parameters of the random patterns.
-stSpawn Minion(float speed, float heading) {
-    stSpawn s = Move(speed, heading);
-    s.p4 = 100;
-    s.p5 = 90;
+stCreateParams Minion(float speed, float heading) {
+    stCreateParams s = Moving(speed, heading);
+    s.param4 = 100;
+    s.param5 = 90;
     return s;
-}
-
-bool Every(int t, int n) {
-    return t % n == 0;
 }
 
 int AngleTo(float fromX, float fromY, float toX, float toY) {
@@ -127,23 +103,24 @@ int Roll() {
 // Spawn at a ring point, heading toward the anchor (optionally with a jitter).
 void RingToC(int kind, float d, float speed) {
     const stPoint p = Ring(d);
-    Spawn(p.x, p.y, kind, 0, Move(speed, static_cast<float>(ToC(p.x, p.y))));
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0, Moving(speed, static_cast<float>(ToC(p.x, p.y))));
 }
 void RingToCJitter(int kind, float d, float speed) {
     const int jitter = Jitter();
     const stPoint p = Ring(d);
-    Spawn(p.x, p.y, kind, 0, Move(speed, static_cast<float>(ToC(p.x, p.y) + jitter)));
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0,
+                                       Moving(speed, static_cast<float>(ToC(p.x, p.y) + jitter)));
 }
-void AtToCJitter(int kind, float x, float y, float speed, const stSpawn& extra = {}) {
-    stSpawn s = extra;
+void AtToCJitter(int kind, float x, float y, float speed, const stCreateParams& extra = {}) {
+    stCreateParams s = extra;
     s.speed = speed;
     s.heading = static_cast<float>(ToC(x, y) + Jitter());
-    Spawn(x, y, kind, 0, s);
+    g_CharacterManager.CreateMapObject(x, y, kind, 0, s);
 }
-stPoint RingBack(int kind, int mode, float d, stSpawn s) {
+stPoint RingBack(int kind, int mode, float d, stCreateParams s) {
     const stPoint p = Ring(d);
     s.heading = Back();
-    Spawn(p.x, p.y, kind, mode, s);
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, mode, s);
     return p;
 }
 
@@ -158,11 +135,11 @@ void Wave2(int t) {
         for (int k = 0; k < 4; ++k) {
             const int c = first + k * 0x4000;
             const stPoint p = OnCircle(600, c);
-            stSpawn s = Move(1, static_cast<float>(ToC(p.x, p.y)));
-            s.p3 = static_cast<float>(c + 0x8000);
-            s.p4 = 180;
-            s.p5 = 5;
-            Spawn(p.x, p.y, 48, 0, s);
+            stCreateParams s = Moving(1, static_cast<float>(ToC(p.x, p.y)));
+            s.direction = static_cast<float>(c + 0x8000);
+            s.param4 = 180;
+            s.param5 = 5;
+            g_CharacterManager.CreateMapObject(p.x, p.y, 48, 0, s);
         }
     };
     if (t == 30) four(0);
@@ -177,10 +154,10 @@ void Wave3(int t) {
 void Wave4(int t) {
     if (t == 40) {
         for (const float dy : {-700.0f, 700.0f}) {
-            stSpawn s = Move(1, static_cast<float>(0x4000 + Jitter()));
-            s.p4 = 100;
-            s.p5 = 10;
-            Spawn(Cx() + 700, Cy() + dy, 20, 0, s);
+            stCreateParams s = Moving(1, static_cast<float>(0x4000 + Jitter()));
+            s.param4 = 100;
+            s.param5 = 10;
+            g_CharacterManager.CreateMapObject(Cx() + 700, Cy() + dy, 20, 0, s);
         }
     }
     if (t > 149 && Every(t, 10)) RingToC(42, 600, 3);
@@ -188,8 +165,8 @@ void Wave4(int t) {
 
 void Wave5(int t) {
     if (t > 39 && Every(t, 40)) {
-        Spawn(Cx(), Cy() - 900, 26, 0, Move(4, 0x4000));
-        Spawn(Cx(), Cy() + 900, 26, 0, Move(4, 0xC000));
+        g_CharacterManager.CreateMapObject(Cx(), Cy() - 900, 26, 0, Moving(4, 0x4000));
+        g_CharacterManager.CreateMapObject(Cx(), Cy() + 900, 26, 0, Moving(4, 0xC000));
     }
 }
 
@@ -197,9 +174,9 @@ void Wave6(int t) {
     stStageStatus& st = g_StageStatus;
     if (Every(t, 60) && Roll() <= 10) {
         const float x = Cx() + 800, y = Cy() + 800;
-        stSpawn s = Move(4, static_cast<float>(ToC(x, y)));
-        s.p4 = 15;
-        Spawn(x, y, 23, 0, s);
+        stCreateParams s = Moving(4, static_cast<float>(ToC(x, y)));
+        s.param4 = 15;
+        g_CharacterManager.CreateMapObject(x, y, 23, 0, s);
     }
     if (Every(t, 30)) {
         const float y = Cy() + 800 + static_cast<float>(Rand() % 401 - 200);
@@ -212,12 +189,12 @@ void Wave6(int t) {
 void Wave7(int t) {
     if (t != 50) return;
     for (int k = 0; k < 19; ++k) {
-        stSpawn s = Move(2, 0x4000);
-        s.p3 = 0x4000;
-        s.p4 = 100;
-        s.p5 = 100;
-        s.p6 = 5;
-        Spawn(static_cast<float>(20 + 120 * k), 40, 48, 0, s);
+        stCreateParams s = Moving(2, 0x4000);
+        s.direction = 0x4000;
+        s.param4 = 100;
+        s.param5 = 100;
+        s.param6 = 5;
+        g_CharacterManager.CreateMapObject(static_cast<float>(20 + 120 * k), 40, 48, 0, s);
     }
     g_StageStatus.spawnBudget = 0;
 }
@@ -232,21 +209,21 @@ void Wave9(int t) {
     if (!Every(t, 30)) return;
     const int jitter = Jitter();
     const float x = Cx() + static_cast<float>(Rand() % 1601 - 800), y = Cy() + 800;
-    Spawn(x, y, 54, 0, Move(2, static_cast<float>(ToC(x, y) + jitter)));
+    g_CharacterManager.CreateMapObject(x, y, 54, 0, Moving(2, static_cast<float>(ToC(x, y) + jitter)));
 }
 
 // Anchor-aimed spawn on the lower half of the 600 circle.
-void LowerArcToC(int kind, const stSpawn& extra) {
+void LowerArcToC(int kind, const stCreateParams& extra) {
     const int b = Rand() % 32769 + 0x4000;
     const stPoint p = OnCircle(600, b);
-    stSpawn s = extra;
+    stCreateParams s = extra;
     s.heading = static_cast<float>(ToC(p.x, p.y));
-    Spawn(p.x, p.y, kind, 0, s);
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0, s);
 }
 
 void Wave10(int t) {
     if (t == 30) AtToCJitter(147, Cx() + 700, Cy(), 2);
-    if (Every(t, 30)) LowerArcToC(42, Move(2, 0));
+    if (Every(t, 30)) LowerArcToC(42, Moving(2, 0));
 }
 
 void Wave11(int t) {
@@ -256,29 +233,32 @@ void Wave11(int t) {
 
 void Wave12(int t) {
     if (Every(t, 30))
-        Spawn(Cx() + 700, Cy() + static_cast<float>(Rand() % 1601 - 800), 30, 0, Move(1, 0x8000));
+        g_CharacterManager.CreateMapObject(Cx() + 700, Cy() + static_cast<float>(Rand() % 1601 - 800), 30, 0,
+                                           Moving(1, 0x8000));
 }
 
 void Wave13(int t) {
     stStageStatus& st = g_StageStatus;
     if (Every(t, 50) && Roll() <= 20) {
         const stPoint p = Ring(800);
-        Spawn(p.x, p.y, 109, 0, Move(4, static_cast<float>(ToP(p.x, p.y))));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 109, 0, Moving(4, static_cast<float>(ToP(p.x, p.y))));
     }
     if (Every(t, 120) && Roll() <= 10) {
-        stSpawn s = Move(1, static_cast<float>(ToP(st.waveSpawnX, st.waveSpawnY)));
-        s.p4 = 150;
-        s.p5 = 10;
-        Spawn(Cx() + 700, Cy(), 20, 2, s);
+        stCreateParams s = Moving(1, static_cast<float>(ToP(st.waveSpawnX, st.waveSpawnY)));
+        s.param4 = 150;
+        s.param5 = 10;
+        g_CharacterManager.CreateMapObject(Cx() + 700, Cy(), 20, 2, s);
     }
-    if (Every(t, 30)) Spawn(50, 50, 42, 0, Move(6, static_cast<float>(ToP(50, 50) + Jitter())));
+    if (Every(t, 30))
+        g_CharacterManager.CreateMapObject(50, 50, 42, 0,
+                                           Moving(6, static_cast<float>(ToP(50, 50) + Jitter())));
 }
 
 void Wave14(int t) {
     auto drop = [](int kind) {
         const float speed = static_cast<float>(2 + Rand() % 4);
         const float x = Cx() + static_cast<float>(Rand() % 2001 - 1000);
-        Spawn(x, 50, kind, 0, Move(speed, 0x4000));
+        g_CharacterManager.CreateMapObject(x, 50, kind, 0, Moving(speed, 0x4000));
     };
     if (Every(t, 30)) drop(109);
     if (Every(t, 47)) drop(110);
@@ -290,17 +270,18 @@ void Wave15(int t) {
         for (const int angle : {a, a + 0x8000}) {
             const stPoint p = OnCircle(700, angle);
             for (const float dx : {80.0f, -80.0f})
-                for (const float dy : {80.0f, -80.0f}) Spawn(p.x + dx, p.y + dy, 109, 0, {});
-            Spawn(p.x, p.y, 30, 0, {});
+                for (const float dy : {80.0f, -80.0f})
+                    g_CharacterManager.CreateMapObject(p.x + dx, p.y + dy, 109, 0, {});
+            g_CharacterManager.CreateMapObject(p.x, p.y, 30, 0, {});
         }
     }
     if (Every(t, 50)) {
         const stPoint p = Ring(800);
-        stSpawn s = Move(1, 0x10000);
-        s.p3 = 0x10000;
-        s.p4 = 120;
-        s.p5 = 20;
-        Spawn(p.x + 80, p.y + 80, 68, 11, s);
+        stCreateParams s = Moving(1, 0x10000);
+        s.direction = 0x10000;
+        s.param4 = 120;
+        s.param5 = 20;
+        g_CharacterManager.CreateMapObject(p.x + 80, p.y + 80, 68, 11, s);
     }
 }
 
@@ -309,7 +290,7 @@ void Wave15(int t) {
 void Sweep(int kind, float d, float speed, int step) {
     int& w = g_StageStatus.waveSweepAngle;
     const stPoint p = OnCircle(d, w);
-    Spawn(p.x, p.y, kind, 0, Move(speed, static_cast<float>(w + 0x8000)));
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0, Moving(speed, static_cast<float>(w + 0x8000)));
     w += step;
 }
 
@@ -319,20 +300,20 @@ void Wave16(int t) {
     if (Every(t, 80)) {
         const int b = (Rand() % 4) * 0x4000;
         const stPoint p = OnCircle(800, b);
-        Spawn(p.x, p.y, 30, 0, Move(2, static_cast<float>(b + 0x8000)));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 30, 0, Moving(2, static_cast<float>(b + 0x8000)));
     }
 }
 
 void Wave17(int t) {
     if (Every(t, 150)) {
-        Spawn(Cx() + 800, Cy(), 26, 0, Move(3, 0x8000));
-        Spawn(Cx() - 800, Cy(), 26, 0, Move(3, 0x10000));
+        g_CharacterManager.CreateMapObject(Cx() + 800, Cy(), 26, 0, Moving(3, 0x8000));
+        g_CharacterManager.CreateMapObject(Cx() - 800, Cy(), 26, 0, Moving(3, 0x10000));
     }
     if (Every(t, 90)) {
         const float top = static_cast<float>(2 + Rand() % 4);
-        Spawn(g_Player.posX, 50, 109, 0, Move(top, 0x4000));
+        g_CharacterManager.CreateMapObject(g_Player.posX, 50, 109, 0, Moving(top, 0x4000));
         const float bottom = static_cast<float>(2 + Rand() % 4);
-        Spawn(g_Player.posX, Cy() + 1990, 109, 0, Move(bottom, 0xC000));
+        g_CharacterManager.CreateMapObject(g_Player.posX, Cy() + 1990, 109, 0, Moving(bottom, 0xC000));
     }
 }
 
@@ -342,7 +323,8 @@ void Wave18(int t) {
     if (t < 300 && Every(t, 30)) Sweep(42, 800, 4, -6000);
     if (t == 300) {
         const stPoint p = OnCircle(800, st.waveSweepAngle);
-        Spawn(p.x, p.y, 30, 0, Move(4, static_cast<float>(st.waveSweepAngle + 0x8000)));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 30, 0,
+                                           Moving(4, static_cast<float>(st.waveSweepAngle + 0x8000)));
     }
     if (t == 400) {
         st.directorCounter = 2;
@@ -350,45 +332,50 @@ void Wave18(int t) {
     }
 }
 
-void Fan(int kind, int mode, float x, float y, int count, int first, int step, const stSpawn& base,
-         bool headingToP3 = false) {
+void Fan(int kind, int mode, float x, float y, int count, int first, int step, const stCreateParams& base,
+         bool headingToDirection = false) {
     for (int k = 0; k < count; ++k) {
-        stSpawn s = base;
+        stCreateParams s = base;
         s.heading = static_cast<float>(first + step * k);
-        if (headingToP3) s.p3 = s.heading;
-        Spawn(x, y, kind, mode, s);
+        if (headingToDirection) s.direction = s.heading;
+        g_CharacterManager.CreateMapObject(x, y, kind, mode, s);
     }
 }
 
 void Wave19(int t) {
     if (!Every(t, 50)) return;
-    if (t < 200) Fan(109, 0, Cx() + 800, Cy(), 9, 0x4000, 3640, Move(5, 0));
-    if (t > 399 && t < 600) Fan(109, 0, Cx() - 800, Cy(), 9, 0x4000, -3640, Move(5, 0));
+    if (t < 200) Fan(109, 0, Cx() + 800, Cy(), 9, 0x4000, 3640, Moving(5, 0));
+    if (t > 399 && t < 600) Fan(109, 0, Cx() - 800, Cy(), 9, 0x4000, -3640, Moving(5, 0));
 }
 
-stSpawn NoParameters() {
-    stSpawn s;
-    s.p14 = 0.0f;
+stCreateParams NoParameters() {
+    stCreateParams s;
+    s.fparam4 = 0.0f;
     return s;
 }
 
 void Wave20(int t) {
-    if (t == 60) Spawn(Cx() + 600, Cy(), 252, 0, NoParameters());
+    if (t == 60) g_CharacterManager.CreateMapObject(Cx() + 600, Cy(), 252, 0, NoParameters());
 }
 
 void Wave21(int t) {
     if (Every(t, 20)) Sweep(31, 800, 5, 4096);
     if (Every(t, 190)) {
-        Spawn(40, Cy() - 900, 106, 0, Move(3, 0));
+        g_CharacterManager.CreateMapObject(40, Cy() - 900, 106, 0, Moving(3, 0));
         g_StageStatus.waveSweepAngle += 4096;
     }
 }
 
 void Wave22(int t) {
-    if (Every(t, 70)) Spawn(40, Cy() - 900 + static_cast<float>(Rand() % 201), 100, 0, Move(3, 0));
-    if (Every(t, 99)) Spawn(40, Cy() - 900 + static_cast<float>(Rand() % 201), 103, 0, Move(3, 0));
+    if (Every(t, 70))
+        g_CharacterManager.CreateMapObject(40, Cy() - 900 + static_cast<float>(Rand() % 201), 100, 0,
+                                           Moving(3, 0));
+    if (Every(t, 99))
+        g_CharacterManager.CreateMapObject(40, Cy() - 900 + static_cast<float>(Rand() % 201), 103, 0,
+                                           Moving(3, 0));
     if (Every(t, 111))
-        Spawn(Cx() + 1000, Cy() - 900 + static_cast<float>(Rand() % 201), 106, 0, Move(2, 0x8000));
+        g_CharacterManager.CreateMapObject(Cx() + 1000, Cy() - 900 + static_cast<float>(Rand() % 201), 106, 0,
+                                           Moving(2, 0x8000));
 }
 
 void Wave23(int t) {
@@ -397,7 +384,8 @@ void Wave23(int t) {
         for (int k = 0; k < 4; ++k) {
             st.waveSweepAngle = 0x2000 + k * 0x4000;
             const stPoint p = OnCircle(1000, st.waveSweepAngle);
-            Spawn(p.x, p.y, 115, 0, Move(1, static_cast<float>(st.waveSweepAngle + 0x8000)));
+            g_CharacterManager.CreateMapObject(p.x, p.y, 115, 0,
+                                               Moving(1, static_cast<float>(st.waveSweepAngle + 0x8000)));
         }
     }
     if (t > 120 && Every(t, 21)) Sweep(31, 800, 5, 4096);
@@ -407,43 +395,47 @@ void Wave24(int t) {
     if (Every(t, 44)) {
         const float y = Cy() - 900 + static_cast<float>(Rand() % 101);
         const float x = Cx() + 800 + static_cast<float>(Rand() % 101);
-        Spawn(x, y, 115, 0, Move(2, static_cast<float>(ToP(x, y))));
+        g_CharacterManager.CreateMapObject(x, y, 115, 0, Moving(2, static_cast<float>(ToP(x, y))));
     }
     if (Every(t, 19)) {
         const float fromY = Cy() + 850 + static_cast<float>(Rand() % 101);
         const float fromX = 150 + static_cast<float>(Rand() % 101);
-        Spawn(Cx() + 700, Cy() - 700, 62, 0,
-              Move(5, static_cast<float>(AngleTo(fromX, fromY, g_Player.posX, g_Player.posY))));
+        g_CharacterManager.CreateMapObject(
+            Cx() + 700, Cy() - 700, 62, 0,
+            Moving(5, static_cast<float>(AngleTo(fromX, fromY, g_Player.posX, g_Player.posY))));
     }
 }
 
 void Wave25(int t) {
-    if (t == 5) Spawn(Cx(), Cy() - 900, 271, 1, Move(2, 0));
+    if (t == 5) g_CharacterManager.CreateMapObject(Cx(), Cy() - 900, 271, 1, Moving(2, 0));
 }
 
 void Wave26(int t) {
     if (t == 50)
-        for (int k = 0; k < 10; ++k) Spawn(static_cast<float>(200 * k), Cy() - 900, 59, 0, Move(5, 0x4000));
+        for (int k = 0; k < 10; ++k)
+            g_CharacterManager.CreateMapObject(static_cast<float>(200 * k), Cy() - 900, 59, 0,
+                                               Moving(5, 0x4000));
     if (t == 250)
-        for (int k = 0; k < 10; ++k) Spawn(Cx() - 900, static_cast<float>(200 * k), 59, 0, Move(5, 0));
+        for (int k = 0; k < 10; ++k)
+            g_CharacterManager.CreateMapObject(Cx() - 900, static_cast<float>(200 * k), 59, 0, Moving(5, 0));
     if (t > 500) g_StageStatus.directorCounter = 10;
 }
 
 void Wave27(int t) {
-    if (Every(t, 60)) RingBack(31, 0, 800, Move(3, 0));
-    if (Every(t, 40)) RingBack(42, 0, 800, Move(3, 0));
-    if (Every(t, 140)) RingBack(115, 0, 800, Move(3, 0));
+    if (Every(t, 60)) RingBack(31, 0, 800, Moving(3, 0));
+    if (Every(t, 40)) RingBack(42, 0, 800, Moving(3, 0));
+    if (Every(t, 140)) RingBack(115, 0, 800, Moving(3, 0));
     if (Every(t, 600) && Roll() <= 20) {
         const float x = Cx() + 800, y = Cy() + 800;
-        Spawn(x, y, 112, 0, Move(4, static_cast<float>(ToC(x, y))));
+        g_CharacterManager.CreateMapObject(x, y, 112, 0, Moving(4, static_cast<float>(ToC(x, y))));
     }
 }
 
 void RingAimed(int kind, float speed) {
     const stPoint p = Ring(800);
-    stSpawn s = Move(speed, static_cast<float>(ToP(p.x, p.y)));
-    s.p3 = s.heading;
-    Spawn(p.x, p.y, kind, 0, s);
+    stCreateParams s = Moving(speed, static_cast<float>(ToP(p.x, p.y)));
+    s.direction = s.heading;
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0, s);
 }
 
 void Wave28(int t) {
@@ -455,29 +447,29 @@ void Wave29(int t) {
     if (t == 60) {
         for (const float d : {800.0f, -800.0f}) {
             const float x = Cx() + d, y = Cy() + d;
-            stSpawn s = Move(4, static_cast<float>(ToC(x, y)));
-            s.p4 = 15;
-            Spawn(x, y, 23, 1, s);
+            stCreateParams s = Moving(4, static_cast<float>(ToC(x, y)));
+            s.param4 = 15;
+            g_CharacterManager.CreateMapObject(x, y, 23, 1, s);
         }
     }
-    if (Every(t, 60)) RingBack(31, 0, 800, Move(3, 0));
+    if (Every(t, 60)) RingBack(31, 0, 800, Moving(3, 0));
 }
 
 void Wave30(int t) {
-    if (t == 30) Spawn(Cx() + 800, Cy(), 254, 2, Move(2, 0));
+    if (t == 30) g_CharacterManager.CreateMapObject(Cx() + 800, Cy(), 254, 2, Moving(2, 0));
     if (Every(t, 180)) {
-        Spawn(Cx() + 900, Cy() - 900, 31, 0, Move(3, 0x8000));
-        Spawn(Cx() + 900, Cy() + 900, 31, 0, Move(3, 0x8000));
+        g_CharacterManager.CreateMapObject(Cx() + 900, Cy() - 900, 31, 0, Moving(3, 0x8000));
+        g_CharacterManager.CreateMapObject(Cx() + 900, Cy() + 900, 31, 0, Moving(3, 0x8000));
     }
 }
 
-// The flower kinds 134 … 136 keep their heading in p7.
-void RingFlower(int kind, int mode, int p4) {
+// The flower kinds 134 … 136 keep their heading in param1 (p7).
+void RingFlower(int kind, int mode, int param4) {
     const stPoint p = Ring(800);
-    stSpawn s = Move(3, Back());
-    s.p4 = p4;
-    if (p4 == 1) s.p7 = static_cast<int>(s.heading);
-    Spawn(p.x, p.y, kind, mode, s);
+    stCreateParams s = Moving(3, Back());
+    s.param4 = param4;
+    if (param4 == 1) s.param1 = static_cast<int>(s.heading);
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, mode, s);
 }
 
 void Wave31(int t) {
@@ -489,9 +481,9 @@ void Wave31(int t) {
 // The pair of flowers from the sides: one heading left-ish, one right-ish.
 void SidePair(int kind, float speed) {
     const float left = static_cast<float>(25768 + Rand() % 14001);
-    Spawn(Cx() + 800, Cy(), kind, 0, Move(speed, left));
+    g_CharacterManager.CreateMapObject(Cx() + 800, Cy(), kind, 0, Moving(speed, left));
     const float right = static_cast<float>(Rand() % 14001 - 7000);
-    Spawn(Cx() - 800, Cy(), kind, 0, Move(speed, right));
+    g_CharacterManager.CreateMapObject(Cx() - 800, Cy(), kind, 0, Moving(speed, right));
 }
 
 float RandomBack() {
@@ -500,8 +492,8 @@ float RandomBack() {
 
 void Wave32(int t) {
     if (t == 30) {
-        Spawn(Cx(), Cy() + 700, 131, 0, Move(3, RandomBack()));
-        Spawn(Cx(), Cy() - 700, 131, 0, Move(3, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx(), Cy() + 700, 131, 0, Moving(3, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx(), Cy() - 700, 131, 0, Moving(3, RandomBack()));
     }
     if (Every(t, 40)) SidePair(134, 3);
 }
@@ -511,11 +503,11 @@ void Wave33(int t) {
     if (t <= 1) st.waveColumnX = 40;
     if (Every(t, 400)) SidePair(128, 5);
     if (Every(t, 80)) {
-        Spawn(st.waveColumnX, 40, 59, 0, Move(4, 0x4000));
+        g_CharacterManager.CreateMapObject(st.waveColumnX, 40, 59, 0, Moving(4, 0x4000));
         st.waveColumnX += 160;
     }
     if (t == 40) {
-        Spawn(st.waveColumnX, 2000, 59, 0, Move(4, 0xC000));
+        g_CharacterManager.CreateMapObject(st.waveColumnX, 2000, 59, 0, Moving(4, 0xC000));
         st.waveColumnX += 160;
     }
     if (st.waveColumnX >= 1870) st.waveColumnX = 40;
@@ -530,32 +522,34 @@ void Wave34(int t) {
         // y moves by the bare sine of the ring angle (about a pixel): kept as tuned.
         const float x = Cx() + 600 * Cos(a) + Sin(i) * 100;
         const float y = Cy() + 600 * Sin(a) + Sin(a);
-        stSpawn s = Move(2, static_cast<float>(a + 0x8000));
-        s.p4 = r;
-        s.p7 = a + 0x8000;
-        Spawn(x, y, 134 + r, 0, s);
+        stCreateParams s = Moving(2, static_cast<float>(a + 0x8000));
+        s.param4 = r;
+        s.param1 = a + 0x8000;
+        g_CharacterManager.CreateMapObject(x, y, 134 + r, 0, s);
     }
 }
 
 void Wave35(int t) {
     if (Every(t, 50) && Roll() <= 30) RingToCJitter(29, 700, 2);
-    if (Every(t, 40)) Spawn(40 + static_cast<float>(Rand() % 1861), Cy() + 980, 134, 0, Move(3, 0xC000));
+    if (Every(t, 40))
+        g_CharacterManager.CreateMapObject(40 + static_cast<float>(Rand() % 1861), Cy() + 980, 134, 0,
+                                           Moving(3, 0xC000));
     if (Every(t, 70)) {
-        stSpawn s = Move(2, 0xC000);
-        s.p4 = 1;
-        s.p7 = 0xC000;
-        Spawn(40 + static_cast<float>(Rand() % 1861), Cy() + 980, 135, 0, s);
+        stCreateParams s = Moving(2, 0xC000);
+        s.param4 = 1;
+        s.param1 = 0xC000;
+        g_CharacterManager.CreateMapObject(40 + static_cast<float>(Rand() % 1861), Cy() + 980, 135, 0, s);
     }
 }
 
 void Wave36(int t) {
     if (Every(t, 120)) {
         const stPoint p = Ring(800);
-        stSpawn s = Move(1, 0x10000);
-        s.p3 = 0x10000;
-        s.p4 = 120;
-        s.p5 = 20;
-        Spawn(p.x + 80, p.y + 80, 68, 12, s);
+        stCreateParams s = Moving(1, 0x10000);
+        s.direction = 0x10000;
+        s.param4 = 120;
+        s.param5 = 20;
+        g_CharacterManager.CreateMapObject(p.x + 80, p.y + 80, 68, 12, s);
     }
     if (Every(t, 20)) RingFlower(134, 0, 0);
     if (Every(t, 30)) RingFlower(135, 1, 1);
@@ -563,19 +557,19 @@ void Wave36(int t) {
 
 void Wave37(int t) {
     if (t == 30) {
-        Spawn(Cx() + 700, Cy(), 131, 1, Move(1, RandomBack()));
-        Spawn(Cx() - 700, Cy(), 131, 1, Move(1, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx() + 700, Cy(), 131, 1, Moving(1, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx() - 700, Cy(), 131, 1, Moving(1, RandomBack()));
     }
     if (Every(t, 120)) {
         for (const float dy : {-700.0f, 700.0f}) {
             const float x = Cx(), y = Cy() + dy;
-            stSpawn s = Move(1, static_cast<float>(ToP(x, y) + Jitter()));
-            s.p4 = 100;
-            s.p5 = 10;
-            Spawn(x, y, 20, 0, s);
+            stCreateParams s = Moving(1, static_cast<float>(ToP(x, y) + Jitter()));
+            s.param4 = 100;
+            s.param5 = 10;
+            g_CharacterManager.CreateMapObject(x, y, 20, 0, s);
         }
     }
-    if (Every(t, 60)) RingBack(134, 0, 800, Move(3, 0));
+    if (Every(t, 60)) RingBack(134, 0, 800, Moving(3, 0));
 }
 
 void Wave38(int t) {
@@ -583,19 +577,19 @@ void Wave38(int t) {
     int& w = g_StageStatus.waveSweepAngle;
     const stPoint p = OnCircle(800, w);
     w = ToP(p.x, p.y);
-    Spawn(p.x, p.y, 59, 0, Move(4, static_cast<float>(w)));
+    g_CharacterManager.CreateMapObject(p.x, p.y, 59, 0, Moving(4, static_cast<float>(w)));
 }
 
 void Wave39(int t) {
     if (t == 30) {
-        Spawn(Cx() - 850, Cy() + 850, 131, 2, Move(1, RandomBack()));
-        Spawn(Cx() - 850, Cy() + 400, 131, 1, Move(1, RandomBack()));
-        Spawn(Cx() - 400, Cy() + 850, 131, 0, Move(1, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx() - 850, Cy() + 850, 131, 2, Moving(1, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx() - 850, Cy() + 400, 131, 1, Moving(1, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx() - 400, Cy() + 850, 131, 0, Moving(1, RandomBack()));
     }
     if (Every(t, 30)) {
         const int a = Rand() % 65537;
         const float x = Cx() + 700 + 100 * Cos(a), y = Cy() - 700 + 100 * Sin(a);
-        Spawn(x, y, 134, 0, Move(3, static_cast<float>(ToP(x, y))));
+        g_CharacterManager.CreateMapObject(x, y, 134, 0, Moving(3, static_cast<float>(ToP(x, y))));
     }
 }
 
@@ -614,13 +608,13 @@ constexpr stBossVariant kFixedBosses[] = {{256, 1}, {258, 0}, {251, 0}, {255, 3}
                                           {250, 5}, {259, 3}, {261, 3}};
 
 void BossAtRight(const stBossVariant& b) {
-    Spawn(Cx() + 800, Cy(), b.kind, b.mode, Move(2, 0));
+    g_CharacterManager.CreateMapObject(Cx() + 800, Cy(), b.kind, b.mode, Moving(2, 0));
 }
 
 void FixedBossWave(int level, int t) {
     if (t == 30) BossAtRight(kFixedBosses[level / 10 - 4]);
     if (level == 40 && Every(t, 180))
-        for (int k = 0; k < 2; ++k) RingBack(134, 0, 800, Move(1, 0));
+        for (int k = 0; k < 2; ++k) RingBack(134, 0, 800, Moving(1, 0));
 }
 
 // ---------------------------------------------------------------- random patterns
@@ -632,24 +626,24 @@ int CrawlerMode() {
     return g_StageStatus.level >= 70 ? 1 : 0;
 }
 
-stSpawn Crawler(float speed, float heading) {
-    stSpawn s = Move(speed, heading);
-    s.p4 = 2;
-    s.p5 = 400;
-    s.p7 = 400;
+stCreateParams Crawler(float speed, float heading) {
+    stCreateParams s = Moving(speed, heading);
+    s.param4 = 2;
+    s.param5 = 400;
+    s.param1 = 400;
     return s;
 }
 
-void Ring7Back(int kind, int mode, stSpawn s) {
+void Ring7Back(int kind, int mode, stCreateParams s) {
     const stPoint p = Ring7();
     s.heading = Back();
-    Spawn(p.x, p.y, kind, mode, s);
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, mode, s);
 }
 
-void ByWaveAngleBack(int kind, int mode, stSpawn s) {
+void ByWaveAngleBack(int kind, int mode, stCreateParams s) {
     const stPoint p = ByWaveAngle();
     s.heading = static_cast<float>(g_StageStatus.waveAngle + 0x8000);
-    Spawn(p.x, p.y, kind, mode, s);
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, mode, s);
 }
 
 // Up to 1800 x 200 in the top band.
@@ -662,7 +656,7 @@ stPoint TopBandPoint() {
 void Pattern0(int t) {
     auto one = [](int kind) {
         const float speed = static_cast<float>(1 + Rand() % 5);
-        RingBack(kind, 0, 800, Move(speed, 0));
+        RingBack(kind, 0, 800, Moving(speed, 0));
     };
     if (Every(t, 8)) one(42);
     if (Every(t, 30)) one(62);
@@ -675,25 +669,25 @@ void Pattern1(int t) {
         const int g = AngleTo(st.waveSpawnX, st.waveSpawnY, g_Player.posX, g_Player.posY);
         const float speed = static_cast<float>(1 + Rand() % 3);
         const stPoint p = OnCircle(900, g);
-        stSpawn s = Move(speed, static_cast<float>(g + 0x8000));
-        s.p3 = s.heading;
-        Spawn(p.x, p.y, 48, 0, s);
+        stCreateParams s = Moving(speed, static_cast<float>(g + 0x8000));
+        s.direction = s.heading;
+        g_CharacterManager.CreateMapObject(p.x, p.y, 48, 0, s);
     }
     if (Every(t, 180)) RingBack(22, 1, 700, Minion(2, 0));
 }
 
 void Pattern2(int t) {
     if (g_StageStatus.spawnBudget > 199 && Every(t, 200) && Roll() <= 5)
-        Spawn(Cx(), Cy() - 800, 147, 1, Minion(2, RandomBack()));
+        g_CharacterManager.CreateMapObject(Cx(), Cy() - 800, 147, 1, Minion(2, RandomBack()));
     if (Every(t, 70)) {
         const float speed = static_cast<float>(2 + Rand() % 3);
         const stPoint p = TopBandPoint();
-        Spawn(p.x, p.y, 26, 1, Minion(speed, 0x4000));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 26, 1, Minion(speed, 0x4000));
     }
     if (Every(t, 66)) {
         const float speed = static_cast<float>(3 + Rand() % 3);
         const stPoint p = TopBandPoint();
-        Spawn(p.x, p.y, 59, 0, Minion(speed, 0x4000));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 59, 0, Minion(speed, 0x4000));
     }
 }
 
@@ -703,7 +697,7 @@ void Pattern3(int t) {
         const float speed = static_cast<float>(2 + Rand() % speedRange);
         const float y = 1700 + static_cast<float>(Rand() % 101);
         const float x = 1700 + static_cast<float>(Rand() % 101);
-        Spawn(x, y, kind, 0, Minion(speed, heading));
+        g_CharacterManager.CreateMapObject(x, y, kind, 0, Minion(speed, heading));
     };
     if (Every(t, 30)) {
         corner(109, 4);
@@ -720,7 +714,7 @@ void Pattern4(int t) {
     const float y = 150 + yBand + static_cast<float>(Rand() % 101);
     const float xColumn = static_cast<float>(800 * (Rand() % 3));
     const float x = 150 + xColumn + static_cast<float>(Rand() % 101);
-    Spawn(x, y, 131, mode, Move(0, heading));
+    g_CharacterManager.CreateMapObject(x, y, 131, mode, Moving(0, heading));
 }
 
 void Pattern5(int t) {
@@ -738,8 +732,8 @@ void Pattern5(int t) {
     } else if (roll <= 80) {
         Ring7Back(30, 0, Minion(speed, 0));
     } else {
-        stSpawn s = Minion(speed, 0);
-        s.p3 = 0x10000;
+        stCreateParams s = Minion(speed, 0);
+        s.direction = 0x10000;
         ByWaveAngleBack(68, 0, s);
     }
 }
@@ -755,8 +749,8 @@ void Pattern6(int t) {
     } else if (roll <= 50) {
         Ring7Back(31, 0, Minion(speed, 0));
     } else if (roll <= 65) {
-        stSpawn s = Minion(speed, 0);
-        s.p3 = 0x10000;
+        stCreateParams s = Minion(speed, 0);
+        s.direction = 0x10000;
         Ring7Back(68, 13, s);
     } else if (roll <= 80) {
         Ring7Back(23, 1, Minion(speed, 0));
@@ -773,7 +767,7 @@ void Pattern7(int t) {
     if (t == 30) {
         const float speed = static_cast<float>(3 + Rand() % 3);
         const stPoint p = TopBandPoint();
-        Spawn(p.x, p.y, 147, 4, Minion(speed, 0x4000));
+        g_CharacterManager.CreateMapObject(p.x, p.y, 147, 4, Minion(speed, 0x4000));
     }
     if (Every(t, 20)) {
         const float speed = static_cast<float>(1 + Rand() % 3);
@@ -794,9 +788,11 @@ void Pattern8(int t) {
         const float along = static_cast<float>(top ? RandRange(30, 1800) : RandRange(30, 2000));
         st.waveAngle = heading;
         if (top)
-            Spawn(along, 40, kind, 0, Minion(speed, static_cast<float>(heading)));
+            g_CharacterManager.CreateMapObject(along, 40, kind, 0,
+                                               Minion(speed, static_cast<float>(heading)));
         else
-            Spawn(40, along, kind, 0, Minion(speed, static_cast<float>(heading)));
+            g_CharacterManager.CreateMapObject(40, along, kind, 0,
+                                               Minion(speed, static_cast<float>(heading)));
     };
     if (roll <= 10) {
         Ring7Back(20, 2, Minion(static_cast<float>(RandRange(2, 4)), 0));
@@ -815,12 +811,12 @@ void Pattern8(int t) {
 
 void Pattern9(int t) {
     if (t == 30 || t == 900 || t == 1700) {
-        stSpawn first = Minion(static_cast<float>(1 + Rand() % 3), 0);
-        first.p5 = 300;
-        first.p6 = 20;
+        stCreateParams first = Minion(static_cast<float>(1 + Rand() % 3), 0);
+        first.param5 = 300;
+        first.param6 = 20;
         ByWaveAngleBack(23, 4, first);
-        stSpawn second = Minion(static_cast<float>(1 + Rand() % 3), 0);
-        second.p6 = 20;
+        stCreateParams second = Minion(static_cast<float>(1 + Rand() % 3), 0);
+        second.param6 = 20;
         ByWaveAngleBack(23, 5, second);
     }
     if (t >= 800 && Every(t, 30)) {
@@ -829,9 +825,9 @@ void Pattern9(int t) {
     }
 }
 
-stSpawn FanBase(float speed, int p4) {
-    stSpawn s = Move(speed, 0);
-    s.p4 = p4;
+stCreateParams FanBase(float speed, int param4) {
+    stCreateParams s = Moving(speed, 0);
+    s.param4 = param4;
     return s;
 }
 
@@ -839,7 +835,7 @@ void Pattern10(int t) {
     if (!Every(t, 120)) return;
     const int roll = Roll();
     if (roll <= 20)
-        Fan(109, 0, Cx() + 740, Cy(), 9, 0x4000, 3640, Move(5, 0));
+        Fan(109, 0, Cx() + 740, Cy(), 9, 0x4000, 3640, Moving(5, 0));
     else if (roll <= 40)
         Fan(135, 0, Cx(), Cy() + 960, 17, 0x8000, 1927, FanBase(3, 2));
     else if (roll <= 60)
@@ -861,25 +857,30 @@ struct stEdgeKinds {
 
 void EdgeSpawn(float x, float y, const stEdgeKinds& k) {
     const int roll = Roll();
-    auto withP4 = [](float speed, float heading, int p4) {
-        stSpawn s = Move(speed, heading);
-        s.p4 = p4;
+    auto withParam4 = [](float speed, float heading, int param4) {
+        stCreateParams s = Moving(speed, heading);
+        s.param4 = param4;
         return s;
     };
     if (roll <= 20) {
-        stSpawn s = withP4(static_cast<float>(2 + Rand() % 3), k.firstHeading, 2);
-        s.p7 = 400;
-        Spawn(x, y, k.firstKind, k.firstMode, s);
+        stCreateParams s = withParam4(static_cast<float>(2 + Rand() % 3), k.firstHeading, 2);
+        s.param1 = 400;
+        g_CharacterManager.CreateMapObject(x, y, k.firstKind, k.firstMode, s);
     } else if (roll <= 35) {
-        Spawn(x, y, k.second, 0, Minion(static_cast<float>(RandRange(3, 5)), k.across));
+        g_CharacterManager.CreateMapObject(x, y, k.second, 0,
+                                           Minion(static_cast<float>(RandRange(3, 5)), k.across));
     } else if (roll <= 50) {
-        Spawn(x, y, 42, 0, Minion(static_cast<float>(RandRange(5, 8)), k.across));
+        g_CharacterManager.CreateMapObject(x, y, 42, 0,
+                                           Minion(static_cast<float>(RandRange(5, 8)), k.across));
     } else if (roll <= 65) {
-        Spawn(x, y, k.fourth, 0, withP4(static_cast<float>(RandRange(2, 4)), k.across, 2));
+        g_CharacterManager.CreateMapObject(x, y, k.fourth, 0,
+                                           withParam4(static_cast<float>(RandRange(2, 4)), k.across, 2));
     } else if (roll <= 80) {
-        Spawn(x, y, k.fifth, 0, withP4(static_cast<float>(RandRange(2, 4)), k.across, 3));
+        g_CharacterManager.CreateMapObject(x, y, k.fifth, 0,
+                                           withParam4(static_cast<float>(RandRange(2, 4)), k.across, 3));
     } else {
-        Spawn(x, y, 62, 0, Minion(static_cast<float>(RandRange(2, 5)), static_cast<float>(ToP(x, y))));
+        g_CharacterManager.CreateMapObject(
+            x, y, 62, 0, Minion(static_cast<float>(RandRange(2, 5)), static_cast<float>(ToP(x, y))));
     }
 }
 
@@ -907,14 +908,14 @@ void Pattern13(int t) {
     const int mode = Rand() % 3;
     const float y = 800 + static_cast<float>(Rand() % 401);
     const float x = 90 + static_cast<float>(Rand() % 111);
-    Spawn(x, y, 29, mode, Crawler(speed, static_cast<float>(ToP(x, y))));
+    g_CharacterManager.CreateMapObject(x, y, 29, mode, Crawler(speed, static_cast<float>(ToP(x, y))));
 }
 
 void Pattern15(int t) {
     if (!Every(t, 240)) return;
     const int roll = Roll();
     if (roll <= 20)
-        Fan(62, 0, Cx() + 740, Cy(), 9, 0x4000, 3640, Move(4, 0));
+        Fan(62, 0, Cx() + 740, Cy(), 9, 0x4000, 3640, Moving(4, 0));
     else if (roll <= 40)
         Fan(48, 0, Cx(), Cy() + 960, 17, 0x8000, 1927, FanBase(3, 20), true);
     else if (roll <= 60)
@@ -934,7 +935,7 @@ constexpr WaveFn kRandomPatterns[kRandomPatternCount] = {
 void RightEdgeSpawn(int kind, int mode) {
     const float speed = static_cast<float>(RandRange(2, 5));
     const float y = static_cast<float>(RandRange(100, 1900));
-    Spawn(Cx() + 900, y, kind, mode, Minion(speed, 0x8000));
+    g_CharacterManager.CreateMapObject(Cx() + 900, y, kind, mode, Minion(speed, 0x8000));
 }
 
 // The spawn on the 900 circle at the sweep angle, heading away from the player; the sweep
@@ -944,9 +945,9 @@ void SweepAway(int kind) {
     const float speed = static_cast<float>(RandRange(1, 3));
     const stPoint p = OnCircle(900, w);
     w = ToP(p.x, p.y);
-    stSpawn s = Move(speed, static_cast<float>(w + 0x8000));
-    s.p3 = s.heading;
-    Spawn(p.x, p.y, kind, 0, s);
+    stCreateParams s = Moving(speed, static_cast<float>(w + 0x8000));
+    s.direction = s.heading;
+    g_CharacterManager.CreateMapObject(p.x, p.y, kind, 0, s);
 }
 
 void BossPattern(int pattern, int t) {
@@ -956,16 +957,17 @@ void BossPattern(int pattern, int t) {
         if (pattern == 0)
             AtToCJitter(147, Cx() + 700, Cy(), 2, Minion(0, 0));
         else if (pattern == 1)
-            Spawn(Cx() + 600, Cy(), 252, 0, NoParameters());
+            g_CharacterManager.CreateMapObject(Cx() + 600, Cy(), 252, 0, NoParameters());
         else
             BossAtRight(kBosses[pattern]);
     }
     switch (pattern) {
         case 0:
-            if (Every(t, 30)) LowerArcToC(42, Move(2, 0));
+            if (Every(t, 30)) LowerArcToC(42, Moving(2, 0));
             if (Every(t, 40)) {
                 const float speed = static_cast<float>(3 + Rand() % 5);
-                Spawn(40, 30 + static_cast<float>(Rand() % 1971), 62, 0, Minion(speed, 0));
+                g_CharacterManager.CreateMapObject(40, 30 + static_cast<float>(Rand() % 1971), 62, 0,
+                                                   Minion(speed, 0));
             }
             break;
         case 1:
@@ -974,14 +976,14 @@ void BossPattern(int pattern, int t) {
                 const float speed = static_cast<float>(RandRange(1, 3));
                 const float y = static_cast<float>(RandRange(100, 1800));
                 const float x = static_cast<float>(RandRange(100, 200));
-                Spawn(x, y, 30, 0, Minion(speed, heading));
+                g_CharacterManager.CreateMapObject(x, y, 30, 0, Minion(speed, heading));
             }
             break;
         case 2:
             if (Every(t, 120)) {
-                Spawn(Cx() + 900, Cy() - 900, 31, 0, Move(3, 0x8000));
-                Spawn(Cx() + 900, Cy() + 900, 31, 0, Move(3, 0x8000));
-                Spawn(Cx() - 900, g_Player.settledY, 115, 0, Move(3, 0));
+                g_CharacterManager.CreateMapObject(Cx() + 900, Cy() - 900, 31, 0, Moving(3, 0x8000));
+                g_CharacterManager.CreateMapObject(Cx() + 900, Cy() + 900, 31, 0, Moving(3, 0x8000));
+                g_CharacterManager.CreateMapObject(Cx() - 900, g_Player.settledY, 115, 0, Moving(3, 0));
             }
             break;
         case 3:
@@ -989,14 +991,15 @@ void BossPattern(int pattern, int t) {
                 for (int k = 0; k < 2; ++k) {
                     const int a = RandRange(0, 65536);
                     const stPoint p = OnCircle(800, a);
-                    Spawn(p.x, p.y, 134, 0, Move(1, static_cast<float>(a + 0x8000)));
+                    g_CharacterManager.CreateMapObject(p.x, p.y, 134, 0,
+                                                       Moving(1, static_cast<float>(a + 0x8000)));
                 }
                 for (int k = 0; k < 2; ++k) {
                     const int a = RandRange(0, 65536);
                     const stPoint p = OnCircle(800, a);
-                    stSpawn s = Minion(3, static_cast<float>(a + 0x8000));
-                    s.p4 = 2;
-                    Spawn(p.x, p.y, 136, 2, s);
+                    stCreateParams s = Minion(3, static_cast<float>(a + 0x8000));
+                    s.param4 = 2;
+                    g_CharacterManager.CreateMapObject(p.x, p.y, 136, 2, s);
                 }
             }
             break;
@@ -1019,7 +1022,8 @@ void BossPattern(int pattern, int t) {
                 const int mode = RandRange(0, 2);
                 const float y = static_cast<float>(RandRange(800, 1200));
                 const float x = static_cast<float>(RandRange(90, 200));
-                Spawn(x, y, 29, mode, Crawler(speed, static_cast<float>(ToP(x, y))));
+                g_CharacterManager.CreateMapObject(x, y, 29, mode,
+                                                   Crawler(speed, static_cast<float>(ToP(x, y))));
             }
             break;
         default:
@@ -1036,11 +1040,11 @@ void UpdateSurvivalWaves() {
 
     if (st.specialWave >= 1) {
         if (t == 80) {
-            stSpawn s = Move(0, 15);
-            s.p4 = 1;
-            Spawn(Cx() + 600, Cy(), kChestKind, 0, s);
-            s.p4 = 2;
-            Spawn(Cx() - 600, Cy(), kChestKind, 0, s);
+            stCreateParams s = Moving(0, 15);
+            s.param4 = 1;
+            g_CharacterManager.CreateMapObject(Cx() + 600, Cy(), kChestKind, 0, s);
+            s.param4 = 2;
+            g_CharacterManager.CreateMapObject(Cx() - 600, Cy(), kChestKind, 0, s);
             st.spawnBudget = 0;
         }
         return;

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 
 namespace {
@@ -59,8 +60,6 @@ void Spawn(const stPatrolCall& c) {
                                        p[1], p[2], p[3], p[4], p[5], p[6], 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
-constexpr int kBallSheet = 34;
-constexpr uint16_t kBallDepth = 39767;
 constexpr int kBallSpin = 20;
 // Far beyond any angle a fight aims at (the homing turn keeps it within a turn of its aim).
 constexpr int64_t kBallFold = int64_t{1} << 30;
@@ -85,9 +84,9 @@ void DrawSpinningBall(cBossBase& b) {
     if (turned > kBallFold || turned < -kBallFold) turned = WrapAngle(turned);
     b.angle = static_cast<int>(turned);
     const float r = static_cast<float>(b.radius);
-    EnqueueDrawCommand(GetImageGroup(kBallSheet), {718, 63, 219, 219},
+    EnqueueDrawCommand(GetImageGroup(kWorld1EnemyImageGroup), {718, 63, 219, 219},
                        {b.prevX - r - g_Camera.scrollX, b.prevY - r - g_Camera.scrollY, 2.0f * r, 2.0f * r},
-                       kBallDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+                       kObjectDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 void BossFire(float x, float y, int motion, int bulletKind, float speed, float angle, float change) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
@@ -10,15 +11,13 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 #include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 251;
-constexpr int kSheet = 38;
-constexpr uint16_t kDepth = 39767;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 
 constexpr int kNormalCloud = 100;
 constexpr int kThunderCloud = 103;
@@ -106,8 +105,8 @@ constexpr stPart kParts[4] = {
 };
 
 void Sprite(const stDrawRect& source, float x, float y, uint32_t angle = 0) {
-    EnqueueDrawCommand(GetImageGroup(kSheet), source, {x, y, source.w, source.h}, kDepth, angle, 0.5f, 0.5f,
-                       kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBoss1ImageGroup), source, {x, y, source.w, source.h}, kObjectDepth,
+                       angle, 0.5f, 0.5f, kOpaqueWhite, 0);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/StageStatus.h"
 #include "stage/StageSteps.h"
@@ -22,8 +23,6 @@ void ResetPatrolFlag() {
 REGISTER_STATE_RESET(ResetPatrolFlag);
 
 constexpr int kKind = 250;
-constexpr int kSheet = 33;
-constexpr uint16_t kDepth = 39767;
 constexpr float kHp = 600.0f;
 constexpr float kVariant3Hp = 800.0f;
 constexpr float kDropInHp = 300.0f;
@@ -63,7 +62,7 @@ void Boss_1stStage::Draw() {
     if (bossState == eBossState::Fighting) DrawHud();
     const float sx = prevX - 120.0f - g_Camera.scrollX;
     const float sy = prevY - 120.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), {0, 554, 154, 154}, {sx, sy, 240, 240}, kDepth,
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {0, 554, 154, 154}, {sx, sy, 240, 240}, kObjectDepth,
                        static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 

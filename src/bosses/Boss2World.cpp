@@ -4,20 +4,19 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 253;
-constexpr int kSheet = 39;
 constexpr float kCell = 160.0f;
-constexpr uint16_t kDepth = 39767;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 constexpr int kTalk = 2;
 
 constexpr int kRockBig = 109;
@@ -327,8 +326,8 @@ void Boss_2World::Draw() {
     const float row = kCell * static_cast<float>(subKind == kAttacking ? 1 : 0);
     const float sx = prevX - 80.0f - g_Camera.scrollX;
     const float sy = prevY - 80.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), {column, row, kCell, kCell}, {sx, sy, kCell, kCell}, kDepth, 0,
-                       0.5f, 0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBoss2ImageGroup), {column, row, kCell, kCell}, {sx, sy, kCell, kCell},
+                       kObjectDepth, 0, 0.5f, 0.5f, kOpaqueWhite, 0);
 }
 
 bool RegisterWorld2Boss() {

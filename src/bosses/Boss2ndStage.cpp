@@ -5,14 +5,13 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageStatus.h"
 #include "stage/StageSteps.h"
 
 namespace {
 
 constexpr int kKind = 252;
-constexpr int kSheet = 33;
-constexpr uint16_t kDepth = 39767;
 constexpr float kHp = 700.0f;
 constexpr float kVariant2Hp = 1300.0f;
 constexpr int kValue = 4000000;
@@ -60,8 +59,8 @@ void Boss_2ndStage::Draw() {
     if (bossState == eBossState::Fighting) DrawHud();
     const float sx = prevX - 120.0f - g_Camera.scrollX;
     const float sy = prevY - 120.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), {462, 669, 160, 160}, {sx, sy, 240, 240}, kDepth,
-                       static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {462, 669, 160, 160}, {sx, sy, 240, 240},
+                       kObjectDepth, static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 cBossBase::Action Boss_2ndStage::AttackOfVariant() const {

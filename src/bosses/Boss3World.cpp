@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Angle.h"
@@ -14,6 +15,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -28,12 +30,6 @@ constexpr int kSnowKind = 115;
 constexpr int kBubbleKind = 113;
 constexpr int kSmallWalkerKind = 420;
 
-constexpr int kBodySheet = 39;
-constexpr int kEffectSheet = 56;
-constexpr uint16_t kBodyDepth = 39767;
-constexpr uint16_t kHaloDepth = 39772;
-constexpr uint16_t kBeamDepth = 38767;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 constexpr float kBodyRowBoss = 320.0f;
 constexpr float kBodyRowMirror = 480.0f;
 constexpr float kCell = 160.0f;
@@ -96,22 +92,18 @@ void SwingGlow(uint8_t& rising, int& alpha, int top) {
     if (alpha <= kGlowBottom) rising = 1;
 }
 
-uint32_t White(int alpha) {
-    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
-}
-
 // The turning halo behind and the body in front, both centred on the drawn position.
 void DrawHaloAndBody(const cEnemyObjectBase& e, int alpha, float row) {
     const float sx = e.prevX - g_Camera.scrollX;
     const float sy = e.prevY - g_Camera.scrollY;
     const float half = kHaloSize / 2.0f;
-    EnqueueDrawCommand(GetImageGroup(kEffectSheet), {1272.0f, 150.0f, kHaloSize, kHaloSize},
-                       {sx - half, sy - half, kHaloSize, kHaloSize}, kHaloDepth,
-                       static_cast<uint32_t>(WrapAngle(e.moveAngle)), 0.5f, 0.5f, White(alpha), 0);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {1272.0f, 150.0f, kHaloSize, kHaloSize},
+                       {sx - half, sy - half, kHaloSize, kHaloSize}, kObjectBackDepth,
+                       static_cast<uint32_t>(WrapAngle(e.moveAngle)), 0.5f, 0.5f, WhiteWithAlpha(alpha), 0);
     const float frame = static_cast<float>(e.drawFrames / 8);
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {frame * kCell, row, kCell, kCell},
-                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f,
-                       kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBoss2ImageGroup), {frame * kCell, row, kCell, kCell},
+                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kObjectDepth, 0, 0.5f, 0.5f,
+                       kOpaqueWhite, 0);
 }
 }  // namespace
 
@@ -465,9 +457,9 @@ void World3Boss_Mirror::Draw() {
     if (mode != 2 || !(beamLength > 0.0f)) return;
     const float left = static_cast<float>(FloatToInt(beamMidX)) - beamLength / 2.0f;
     const float top = static_cast<float>(FloatToInt(beamMidY)) - 10.0f;
-    EnqueueDrawCommand(GetImageGroup(kEffectSheet), {728.0f, 0.0f, 78.0f, 31.0f},
-                       {left - g_Camera.scrollX, top - g_Camera.scrollY, beamLength, 20.0f}, kBeamDepth,
-                       static_cast<uint32_t>(WrapAngle(angle)), 0.5f, 0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {728.0f, 0.0f, 78.0f, 31.0f},
+                       {left - g_Camera.scrollX, top - g_Camera.scrollY, beamLength, 20.0f}, kEffectDepth,
+                       static_cast<uint32_t>(WrapAngle(angle)), 0.5f, 0.5f, kOpaqueWhite, 0);
 }
 
 bool RegisterWorld3Boss() {

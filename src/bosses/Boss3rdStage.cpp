@@ -4,11 +4,13 @@
 
 #include "bosses/BossRegistration.h"
 #include "bosses/StageBossSteps.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 #include "stage/StageSteps.h"
@@ -16,9 +18,6 @@
 namespace {
 
 constexpr int kKind = 254;
-constexpr int kBodySheet = 33;
-constexpr int kHaloSheet = 56;  // the additive copy of the effect sheet
-constexpr uint16_t kDepth = 39767;
 constexpr float kHp = 700.0f;
 constexpr float kVariant0Hp = 950.0f;
 constexpr float kVariant2Hp = 500.0f;
@@ -74,12 +73,12 @@ void Boss_3rdStage::Draw() {
     // turn so it never overflows.
     moveAngle = WrapAngle(static_cast<int64_t>(moveAngle) + kSpinStep);
     const float camX = g_Camera.scrollX, camY = g_Camera.scrollY;
-    const uint32_t glow = static_cast<uint32_t>(glowLevel) << 24 | 0x00FFFFFFu;
-    EnqueueDrawCommand(GetImageGroup(kHaloSheet), {1272, 150, 280, 280},
-                       {prevX - 140.0f - camX, prevY - 140.0f - camY, 280, 280}, kDepth,
+    const uint32_t glow = WhiteWithAlphaByte(glowLevel);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {1272, 150, 280, 280},
+                       {prevX - 140.0f - camX, prevY - 140.0f - camY, 280, 280}, kObjectDepth,
                        static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, glow, 0);
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {1025, 1, 233, 258},
-                       {prevX - 116.0f - camX, prevY - 129.0f - camY, 233, 258}, kDepth,
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {1025, 1, 233, 258},
+                       {prevX - 116.0f - camX, prevY - 129.0f - camY, 233, 258}, kObjectDepth,
                        static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 

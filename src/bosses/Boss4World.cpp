@@ -3,22 +3,22 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageSteps.h"
 
 namespace {
 constexpr int kKind = 257;
-constexpr int kSheet = 34;
 constexpr stDrawRect kBody = {1024, 0, 481, 817};
 constexpr uint16_t kDepth = 40287;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 
 constexpr int kBigBall = 85;
 constexpr int kStrawberry = 128;
@@ -295,8 +295,8 @@ void Boss_4World::Draw() {
     if (bossState == eBossState::Defeated) return;
     const float sx = prevX - 240.0f - g_Camera.scrollX;
     const float sy = prevY - 408.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), kBody, {sx, sy, kBody.w, kBody.h}, kDepth, 0, 0.5f, 0.5f,
-                       kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kWorld1EnemyImageGroup), kBody, {sx, sy, kBody.w, kBody.h}, kDepth, 0,
+                       0.5f, 0.5f, kOpaqueWhite, 0);
 }
 
 bool RegisterWorld4Boss() {

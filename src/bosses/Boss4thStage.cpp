@@ -5,6 +5,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Camera.h"
 #include "stage/StageStatus.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kKind = 256;
-constexpr int kSheet = 34;
-constexpr uint16_t kDepth = 39767;
 constexpr float kHp = 900.0f;
 constexpr float kSecondRowHp = 1000.0f;
 constexpr float kLongHp = 1000.0f;
@@ -67,8 +66,8 @@ void Boss_4thStage::Draw() {
     if (bossState == eBossState::Fighting) DrawHud();
     const float sx = prevX - 145.0f - g_Camera.scrollX;
     const float sy = prevY - 164.0f - g_Camera.scrollY;
-    EnqueueDrawCommand(GetImageGroup(kSheet), {581, 367, 194, 219}, {sx, sy, 291, 329}, kDepth, 0, 0.5f, 0.5f,
-                       0xFFFFFFFFu, 0);
+    EnqueueDrawCommand(GetImageGroup(kWorld1EnemyImageGroup), {581, 367, 194, 219}, {sx, sy, 291, 329},
+                       kObjectDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 cBossBase::Action Boss_4thStage::AttackOfVariant() const {

@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
@@ -18,10 +20,6 @@
 namespace {
 constexpr int kStraight = 1;
 constexpr int kKind = 259;
-constexpr int kBodySheet = 38;
-constexpr int kAuraSheet = 34;
-constexpr uint16_t kDepth = 39767;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 
 constexpr int kWallKind = 423;
 constexpr int kBlockKind = 424;
@@ -368,8 +366,8 @@ void Boss_5World::Draw() {
     drawFrames += 1;
     if (drawFrames >= 32) drawFrames = 0;
     const stDrawRect body{598.0f + 100.0f * ToFloat(drawFrames / 8), 586.0f, 100.0f, 100.0f};
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), body, {sx - r, sy - r, 2.0f * r, 2.0f * r}, kDepth, 0, 0.5f,
-                       0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBoss1ImageGroup), body, {sx - r, sy - r, 2.0f * r, 2.0f * r},
+                       kObjectDepth, 0, 0.5f, 0.5f, kOpaqueWhite, 0);
 
     if (auraOn) {
         auraAlpha = auraAlpha + 10 > 200 ? 200 : auraAlpha + 10;
@@ -380,10 +378,10 @@ void Boss_5World::Draw() {
     // follow, so it stays part of the fight's logic.
     angle = AddToAngle(angle, 60);
     const float half = ToFloat(radius / 2);
-    const uint32_t tint = (static_cast<uint32_t>(auraAlpha) << 24) | 0x00FFFFFFu;
-    EnqueueDrawCommand(GetImageGroup(kAuraSheet), {718.0f, 63.0f, 219.0f, 219.0f},
-                       {sx - half, sy - half, r, r}, kDepth, static_cast<uint32_t>(WrapAngle(angle)), 0.5f,
-                       0.5f, tint, 0);
+    const uint32_t tint = WhiteWithAlphaByte(auraAlpha);
+    EnqueueDrawCommand(GetImageGroup(kWorld1EnemyImageGroup), {718.0f, 63.0f, 219.0f, 219.0f},
+                       {sx - half, sy - half, r, r}, kObjectDepth, static_cast<uint32_t>(WrapAngle(angle)),
+                       0.5f, 0.5f, tint, 0);
 }
 
 bool RegisterWorld5Boss() {

@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
@@ -17,11 +19,6 @@
 
 namespace {
 constexpr int kKind = 261;
-constexpr int kBodySheet = 38;
-constexpr int kHaloSheet = 56;
-constexpr uint16_t kDepth = 39767;
-constexpr uint16_t kHaloDepth = 38767;
-constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 constexpr uint32_t kTalkMiss = 8;
 constexpr int kVariant3Acting = 4;
 
@@ -362,17 +359,17 @@ void Boss_6World::Draw() {
     }
     const float sx = prevX - CamX();
     const float sy = prevY - CamY();
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {column, row, 100.0f, 100.0f},
-                       {sx - 50.0f, sy - 50.0f, 100, 100}, kDepth, 0, 0.5f, 0.5f, kOpaque, 0);
+    EnqueueDrawCommand(GetImageGroup(kBoss1ImageGroup), {column, row, 100.0f, 100.0f},
+                       {sx - 50.0f, sy - 50.0f, 100, 100}, kObjectDepth, 0, 0.5f, 0.5f, kOpaqueWhite, 0);
 
     haloSpinA = AddToAngle(haloSpinA, 50);
     haloSpinB = AddToAngle(haloSpinB, -70);
-    EnqueueDrawCommand(GetImageGroup(kHaloSheet), {727.0f, 158.0f, 216.0f, 216.0f},
-                       {sx - 108.0f, sy - 108.0f, 216.0f, 216.0f}, kHaloDepth,
-                       static_cast<uint32_t>(WrapAngle(haloSpinA)), 0.5f, 0.5f, 0xC8FFFFFFu, 0);
-    EnqueueDrawCommand(GetImageGroup(kHaloSheet), {253.0f, 397.0f, 338.0f, 338.0f},
-                       {sx - 169.0f, sy - 169.0f, 338.0f, 338.0f}, kHaloDepth,
-                       static_cast<uint32_t>(WrapAngle(haloSpinB)), 0.5f, 0.5f, 0x96FFFFFFu, 0);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {727.0f, 158.0f, 216.0f, 216.0f},
+                       {sx - 108.0f, sy - 108.0f, 216.0f, 216.0f}, kEffectDepth,
+                       static_cast<uint32_t>(WrapAngle(haloSpinA)), 0.5f, 0.5f, WhiteWithAlpha(200), 0);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {253.0f, 397.0f, 338.0f, 338.0f},
+                       {sx - 169.0f, sy - 169.0f, 338.0f, 338.0f}, kEffectDepth,
+                       static_cast<uint32_t>(WrapAngle(haloSpinB)), 0.5f, 0.5f, WhiteWithAlpha(150), 0);
 }
 
 bool RegisterWorld6Boss() {

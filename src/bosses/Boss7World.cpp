@@ -7,6 +7,7 @@
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
@@ -16,16 +17,13 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageBoards.h"
 #include "stage/StageStatus.h"
 
 namespace {
 constexpr int kKind = 263;
-constexpr int kBodySheet = 38;
-constexpr int kHaloSheet = 56;
-constexpr uint16_t kBodyDepth = 39767;
-constexpr uint16_t kHaloDepth = 38767;  // nearer than the body: the halos lie over it
 
 constexpr int kOpeningTalk = 10;
 constexpr int kClosingTalk = 7;
@@ -52,8 +50,8 @@ struct stHalo {
     int turn;
     uint32_t colour;
 };
-constexpr stHalo kInnerHalo{{727, 158, 216, 216}, 50, 0xC8FFFFFFu};
-constexpr stHalo kOuterHalo{{253, 397, 338, 338}, -70, 0x96FFFFFFu};
+constexpr stHalo kInnerHalo{{727, 158, 216, 216}, 50, WhiteWithAlpha(200)};
+constexpr stHalo kOuterHalo{{253, 397, 338, 338}, -70, WhiteWithAlpha(150)};
 constexpr int kSparkleKind = 83;
 
 bool g_loggedSlotCursor = false;
@@ -234,8 +232,8 @@ void Boss_7World::DrawBody(float sx, float sy) {
     lastPose = subKind;
     if (subKind == 0 && drawFrames >= kBodyCells * kBodyStep) drawFrames = 0;
     const float cell = static_cast<float>(drawFrames / kBodyStep);
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {kCell * cell, kBodyRow, kCell, kCell},
-                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kBodyDepth, 0, 0.5f, 0.5f,
+    EnqueueDrawCommand(GetImageGroup(kBoss1ImageGroup), {kCell * cell, kBodyRow, kCell, kCell},
+                       {sx - kCell / 2.0f, sy - kCell / 2.0f, kCell, kCell}, kObjectDepth, 0, 0.5f, 0.5f,
                        0xFFFFFFFFu, 0);
 }
 
@@ -244,8 +242,9 @@ void Boss_7World::DrawHalos(float sx, float sy) {
     haloSpinB = AddToAngle(haloSpinB, kOuterHalo.turn);
     for (const auto& [halo, spin] : {std::pair{kInnerHalo, haloSpinA}, std::pair{kOuterHalo, haloSpinB}}) {
         const float w = halo.source.w, h = halo.source.h;
-        EnqueueDrawCommand(GetImageGroup(kHaloSheet), halo.source, {sx - w / 2.0f, sy - h / 2.0f, w, h},
-                           kHaloDepth, static_cast<uint32_t>(spin), 0.5f, 0.5f, halo.colour, 0);
+        EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), halo.source,
+                           {sx - w / 2.0f, sy - h / 2.0f, w, h}, kEffectDepth, static_cast<uint32_t>(spin),
+                           0.5f, 0.5f, halo.colour, 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
 #include "stage/StageSteps.h"
@@ -31,9 +32,6 @@ constexpr int kBoxVariant = 4;
 constexpr int kSameAsFirstVariant = 10;
 // It waits for the view, without the extra room on the right.
 constexpr stEntryRule kEntry{260, 0, true};
-
-constexpr int kBoxSheet = 33;
-constexpr uint16_t kDepth = 39767;
 
 constexpr int kStraight = 1;
 constexpr int kAccelerating = 7;
@@ -121,9 +119,9 @@ void Boss_7thStage::Draw() {
         DrawSpinningBall(*this);
         return;
     }
-    EnqueueDrawCommand(GetImageGroup(kBoxSheet), {0, 984, 487, 466},
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {0, 984, 487, 466},
                        {prevX - 243.0f - g_Camera.scrollX, prevY - 233.0f - g_Camera.scrollY, 487, 466},
-                       kDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+                       kObjectDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 cBossBase::Action Boss_7thStage::AttackOfVariant() const {

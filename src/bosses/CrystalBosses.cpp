@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bosses/BossRegistration.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
@@ -10,6 +11,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
@@ -17,10 +19,6 @@
 
 namespace {
 
-constexpr int kBodySheet = 33;
-constexpr int kGlowSheet = 56;
-constexpr uint16_t kBodyDepth = 40277;
-constexpr uint16_t kGlowDepth = 39767;
 constexpr int kDyingFrames = 180;
 constexpr int kQuickStartVariant = 4;
 constexpr int kFlyAwayVariant = 10;
@@ -333,12 +331,12 @@ void cCrystalBoss::Draw() {
     if (glowAlpha >= m_table.sprite.glowHigh) glowRising = 0;
     if (glowAlpha <= m_table.sprite.glowLow) glowRising = 1;
     const float cell = static_cast<float>(1025 + 142 * (m_table.sprite.cell - 1));
-    EnqueueDrawCommand(GetImageGroup(kBodySheet), {cell, 260, 142, 266},
-                       {prevX - 71.0f - CamX(), prevY - 133.0f - CamY(), 142, 266}, kBodyDepth, 0, 0.5f, 0.5f,
-                       0xFFFFFFFFu, 0);
-    const uint32_t glow = (static_cast<uint32_t>(glowAlpha & 0xFF) << 24) | 0x00FFFFFFu;
-    EnqueueDrawCommand(GetImageGroup(kGlowSheet), {1562, 0, 289, 386},
-                       {prevX - 144.0f - CamX(), prevY - 193.0f - CamY(), 289, 386}, kGlowDepth, 0, 0.5f,
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {cell, 260, 142, 266},
+                       {prevX - 71.0f - CamX(), prevY - 133.0f - CamY(), 142, 266}, kGimmickBackDepth, 0,
+                       0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    const uint32_t glow = WhiteWithAlphaByte(glowAlpha);
+    EnqueueDrawCommand(GetImageGroup(kAddEffectImageGroup), {1562, 0, 289, 386},
+                       {prevX - 144.0f - CamX(), prevY - 193.0f - CamY(), 289, 386}, kObjectDepth, 0, 0.5f,
                        0.5f, glow, 0);
 }
 

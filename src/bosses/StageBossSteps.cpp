@@ -9,6 +9,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageSteps.h"
 
@@ -62,8 +63,6 @@ constexpr stPatrolRow kPatrolRows[] = {
 };
 constexpr int kPatrolRowCount = static_cast<int>(sizeof(kPatrolRows) / sizeof(kPatrolRows[0]));
 
-constexpr int kBallSheet = 34;
-constexpr uint16_t kBallDepth = 39767;
 constexpr int kBallSpin = 20;
 // Far beyond any angle a fight aims at (the homing turn keeps it within a turn of its aim).
 constexpr int64_t kBallFold = int64_t{1} << 30;
@@ -84,9 +83,9 @@ void DrawSpinningBall(cBossBase& b) {
     if (turned > kBallFold || turned < -kBallFold) turned = WrapAngle(turned);
     b.angle = static_cast<int>(turned);
     const float r = static_cast<float>(b.radius);
-    EnqueueDrawCommand(GetImageGroup(kBallSheet), {718, 63, 219, 219},
+    EnqueueDrawCommand(GetImageGroup(kWorld1EnemyImageGroup), {718, 63, 219, 219},
                        {b.prevX - r - g_Camera.scrollX, b.prevY - r - g_Camera.scrollY, 2.0f * r, 2.0f * r},
-                       kBallDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+                       kObjectDepth, static_cast<uint32_t>(b.angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 void Bounce(cBossBase& b, float step) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/input/Input.h"
@@ -17,6 +18,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "menus/MenuDraw.h"
 #include "platform/StateReset.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageMusic.h"
 
@@ -39,8 +41,6 @@ constexpr int kMinMaxTension = 30;
 constexpr int kStyleSearch = 4;
 constexpr float kMarkerX = 40.0f;
 
-constexpr uint16_t kPanelDepth = 33267;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // Gauge marks further off than this stay at its edge: only their side of the rail matters.
 constexpr double kGaugeReach = 4000.0;
 
@@ -148,8 +148,8 @@ void StepStyle(int dir) {
 }
 
 void Sprite(float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh) {
-    EnqueueSprite(kCustomizeGroup, stDrawRect{sx, sy, sw, sh}, stDrawRect{dx, dy, dw, dh}, kPanelDepth,
-                  kWhite);
+    EnqueueSprite(kCustomizeGroup, stDrawRect{sx, sy, sw, sh}, stDrawRect{dx, dy, dw, dh}, kHudDepth,
+                  kOpaqueWhite);
 }
 
 float GaugeX(double x) {
@@ -160,15 +160,15 @@ float GaugeX(double x) {
 // "+" before a difference of 0 or more; a negative one starts where the "+" would.
 void DrawDifference(const char* digits, bool negative, int y) {
     const std::u16string text(digits, digits + std::char_traits<char>::length(digits));
-    if (!negative) Velmora::DrawFontText(0, u"+", 290, y, kPanelDepth, kWhite);
-    Velmora::DrawFontText(0, text.c_str(), negative ? 290 : 310, y, kPanelDepth, kWhite);
+    if (!negative) Velmora::DrawFontText(0, u"+", 290, y, kHudDepth, kOpaqueWhite);
+    Velmora::DrawFontText(0, text.c_str(), negative ? 290 : 310, y, kHudDepth, kOpaqueWhite);
 }
 
 void DrawValue(int64_t value, int x, int y) {
     char digits[24];
     std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
     const std::u16string text(digits, digits + std::char_traits<char>::length(digits));
-    Velmora::DrawFontText(0, text.c_str(), x, y, kPanelDepth, kWhite);
+    Velmora::DrawFontText(0, text.c_str(), x, y, kHudDepth, kOpaqueWhite);
 }
 }  // namespace
 
@@ -301,5 +301,5 @@ void DrawEquipPanel() {
     }
     const int style = std::clamp(g_CustomizeStyle, 0, kStickStyleCount - 1);
     Sprite(794, 316, 23, 23, static_cast<float>(111 + 60 * style), 535, 23, 23);
-    Velmora::DrawFontText(0, StickStyleText(style), 280, 488, kPanelDepth, kWhite);
+    Velmora::DrawFontText(0, StickStyleText(style), 280, 488, kHudDepth, kOpaqueWhite);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/input/Input.h"
 #include "engine/input/MenuInput.h"
@@ -14,6 +15,7 @@
 #include "platform/DxInputKeys.h"
 #include "platform/StateReset.h"
 #include "save/KeyMap.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageCallouts.h"
 
 namespace {
@@ -42,11 +44,9 @@ stKeyConfig InitialKeyConfig() {
 stKeyConfig g_KeyConfig = InitialKeyConfig();
 
 namespace {
-constexpr int kConfigGroup = 6;
 constexpr uint16_t kTextDepth = 32758;
 constexpr uint16_t kOverlayDepth = 32760;
 constexpr uint16_t kPanelDepth = 32762;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTextRgb = 0xFFBEBEu;
 constexpr uint32_t kSelectorColour = 0xC8FFBEBEu;
 constexpr int kFirstPadStep = 4;
@@ -271,7 +271,7 @@ std::u16string Ascii(const std::string& text) {
 }
 
 void QueueConfig(const stDrawRect& source, const stDrawRect& destination, uint16_t depth, uint32_t colour) {
-    EnqueueSprite(kConfigGroup, source, destination, depth, colour);
+    EnqueueSprite(kConfigImageGroup, source, destination, depth, colour);
 }
 
 // Key names sit centred in a 120-pixel column, spaced by the width of the font's cells.
@@ -295,7 +295,7 @@ void DrawBindingRow(int row) {
 }
 
 void QueueDialog() {
-    QueueConfig({987, 653, 456, 265}, {450, 191, 456, 265}, kOverlayDepth, kWhite);
+    QueueConfig({987, 653, 456, 265}, {450, 191, 456, 265}, kOverlayDepth, kOpaqueWhite);
 }
 }  // namespace
 
@@ -338,7 +338,7 @@ bool UpdateKeyConfig() {
 void DrawKeyConfig() {
     auto& k = g_KeyConfig;
     k.textAlpha = k.mode == eKeyConfigMode::ConfirmDefaults ? 20 : 255;
-    QueueConfig({988, 0, 1060, 653}, {128, 60, 1060, 653}, kPanelDepth, kWhite);
+    QueueConfig({988, 0, 1060, 653}, {128, 60, 1060, 653}, kPanelDepth, kOpaqueWhite);
 
     StepPulse(k.pulse, k.pulseRising, 2, 31);
     const float pulse = static_cast<float>(k.pulse);
@@ -352,7 +352,7 @@ void DrawKeyConfig() {
         const float markerSourceY = k.menuRow == 0 ? 102.0f : 133.0f;
         QueueConfig({0, markerSourceY, 57, 31},
                     {70, static_cast<float>(202 + 99 * k.menuRow - halfPulse), 57, pulse}, kOverlayDepth,
-                    kWhite);
+                    kOpaqueWhite);
     }
 
     const int rows = k.capturing ? std::clamp(k.step, 0, kKeyConfigActions) : kKeyConfigActions;
@@ -362,15 +362,15 @@ void DrawKeyConfig() {
         const float rowY = k.rowPos[k.step][1];
         QueueConfig({46, 960, 759, 55}, {870, rowY + 6, 626, 47}, kOverlayDepth, pulseAlpha);
         QueueConfig({0, 164, 57, 31}, {600, static_cast<float>(169 + 35 * k.step - halfPulse), 57, pulse},
-                    kOverlayDepth, kWhite);
+                    kOverlayDepth, kOpaqueWhite);
         QueueConfig({36, 196, 48, 48}, {kPointerPos[k.step][0], kPointerPos[k.step][1], 48, 48},
-                    kOverlayDepth, kWhite);
+                    kOverlayDepth, kOpaqueWhite);
         Velmora::DrawFontText(0, kPrompts[k.step], kPromptX, 670, kTextDepth, TextColour());
     }
 
     if (k.mode == eKeyConfigMode::ConfirmDefaults) {
         QueueDialog();
-        QueueConfig({1443, 653, 343, 209}, {500, 221, 343, 209}, kOverlayDepth, kWhite);
+        QueueConfig({1443, 653, 343, 209}, {500, 221, 343, 209}, kOverlayDepth, kOpaqueWhite);
         StepPulse(k.dialogPulse, k.dialogPulseRising, 3, 69);
         const float width = static_cast<float>(k.dialogPulse);
         QueueConfig({1786, 653, 69, 50},
@@ -378,6 +378,6 @@ void DrawKeyConfig() {
                     kOverlayDepth, kSelectorColour);
     } else if (k.mode == eKeyConfigMode::DefaultsRestored) {
         QueueDialog();
-        QueueConfig({1444, 862, 342, 46}, {509, 301, 342, 46}, kOverlayDepth, kWhite);
+        QueueConfig({1444, 862, 342, 46}, {509, 301, 342, 46}, kOverlayDepth, kOpaqueWhite);
     }
 }

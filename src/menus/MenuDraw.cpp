@@ -6,10 +6,6 @@
 
 #include "engine/resources/FontSprite.h"
 
-uint32_t MenuWhiteAlpha(int alpha) {
-    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
-}
-
 void StepMenuMarker(int& size, uint8_t& growing) {
     size += growing ? 2 : -2;
     if (size < 1) {

@@ -2,8 +2,6 @@
 // Drawing pieces the hub's shop and customise screens share.
 #include <cstdint>
 
-// White with the alpha clamped to 0..255.
-uint32_t MenuWhiteAlpha(int alpha);
 // The pulsing row marker: size steps by 2 while growing, by -2 while shrinking; below 1 it
 // becomes 0 and grows, above 22 it becomes 23 and shrinks.
 void StepMenuMarker(int& size, uint8_t& growing);

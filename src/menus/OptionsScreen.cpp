@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GlobalSave.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/Screen.h"
 #include "engine/draw/ScreenModes.h"
@@ -14,13 +15,13 @@
 #include "menus/TitleScene.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageMusic.h"
 
 stOptionsScreen g_OptionsScreen;
 
 namespace {
-constexpr int kConfigGroup = 6;
 constexpr int kPanelDepth = 32765;
 constexpr int kOnPanelDepth = 32763;
 constexpr int kRows = 5;
@@ -28,7 +29,6 @@ constexpr int kSizeRow = 3;
 constexpr int kBackRow = 4;
 constexpr int kVolumeStep = 5;
 constexpr int kTalkingFaceFrames = 5;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 void ResetOptionsScreen() {
     g_OptionsScreen = {};
@@ -110,18 +110,19 @@ void StepRowAction(int row, int direction) {
 }
 
 void QueueConfig(const stDrawRect& source, const stDrawRect& destination, int depth, uint32_t colour) {
-    EnqueueSprite(kConfigGroup, source, destination, static_cast<uint16_t>(depth), colour);
+    EnqueueSprite(kConfigImageGroup, source, destination, static_cast<uint16_t>(depth), colour);
 }
 
 // A damaged file may hold any number; the knob and the digits stay on the slider.
 void QueueVolume(int volume, float knobSourceY, float knobY, float digitsY) {
     const float v = static_cast<float>(std::clamp(volume, 0, 100));
     const int iv = static_cast<int>(v);
-    QueueConfig({0, knobSourceY, 32, 32}, {409 + 4 * v, knobY, 32, 32}, kOnPanelDepth, kWhite);
+    QueueConfig({0, knobSourceY, 32, 32}, {409 + 4 * v, knobY, 32, 32}, kOnPanelDepth, kOpaqueWhite);
     const int digits[3] = {iv / 100, iv / 10 % 10, iv % 10};
     for (int i = 0; i < 3; ++i)
         QueueConfig({12.0f * static_cast<float>(digits[i]), 294, 12, 16},
-                    {410 + 4 * v + 9.0f * static_cast<float>(i), digitsY, 12, 16}, kOnPanelDepth, kWhite);
+                    {410 + 4 * v + 9.0f * static_cast<float>(i), digitsY, 12, 16}, kOnPanelDepth,
+                    kOpaqueWhite);
 }
 }  // namespace
 
@@ -184,9 +185,9 @@ void DrawOptions() {
     const float arrowSourceY = (o.row == 0 || o.row == kBackRow) ? 102.0f : 133.0f;
     const float arrowY = static_cast<float>(192 + 99 * o.row - o.arrowSize / 2);
     QueueConfig({0, arrowSourceY, 57, 31}, {100, arrowY, 57, static_cast<float>(o.arrowSize)}, kOnPanelDepth,
-                kWhite);
+                kOpaqueWhite);
 
     // The strip holds a label per stored code; the choice shows the one it would store.
     QueueConfig({135, static_cast<float>(455 + 38 * ChosenCode()), 437, 38}, {440, 470, 437, 38},
-                kOnPanelDepth, kWhite);
+                kOnPanelDepth, kOpaqueWhite);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/GlobalSave.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/Title.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/input/MenuInput.h"
@@ -15,12 +16,9 @@
 #include "platform/StateReset.h"
 #include "save/SaveDataFile.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 
 namespace {
-constexpr int kSaveSetGroup = 64;
-constexpr int kTitleSetGroup = 2;
-constexpr int kSlotDepth = 33767;
-constexpr int kStickDepth = 33765;
 constexpr int kRowY[3] = {165, 315, 465};
 constexpr int kCopyButton = 3;
 constexpr int kDeleteButton = 4;
@@ -226,7 +224,7 @@ void UpdateSaveSlotScreen() {
 namespace {
 void QueueSlotSprite(float sx, float sy, float w, float h, float dx, float dy, uint32_t colour,
                      int angle = 0) {
-    QueueTitleSprite(kSaveSetGroup, sx, sy, w, h, dx, dy, kSlotDepth, colour, angle);
+    QueueTitleSprite(kSaveSetImageGroup, sx, sy, w, h, dx, dy, kFrontDepth, colour, angle);
 }
 
 // One 22 x 30 character of the digit row: a digit's own cell, anything else the dash.
@@ -275,8 +273,8 @@ void DrawSaveSlotScreen() {
         }
     }
     const uint32_t fade = WhiteWithAlpha(t.slotFade);
-    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY,
-                     kStickDepth, 0xFFFFFFFFu, t.ringAngle);
+    QueueTitleSprite(kTitleSetImageGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY,
+                     kTitleStickDepth, 0xFFFFFFFFu, t.ringAngle);
     for (int i = 0; i < 3; ++i) {
         const float o = static_cast<float>(t.panelOffset[i]);
         QueueSlotSprite(283, 150.0f * i, 525, 118, o + 210, 159.0f + 150.0f * i, fade);

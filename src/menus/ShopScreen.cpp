@@ -7,6 +7,7 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/input/Input.h"
@@ -15,6 +16,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "menus/MenuDraw.h"
 #include "platform/StateReset.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageMusic.h"
 
@@ -30,7 +32,6 @@ constexpr int kOpenFrames = 60;
 constexpr int kCloseFrames = 20;
 constexpr int kMarkerStart = 10;
 
-constexpr uint16_t kShopDepth = 33267;
 constexpr int kPanelX = 200;
 constexpr int kRowPitch = 70;
 // The three price columns: the first leaves room after the longest goods name (eight wide
@@ -99,11 +100,11 @@ void AddSaturated(int& value, int64_t n) {
 }
 
 void Sprite(float sx, float sy, float w, float h, float dx, float dy, uint32_t colour = 0xFFFFFFFFu) {
-    EnqueueSprite(kShopGroup, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, kShopDepth, colour);
+    EnqueueSprite(kShopGroup, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, kHudDepth, colour);
 }
 
 void DrawPanel(int x, int alpha) {
-    Sprite(0, 0, 781, 720, static_cast<float>(x), 0, MenuWhiteAlpha(alpha));
+    Sprite(0, 0, 781, 720, static_cast<float>(x), 0, WhiteWithAlpha(alpha));
 }
 
 bool SoldOut(int good) {
@@ -263,37 +264,37 @@ void cShopManager::Draw() {
     EnqueueSprite(kShopGroup, stDrawRect{0, 791, 41, 23},
                   stDrawRect{288, static_cast<float>(195 + kRowPitch * cursor - markerSize / 2), 41,
                              static_cast<float>(markerSize)},
-                  kShopDepth, 0xFFFFFFFFu);
+                  kHudDepth, 0xFFFFFFFFu);
     StepMenuMarker(markerSize, markerGrowing);
 
     // An empty row shows nothing, nor a description when the cursor is on it.
     const int selected = cursor >= 0 && cursor < kShopGoodSlots ? goods[cursor] : 0;
     if (selected != 0)
-        Velmora::DrawFontText(1, GetShopItemDescription(selected), 370, 481, kShopDepth, 0xFFFFFFFFu);
+        Velmora::DrawFontText(1, GetShopItemDescription(selected), 370, 481, kHudDepth, 0xFFFFFFFFu);
     for (int row = 0; row < kShopRows; ++row) {
         const int y = 180 + kRowPitch * row;
         if (goods[row] != 0)
-            Velmora::DrawFontText(1, GetShopItemName(goods[row]), 350, y, kShopDepth, 0xFFFFFFFFu);
+            Velmora::DrawFontText(1, GetShopItemName(goods[row]), 350, y, kHudDepth, 0xFFFFFFFFu);
         DrawShopPrices(row, y);
     }
     // 120 apart, so a six-figure count keeps clear of the next gem's icon.
     const int gemX[3] = {620, 740, 860};
-    for (int k = 0; k < 3; ++k) DrawMenuNumber(1, d.m_Gems[s][k], gemX[k], 640, kShopDepth);
-    DrawMenuNumber(1, d.m_Lives[s], 500, 596, kShopDepth);
-    DrawMenuNumber(1, static_cast<int64_t>(d.m_MaxHpBought[s]) + kBaseMaxHp, 500, 645, kShopDepth);
+    for (int k = 0; k < 3; ++k) DrawMenuNumber(1, d.m_Gems[s][k], gemX[k], 640, kHudDepth);
+    DrawMenuNumber(1, d.m_Lives[s], 500, 596, kHudDepth);
+    DrawMenuNumber(1, static_cast<int64_t>(d.m_MaxHpBought[s]) + kBaseMaxHp, 500, 645, kHudDepth);
 }
 
 void DrawShopPrices(int row, int y) {
     const cShopManager& m = g_ShopManager;
     if (row < 0 || row >= kShopGoodSlots) return;
     if (SoldOut(m.goods[row])) {
-        Velmora::DrawFontText(0, u"うりきれ", kPriceX[0], y, kShopDepth, 0xFFFFFFFFu);
+        Velmora::DrawFontText(0, u"うりきれ", kPriceX[0], y, kHudDepth, 0xFFFFFFFFu);
         return;
     }
     if (m.priceGem1[row] == 0 && m.priceGem2[row] == 0 && m.priceGem3[row] == 0) return;
-    DrawMenuNumber(1, m.priceGem1[row], kPriceX[0], y, kShopDepth);
-    DrawMenuNumber(1, m.priceGem2[row], kPriceX[1], y, kShopDepth);
-    DrawMenuNumber(1, m.priceGem3[row], kPriceX[2], y, kShopDepth);
+    DrawMenuNumber(1, m.priceGem1[row], kPriceX[0], y, kHudDepth);
+    DrawMenuNumber(1, m.priceGem2[row], kPriceX[1], y, kHudDepth);
+    DrawMenuNumber(1, m.priceGem3[row], kPriceX[2], y, kHudDepth);
 }
 
 void DrawShopOpening() {

@@ -8,6 +8,7 @@
 #include "engine/core/GlobalSave.h"
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/draw/SceneDraw.h"
@@ -27,6 +28,7 @@
 #include "save/SaveDataFile.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageDraw.h"
 #include "stage/StageMusic.h"
@@ -45,16 +47,14 @@ struct stHubImage {
     const char16_t* file;
 };
 constexpr stHubImage kHubImages[] = {
-    {kStageSelectSetGroup, u"img/system/stageselect_set.png"},
-    {50, u"img/system/shop.png"},
-    {43, u"img/system/submenu_set.png"},
-    {38, u"img/dot/boss01.png"},
-    {39, u"img/dot/boss02.png"},
+    {kWorldMapImageGroup, u"img/system/stageselect_set.png"},
+    {kShopGroup, u"img/system/shop.png"},
+    {kSubmenuImageGroup, u"img/system/submenu_set.png"},
+    {kBoss1ImageGroup, u"img/dot/boss01.png"},
+    {kBoss2ImageGroup, u"img/dot/boss02.png"},
 };
 constexpr int kHubImageBlendId = 1;
 constexpr const char16_t* kBackgroundFile = u"img/stageselect/stageselect_bg01.png";
-constexpr int kSubmenuGroup = 43;
-constexpr int kHudSheet = 40;
 
 constexpr int kHubMusic = 8;
 constexpr int kMenuSlideStart = -1280;
@@ -80,11 +80,8 @@ constexpr int kTipStartFrames = 10;
 constexpr int kTipStartX = 1014;
 constexpr int kTipEndX = -1099;
 
-constexpr uint16_t kBackgroundDepth = 42767;
 constexpr uint16_t kTipBandDepth = 38774;
 constexpr int kTipTextDepth = 33272;
-constexpr uint16_t kFrontDepth = 33267;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 const char16_t* const kTips[kTipCount] = {
     u"通常ショットで敵を倒すとテンションが増えるよ！",
@@ -115,12 +112,8 @@ int SlotBestLevel() {
     return g_SaveData.m_BestLevel[CurrentSlotOrFirst()];
 }
 
-uint32_t WhiteAlpha(int alpha) {
-    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
-}
-
 void Sprite(int group, float sx, float sy, float w, float h, float dx, float dy, uint16_t depth,
-            uint32_t colour = kWhite) {
+            uint32_t colour = kOpaqueWhite) {
     EnqueueSprite(group, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, depth, colour);
 }
 
@@ -289,20 +282,20 @@ void DrawMenu() {
     stStageSelect& h = g_StageSelect;
     h.menuSlide = std::min(h.menuSlide + kMenuSlideStep, 0);
     const float x = static_cast<float>(h.menuSlide);
-    Sprite(kSubmenuGroup, 0, 297, 1085, 257, x, 128, kFrontDepth);
-    Sprite(kSubmenuGroup, 1085, 555, 1087, 121, x, 128, kFrontDepth);
-    Sprite(kSubmenuGroup, 0, 799, 1087, 128, x, 243, kFrontDepth);
-    Sprite(kSubmenuGroup, 1086, 255.0f + 64.0f * h.menuCursor, 574, 64, x + 231.0f,
-           247.0f + 72.0f * h.menuCursor, kFrontDepth);
+    Sprite(kSubmenuImageGroup, 0, 297, 1085, 257, x, 128, kHudDepth);
+    Sprite(kSubmenuImageGroup, 1085, 555, 1087, 121, x, 128, kHudDepth);
+    Sprite(kSubmenuImageGroup, 0, 799, 1087, 128, x, 243, kHudDepth);
+    Sprite(kSubmenuImageGroup, 1086, 255.0f + 64.0f * h.menuCursor, 574, 64, x + 231.0f,
+           247.0f + 72.0f * h.menuCursor, kHudDepth);
 }
 
 void DrawLevelSelect() {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", g_StageSelect.startLevel);
     const std::u16string number(digits, digits + std::char_traits<char>::length(digits));
-    Velmora::DrawFontText(0, u"スタートするレベルを選んでください", 480, 418, kFrontDepth, kWhite);
+    Velmora::DrawFontText(0, u"スタートするレベルを選んでください", 480, 418, kHudDepth, kOpaqueWhite);
     if (!Velmora::g_FontSprites.empty() && Velmora::g_FontSprites[0])
-        Velmora::g_FontSprites[0]->DrawStringWidth(number.c_str(), 480, 450, kFrontDepth, kWhite);
+        Velmora::g_FontSprites[0]->DrawStringWidth(number.c_str(), 480, 450, kHudDepth, kOpaqueWhite);
 }
 }  // namespace
 
@@ -432,14 +425,14 @@ void DrawStageSelect(bool loaded) {
 void DrawTips() {
     stStageSelect& h = g_StageSelect;
     ++h.tipFrames;
-    Sprite(kHudSheet, 0, 751, 1200, 40, 0, 655, kTipBandDepth);
+    Sprite(kHudImageGroup, 0, 751, 1200, 40, 0, 655, kTipBandDepth);
     if (h.tipFrames == kTipStartFrames) {
         h.tip = static_cast<int>((GenRand() / 2) % kTipCount);
         h.tipX = kTipStartX;
     }
     if (h.tipFrames < kTipStartFrames) return;
     --h.tipX;
-    Velmora::DrawFontText(0, StageSelectTip(h.tip), h.tipX, 660, kTipTextDepth, kWhite);
+    Velmora::DrawFontText(0, StageSelectTip(h.tip), h.tipX, 660, kTipTextDepth, kOpaqueWhite);
     if (h.tipX < kTipEndX) {
         h.tipX = kTipStartX;
         h.tipFrames = 0;
@@ -462,8 +455,8 @@ void DrawUnlockNotice() {
         h.noticeX = kNoticeRestX;
         return;
     }
-    Sprite(kStageSelectSetGroup, 0, 411, 300, 150, static_cast<float>(h.noticeX), 200, kFrontDepth,
-           WhiteAlpha(h.noticeAlpha));
+    Sprite(kWorldMapImageGroup, 0, 411, 300, 150, static_cast<float>(h.noticeX), 200, kHudDepth,
+           WhiteWithAlpha(h.noticeAlpha));
     ++h.noticeFrames;
 }
 

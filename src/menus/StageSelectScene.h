@@ -13,7 +13,6 @@ extern Velmora::Resource::AsyncLoadResourceList& g_StageSelectLoadList;
 extern Velmora::Resource::AsyncLoadResourceList& g_StageSelectBackgroundList;
 
 constexpr int kStageSelectBackgroundGroup = 45;
-constexpr int kStageSelectSetGroup = 47;
 // Frames from the stage panel's DECIDE to the stage scene.
 constexpr int kStageStartFrames = 60;
 constexpr int kTipCount = 16;

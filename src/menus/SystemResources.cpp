@@ -5,8 +5,10 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/sound/SoundHandles.h"
+#include "menus/CustomizeScreen.h"
 #include "menus/TitleServices.h"
 #include "platform/StateReset.h"
+#include "stage/DrawLayers.h"
 
 // Never destroyed: exit() may come from inside a library at any moment, and the destructor
 // would reach tables of other files that may already be gone.
@@ -23,9 +25,14 @@ struct stSystemImage {
 };
 // In queue order.
 constexpr stSystemImage kSystemImages[] = {
-    {2, u"img/system/title_set.png"}, {3, u"img/system/title_chara.png"}, {4, u"img/system/title_ring.png"},
-    {68, u"img/system/custom.png"},   {6, u"img/system/config.png"},      {9, u"img/system/result_set.png"},
-    {64, u"img/system/save_set.png"}, {27, u"img/dot/player.png"},
+    {kTitleSetImageGroup, u"img/system/title_set.png"},
+    {kTitleCharaImageGroup, u"img/system/title_chara.png"},
+    {kTitleRingImageGroup, u"img/system/title_ring.png"},
+    {kCustomizeGroup, u"img/system/custom.png"},
+    {kConfigImageGroup, u"img/system/config.png"},
+    {kResultSetImageGroup, u"img/system/result_set.png"},
+    {kSaveSetImageGroup, u"img/system/save_set.png"},
+    {kPlayerImageGroup, u"img/dot/player.png"},
 };
 constexpr int kSystemImageBlendId = 1;
 

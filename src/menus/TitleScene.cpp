@@ -5,6 +5,7 @@
 #include "engine/core/GameState.h"
 #include "engine/core/StageSelect.h"
 #include "engine/core/Title.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/SceneDraw.h"
 #include "engine/draw/Wipe.h"
@@ -21,6 +22,7 @@
 #include "platform/StateReset.h"
 #include "save/SaveDataFile.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageServices.h"
 #include "stage/StageStatus.h"
 
@@ -33,11 +35,6 @@ constexpr int kRingMax = 16384;
 constexpr int kGateStateFrames = 2;
 constexpr int kGateLoadedFrames = 51;
 constexpr int kStartGameDelay = 50;
-
-constexpr int kLoadingGroup = 0;
-constexpr int kTitleSetGroup = 2;
-constexpr int kTitleCharaGroup = 3;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 stTitleRankingHooks g_rankingHooks;
 
@@ -93,12 +90,13 @@ void StepPlaceholderState() {
 
 void QueueTitlePicture() {
     const auto& t = g_Title;
-    QueueTitleSprite(kTitleSetGroup, 0, 0, 1280, 720, 0, 0, 42767, kWhite);
-    QueueTitleSprite(kTitleCharaGroup, 0, 32, 868, 868, 40, -74, 42767, kWhite, t.discAngle);
-    QueueTitleSprite(kTitleCharaGroup, 868, 32, 938, 720, 7, 0, 42567, kWhite);
-    QueueTitleSprite(kTitleSetGroup, 1111, 720, 632, 273, 160, 230, 42367, kWhite);
-    QueueTitleSprite(kTitleCharaGroup, 0, 0, 1280, 32, 0, 16, 42367, kWhite);
-    QueueTitleSprite(kTitleCharaGroup, 0, 0, 1280, 32, 0, 672, 42367, kWhite);
+    QueueTitleSprite(kTitleSetImageGroup, 0, 0, 1280, 720, 0, 0, kBackgroundDepth, kOpaqueWhite);
+    QueueTitleSprite(kTitleCharaImageGroup, 0, 32, 868, 868, 40, -74, kBackgroundDepth, kOpaqueWhite,
+                     t.discAngle);
+    QueueTitleSprite(kTitleCharaImageGroup, 868, 32, 938, 720, 7, 0, 42567, kOpaqueWhite);
+    QueueTitleSprite(kTitleSetImageGroup, 1111, 720, 632, 273, 160, 230, kBackOverlayDepth, kOpaqueWhite);
+    QueueTitleSprite(kTitleCharaImageGroup, 0, 0, 1280, 32, 0, 16, kBackOverlayDepth, kOpaqueWhite);
+    QueueTitleSprite(kTitleCharaImageGroup, 0, 0, 1280, 32, 0, 672, kBackOverlayDepth, kOpaqueWhite);
 }
 }  // namespace
 
@@ -135,10 +133,6 @@ void StepPulse(int& value, bool& rising, int step, int top) {
         value = 0;
         rising = true;
     }
-}
-
-uint32_t WhiteWithAlpha(int alpha) {
-    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
 }
 
 int TitleEntryAngle(int entry) {
@@ -258,8 +252,10 @@ void DrawTitle() {
     DrawSceneFrame(0xFF000000u, [] {
         auto& t = g_Title;
         if (!g_TitleImagesLoaded) {
-            EnqueueSprite(kLoadingGroup, {0, 0, 30, 30}, {0, 0, 1920, 1080}, 42767, kWhite);
-            EnqueueSprite(kLoadingGroup, {129, 0, 580, 70}, {20, 20, 580, 70}, 42767, kWhite);
+            EnqueueSprite(kLoadingImageGroup, {0, 0, 30, 30}, {0, 0, 1920, 1080}, kBackgroundDepth,
+                          kOpaqueWhite);
+            EnqueueSprite(kLoadingImageGroup, {129, 0, 580, 70}, {20, 20, 580, 70}, kBackgroundDepth,
+                          kOpaqueWhite);
             return;
         }
         ++t.loadedFrames;
@@ -300,12 +296,13 @@ void DrawTitleRing() {
                                            {436, 234, 196, 1016, 261},
                                            {670, 249, 222, 983, 391},
                                            {919, 188, 221, 921, 441}};
-    QueueTitleSprite(kTitleSetGroup, 1280, 0, 331, 603, 920, 59, 33767, WhiteWithAlpha(t.menuAlpha));
+    QueueTitleSprite(kTitleSetImageGroup, 1280, 0, 331, 603, 920, 59, kFrontDepth,
+                     WhiteWithAlpha(t.menuAlpha));
     if (t.ringEntry >= 0 && t.ringEntry < 5) {
         const auto& l = kLabels[t.ringEntry];
-        QueueTitleSprite(kTitleSetGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, 33767,
+        QueueTitleSprite(kTitleSetImageGroup, l.sx, 721, l.sw, l.sh, l.dx, l.dy, kFrontDepth,
                          WhiteWithAlpha(t.labelAlpha));
     }
-    QueueTitleSprite(kTitleSetGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY, 33765,
-                     kWhite, t.ringAngle);
+    QueueTitleSprite(kTitleSetImageGroup, 1610, 0, 285, 41, 805 - g_Camera.scrollX, 338 - g_Camera.scrollY,
+                     kTitleStickDepth, kOpaqueWhite, t.ringAngle);
 }

@@ -18,8 +18,6 @@ void TurnRingFreely(int lower, int upper);
 // A pulsing size or alpha: value moves by step toward top while rising and back toward 0,
 // turning at top or above and at 0 or below (where it rests on 0).
 void StepPulse(int& value, bool& rising, int step, int top);
-// Opaque white with the given alpha (0..255).
-uint32_t WhiteWithAlpha(int alpha);
 
 // Ring targets of the five entries, and the queue helpers the title's screens share.
 int TitleEntryAngle(int entry);

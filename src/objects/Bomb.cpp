@@ -107,6 +107,6 @@ void Bomb::Draw() {
     }
     const stDrawRect dest{prevX - 20.0f - g_Camera.scrollX,
                           ToFloat(FloatToInt(prevY)) - 50.0f - g_Camera.scrollY, 40.0f, 80.0f};
-    EnqueueSpriteEx(kGimmickImageGroup, {sx, 820.0f, 40.0f, 80.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f,
+    EnqueueSpriteEx(kObjectImageGroup, {sx, 820.0f, 40.0f, 80.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f,
                     0xFFFFFFFFu, 0);
 }

@@ -11,6 +11,7 @@
 #include "stage/BoxGrid.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int kBigKind = 112;
 constexpr int kMiddleKind = 113;
 constexpr int kSmallKind = 114;
-constexpr uint16_t kBubbleDepth = 39757;
 constexpr float kTrailDamage = 5.0f;
 constexpr int kShotSparkEffect = 42;
 constexpr float kSplitSpeed = 3.0f;
@@ -196,7 +196,7 @@ void cBubble::DrawScaled(int64_t base) {
     const float size = static_cast<float>(base + c);
     stObjectSprite sprite =
         ObjectSprite({kPicture[0], kPicture[1], kPicture[2], kPicture[3]}, offset, offset, size, size);
-    sprite.depth = kBubbleDepth;
+    sprite.depth = kObjectFrontDepth;
     DrawObjectSprite(*this, sprite);
 }
 

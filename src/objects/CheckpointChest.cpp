@@ -12,6 +12,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -29,7 +30,6 @@ constexpr int kTurnPerCount = 6000;
 // Her turning is held within two counts, so no saved turn speed can run it past the int range;
 // a frame still adds at most one count.
 constexpr int kChestAngleLimit = 2 * kTurnPerCount;
-constexpr uint16_t kChestDepth = 40277;
 constexpr int kOpenVoice = 6;
 constexpr float kItemSpeed = 3.0f;
 constexpr int kLifeUpKind = 430;
@@ -162,7 +162,7 @@ void Takarabako_Pomepome::Open() {
 }
 
 void Takarabako_Pomepome::Draw() {
-    DrawCell(*this, int64_t{mode} * 164 + 390, 0.0f, kChestDepth);
+    DrawCell(*this, int64_t{mode} * 164 + 390, 0.0f, kGimmickBackDepth);
 }
 
 bool RegisterCheckpointChest() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawRect.h"
 #include "engine/math/Convert.h"
 #include "objects/ObjectDraw.h"
@@ -9,12 +10,12 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
 namespace {
 constexpr int kCloudRadius = 60;
-constexpr uint16_t kCloudDepth = 39757;
 constexpr float kFullAlpha = 255.0f;
 constexpr int kCloudPuffEffect = 95;
 constexpr int kFlakeSparkEffect = 42;
@@ -40,7 +41,6 @@ constexpr int kSplinterWait = 30;
 constexpr int kSplinterLock = 100;
 constexpr int kFlakeSpin = 100;
 
-constexpr uint32_t kWhite = 0x00FFFFFFu;
 constexpr uint32_t kFrostWhite = 0x00F5FAFFu;
 
 // Frames between shots. An interval that truncates to 0 (a fraction, NaN) would divide by
@@ -171,9 +171,9 @@ void cCloud::Draw() {
     }
     stObjectSprite sprite = ObjectSprite(source, static_cast<float>(offsetX), static_cast<float>(61 + h),
                                          static_cast<float>(width), static_cast<float>(122 + c));
-    sprite.group = kWorld1EnemySheetGroup;
-    sprite.depth = kCloudDepth;
-    sprite.colour = PackAlpha(FloatToInt(Alpha()), kWhite);
+    sprite.group = kWorld1EnemyImageGroup;
+    sprite.depth = kObjectFrontDepth;
+    sprite.colour = WhiteWithAlpha(FloatToInt(Alpha()));
     DrawObjectSprite(*this, sprite);
 }
 
@@ -270,7 +270,7 @@ void IceBullet::Update() {
 
 void IceBullet::Draw() {
     stObjectSprite sprite = ObjectSprite({483.0f, 0.0f, 46.0f, 51.0f}, 23.0f, 25.0f, 46.0f, 51.0f);
-    sprite.group = kWorld1EnemySheetGroup;
+    sprite.group = kWorld1EnemyImageGroup;
     sprite.angle = SpriteAngle(moveAngle);
     DrawObjectSprite(*this, sprite);
 }
@@ -306,10 +306,10 @@ void SnowFrake::Draw() {
     if (mode != 10) {
         source.x = static_cast<float>(790 + 100 * static_cast<int64_t>(mode));
         angleDrawn = SpriteAngle(moveAngle);
-        colour = PackAlpha(alpha, kWhite);
+        colour = WhiteWithAlpha(alpha);
     }
     stObjectSprite sprite = ObjectSprite(source, 50.0f, 50.0f, 100.0f, 100.0f);
-    sprite.depth = kCloudDepth;
+    sprite.depth = kObjectFrontDepth;
     sprite.angle = angleDrawn;
     sprite.colour = colour;
     DrawObjectSprite(*this, sprite);

@@ -79,7 +79,7 @@ void DrawCrystal(cEnemyObjectBase& o, float row, float size, int sign) {
     if (colour < 0) colour = 2;
     const stDrawRect source{kCellLeft + kCellSize * static_cast<float>(colour), row, kCellSize, kCellSize};
     stObjectSprite sprite = ObjectSprite(source, size / 2.0f, size / 2.0f, size, size);
-    sprite.group = kObjectSheetGroup;
+    sprite.group = kObjectImageGroup;
     sprite.angle = SpriteAngle(o.moveAngle);
     DrawObjectSprite(o, sprite);
 }

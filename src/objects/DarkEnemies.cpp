@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr float kPullStep = 2.0f;
 constexpr int kSwellFrames = 10;
 constexpr int kAuraSpin = 20;
-constexpr uint32_t kAuraColour = 0x78FFFFFFu;
+constexpr uint32_t kAuraColour = WhiteWithAlpha(120);
 constexpr int kStickPointsTested = 7;
 constexpr float kStickReachExtra = 20.0f;
 constexpr int kSwallowEffect = 24;
@@ -64,14 +65,14 @@ void DarkBall::Draw() {
     const float r = ToFloat(radius);
     stObjectSprite aura = ObjectSprite({1003.0f, 0.0f, 184.0f, 184.0f}, r + 10.0f, r + 10.0f,
                                        2.0f * r + 20.0f, 2.0f * r + 20.0f);
-    aura.group = kAddEffectSheetGroup;
+    aura.group = kAddEffectImageGroup;
     aura.depth = kObjectBackDepth;
     aura.angle = SpriteAngle(-static_cast<int64_t>(angle));
     aura.colour = kAuraColour;
     DrawObjectSprite(*this, aura);
 
     stObjectSprite body = ObjectSprite({718.0f, 63.0f, 219.0f, 219.0f}, r, r, 2.0f * r, 2.0f * r);
-    body.group = kWorld1EnemySheetGroup;
+    body.group = kWorld1EnemyImageGroup;
     body.angle = SpriteAngle(angle);
     DrawObjectSprite(*this, body);
 }
@@ -124,10 +125,9 @@ void DarkMist::Draw() {
     if (drawFrames >= kMistLastFrame) drawFrames = 0;
     const int f = drawFrames / 6;
     stObjectSprite sprite = ObjectSprite({ToFloat(80 * f), 806.0f, 80.0f, 80.0f}, 40.0f, 40.0f, 80.0f, 80.0f);
-    sprite.group = kWorld1EnemySheetGroup;
+    sprite.group = kWorld1EnemyImageGroup;
     sprite.angle = SpriteAngle(angle);
-    const uint32_t alpha = static_cast<uint32_t>(FloatToInt(direction)) & 0xFFu;
-    sprite.colour = (alpha << 24) | 0x00FFFFFFu;
+    sprite.colour = WhiteWithAlphaByte(FloatToInt(direction));
     DrawObjectSprite(*this, sprite);
 }
 

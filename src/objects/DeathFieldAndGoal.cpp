@@ -8,6 +8,7 @@
 #include "objects/MapGimmicks.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -21,7 +22,6 @@ constexpr int kFieldSpin = 700;
 constexpr int kShatterPairs = 8;
 constexpr int kShardEffect = 25;
 constexpr int kFlashEffect = 36;
-constexpr uint16_t kGoalDepth = 40269;
 
 constexpr int kCelebrationStep = 5461;
 constexpr int kGoalPoseOdd = 18;
@@ -139,7 +139,7 @@ void GoalDisc::Celebrate() {
 
 void GoalDisc::Draw() {
     DrawGimmickSprite(*this, stDrawRect{1200, 0, 60, 120},
-                      stGimmickPlace{30.0f, 60.0f, 60.0f, 120.0f, kGoalDepth});
+                      stGimmickPlace{30.0f, 60.0f, 60.0f, 120.0f, kMarkerDepth});
 }
 
 bool RegisterDeathFieldAndGoal() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
 #include "objects/ObjectDraw.h"
@@ -26,7 +27,6 @@ constexpr int kTrailEffect = 58;
 constexpr int kTrailKind = 35;
 // Past this size a curving bullet's angle sheds whole turns, so it never overflows.
 constexpr double kAngleShedLimit = 16777216.0;
-constexpr uint32_t kWhiteRgb = 0x00FFFFFFu;
 
 EnemyBullet* MakeEnemyBulletObject() {
     return new EnemyBulletObject();
@@ -54,7 +54,7 @@ void Queue(const stSprite& s, float x, float y) {
 
 // A glow centred on the bullet, or at the offset given.
 stSprite Glow(float w, float h, int angle, uint32_t colour) {
-    return {kEnemyBulletGlowGroup,
+    return {kAddEffectImageGroup,
             {550.0f, 190.0f, 100.0f, 100.0f},
             w,
             h,
@@ -192,7 +192,7 @@ void EnemyBulletObject::StepPulse(int step, int low, int high, bool clampHigh) {
 // The looks of kinds 1-24: each with its glow.
 bool EnemyBulletObject::PickRoundLook(stSprite& glow, stSprite& sprite) {
     const int k = subKind;
-    const uint32_t body = PackAlpha(bodyAlpha, kWhiteRgb);
+    const uint32_t body = WhiteWithAlpha(bodyAlpha);
     const float fk = ToFloat(k);
     // Spin angles keep to one turn: only their low 16 bits are drawn.
     auto spin = [this](int64_t delta) { moveAngle = WrapAngle(int64_t{moveAngle} + delta); };
@@ -247,7 +247,7 @@ bool EnemyBulletObject::PickRoundLook(stSprite& glow, stSprite& sprite) {
 // The looks of kinds 25-38; kinds 25-28 have no glow.
 bool EnemyBulletObject::PickLargeLook(stSprite& glow, bool& hasGlow, stSprite& sprite) {
     const int k = subKind;
-    const uint32_t body = PackAlpha(bodyAlpha, kWhiteRgb);
+    const uint32_t body = WhiteWithAlpha(bodyAlpha);
     const float fk = ToFloat(k);
     // Spin angles keep to one turn: only their low 16 bits are drawn.
     auto spin = [this](int64_t delta) { moveAngle = WrapAngle(int64_t{moveAngle} + delta); };
@@ -272,7 +272,7 @@ bool EnemyBulletObject::PickLargeLook(stSprite& glow, bool& hasGlow, stSprite& s
     } else if (k == 33) {
         radius = 24;
         glow = Glow(70, 70, angle, 0xFF64FFFFu);
-        sprite = {kEnemyBulletGlowGroup, {650, 191, 77, 77}, 56, 56, -28, -28, moveAngle, 0.5f, body};
+        sprite = {kAddEffectImageGroup, {650, 191, 77, 77}, 56, 56, -28, -28, moveAngle, 0.5f, body};
     } else if (k == 34) {
         radius = 20;
         glow = Glow(100, 100, angle, 0xFFFF6450u);

@@ -3,13 +3,11 @@
 // (RegisterEnemyBulletRecords installs it before the ring is built). A record moves by its
 // motion mode, stops at solid objects and chips once it has left its muzzle, expires after
 // its lifetime and draws a glow under a body picked by its appearance kind (`subKind`).
+#include "stage/DrawLayers.h"
 #include "stage/EnemyBullet.h"
 
 struct stBulletSprite;
 
-constexpr int kEnemyBulletDepth = 39762;
-constexpr int kEnemyBulletImageGroup = 37;
-constexpr int kEnemyBulletGlowGroup = 56;
 // Manhattan travel below which a bullet passes through walls, so turrets may fire from
 // inside blocks.
 constexpr float kEnemyBulletFreeTravel = 60.0f;

@@ -11,6 +11,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/StageStatus.h"
@@ -23,7 +24,6 @@ constexpr float kAimAtHer = 65536.0f;
 constexpr int kWarningEffect = 35;
 constexpr int kAnnounceEffect = 38;
 constexpr float kWarningLead = 30.0f;
-constexpr uint16_t kSpawnerDepth = 40269;
 constexpr float kCellSize = 110.0f;
 constexpr float kCellY = 444.0f;
 
@@ -108,7 +108,7 @@ void cEnemySpawner::Draw() {
     const float offsetY = kCellSize / 2.0f + (prevY - std::trunc(prevY));
     stObjectSprite sprite =
         ObjectSprite({m_cellX, kCellY, kCellSize, kCellSize}, offsetX, offsetY, kCellSize, kCellSize);
-    sprite.depth = kSpawnerDepth;
+    sprite.depth = kMarkerDepth;
     DrawObjectSprite(*this, sprite);
 }
 

@@ -9,6 +9,7 @@
 #include "objects/ObjectDraw.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -19,7 +20,6 @@ constexpr int kGearSpin = 800;
 constexpr int kRingStartRadius = 640;
 constexpr int kRingSmallestRadius = 149;
 constexpr int kRingSpin = 700;
-constexpr int kRingGroup = 38;
 // The rim's harmful band about the radius, and the stick points it tests.
 constexpr int kRimInside = 6;
 constexpr int kRimOutside = 2;
@@ -63,7 +63,7 @@ void Haguruma::Draw() {
     if (angle == 0) moveAngle = WrapAngle(static_cast<int64_t>(moveAngle) + kGearSpin);
     if (angle == 1) moveAngle = WrapAngle(static_cast<int64_t>(moveAngle) - kGearSpin);
     DrawGimmickSprite(*this, stDrawRect{360, 300, 40, 40},
-                      stGimmickPlace{30.0f, 30.0f, 40.0f, 40.0f, static_cast<uint16_t>(kGimmickDepth)},
+                      stGimmickPlace{30.0f, 30.0f, 40.0f, 40.0f, kGimmickDepth},
                       static_cast<uint32_t>(moveAngle));
 }
 
@@ -109,7 +109,7 @@ void Crea_Wakka::Draw() {
     const float size = ToFloat(radius) * 2.0f;
     stObjectSprite ring =
         ObjectSprite(stDrawRect{743, 305, 280, 280}, ToFloat(radius), ToFloat(radius), size, size);
-    ring.group = kRingGroup;
+    ring.group = kBoss1ImageGroup;
     ring.angle = SpriteAngle(moveAngle);
     DrawObjectSprite(*this, ring);
 }
@@ -176,7 +176,7 @@ void MutekiBall_Mini::Draw() {
     glowAngle = kGlowAngle;
     stObjectSprite glow =
         ObjectSprite(stDrawRect{1321, 0, 161, 149}, half, half, kBallDrawSize, kBallDrawSize);
-    glow.group = kAddEffectSheetGroup;
+    glow.group = kAddEffectImageGroup;
     glow.angle = static_cast<uint32_t>(glowAngle);
     DrawObjectSprite(*this, glow);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
 #include "engine/sound/SoundHandles.h"
@@ -11,13 +12,12 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
 namespace {
-constexpr int kChipImageGroup = 20;
-constexpr uint16_t kChipDepth = 40767;
 
 constexpr int kCrumbleEffect = 12;
 constexpr int kCrumbleEffectCount = 12;
@@ -43,16 +43,13 @@ void BoxFromPrevious(cEnemyObjectBase& o) {
 void DrawChipArt(const cEnemyObjectBase& o, const stDrawRect& source, uint32_t colour) {
     const stDrawRect dest{ToFloat(FloatToInt(o.prevX)) - 30.0f - g_Camera.scrollX,
                           ToFloat(FloatToInt(o.prevY)) - 30.0f - g_Camera.scrollY, 60.0f, 60.0f};
-    EnqueueSpriteEx(kChipImageGroup, source, dest, kChipDepth, 0, 0.5f, 0.5f, colour, 0);
+    EnqueueSpriteEx(kMapChipImageGroup, source, dest, kMapChipDepth, 0, 0.5f, 0.5f, colour, 0);
 }
 
 stDrawRect ChipCell(int mode) {
     return {ToFloat((mode % 20) * 60), ToFloat((mode / 20) * 60), 60.0f, 60.0f};
 }
 
-uint32_t WithAlpha(int alpha) {
-    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | 0x00FFFFFFu;
-}
 }  // namespace
 
 TouchBrakeBlock::TouchBrakeBlock() {
@@ -192,7 +189,7 @@ void BrakeBlock::Draw() {
     const uint32_t grey = static_cast<uint32_t>(std::clamp(brightness, 0, 255));
     const stDrawRect dest{ToFloat(FloatToInt(prevX)) - 30.0f - g_Camera.scrollX,
                           ToFloat(FloatToInt(prevY)) - 30.0f - g_Camera.scrollY, 60.0f, 60.0f};
-    EnqueueSpriteEx(kGimmickImageGroup, {180.0f, 720.0f, 60.0f, 60.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f,
+    EnqueueSpriteEx(kObjectImageGroup, {180.0f, 720.0f, 60.0f, 60.0f}, dest, kGimmickDepth, 0, 0.5f, 0.5f,
                     0xFF000000u | grey << 16 | grey << 8 | grey, 0);
 }
 
@@ -241,7 +238,7 @@ void FakeBlock::Collide() {
 void FakeBlock::Draw() {
     subKind = mode;
     if (mode < 1 || mode > 259) return;
-    DrawChipArt(*this, ChipCell(mode), WithAlpha(alpha));
+    DrawChipArt(*this, ChipCell(mode), WhiteWithAlpha(alpha));
 }
 
 FakeBlock_Move::FakeBlock_Move() {

@@ -14,7 +14,7 @@ void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, cons
     const stDrawRect dest{static_cast<float>(FloatToInt(o.prevX)) - place.offsetX - g_Camera.scrollX,
                           static_cast<float>(FloatToInt(o.prevY)) - place.offsetY - g_Camera.scrollY,
                           place.width, place.height};
-    EnqueueSpriteEx(kGimmickImageGroup, source, dest, place.depth, angle, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    EnqueueSpriteEx(kObjectImageGroup, source, dest, place.depth, angle, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 void DrawGimmickSprite(const cEnemyObjectBase& o, const stDrawRect& source, float halfSize, uint32_t angle) {

@@ -1,7 +1,9 @@
 #include "objects/Information.h"
 
+#include "engine/draw/DrawColour.h"
 #include "engine/resources/FontSprite.h"
 #include "engine/sound/SoundHandles.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -11,7 +13,6 @@
 
 namespace {
 constexpr int kTextFont = 1;  // "font_shortm.mfw"
-constexpr int kTextDepth = 33267;
 constexpr int kTextLeft = 40;
 constexpr int kTextSlide = 4;
 constexpr int kTextY = 680;
@@ -25,9 +26,6 @@ SoundPlayer::ISoundPlayer* CueVoice(int cue, SoundPlayer::ISoundPlayer* const* l
     return nullptr;
 }
 
-uint32_t WhiteWithAlpha(int alpha) {
-    return (static_cast<uint32_t>(alpha) << 24) | 0x00FFFFFFu;
-}
 }  // namespace
 
 SoundPlayer::ISoundPlayer* HeroineCueVoice(int cue) {
@@ -122,8 +120,8 @@ void InformationObj::Draw() {
             PlayStickVoice(page->cue);
         }
     }
-    Velmora::DrawFontText(kTextFont, page->text, textX, textY, kTextDepth,
-                          WhiteWithAlpha(s.talkBannerTextAlpha));
+    Velmora::DrawFontText(kTextFont, page->text, textX, textY, kHudDepth,
+                          WhiteWithAlphaByte(s.talkBannerTextAlpha));
 }
 
 void InformationObj::EndTalk() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/SaveData.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawRect.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
@@ -60,7 +61,7 @@ const stGemRow kGemRows[3] = {
     {&g_SeJem_m, 10, 1000, {1480.0f, 40.0f, 40.0f, 40.0f}, 20.0f},
     {&g_SeJem_l, 11, 10000, {1680.0f, 40.0f, 54.0f, 54.0f}, 27.0f},
 };
-constexpr uint32_t kGemColour = 0x96FFFFFFu;
+constexpr uint32_t kGemColour = WhiteWithAlpha(150);
 constexpr int kTensionSteps[3] = {10, 15, 20};
 
 constexpr float kItemHalf = 34.0f, kItemSize = 69.0f;
@@ -69,7 +70,7 @@ const stDrawRect kTensionUpCell{1390.0f, 41.0f, 69.0f, 69.0f};
 const stDrawRect kOneUpCell{1321.0f, 110.0f, 69.0f, 69.0f};
 const stDrawRect kGlowCell{943.0f, 158.0f, 58.0f, 68.0f};
 constexpr uint16_t kGlowDepth = 39769;
-constexpr uint32_t kGlowColour = 0xC8FFFFFFu;
+constexpr uint32_t kGlowColour = WhiteWithAlpha(200);
 constexpr int kGlowSpin = 160;
 
 bool InGemTable(int mode) {
@@ -122,12 +123,12 @@ void Sparkle(const cEnemyObjectBase& o, float size) {
 // Body, then its glow turning behind it, then now and then a sparkle.
 void DrawItem(cEnemyObjectBase& o, const stDrawRect& cell, int spin) {
     stObjectSprite body = ObjectSprite(cell, kItemHalf, kItemHalf, kItemSize, kItemSize);
-    body.group = kObjectSheetGroup;
+    body.group = kObjectImageGroup;
     body.wholePixel = true;
     DrawObjectSprite(o, body);
     o.param2 = WrapAngle(static_cast<int64_t>(o.param2) + spin);
     stObjectSprite glow = ObjectSprite(kGlowCell, 58.0f, 68.0f, 116.0f, 136.0f);
-    glow.group = kAddEffectSheetGroup;
+    glow.group = kAddEffectImageGroup;
     glow.depth = kGlowDepth;
     glow.angle = static_cast<uint32_t>(o.param2);
     glow.colour = kGlowColour;
@@ -189,7 +190,7 @@ void Jem::Draw() {
     if (InGemTable(mode)) {
         const stGemRow& row = kGemRows[mode];
         stObjectSprite sprite = ObjectSprite(row.source, row.half, row.half, row.source.w, row.source.h);
-        sprite.group = kObjectSheetGroup;
+        sprite.group = kObjectImageGroup;
         sprite.colour = kGemColour;
         sprite.wholePixel = true;
         DrawObjectSprite(*this, sprite);

@@ -2,10 +2,8 @@
 // The map gimmicks that hurt, throw or blast the heroine: springs, fixed spikes, the
 // spiked ball, the rolling spike ball that smashes chips, and the timed bomb. They act in
 // their collision step and read and write the heroine's record directly.
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
-
-constexpr int kGimmickImageGroup = 36;
-constexpr int kGimmickDepth = 40267;
 
 // `heading` its facing (numpad 8 or 0 up, 2 down, 4 left, 6 right), `speed` its power,
 // `mode` its look (0 or 1 throw; other looks only bounce).

@@ -2,24 +2,18 @@
 // How the stage objects queue their sprites: a source rectangle of an object sheet, a
 // destination whose top-left corner is the drawn position (prevX, prevY) less an offset and
 // the camera scroll, pivot at the centre, opaque white. A sprite may change its sheet
-// (`group`: 33 the enemy sheet, 34 the world-1 enemies, 36 the object sheet, 56 the additive
-// effects), its colour (alpha in the top byte), its pivot ((0, 0) turns and flips about the
+// (`group`: the enemy sheet, the world-1 enemies, the object sheet, the additive effects),
+// its colour (alpha in the top byte), its pivot ((0, 0) turns and flips about the
 // top-left corner) and its anchor (`wholePixel`: the drawn position cut to whole pixels, so a
 // sliding item does not shimmer between pixels).
 #include <cstdint>
 
 #include "engine/draw/DrawRect.h"
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
 
-constexpr int kEnemySheetGroup = 33;
-constexpr int kWorld1EnemySheetGroup = 34;
-constexpr int kObjectSheetGroup = 36;
-constexpr int kAddEffectSheetGroup = 56;
 constexpr int kEnemySheetWidth = 1511;
 constexpr int kStandingCellSize = 80;
-constexpr uint16_t kObjectDepth = 39767;
-// Behind the object layer: tails and trails.
-constexpr uint16_t kObjectBackDepth = 39772;
 
 struct stObjectSprite {
     stDrawRect source;
@@ -28,7 +22,7 @@ struct stObjectSprite {
     uint32_t angle = 0;
     int flip = 0;
     uint16_t depth = kObjectDepth;
-    int group = kEnemySheetGroup;
+    int group = kEnemyImageGroup;
     uint32_t colour = 0xFFFFFFFFu;
     float pivotX = 0.5f, pivotY = 0.5f;
     bool wholePixel = false;

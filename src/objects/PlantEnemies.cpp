@@ -57,7 +57,7 @@ int64_t SeedPeriod(float speed) {
 stObjectSprite World1Sprite(const stDrawRect& source, float offsetX, float offsetY, float width, float height,
                             int64_t angle) {
     stObjectSprite sprite = ObjectSprite(source, offsetX, offsetY, width, height);
-    sprite.group = kWorld1EnemySheetGroup;
+    sprite.group = kWorld1EnemyImageGroup;
     sprite.angle = SpriteAngle(angle);
     return sprite;
 }

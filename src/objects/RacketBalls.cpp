@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "engine/math/Random.h"
@@ -14,6 +15,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
@@ -29,8 +31,6 @@ constexpr float kBossDamage = 200.0f;
 constexpr float kLeaveMargin = 300.0f;
 constexpr float kViewWidth = 1070.0f, kViewHeight = 720.0f;
 constexpr uint16_t kBallDepth = 40272;
-constexpr uint16_t kBossBallDepth = 39767;
-constexpr uint16_t kGlowDepth = 38767;
 constexpr int kGlowSteps = 6;
 constexpr int kGlowSpin = 1600;
 constexpr int kLargestChipHalfSize = 40;
@@ -158,10 +158,10 @@ void BallDraw(cEnemyObjectBase& o, uint16_t depth) {
     const float f = o.fparam2;
     stObjectSprite glow = ObjectSprite({597.0f, 61.0f, 130.0f, 130.0f}, 140.0f + 3.0f * f, 140.0f + 3.0f * f,
                                        280.0f + 6.0f * f, 280.0f + 6.0f * f);
-    glow.group = kAddEffectSheetGroup;
-    glow.depth = kGlowDepth;
+    glow.group = kAddEffectImageGroup;
+    glow.depth = kEffectDepth;
     glow.angle = SpriteAngle(o.moveAngle);
-    glow.colour = (static_cast<uint32_t>(150 + 10 * FloatToInt(f)) << 24) | 0xFFFFFFu;
+    glow.colour = WhiteWithAlpha(150 + 10 * FloatToInt(f));
     DrawObjectSprite(o, glow);
 }
 }  // namespace
@@ -282,7 +282,7 @@ void RacketBall_4W::Collide() {
 }
 
 void RacketBall_4W::Draw() {
-    BallDraw(*this, kBossBallDepth);
+    BallDraw(*this, kObjectDepth);
 }
 
 bool RegisterRacketBalls() {

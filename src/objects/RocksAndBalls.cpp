@@ -14,6 +14,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 
@@ -29,7 +30,6 @@ constexpr double kCratePush = 0.06;
 constexpr float kCratePushEdge = 30.0f;
 constexpr int kCrateSpinKick = 12;
 constexpr int kCrateSpinDecay = 2;
-constexpr uint16_t kBarDepth = 40767;
 
 int Turned(int angle, int64_t step) {
     return WrapAngle(static_cast<int64_t>(angle) + step);
@@ -172,7 +172,7 @@ void BigBall::Draw() {
         ToFloat(static_cast<int>(std::clamp<int64_t>(154 * static_cast<int64_t>(mode), -154, 1877)));
     DrawObjectSprite(*this, Turned({sourceX, 554.0f, 154.0f, 154.0f}, 77.0f, 154.0f, moveAngle));
     stObjectSprite overlay = ObjectSprite({1321.0f, 0.0f, 161.0f, 149.0f}, 80.0f, 74.0f, 161.0f, 149.0f);
-    overlay.group = kAddEffectSheetGroup;
+    overlay.group = kAddEffectImageGroup;
     overlay.angle = 200;
     DrawObjectSprite(*this, overlay);
 }
@@ -197,7 +197,7 @@ void AngleBlock::Draw() {
     const stDrawRect destination{ToFloat(FloatToInt(prevX - ToFloat(halfWidth) - 10.0f)) - g_Camera.scrollX,
                                  ToFloat(FloatToInt(prevY - ToFloat(halfHeight) - 5.0f)) - g_Camera.scrollY,
                                  static_cast<float>(2 * hw + 20), static_cast<float>(2 * hh + 10)};
-    EnqueueSpriteEx(kGimmickImageGroup, {240.0f, 720.0f, 520.0f, 80.0f}, destination, kBarDepth,
+    EnqueueSpriteEx(kObjectImageGroup, {240.0f, 720.0f, 520.0f, 80.0f}, destination, kMapChipDepth,
                     SpriteAngle(angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
@@ -250,7 +250,7 @@ void ShotPushBox::Draw() {
     if (mode != 0 && mode != 1) return;
     const stDrawRect destination{ToFloat(FloatToInt(prevX - 114.0f - g_Camera.scrollX)),
                                  ToFloat(FloatToInt(prevY - 114.0f - g_Camera.scrollY)), 228.0f, 228.0f};
-    EnqueueSpriteEx(kEnemySheetGroup, {114.0f * ToFloat(mode), 708.0f, 114.0f, 114.0f}, destination,
+    EnqueueSpriteEx(kEnemyImageGroup, {114.0f * ToFloat(mode), 708.0f, 114.0f, 114.0f}, destination,
                     kObjectDepth, SpriteAngle(angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 

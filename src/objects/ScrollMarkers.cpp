@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
@@ -10,6 +11,7 @@
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -77,8 +79,8 @@ void ScrollBunki::Draw() {
     }
     const int alpha = std::clamp(FloatToInt(speed), 0, 255);
     const stDrawRect dest{prevX - g_Camera.scrollX - 66.0f, prevY - g_Camera.scrollY - 66.0f, 132.0f, 132.0f};
-    EnqueueSpriteEx(56, {128.0f, 130.0f, 132.0f, 132.0f}, dest, 38767, static_cast<uint32_t>(moveAngle), 0.5f,
-                    0.5f, static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu, 0);
+    EnqueueSpriteEx(kAddEffectImageGroup, {128.0f, 130.0f, 132.0f, 132.0f}, dest, kEffectDepth,
+                    static_cast<uint32_t>(moveAngle), 0.5f, 0.5f, WhiteWithAlpha(alpha), 0);
 }
 
 ScrollSwitch::ScrollSwitch() {

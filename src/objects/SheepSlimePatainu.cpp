@@ -115,6 +115,6 @@ void Patainu::Draw() {
     // stages that scroll.
     const stDrawRect destination{ToFloat(FloatToInt(prevX - 27.0f)) - g_Camera.scrollX,
                                  prevY - 17.0f - g_Camera.scrollY, 55.0f, 35.0f};
-    EnqueueDrawCommand(GetImageGroup(kEnemySheetGroup), {sourceX, 230.0f, 55.0f, 35.0f}, destination,
+    EnqueueDrawCommand(GetImageGroup(kEnemyImageGroup), {sourceX, 230.0f, 55.0f, 35.0f}, destination,
                        kRunnerDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }

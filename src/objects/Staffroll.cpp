@@ -7,6 +7,7 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -19,7 +20,6 @@ constexpr int kStraight = 1;
 constexpr int kAccelerating = 7;
 constexpr int kSpawnedKind = 151;
 constexpr float kGunReach = 80.0f;
-constexpr int kPlateDepth = 39757;
 constexpr float kPlatePitch = 281.0f;
 
 void Fire(float x, float y, int bulletKind, float speed, float angle, int motion = kStraight,
@@ -205,7 +205,7 @@ void StaffrollObj::Draw() {
     const stDrawRect source{sourceX, row.y, 280.0f, 180.0f};
     const stDrawRect dest{prevX - 140.0f - g_Camera.scrollX, prevY - 90.0f - g_Camera.scrollY, 280.0f,
                           180.0f};
-    EnqueueSpriteEx(kStaffrollImageGroup, source, dest, kPlateDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    EnqueueSpriteEx(kStaffrollImageGroup, source, dest, kObjectFrontDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 bool RegisterStaffRoll() {

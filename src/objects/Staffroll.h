@@ -3,10 +3,10 @@
 // enemies. `mode` (0..19) picks both the picture and the attack; `heading` and `speed` the
 // drift, `direction` the gun angle of modes 0, 2, 3 and 11, `param4` the ring offset that
 // modes 5, 6, 15 and 16 turn each time they fire.
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
 
 constexpr int kStaffrollKind = 138;
-constexpr int kStaffrollImageGroup = 69;
 
 class StaffrollObj : public cEnemyObjectBase {
 public:

@@ -178,6 +178,6 @@ void Toge_Move::Draw() {
     }
     const stDrawRect dest{static_cast<float>(FloatToInt(prevX)) - 20.0f - g_Camera.scrollX,
                           static_cast<float>(FloatToInt(prevY)) - 20.0f - g_Camera.scrollY, 80.0f, 80.0f};
-    EnqueueSpriteEx(kGimmickImageGroup, {520.0f, 279.0f, 40.0f, 40.0f}, dest, kGimmickDepth,
+    EnqueueSpriteEx(kObjectImageGroup, {520.0f, 279.0f, 40.0f, 40.0f}, dest, kGimmickDepth,
                     static_cast<uint32_t>(angle), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }

@@ -12,6 +12,7 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
@@ -24,7 +25,6 @@ constexpr float kBeamSparkReach = 40.0f;
 // multiple of 6 before the base class's cap of 10000, so they never stop.
 constexpr int kBeamSparkPeriod = 6;
 constexpr int kDrawCountTurn = 9996;
-constexpr uint16_t kGlowDepth = 39762;
 
 bool IsBeamDirection(int direction) {
     return direction == kRight || direction == kDown || direction == kLeft || direction == kUp;
@@ -51,7 +51,7 @@ bool Across(const cEnemyObjectBase& t, bool horizontal, float left, float top, f
 
 void DrawGimmickRect(const stDrawRect& source, const stDrawRect& world, uint16_t depth, uint32_t angle) {
     const stDrawRect destination{world.x - g_Camera.scrollX, world.y - g_Camera.scrollY, world.w, world.h};
-    EnqueueSpriteEx(kGimmickImageGroup, source, destination, depth, angle, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+    EnqueueSpriteEx(kObjectImageGroup, source, destination, depth, angle, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 }  // namespace
 
@@ -152,7 +152,7 @@ void LaserHoudai::Draw() {
         }
         const stDrawRect destination{left - g_Camera.scrollX, top - g_Camera.scrollY, ToFloat(len),
                                      firing ? 26.0f : 4.0f};
-        EnqueueSpriteEx(kAddEffectSheetGroup, {0.0f, 750.0f, 100.0f, 26.0f}, destination, kObjectDepth, turn,
+        EnqueueSpriteEx(kAddEffectImageGroup, {0.0f, 750.0f, 100.0f, 26.0f}, destination, kObjectDepth, turn,
                         0.5f, 0.5f, 0xFFFFFFFFu, 0);
     }
     if (drawFrames % kBeamSparkPeriod == 0) {
@@ -187,8 +187,8 @@ void ShotHoudai::Draw() {
                     {ToFloat(FloatToInt(prevX - 30.0f)), ToFloat(FloatToInt(prevY - 30.0f)), 60.0f, 60.0f},
                     kGimmickDepth, turn);
     stObjectSprite glow = ObjectSprite({550.0f, 190.0f, 100.0f, 100.0f}, 35.0f, 35.0f, 70.0f, 70.0f);
-    glow.group = kAddEffectSheetGroup;
-    glow.depth = kGlowDepth;
+    glow.group = kAddEffectImageGroup;
+    glow.depth = kEnemyBulletDepth;
     glow.angle = turn;
     glow.colour = 0xFAC86464u;
     DrawObjectSprite(*this, glow);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/sound/SoundHandles.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -13,9 +15,6 @@
 
 namespace {
 constexpr int kArrivalEffect = 38;
-constexpr int kSignGroup = 36;
-constexpr int kSignDepth = 40267;
-constexpr int kPanelDepth = 33267;
 // The panel and the picture stay where the tutorial stage's view shows them, not at the sign.
 constexpr float kPanelAnchorX = 1352.0f;
 constexpr float kPanelAnchorY = 300.0f;
@@ -31,9 +30,6 @@ constexpr stPicture kPictures[] = {
 };
 constexpr int kPictureCount = static_cast<int>(sizeof kPictures / sizeof kPictures[0]);
 
-uint32_t WhiteWithAlpha(int alpha) {
-    return (static_cast<uint32_t>(alpha) << 24) | 0x00FFFFFFu;
-}
 }  // namespace
 
 Tutorialobj::Tutorialobj() {
@@ -78,19 +74,19 @@ void Tutorialobj::Collide() {
 
 void Tutorialobj::Draw() {
     const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
-    EnqueueSpriteEx(kSignGroup, stDrawRect{576.0f, 180.0f, 98.0f, 77.0f},
-                    stDrawRect{prevX - 49.0f - sx, prevY - 44.0f - sy, 98.0f, 77.0f}, kSignDepth, 0, 0.5f,
+    EnqueueSpriteEx(kObjectImageGroup, stDrawRect{576.0f, 180.0f, 98.0f, 77.0f},
+                    stDrawRect{prevX - 49.0f - sx, prevY - 44.0f - sy, 98.0f, 77.0f}, kGimmickDepth, 0, 0.5f,
                     0.5f, 0xFFFFFFFFu, 0);
     EnqueueSpriteEx(kTutorialImageGroup,
                     stDrawRect{0.0f, 0.0f, ToFloat(kTutorialPanelWidth), ToFloat(kTutorialPanelHeight)},
                     stDrawRect{kPanelAnchorX - panelWidth / 2.0f - sx,
                                kPanelAnchorY - panelHeight / 2.0f - sy, panelWidth, panelHeight},
-                    kPanelDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
+                    kHudDepth, 0, 0.5f, 0.5f, 0xFFFFFFFFu, 0);
     if (mode < 0 || mode >= kPictureCount) return;
     const stPicture& p = kPictures[mode];
     EnqueueSpriteEx(kTutorialImageGroup, stDrawRect{p.x, p.y, p.w, p.h},
-                    stDrawRect{kPictureX - sx, kPictureY - sy, p.w, p.h}, kPanelDepth, 0, 0.5f, 0.5f,
-                    WhiteWithAlpha(pictureAlpha), 0);
+                    stDrawRect{kPictureX - sx, kPictureY - sy, p.w, p.h}, kHudDepth, 0, 0.5f, 0.5f,
+                    WhiteWithAlphaByte(pictureAlpha), 0);
 }
 
 bool RegisterTutorialSigns() {

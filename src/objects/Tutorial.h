@@ -3,11 +3,11 @@
 // heroine stands at the sign and folds back when she leaves. `mode` picks the picture (0..5).
 #include <cstdint>
 
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
 #include "stage/ObjectKinds.h"
 
 constexpr int kTutorialKind = kTutorialSignKind;
-constexpr int kTutorialImageGroup = 67;
 constexpr int kTutorialPanelWidth = 756;
 constexpr int kTutorialPanelHeight = 497;
 

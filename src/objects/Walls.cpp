@@ -12,12 +12,12 @@
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 
 namespace {
-constexpr int kChipImageGroup = 20;
 constexpr uint16_t kFieldDepth = 40772;
 
 constexpr int kDarkMistKind = 141;
@@ -116,9 +116,9 @@ void World5_Block::Draw() {
 void World5_Block::Draw(cEnemyObjectBase& o, bool gauge) {
     if (gauge && o.fparam0 == 0.0f) o.DrawHpGauge();
     const double hw = o.halfWidth, hh = o.halfHeight;
-    QueueWorld(kAddEffectSheetGroup, {1024.0f, 576.0f, 100.0f, 100.0f}, o.prevX - hw - 10.0,
+    QueueWorld(kAddEffectImageGroup, {1024.0f, 576.0f, 100.0f, 100.0f}, o.prevX - hw - 10.0,
                o.prevY - hh - 10.0, 2.0 * hw + 20.0, 2.0 * hh + 20.0, kObjectBackDepth);
-    QueueWorld(kChipImageGroup, {720.0f, 200.0f, 80.0f, 80.0f}, o.prevX - hw, o.prevY - hh, 2.0 * hw,
+    QueueWorld(kMapChipImageGroup, {720.0f, 200.0f, 80.0f, 80.0f}, o.prevX - hw, o.prevY - hh, 2.0 * hw,
                2.0 * hh, kObjectDepth);
 }
 
@@ -210,7 +210,7 @@ void Kabe_Circle::Collide() {
 
 void Kabe_Circle::Draw() {
     const double r = radius;
-    QueueWorld(kGimmickImageGroup, {1400.0f, 240.0f, 160.0f, 160.0f}, prevX - r - 10.0, prevY - r - 10.0,
+    QueueWorld(kObjectImageGroup, {1400.0f, 240.0f, 160.0f, 160.0f}, prevX - r - 10.0, prevY - r - 10.0,
                2.0 * r + 20.0, 2.0 * r + 20.0, kObjectDepth);
 }
 
@@ -274,7 +274,7 @@ void SpeedField::Draw() {
     if (mode != 0 && mode != 1) return;
     const double r = heading;
     const stDrawRect source{mode == 0 ? 487.0f : 689.0f, 961.0f, 202.0f, 202.0f};
-    QueueWorld(kEnemySheetGroup, source, prevX - r, prevY - r, 2.0 * r, 2.0 * r, kFieldDepth);
+    QueueWorld(kEnemyImageGroup, source, prevX - r, prevY - r, 2.0 * r, 2.0 * r, kFieldDepth);
 }
 
 bool RegisterWalls() {

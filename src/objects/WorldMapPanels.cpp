@@ -5,8 +5,10 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMaker.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
@@ -16,10 +18,8 @@
 namespace {
 constexpr int kSparkleEffect = 12;
 constexpr int kSparkleEvery = 40;
-constexpr int kBadgeGroup = 56;
-constexpr int kBadgeDepth = 38767;
 constexpr int kBadgeSpin = 300;
-constexpr uint32_t kPanelAlpha250 = 0xFAFFFFFFu;
+constexpr uint32_t kPanelAlpha250 = WhiteWithAlpha(250);
 
 // The hub's numbers come from data: the stage before a panel's is worked out in 64 bits, and
 // one that names no int names no entry either (read as 0).
@@ -71,8 +71,8 @@ void StageSelectPanel::Draw() {
         const stDrawRect source{110.0f, 0.0f, 43.0f, 43.0f};
         const stDrawRect dest{prevX - g_Camera.scrollX - 21.0f, prevY - g_Camera.scrollY - 61.0f, 43.0f,
                               43.0f};
-        EnqueueSpriteEx(kBadgeGroup, source, dest, kBadgeDepth, static_cast<uint32_t>(angle), 0.5f, 0.5f,
-                        0xFFFFFFFFu, 0);
+        EnqueueSpriteEx(kAddEffectImageGroup, source, dest, kEffectDepth, static_cast<uint32_t>(angle), 0.5f,
+                        0.5f, 0xFFFFFFFFu, 0);
     }
 }
 

@@ -3,13 +3,13 @@
 // screen. A panel only decides whether it shows and how it looks; the heroine's stick
 // selects a shown one (cPlayer::TouchWorldMapPanels) and the hub acts on the selection.
 // `mode` is the stage number (1..10), the world number or the shop number.
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
 
 constexpr int kStageSelectPanelKind = 500;
 constexpr int kWorldSelectPanelKind = 501;
 constexpr int kShopPanelKind = 502;
 constexpr int kCustomPanelKind = 503;
-constexpr int kWorldMapImageGroup = 47;
 constexpr int kWorldMapPanelDepth = 39768;
 
 class StageSelectPanel : public cEnemyObjectBase {

@@ -3,15 +3,14 @@
 
 #include "engine/core/RankTitles.h"
 #include "engine/core/ResultRanking.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/resources/FontSprite.h"
+#include "menus/CustomizeScreen.h"
 #include "online/RankingScreen.h"
+#include "stage/DrawLayers.h"
 
 namespace {
-constexpr int kResultSheet = 9;   // "img/system/result_set.png"
-constexpr int kCustomSheet = 68;  // "img/system/custom.png": the stick icons
-constexpr uint16_t kDepth = 33267;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kShowDelayFull = 695;
 constexpr int kShowDelayStep = 40;
 constexpr int kListAlphaStep = 20;
@@ -35,26 +34,26 @@ constexpr stPanel kLoadFailedPanel{1274, 1484};
 constexpr stPanel kSendFailedPanel{577, 1279};
 
 void Sprite(int group, const stDrawRect& source, const stDrawRect& destination) {
-    EnqueueSprite(group, source, destination, kDepth, kWhite);
+    EnqueueSprite(group, source, destination, kHudDepth, kOpaqueWhite);
 }
 
 void Panel(const stPanel& p) {
-    Sprite(kResultSheet, {p.x, p.y, 697, 287}, {250, 200, 697, 287});
+    Sprite(kResultSetImageGroup, {p.x, p.y, 697, 287}, {250, 200, 697, 287});
 }
 
 void StickIcon(int style, int x, int k) {
     if (style < 0 || style > kLastStickIcon) return;
-    Sprite(kCustomSheet, {24.0f * style, 720, 24, 126},
+    Sprite(kCustomizeGroup, {24.0f * style, 720, 24, 126},
            {static_cast<float>(x), static_cast<float>(238 + kRowPitch * k), 12, 63});
 }
 
 // The local list fades in on the first visit; the server's rows and the panels' text do not.
 uint32_t ListColour() {
-    return (static_cast<uint32_t>(std::clamp(g_RankingScreen.listAlpha, 0, 255)) << 24) | 0x00FFFFFFu;
+    return WhiteWithAlpha(g_RankingScreen.listAlpha);
 }
 
-void Text(const std::u16string& text, int x, int y, uint32_t colour = kWhite) {
-    Velmora::DrawFontText(0, text.c_str(), x, y, kDepth, colour);
+void Text(const std::u16string& text, int x, int y, uint32_t colour = kOpaqueWhite) {
+    Velmora::DrawFontText(0, text.c_str(), x, y, kHudDepth, colour);
 }
 
 // Places come as int from a file or a server: + 1 is done in 64 bits.
@@ -83,8 +82,8 @@ void DrawLocalRows() {
 
 void DrawBrowse() {
     auto& r = g_RankingScreen;
-    Sprite(kResultSheet, {0, 0, 1274, 628}, {0, 20, 1274, 628});
-    Sprite(kResultSheet, {1274, 0, 705, 42}, {10, 90, 705, 42});
+    Sprite(kResultSetImageGroup, {0, 0, 1274, 628}, {0, 20, 1274, 628});
+    Sprite(kResultSetImageGroup, {1274, 0, 705, 42}, {10, 90, 705, 42});
     r.showDelay = std::min(r.showDelay + kShowDelayStep, kShowDelayFull);
     if (r.showDelay < kShowDelayFull) return;
     r.listAlpha = std::min(r.listAlpha + kListAlphaStep, 255);
@@ -113,7 +112,7 @@ void DrawOnlineRows(const Network::GetRankingParam::Output& output) {
 
 void DrawFetch() {
     const auto& client = g_RankingScreen.getRanking;
-    Sprite(kResultSheet, {0, 651, 1274, 628}, {0, 20, 1274, 628});
+    Sprite(kResultSetImageGroup, {0, 651, 1274, 628}, {0, 20, 1274, 628});
     if (client && !client->Poll()) {
         Panel(kLoadingPanel);
     } else if (client && client->GetResult() == Network::kResultSuccess) {

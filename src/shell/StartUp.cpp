@@ -45,6 +45,7 @@
 #include "shell/FramePacing.h"
 #include "shell/PostingLibrary.h"
 #include "shell/StageCalloutsInstall.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageServices.h"
 
 std::vector<std::string> g_CommandLine;
@@ -284,9 +285,9 @@ void SetupGameResources() {
 }
 
 void LoadSharedImagesAndFonts() {
-    LoadImageGroup(u"img/system/loading.png", GetImageGroup(0), 0, 1);
-    LoadImageGroup(u"img/system/wipe.png", GetImageGroup(21), 0, 1);
-    LoadImageGroup(u"img/addeffect.png", GetImageGroup(56), 1, 2);
+    LoadImageGroup(u"img/system/loading.png", GetImageGroup(kLoadingImageGroup), 0, 1);
+    LoadImageGroup(u"img/system/wipe.png", GetImageGroup(kWipeImageSlot), 0, 1);
+    LoadImageGroup(u"img/addeffect.png", GetImageGroup(kAddEffectImageGroup), 1, 2);
 
     for (int i = 0; i < 4; ++i) {
         if (!Velmora::LoadFontSprite(kStartUpFonts[i], Velmora::g_FontSprites[i]))

@@ -2,22 +2,22 @@
 // one icon per stock left, the panel, the stock's seconds left and its score value.
 #include <cstdio>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Convert.h"
 #include "engine/resources/FontSprite.h"
 #include "stage/BossBase.h"
+#include "stage/DrawLayers.h"
 
 namespace {
-constexpr int kHudGroup = 40;
-constexpr uint16_t kHudDepth = 33267;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kLowHpColour = 0xFFFF501Eu;
 constexpr int kGaugeHeight = 720;
 constexpr int kTextLength = 32;
 
-void Sprite(const stDrawRect& source, const stDrawRect& destination, uint32_t colour = kWhite) {
-    EnqueueDrawCommand(GetImageGroup(kHudGroup), source, destination, kHudDepth, 0, 0.5f, 0.5f, colour, 0);
+void Sprite(const stDrawRect& source, const stDrawRect& destination, uint32_t colour = kOpaqueWhite) {
+    EnqueueDrawCommand(GetImageGroup(kHudImageGroup), source, destination, kHudDepth, 0, 0.5f, 0.5f, colour,
+                       0);
 }
 
 void Number(int value, int x, int y) {
@@ -25,7 +25,7 @@ void Number(int value, int x, int y) {
     std::snprintf(narrow, sizeof narrow, "%d", value);
     char16_t text[kTextLength] = {};
     for (int i = 0; i < kTextLength - 1 && narrow[i]; ++i) text[i] = static_cast<char16_t>(narrow[i]);
-    Velmora::DrawFontText(0, text, x, y, kHudDepth, kWhite);
+    Velmora::DrawFontText(0, text, x, y, kHudDepth, kOpaqueWhite);
 }
 
 // The fill's height: a share of 720 for max HP above 0 (nothing otherwise), never negative
@@ -44,7 +44,8 @@ void cBossBase::DrawHud() {
         const int h = GaugeFill(hp, maxHp);
         const float top = static_cast<float>(kGaugeHeight - h);
         const float height = static_cast<float>(h);
-        Sprite({922, top, 74, height}, {989, top, 74, height}, hp <= maxHp * 0.25f ? kLowHpColour : kWhite);
+        Sprite({922, top, 74, height}, {989, top, 74, height},
+               hp <= maxHp * 0.25f ? kLowHpColour : kOpaqueWhite);
         for (int i = 1; i <= stockCount; ++i)
             Sprite({266, 0, 26, 28}, {static_cast<float>(994 - 30 * i), 655, 26, 28});
     }

@@ -9,8 +9,8 @@ void Kind61(cEffectObject& e, int t) {
     e.spin += 1200;
     const int tone = FloatToInt(e.speed);
     const uint32_t rgb = tone == 0 ? 0x9191FFu : tone == 1 ? 0xFFFF82u : tone == 2 ? 0xFF8282u : kWhite;
-    DrawScreen(LookIn(55, ToFloat(96 + 80 * (t / 6)), 735, 80, 80), e.x, e.y, 80.0f, 80.0f, e.spin,
-               245 - 10 * t, rgb);
+    DrawScreen(LookIn(kStageAddEffectImageGroup, ToFloat(96 + 80 * (t / 6)), 735, 80, 80), e.x, e.y, 80.0f,
+               80.0f, e.spin, 245 - 10 * t, rgb);
     EndAt(e, t, 20);
 }
 
@@ -161,7 +161,7 @@ void Kind80(cEffectObject& e, int t) {
         e.alpha += t <= 250 ? 1 : -1;
     }
     Move(e);
-    DrawSquare(e, Look(34, 471, 19, 19, kBackDepth), 19.0f, e.spin, e.alpha);
+    DrawSquare(e, Look(34, 471, 19, 19, kBackOverlayDepth), 19.0f, e.spin, e.alpha);
     EndAt(e, t, 460);
 }
 
@@ -214,7 +214,7 @@ void Kind83(cEffectObject& e, int t) {
 
 void Kind84(cEffectObject& e, int t) {
     e.alpha = t == 1 ? 30 : t == 2 ? 60 : std::max(0, e.alpha - 8);
-    DrawScreen(Look(928, 0, 12, 12, kOverlayDepth), 0.0f, 0.0f, 1930.0f, 980.0f, 0, e.alpha);
+    DrawScreen(Look(928, 0, 12, 12, kHudDepth), 0.0f, 0.0f, 1930.0f, 980.0f, 0, e.alpha);
     EndAt(e, t, 30);
 }
 

@@ -134,7 +134,7 @@ void Kind45(cEffectObject& e, int t) {
 void Kind46(cEffectObject& e, int t) {
     if (t <= 40) e.y -= 3.0f;
     e.alpha = t < 50 ? 255 : e.alpha - 22;
-    DrawCentred(e, LookIn(52, 0, 406, 256, 106), std::min(128.0f + 10.0f * ToFloat(t), 256.0f),
+    DrawCentred(e, LookIn(kClearImageGroup, 0, 406, 256, 106), std::min(128.0f + 10.0f * ToFloat(t), 256.0f),
                 std::min(53.0f + 4.0f * ToFloat(t), 106.0f), 0, e.alpha, RecordRgb(e));
     EndAt(e, t, 60);
 }
@@ -178,8 +178,8 @@ void Kind51(cEffectObject& e, int t) {
 void Kind52(cEffectObject& e, int t) {
     FadeFrom(e, t, 235, -20);
     const float side = ToFloat(FloatToInt(e.speed));
-    Draw(LookIn(36, 480, 0, 40, 40, kFrontDepth), {e.x - ScrollX(), e.y - ScrollY(), side, side}, 0, e.alpha,
-         0x000000, 0.0f, 0.0f);
+    Draw(LookIn(kObjectImageGroup, 480, 0, 40, 40, kFrontDepth),
+         {e.x - ScrollX(), e.y - ScrollY(), side, side}, 0, e.alpha, 0x000000, 0.0f, 0.0f);
     EndAt(e, t, 13);
 }
 
@@ -231,7 +231,7 @@ void Kind59(cEffectObject& e, int t) {
     MoveAt(e, 0.5f);
     e.spin += 1300;
     e.alpha = t == 1 ? 90 : e.alpha + (t <= 15 ? 5 : -5);
-    DrawScreen(Look(ToFloat(919 + 80 * (t / 4)), 944, 80, 80, kHudDepth), e.x, e.y, 20.0f, 20.0f, e.spin,
+    DrawScreen(Look(ToFloat(919 + 80 * (t / 4)), 944, 80, 80, kOverHudDepth), e.x, e.y, 20.0f, 20.0f, e.spin,
                e.alpha);
     EndAt(e, t, 30);
 }

@@ -27,7 +27,9 @@ void Kind94(cEffectObject& e, int t) {
 void Kind95(cEffectObject& e, int t) {
     e.param1 = t == 1 ? 62.0f : e.param1 - 1.0f;
     Move(e);
-    DrawSquare(e, LookIn(34, ToFloat(529 + 63 * (e.frame2 / 18)), ToFloat(63 * FloatToInt(e.param2)), 63, 63),
+    DrawSquare(e,
+               LookIn(kWorld1EnemyImageGroup, ToFloat(529 + 63 * (e.frame2 / 18)),
+                      ToFloat(63 * FloatToInt(e.param2)), 63, 63),
                e.param1, AngleOf(e), 255 - 2 * t);
     EndAt(e, t, 50);
 }
@@ -89,7 +91,7 @@ void Kind100(cEffectObject& e, int t) {
 void Kind102(cEffectObject& e, int t) {
     if (t <= 50) e.y -= 2.0f;
     e.alpha = t < 120 ? 255 : std::max(0, e.alpha - 3);
-    DrawScreen(LookIn(10, 0, 2249, 277, 128, kHudDepth), e.x, e.y, 277.0f, 128.0f, 0, e.alpha);
+    DrawScreen(LookIn(10, 0, 2249, 277, 128, kOverHudDepth), e.x, e.y, 277.0f, 128.0f, 0, e.alpha);
     EndAt(e, t, 360);
 }
 
@@ -124,7 +126,8 @@ void Kind111(cEffectObject& e, int t) {
     } else if (t >= 100 && t <= 199) {
         e.alpha -= 1;
     }
-    DrawScreen(Look(836, 9, 10, 14, kBackDepth), e.x, e.y, 1200.0f, 42.0f, AngleOf(e), e.alpha, 0xFF2800);
+    DrawScreen(Look(836, 9, 10, 14, kBackOverlayDepth), e.x, e.y, 1200.0f, 42.0f, AngleOf(e), e.alpha,
+               0xFF2800);
     EndAt(e, t, 200);
 }
 
@@ -141,7 +144,7 @@ void Kind112(cEffectObject& e, int t) {
     e.angle += 200.0f;
     e.x += CosAngle(AngleOf(e));
     e.y += e.offsetX;
-    DrawSquare(e, Look(0, 0, 100, 100, kBackDepth), e.param2, AngleOf(e), e.alpha);
+    DrawSquare(e, Look(0, 0, 100, 100, kBackOverlayDepth), e.param2, AngleOf(e), e.alpha);
     EndAt(e, t, 500);
 }
 
@@ -152,7 +155,7 @@ void Kind113(cEffectObject& e, int t) {
     const float w = index == 0 ? 104.0f : 140.0f;
     if (t <= 100) e.y -= 1.0f;
     e.alpha = t < 90 ? 240 : std::max(0, e.alpha - 8);
-    DrawCentred(e, LookIn(36, 1400, kRows[index], w, 36, kObjectDepth), w, 36.0f, 0, e.alpha);
+    DrawCentred(e, LookIn(kObjectImageGroup, 1400, kRows[index], w, 36, kObjectDepth), w, 36.0f, 0, e.alpha);
     EndAt(e, t, index == 0 ? 180 : 120);
 }
 
@@ -163,13 +166,13 @@ void Kind116(cEffectObject& e, int t) {
 
 void Kind117(cEffectObject& e, int t) {
     CaptionMotion(e, t);
-    DrawScreen(LookIn(40, 996, 405, 490, 95), e.x - 143.0f, 500.0f, 490.0f, 95.0f, 0, e.alpha);
+    DrawScreen(LookIn(kHudImageGroup, 996, 405, 490, 95), e.x - 143.0f, 500.0f, 490.0f, 95.0f, 0, e.alpha);
     EndAt(e, t, 190);
 }
 
 void Kind120(cEffectObject& e, int t) {
     e.alpha = t == 1 ? 0 : e.alpha + 2;
-    DrawScreen(LookIn(65, 0, 0, 1920, 1080, kOverlayDepth), 0.0f, 0.0f, 1280.0f, 720.0f, 0, e.alpha);
+    DrawScreen(LookIn(65, 0, 0, 1920, 1080, kHudDepth), 0.0f, 0.0f, 1280.0f, 720.0f, 0, e.alpha);
     EndAt(e, t, 15);
 }
 

@@ -12,7 +12,7 @@ void Kind1(cEffectObject& e, int t) {
 
 void Kind2(cEffectObject& e, int t) {
     Move(e);
-    DrawCentred(e, Look(0, 1017, 610, 3, kBackDepth), 610.0f, 3.0f, AngleOf(e), 255);
+    DrawCentred(e, Look(0, 1017, 610, 3, kBackOverlayDepth), 610.0f, 3.0f, AngleOf(e), 255);
     if (t >= 400 || e.x <= -610.0f) End(e);
 }
 
@@ -117,7 +117,7 @@ void Kind17(cEffectObject& e, int t) {
 
 void Kind18(cEffectObject& e, int t) {
     const int a = AngleOf(e);
-    DrawAt(Look(0, 110, 128, 128, 40267), e.x - 6.0f - 5.0f * ToFloat(t), e.y - 6.0f - ToFloat(t),
+    DrawAt(Look(0, 110, 128, 128, kGimmickDepth), e.x - 6.0f - 5.0f * ToFloat(t), e.y - 6.0f - ToFloat(t),
            12.0f + 10.0f * ToFloat(t), 12.0f + ToFloat(t), a, 253 - 12 * t);
     EndAt(e, t, 10);
 }
@@ -199,7 +199,7 @@ void Kind28(cEffectObject& e, int t) {
     e.x += e.offsetX;
     e.y += e.offsetY;
     if (e.offsetY < 2.5f) e.offsetY += 0.001f;
-    DrawAt(Look(183, 263, 100, 100, kBackDepth), e.x - 10.0f, e.y - 10.0f, e.speed, e.speed, 0,
+    DrawAt(Look(183, 263, 100, 100, kBackOverlayDepth), e.x - 10.0f, e.y - 10.0f, e.speed, e.speed, 0,
            t <= 120 ? t + 10 : 250 - t, RecordRgb(e));
     if (t >= 240) e.frame = 0;
     if (e.y >= ScrollY() + 1100.0f) End(e);

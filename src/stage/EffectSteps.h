@@ -11,19 +11,15 @@
 #include "engine/math/Random.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/EffectObject.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 
 namespace effectstep {
-constexpr int kAddEffectGroup = 56;
-constexpr uint16_t kEffectDepth = 38767;
-constexpr uint16_t kBackDepth = 42367;
-constexpr uint16_t kObjectDepth = 39767;
-constexpr uint16_t kHudDepth = 33265;
-constexpr uint16_t kOverlayDepth = 33267;
-constexpr uint16_t kFrontDepth = 33767;
+// Just in front of the HUD.
+constexpr uint16_t kOverHudDepth = 33265;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBluishWhite = 0xDCDCFF;
 constexpr uint32_t kYellowish = 0xFFFFCD;
@@ -35,7 +31,7 @@ struct stLook {
 };
 
 inline stLook Look(float sx, float sy, float sw, float sh, uint16_t depth = kEffectDepth) {
-    return {kAddEffectGroup, {sx, sy, sw, sh}, depth};
+    return {kAddEffectImageGroup, {sx, sy, sw, sh}, depth};
 }
 inline stLook LookIn(int group, float sx, float sy, float sw, float sh, uint16_t depth = kEffectDepth) {
     return {group, {sx, sy, sw, sh}, depth};
@@ -193,13 +189,13 @@ inline void LevelCaption(cEffectObject& e, int t) {
 // The score multiplier tag: a sign, the digits of n = speed x 10 with a decimal point
 // before the last, which is drawn smaller.
 inline void MultiplierTag(cEffectObject& e) {
-    const stLook sign = LookIn(28, 0.0f, 22.0f, 27.0f, 25.0f, kOverlayDepth);
+    const stLook sign = LookIn(kCharacterIconImageGroup, 0.0f, 22.0f, 27.0f, 25.0f, kHudDepth);
     const float left = e.x - ScrollX();
     const float top = e.y - ScrollY();
     DrawScreen(sign, left, top, 27.0f, 25.0f, 0, 255);
     const int n = std::max(0, FloatToInt(e.speed * 10.0f));
     auto digit = [](int d) {
-        return LookIn(28, 27.0f + 19.0f * ToFloat(d), 22.0f, 19.0f, 25.0f, kOverlayDepth);
+        return LookIn(kCharacterIconImageGroup, 27.0f + 19.0f * ToFloat(d), 22.0f, 19.0f, 25.0f, kHudDepth);
     };
     float cell = left + 25.0f;
     if (n >= 1000) {
@@ -212,7 +208,8 @@ inline void MultiplierTag(cEffectObject& e) {
     }
     DrawScreen(digit(n / 10 % 10), cell, top, 19.0f, 25.0f, 0, 255);
     cell += 19.0f;
-    DrawScreen(LookIn(28, 217.0f, 22.0f, 19.0f, 25.0f, kOverlayDepth), cell, top, 19.0f, 25.0f, 0, 255);
+    DrawScreen(LookIn(kCharacterIconImageGroup, 217.0f, 22.0f, 19.0f, 25.0f, kHudDepth), cell, top, 19.0f,
+               25.0f, 0, 255);
     cell += 19.0f;
     DrawScreen(digit(n % 10), cell, top + 8.0f, 13.0f, 17.0f, 0, 255);
 }

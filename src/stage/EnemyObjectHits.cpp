@@ -10,6 +10,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/EnemyObjectBase.h"
 #include "stage/ObjectHits.h"
 #include "stage/ObjectMath.h"
@@ -19,8 +20,6 @@
 
 namespace {
 constexpr int kStickTrailPoints = 7;
-constexpr int kHpGaugeGroup = 28;
-constexpr uint16_t kGaugeDepth = 38767;
 constexpr int kDefeatFinalCall = 7;
 
 void Effect(float x, float y, int kind, float speed = 0.0f, float angle = 0.0f, float p1 = 0.0f) {
@@ -335,8 +334,8 @@ void cEnemyObjectBase::DrawHpGauge() {
     }
     if (width < 0.0f) width = 0.0f;
     const stDrawRect destination{left - g_Camera.scrollX, prevY - 5.0f - g_Camera.scrollY, width, 4.0f};
-    EnqueueDrawCommand(GetImageGroup(kHpGaugeGroup), source, destination, kGaugeDepth, 0, 0.5f, 0.5f,
-                       0xFFFFFFFFu, 0);
+    EnqueueDrawCommand(GetImageGroup(kCharacterIconImageGroup), source, destination, kEffectDepth, 0, 0.5f,
+                       0.5f, 0xFFFFFFFFu, 0);
 }
 
 bool InsideRotatedBox(const cEnemyObjectBase& e, float px, float py, float reach) {

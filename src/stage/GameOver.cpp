@@ -1,11 +1,13 @@
 // Running out of lives: the game-over picture, a wait, a wipe and the way back to the hub.
 #include "engine/core/SaveData.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/sound/ISound.h"
 #include "engine/sound/SoundHandles.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageMusic.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr int kGameOverSheet = 30;
 constexpr int kStepShowing = 2;
 constexpr int kStepLeaving = 3;
 // Presses are ignored this long, so a button still held from play does not skip the picture.
@@ -49,5 +50,5 @@ void DrawGameOver() {
     int& alpha = g_StageStatus.gameOverAlpha;
     alpha = alpha + 10 > 255 ? 255 : alpha + 10;
     const stDrawRect screen{0, 0, 1280, 720};
-    EnqueueSprite(kGameOverSheet, screen, screen, kStateLayerDepth, WhiteAlpha(alpha));
+    EnqueueSprite(kGameOverImageGroup, screen, screen, kHudDepth, WhiteWithAlphaByte(alpha));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
 #include "stage/Camera.h"
@@ -30,7 +31,6 @@ void cMapHitObjectBase::SetPosition(const float& newX, const float& newY) {
 }
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 bool InRange(int id, int first, int last) {
     return id >= first && id <= last;
@@ -96,7 +96,7 @@ void cMapHitObjectBase::Draw() {
                                 40.0f};
         const stDrawRect dest{static_cast<float>(FloatToInt(x)) - 20.0f - g_Camera.scrollX,
                               static_cast<float>(FloatToInt(y)) - 20.0f - g_Camera.scrollY, 40.0f, 40.0f};
-        EnqueueSpriteEx(kMapChipImageGroup, source, dest, kMapChipDepth, 0, 0.5f, 0.5f, kWhite, 0);
+        EnqueueSpriteEx(kMapChipImageGroup, source, dest, kMapChipDepth, 0, 0.5f, 0.5f, kOpaqueWhite, 0);
         return;
     }
     if (halfSize == 40) {
@@ -112,6 +112,6 @@ void cMapHitObjectBase::Draw() {
                               static_cast<float>(int64_t{FloatToInt(y)} - FloatToInt(g_Camera.scrollY) - 40),
                               80.0f, 80.0f};
         EnqueueSpriteEx(kMapChipImageGroup, source, dest, kMapChipDepth, static_cast<uint32_t>(drawAngle),
-                        0.5f, 0.5f, kWhite, 0);
+                        0.5f, 0.5f, kOpaqueWhite, 0);
     }
 }

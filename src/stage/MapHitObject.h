@@ -2,6 +2,7 @@
 // The static collision box of one solid map chip (40 px, or 80 px for the large chips and
 // slopes), kept in the tile list of CharacterManager.
 #include <cstdint>
+#include "stage/DrawLayers.h"
 
 class cMapHitObjectBase {
 public:
@@ -32,6 +33,3 @@ public:
     int32_t drawAngle = 0;
     int32_t halfWidth = 20, halfHeight = 20;
 };
-
-constexpr int kMapChipImageGroup = 20;
-constexpr int kMapChipDepth = 40767;

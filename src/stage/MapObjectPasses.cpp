@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageStatus.h"
 
 namespace {
@@ -168,8 +170,9 @@ void DrawOffScreenMarker(cEnemyObjectBase& o) {
     } else
         return;
     const uint32_t angle = static_cast<uint32_t>(o.AngleToPlayer() + 0x8000);
-    EnqueueSpriteEx(56, stDrawRect{632.0f, 0.0f, 29.0f, 37.0f}, stDrawRect{dx, dy, 29.0f, 37.0f}, 38767,
-                    angle, 0.5f, 0.5f, 0x96FFFFFFu, 0);
+    EnqueueSpriteEx(kAddEffectImageGroup, stDrawRect{632.0f, 0.0f, 29.0f, 37.0f},
+                    stDrawRect{dx, dy, 29.0f, 37.0f}, kEffectDepth, angle, 0.5f, 0.5f, WhiteWithAlpha(150),
+                    0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/sound/SoundHandles.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageBoards.h"
 #include "stage/StageScene.h"
 #include "stage/StageStates.h"
@@ -19,7 +21,6 @@ constexpr int kRowRetry = 1;
 constexpr int kRowCount = 3;
 constexpr int kConfirmNo = 1;
 constexpr int kBoardSlideStart = -1085;
-constexpr int kSubmenuSheet = 43;
 constexpr int kSlideStep = 50;
 
 int SlotLives() {
@@ -116,19 +117,19 @@ void DrawPauseMenu() {
         m.alpha = std::min(m.alpha + 25, 255);
     }
     const float x = static_cast<float>(m.slideX);
-    BoardSprite(kSubmenuSheet, 0, 0, 1085, 296, x, 212, 0xFFFFFFFFu);
+    BoardSprite(kSubmenuImageGroup, 0, 0, 1085, 296, x, 212, 0xFFFFFFFFu);
     if (m.subMode == 0) {
-        BoardSprite(kSubmenuSheet, 1086, static_cast<float>(63 + 64 * m.cursor), 574, 64, 240,
-                    static_cast<float>(300 + 64 * m.cursor), WhiteAlpha(m.alpha));
+        BoardSprite(kSubmenuImageGroup, 1086, static_cast<float>(63 + 64 * m.cursor), 574, 64, 240,
+                    static_cast<float>(300 + 64 * m.cursor), WhiteWithAlphaByte(m.alpha));
         return;
     }
     m.confirmAlpha = std::min(m.confirmAlpha + 20, 255);
     m.confirmSlideX = std::min(m.confirmSlideX + kSlideStep, 0);
     const float cx = static_cast<float>(m.confirmSlideX);
-    const uint32_t colour = WhiteAlpha(m.confirmAlpha);
-    BoardSprite(kSubmenuSheet, 0, 297, 1085, 257, cx, 128, colour);
-    BoardSprite(kSubmenuSheet, 0, m.cursor == kRowRetry ? 677.0f : 555.0f, 1087, 121, cx, 128, colour);
-    BoardSprite(kSubmenuSheet, 0, 799, 1087, 128, cx, 243, colour);
-    BoardSprite(kSubmenuSheet, 1086, static_cast<float>(255 + 64 * m.confirmRow), 574, 64, 231,
+    const uint32_t colour = WhiteWithAlphaByte(m.confirmAlpha);
+    BoardSprite(kSubmenuImageGroup, 0, 297, 1085, 257, cx, 128, colour);
+    BoardSprite(kSubmenuImageGroup, 0, m.cursor == kRowRetry ? 677.0f : 555.0f, 1087, 121, cx, 128, colour);
+    BoardSprite(kSubmenuImageGroup, 0, 799, 1087, 128, cx, 243, colour);
+    BoardSprite(kSubmenuImageGroup, 1086, static_cast<float>(255 + 64 * m.confirmRow), 574, 64, 231,
                 static_cast<float>(247 + 72 * m.confirmRow), colour);
 }

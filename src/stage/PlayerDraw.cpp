@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Convert.h"
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 
 namespace {
-constexpr int kPlayerGroup = 27;
-constexpr int kAddEffectGroup = 56;
-constexpr uint16_t kPlayerDepth = 39767;
 constexpr int kAnimFrames = 42;
 
 struct stStickLook {
@@ -44,14 +43,9 @@ struct stAuraPulse {
 };
 stAuraPulse g_AuraPulse;
 
-uint32_t White(int alpha) {
-    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-    return (a << 24) | 0xFFFFFFu;
-}
-
 void Put(int group, const stDrawRect& source, float x, float y, float w, float h, int angle, int alpha) {
-    EnqueueSpriteEx(group, source, stDrawRect{x, y, w, h}, kPlayerDepth,
-                    static_cast<uint32_t>(angle) & 0xFFFFu, 0.5f, 0.5f, White(alpha), 0);
+    EnqueueSpriteEx(group, source, stDrawRect{x, y, w, h}, kObjectDepth,
+                    static_cast<uint32_t>(angle) & 0xFFFFu, 0.5f, 0.5f, WhiteWithAlpha(alpha), 0);
 }
 
 void StepAuraPulse(int reach) {
@@ -93,18 +87,18 @@ void cPlayer::Draw() {
     stickAlpha = 255;
 
     auto stick = [&] {
-        Put(kPlayerGroup, look.source, x - l, y - look.height / 2, 2 * l, look.height, stickAngle, 255);
+        Put(kPlayerImageGroup, look.source, x - l, y - look.height / 2, 2 * l, look.height, stickAngle, 255);
     };
     if (!hurt) stick();
     if (invincibleTimer > 0 && animFrame % 2 == 0) stick();
 
     if (style == 0) {
-        Put(kPlayerGroup, kMuzzle, x - 13, y - 13, 26, 26, stickAngle + (weaponMode + 1) * 0x4000, 255);
-        Put(kPlayerGroup, kEndCap, x - 3 + l * ux, y - 13 + l * uy, 7, 26, stickAngle, 255);
-        Put(kPlayerGroup, kEndCap, x - 3 - l * ux, y - 13 - l * uy, 7, 26, stickAngle + 0x8000, 255);
+        Put(kPlayerImageGroup, kMuzzle, x - 13, y - 13, 26, 26, stickAngle + (weaponMode + 1) * 0x4000, 255);
+        Put(kPlayerImageGroup, kEndCap, x - 3 + l * ux, y - 13 + l * uy, 7, 26, stickAngle, 255);
+        Put(kPlayerImageGroup, kEndCap, x - 3 - l * ux, y - 13 - l * uy, 7, 26, stickAngle + 0x8000, 255);
     }
     if (style == 4) {
-        Put(kPlayerGroup, kStyle4Tip, x - 15 + (l + 15) * ux, y - 12 + (l + 15) * uy, 31, 24, stickAngle,
+        Put(kPlayerImageGroup, kStyle4Tip, x - 15 + (l + 15) * ux, y - 12 + (l + 15) * uy, 31, 24, stickAngle,
             255);
     }
 
@@ -112,23 +106,23 @@ void cPlayer::Draw() {
     const stAuraPulse& a = g_AuraPulse;
     const float tension = g_StageStatus.tension;
     if (tension >= g_StageStatus.tensionScale - 5.0f) {
-        Put(kAddEffectGroup, kAura, x - ToFloat(a.width) / 2, y - ToFloat(a.height) / 2, ToFloat(a.width),
-            ToFloat(a.height), stickAngle, a.alpha);
+        Put(kAddEffectImageGroup, kAura, x - ToFloat(a.width) / 2, y - ToFloat(a.height) / 2,
+            ToFloat(a.width), ToFloat(a.height), stickAngle, a.alpha);
     }
     if (style == 5 && (weaponMode == 0 || weaponMode == 2) && tension >= 5.0f) {
         const float w = 2 * l + 40;
         const int alpha = std::min(FloatToInt(10.0f * tension), 255);
-        Put(kAddEffectGroup, kGlow, x - w / 2, y - 30, w, 60, stickAngle, alpha);
+        Put(kAddEffectImageGroup, kGlow, x - w / 2, y - 30, w, 60, stickAngle, alpha);
     }
     if (specialActive) {
         const int v = stickAngle - 6000;
         const float half = ToFloat(reach / 2);
         const float vx = half * CosAngle(v), vy = half * SinAngle(v);
-        Put(kPlayerGroup, kWing, x - 62 - vx, y - 60 - vy, 125, 121, stickAngle, a.alpha);
-        Put(kPlayerGroup, kWing, x - 62 + vx, y - 60 + vy, 125, 121, stickAngle + 0x8000, a.alpha);
+        Put(kPlayerImageGroup, kWing, x - 62 - vx, y - 60 - vy, 125, 121, stickAngle, a.alpha);
+        Put(kPlayerImageGroup, kWing, x - 62 + vx, y - 60 + vy, 125, 121, stickAngle + 0x8000, a.alpha);
         const float side = 2 * (l + 20);
         const int64_t glowAlpha = std::min<int64_t>(10 * static_cast<int64_t>(specialTimer), 255);
-        Put(kAddEffectGroup, kGlow, x - side / 2, y - side / 2, side, side, stickAngle,
+        Put(kAddEffectImageGroup, kGlow, x - side / 2, y - side / 2, side, side, stickAngle,
             static_cast<int>(glowAlpha));
     }
 }

@@ -1,18 +1,19 @@
 // Drawing of the heroine's shots with their shared sparkle trail.
 #include <cstdint>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Angle.h"
 #include "engine/math/Random.h"
 #include "platform/StateReset.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectMath.h"
 #include "stage/PlayerBullet.h"
 #include "stage/PlayerShotTrail.h"
 
 namespace {
-constexpr int kAddEffectGroup = 56;
 constexpr uint16_t kShotDepth = 39766;
 constexpr int kTrailEffect = 86;
 
@@ -21,13 +22,9 @@ void ResetShotTrails() {
 }
 REGISTER_STATE_RESET(ResetShotTrails);
 
-uint32_t White(int alpha) {
-    return (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
-}
-
 void Sprite(const stDrawRect& source, const stDrawRect& destination, int angle, int alpha) {
-    EnqueueSpriteEx(kAddEffectGroup, source, destination, kShotDepth, static_cast<uint32_t>(angle) & 0xFFFFu,
-                    0.5f, 0.5f, White(alpha), 0);
+    EnqueueSpriteEx(kAddEffectImageGroup, source, destination, kShotDepth,
+                    static_cast<uint32_t>(angle) & 0xFFFFu, 0.5f, 0.5f, WhiteWithAlphaByte(alpha), 0);
 }
 
 // Ball looks: 0 the ordinary shot, 4 type 3, 8 type 5.

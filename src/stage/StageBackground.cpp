@@ -4,6 +4,7 @@
 #include "engine/math/Random.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "platform/StateReset.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageMusic.h"
 #include "stage/StageStatus.h"
 
@@ -12,9 +13,6 @@ Velmora::Resource::AsyncLoadResourceList g_StageBackgroundList;
 
 namespace {
 
-constexpr int kBackgroundGroup = 11;
-constexpr int kOverlayGroup = 13;
-constexpr int kEffectGroup = 18;
 constexpr int kPictureBlend = 1;
 constexpr int kEffectBlend = 2;
 
@@ -44,11 +42,11 @@ void SetStageBackground(int code) {
         case 0:
         case 11:
         case 10:
-            Load(kPictures[0], kBackgroundGroup, kPictureBlend);
-            if (code == 10) Load(kPictures[1 + overlay], kOverlayGroup, kPictureBlend);
+            Load(kPictures[0], kBackgroundImageGroup, kPictureBlend);
+            if (code == 10) Load(kPictures[1 + overlay], kBackgroundOverlayImageGroup, kPictureBlend);
             if (code != 11) {
-                Load(u"img/bg/bg_effect_01.png", kEffectGroup, kEffectBlend);
-                Load(u"img/bg/bg_effect_05.png", kEffectGroup, kEffectBlend);
+                Load(u"img/bg/bg_effect_01.png", kBackgroundEffectImageGroup, kEffectBlend);
+                Load(u"img/bg/bg_effect_05.png", kBackgroundEffectImageGroup, kEffectBlend);
             }
             break;
         case 20:
@@ -57,7 +55,7 @@ void SetStageBackground(int code) {
         case 50:
         case 60:
         case 70:
-            Load(kPictures[code / 10 - 1], kBackgroundGroup, kPictureBlend);
+            Load(kPictures[code / 10 - 1], kBackgroundImageGroup, kPictureBlend);
             break;
         default:
             break;

@@ -5,9 +5,11 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/math/Convert.h"
 #include "engine/resources/FontSprite.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageStatus.h"
 
 void SettleRunScore() {
@@ -29,16 +31,12 @@ void RaiseStageBestScore(uint32_t score) {
                     SaturatingIncrement(ReadStageEntry(g_SaveData.m_StageRecordCount, slot, world, stage)));
 }
 
-uint32_t WhiteAlpha(int alpha) {
-    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu;
-}
-
 namespace {
 void FixedPitchText(const char* buffer, int x, int y, uint32_t colour) {
     auto& fonts = Velmora::g_FontSprites;
     if (fonts.empty() || !fonts[0]) return;
     const std::u16string text(buffer, buffer + std::char_traits<char>::length(buffer));
-    fonts[0]->DrawStringWidth(text.c_str(), x, y, kStateLayerDepth, colour);
+    fonts[0]->DrawStringWidth(text.c_str(), x, y, kHudDepth, colour);
 }
 }  // namespace
 
@@ -55,9 +53,9 @@ void BoardScore(uint32_t score, int x, int y) {
 }
 
 void BoardCaption(const char16_t* text, int x, int y, uint32_t colour) {
-    Velmora::DrawFontText(0, text, x, y, kStateLayerDepth, colour);
+    Velmora::DrawFontText(0, text, x, y, kHudDepth, colour);
 }
 
 void BoardSprite(int sheet, float sx, float sy, float w, float h, float dx, float dy, uint32_t colour) {
-    EnqueueSprite(sheet, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, kStateLayerDepth, colour);
+    EnqueueSprite(sheet, stDrawRect{sx, sy, w, h}, stDrawRect{dx, dy, w, h}, kHudDepth, colour);
 }

@@ -3,10 +3,6 @@
 // slot's best score of the stage and the board's text.
 #include <cstdint>
 
-// Layer of the in-stage state screens (pause menu, game over, clear, result).
-constexpr uint16_t kStateLayerDepth = 33267;
-constexpr int kResultSheet = 53;
-
 // The displayed score stops rolling and shows the run's score, so the boards, the best
 // score, the ranking and the share text all use one number.
 void SettleRunScore();
@@ -15,7 +11,6 @@ uint32_t StageBestScore();
 // Makes the score the slot's best of the stage, counting one more record, when above it.
 void RaiseStageBestScore(uint32_t score);
 
-uint32_t WhiteAlpha(int alpha);
 // An int in font 0's fixed pitch, printf-formatted ("%d", "%02d").
 void BoardNumber(const char* format, int value, int x, int y, uint32_t colour = 0xFFFFFFFFu);
 // A score: unsigned, so scores above 2^31 - 1 never print negative.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
@@ -11,6 +12,7 @@
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageBoards.h"
 #include "stage/StageMusic.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int kClearSheet = 52;
 constexpr int kClearVoice = 7;
 constexpr int kStepEmblem = 1;
 constexpr int kStepBoard = 2;
@@ -108,7 +109,7 @@ void DrawEmblemPart(const stClearEmblem& e, int i) {
                : stDrawRect{static_cast<float>(kEmblemSize * (i - 1)), kEmblemSize, kEmblemSize, kEmblemSize};
     const float x = kEmblemX - static_cast<float>(e.size[i] / 2);
     const float y = kPieceCentreY[i] - static_cast<float>(e.size[i] / kPieceRise[i]);
-    EnqueueSpriteEx(kClearSheet, source, stDrawRect{x, y, size, size}, kStateLayerDepth,
+    EnqueueSpriteEx(kClearImageGroup, source, stDrawRect{x, y, size, size}, kHudDepth,
                     static_cast<uint32_t>(e.angle[i]), 0.5f, 0.5f, 0xFFFFFFFFu, 0);
 }
 
@@ -126,12 +127,12 @@ void SpawnSparks(const stClearEmblem& e) {
 }
 
 void DrawClearBoard(stStageStatus& s) {
-    BoardSprite(kResultSheet, 0, 0, 1024, 720, 0, 0, 0xFFFFFFFFu);
+    BoardSprite(kStageResultImageGroup, 0, 0, 1024, 720, 0, 0, 0xFFFFFFFFu);
     BoardScore(g_Score.displayed, 270, 170);
     if (g_Score.displayed >= StageBestScore())
-        BoardSprite(kResultSheet, 0, 720, 219, 53, 270, 100, 0xFFFFFFFFu);
+        BoardSprite(kStageResultImageGroup, 0, 720, 219, 53, 270, 100, 0xFFFFFFFFu);
     if (s.stateFrames >= kBonusFadeFrame) s.bonusLabelAlpha = std::max(s.bonusLabelAlpha - 5, 0);
-    const uint32_t bonusColour = WhiteAlpha(s.bonusLabelAlpha);
+    const uint32_t bonusColour = WhiteWithAlphaByte(s.bonusLabelAlpha);
     BoardCaption(u"(Bonus+", 400, 170, bonusColour);
     BoardNumber("%d", s.clearBonus, 520, 170, bonusColour);
     for (int kind = 0; kind < 3; ++kind) BoardNumber("%d", s.gemsCollected[kind], 400 + 100 * kind, 270);

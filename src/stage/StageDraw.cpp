@@ -6,6 +6,7 @@
 
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/SceneDraw.h"
 #include "engine/math/Random.h"
@@ -14,6 +15,7 @@
 #include "stage/BossBase.h"
 #include "stage/Camera.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/Player.h"
 #include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
@@ -25,16 +27,7 @@ stStageBackground g_StageBackground;
 int g_GaugeScroll = 200;
 
 namespace {
-constexpr uint16_t kBackgroundDepth = 42767;
-constexpr uint16_t kOverlayDepth = 42367;
 constexpr uint16_t kTalkBannerDepth = 38762;
-constexpr uint16_t kHudDepth = 33267;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr int kBackgroundGroup = 11;
-constexpr int kOverlayGroup = 13;
-constexpr int kDigitGroup = 28;
-constexpr int kHudSheet = 40;
-constexpr int kPortraitSheet = 42;
 constexpr int kBackgroundSize = 4096;
 constexpr int kParticleInterval = 14;
 constexpr int kParticleEffect = 98;
@@ -52,10 +45,6 @@ void ResetStageDraw() {
     g_GaugeScroll = kGaugeBand;
 }
 REGISTER_STATE_RESET(ResetStageDraw);
-
-uint32_t WhiteWithAlpha(int alpha) {
-    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu;
-}
 
 void Sprite(int sheet, float sx, float sy, float w, float h, float dx, float dy, uint16_t depth = kHudDepth,
             uint32_t colour = kOpaqueWhite) {
@@ -93,14 +82,14 @@ int SlotExtraTension() {
 void BackgroundPiece(float sx, float sy, float w, float h, float dx, float dy) {
     const stDrawRect source{sx, sy, w, h};
     const stDrawRect destination{dx, dy, w, h};
-    EnqueueSprite(kBackgroundGroup, source, destination, kBackgroundDepth, kOpaqueWhite);
-    EnqueueSprite(kOverlayGroup, source, destination, kOverlayDepth,
-                  WhiteWithAlpha(g_StageBackground.overlayAlpha));
+    EnqueueSprite(kBackgroundImageGroup, source, destination, kBackgroundDepth, kOpaqueWhite);
+    EnqueueSprite(kBackgroundOverlayImageGroup, source, destination, kBackOverlayDepth,
+                  WhiteWithAlphaByte(g_StageBackground.overlayAlpha));
 }
 
 void DigitSprite(int digit, float x, float y, float w = 19.0f, float h = 25.0f) {
-    EnqueueSprite(kDigitGroup, stDrawRect{27.0f + 19.0f * digit, 22.0f, 19.0f, 25.0f}, stDrawRect{x, y, w, h},
-                  kHudDepth, kOpaqueWhite);
+    EnqueueSprite(kCharacterIconImageGroup, stDrawRect{27.0f + 19.0f * digit, 22.0f, 19.0f, 25.0f},
+                  stDrawRect{x, y, w, h}, kHudDepth, kOpaqueWhite);
 }
 
 // Why the run ends at once, and that it goes back to the title.
@@ -225,7 +214,7 @@ void DrawTensionHud() {
         if (!fonts.empty() && fonts[0])
             fonts[0]->DrawStringWidth(Ascii(buffer).c_str(), 706, 17, kHudDepth, kOpaqueWhite);
     }
-    Sprite(kHudSheet, 267, 555, 94, 56, 600, 2);
+    Sprite(kHudImageGroup, 267, 555, 94, 56, 600, 2);
 
     if (--g_GaugeScroll <= 0) g_GaugeScroll = kGaugeBand;
     const int s = g_GaugeScroll;
@@ -238,22 +227,22 @@ void DrawTensionHud() {
     const float fs = static_cast<float>(s);
     const float fw = static_cast<float>(w);
     const float fr = static_cast<float>(row);
-    EnqueueSprite(kHudSheet, stDrawRect{267.0f + fs, fr, fw, 9.0f}, stDrawRect{600.0f, 47.0f, fw, 9.0f},
+    EnqueueSprite(kHudImageGroup, stDrawRect{267.0f + fs, fr, fw, 9.0f}, stDrawRect{600.0f, 47.0f, fw, 9.0f},
                   kHudDepth, kOpaqueWhite);
     // The band on the sheet is 200 pixels long; the rest of a scrolled bar starts it again.
     if (s + w > kGaugeBand) {
         const float rest = static_cast<float>(s + w - kGaugeBand);
-        EnqueueSprite(kHudSheet, stDrawRect{267.0f, fr, rest, 9.0f},
+        EnqueueSprite(kHudImageGroup, stDrawRect{267.0f, fr, rest, 9.0f},
                       stDrawRect{800.0f - fs, 47.0f, rest, 9.0f}, kHudDepth, kOpaqueWhite);
     }
 }
 
 void DrawHudPanel(bool inHub) {
     const stStageStatus& st = g_StageStatus;
-    Sprite(kHudSheet, 0, 0, 265, 720, 1015, 0);
+    Sprite(kHudImageGroup, 0, 0, 265, 720, 1015, 0);
     const int rawHp = g_Player.hp;
-    if (rawHp <= 1) Sprite(kHudSheet, 0, 946, 1280, 720, 0, 0);
-    Sprite(kPortraitSheet, 808, 240, 216, 272, 1082, 449);
+    if (rawHp <= 1) Sprite(kHudImageGroup, 0, 946, 1280, 720, 0, 0);
+    Sprite(kPortraitImageGroup, 808, 240, 216, 272, 1082, 449);
 
     const int hp = rawHp < 0 ? 0 : (rawHp > kMaxHpIcons ? kMaxHpIcons : rawHp);
     float faceX = 736.0f;
@@ -262,14 +251,14 @@ void DrawHudPanel(bool inHub) {
     } else if (hp >= 1) {
         faceX = 870.0f - 134.0f * hp;
     }
-    Sprite(kPortraitSheet, faceX, 0, 134, 236, 1144, 428);
+    Sprite(kPortraitImageGroup, faceX, 0, 134, 236, 1144, 428);
     if (hp == 1) {
-        Sprite(kPortraitSheet, 200, 236, 46, 53, 1086, 616);
+        Sprite(kPortraitImageGroup, 200, 236, 46, 53, 1086, 616);
     } else if (hp >= 2) {
         for (int i = 0; i < hp; ++i) {
             int k = i == 0 ? 0 : g_Player.hpIconKind[i];
             if (k < 0 || k > 4) k = 0;
-            Sprite(kPortraitSheet, 246.0f + 46.0f * k, 236, 46, 53, 1086, 616.0f - 23.0f * i);
+            Sprite(kPortraitImageGroup, 246.0f + 46.0f * k, 236, 46, 53, 1086, 616.0f - 23.0f * i);
         }
     }
 
@@ -321,8 +310,8 @@ void DrawHudPopups() {
             x += 16.0f;
         }
         if (s.popupMultiplier[i] > 0.0f) {
-            EnqueueSprite(kDigitGroup, stDrawRect{0, 22, 27, 25}, stDrawRect{x + 32.0f, y, 27, 25}, kHudDepth,
-                          kOpaqueWhite);
+            EnqueueSprite(kCharacterIconImageGroup, stDrawRect{0, 22, 27, 25},
+                          stDrawRect{x + 32.0f, y, 27, 25}, kHudDepth, kOpaqueWhite);
             x += 55.0f;
             const int m = static_cast<int>(s.popupMultiplier[i] * 10.0f);
             if (m >= 1000) {
@@ -334,8 +323,8 @@ void DrawHudPopups() {
                 x += 16.0f;
             }
             DigitSprite((m / 10) % 10, x, y);
-            EnqueueSprite(kDigitGroup, stDrawRect{217, 22, 19, 25}, stDrawRect{x + 16.0f, y, 19, 25},
-                          kHudDepth, kOpaqueWhite);
+            EnqueueSprite(kCharacterIconImageGroup, stDrawRect{217, 22, 19, 25},
+                          stDrawRect{x + 16.0f, y, 19, 25}, kHudDepth, kOpaqueWhite);
             DigitSprite(m % 10, x + 29.0f, y + 8.0f, 13.0f, 17.0f);
         }
         ++s.popupAge[i];
@@ -381,6 +370,6 @@ void DrawTalkBanner() {
     move(s.talkBannerTextAlpha);
     const int row = s.talkBannerSpeakerRow;
     if (row < 0 || row >= kTalkBannerRows) return;
-    Sprite(kHudSheet, 0, 751.0f + 40.0f * row, 1200, 40, 0, 675, kTalkBannerDepth,
-           WhiteWithAlpha(s.talkBannerAlpha));
+    Sprite(kHudImageGroup, 0, 751.0f + 40.0f * row, 1200, 40, 0, 675, kTalkBannerDepth,
+           WhiteWithAlphaByte(s.talkBannerAlpha));
 }

@@ -5,9 +5,11 @@
 #include "engine/core/RankTitles.h"
 #include "engine/core/ResultRanking.h"
 #include "engine/core/SaveData.h"
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/math/Convert.h"
+#include "stage/DrawLayers.h"
 #include "stage/StageBoards.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageStates.h"
@@ -65,16 +67,17 @@ void UpdateStageResult() {
 void DrawRankTitle() {
     stStageStatus& s = g_StageStatus;
     const uint32_t score = g_Score.displayed;
-    BoardSprite(kResultSheet, 0, 0, 1024, 720, 0, 0, 0xFFFFFFFFu);
+    BoardSprite(kStageResultImageGroup, 0, 0, 1024, 720, 0, 0, 0xFFFFFFFFu);
     BoardScore(score, 270, 170);
-    if (score >= StageBestScore()) BoardSprite(kResultSheet, 0, 720, 219, 53, 600, 500, 0xFFFFFFFFu);
+    if (score >= StageBestScore())
+        BoardSprite(kStageResultImageGroup, 0, 720, 219, 53, 600, 500, 0xFFFFFFFFu);
 
     BoardCaption(u"輝ける称号：", 360, 650);
     CopyRankTitle(s.rankTitle, RankTitleForScore(score));
     BoardCaption(s.rankTitle, 530, 650);
 
-    BoardSprite(kResultSheet, 254, 722, 142, 62, 460, 145,
-                s.sharePosted ? WhiteAlpha(kPostedMarkAlpha) : 0xFFFFFFFFu);
+    BoardSprite(kStageResultImageGroup, 254, 722, 142, 62, 460, 145,
+                s.sharePosted ? WhiteWithAlphaByte(kPostedMarkAlpha) : 0xFFFFFFFFu);
 
     for (int kind = 0; kind < 3; ++kind) BoardNumber("%d", s.gemsCollected[kind], 400 + 100 * kind, 270);
     BoardNumber("%d", s.level, 400, 370);

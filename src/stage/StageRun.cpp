@@ -16,6 +16,7 @@
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/EventVoices.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
@@ -52,21 +53,21 @@ struct stStageImage {
     int blendId;
 };
 constexpr stStageImage kStageImages[] = {
-    {40, u"img/system/main_set_Sorban.png", 1},
-    {41, u"img/system/main_system_gage.png", 1},
-    {42, u"img/system/mainsystem_pomeri.png", 1},
-    {30, u"img/system/gameover.png", 1},
-    {52, u"img/system/stageclear_set.png", 1},
-    {53, u"img/system/stageresult.png", 1},
-    {20, u"img/dot/mapchip.png", 1},
-    {55, u"img/addeffect.png", 2},
-    {37, u"img/dot/enemybullet.png", 1},
-    {28, u"img/dot/charactericon.png", 1},
-    {33, u"img/dot/enemy_set.png", 1},
-    {34, u"img/dot/world1enemy.png", 1},
-    {36, u"img/dot/object.png", 1},
-    {69, u"img/dot/staffset.png", 1},
-    {67, u"img/system/tutorial.png", 1},
+    {kHudImageGroup, u"img/system/main_set_Sorban.png", 1},
+    {kGaugeImageGroup, u"img/system/main_system_gage.png", 1},
+    {kPortraitImageGroup, u"img/system/mainsystem_pomeri.png", 1},
+    {kGameOverImageGroup, u"img/system/gameover.png", 1},
+    {kClearImageGroup, u"img/system/stageclear_set.png", 1},
+    {kStageResultImageGroup, u"img/system/stageresult.png", 1},
+    {kMapChipImageGroup, u"img/dot/mapchip.png", 1},
+    {kStageAddEffectImageGroup, u"img/addeffect.png", 2},
+    {kEnemyBulletImageGroup, u"img/dot/enemybullet.png", 1},
+    {kCharacterIconImageGroup, u"img/dot/charactericon.png", 1},
+    {kEnemyImageGroup, u"img/dot/enemy_set.png", 1},
+    {kWorld1EnemyImageGroup, u"img/dot/world1enemy.png", 1},
+    {kObjectImageGroup, u"img/dot/object.png", 1},
+    {kStaffrollImageGroup, u"img/dot/staffset.png", 1},
+    {kTutorialImageGroup, u"img/system/tutorial.png", 1},
 };
 
 int Slot() {

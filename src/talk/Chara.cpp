@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/files/SyncReadFile.h"
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
@@ -15,8 +16,6 @@
 #include "talk/ScriptHost.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The whole file through the file layer; false when it cannot be opened or is too large.
 bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
@@ -376,14 +375,14 @@ std::shared_ptr<IDrawObject> BasicADVLayer::BuildCharaDrawObjects(int32_t positi
             auto group = ADV_make_shared<MultiDrawObject>(origin);
             const CADVRect bodySource{0, 0, float(g.width), float(g.height)};
             group->children.push_back(
-                ADV_make_shared<ImageDrawObject>(origin, g.templateImage, bodySource, kWhite, mirror));
+                ADV_make_shared<ImageDrawObject>(origin, g.templateImage, bodySource, kOpaqueWhite, mirror));
             const CADVRect faceSource{float((g.faceWidth + 1) * column + 1),
                                       float((g.faceHeight + 1) * row + 1), float(g.faceWidth),
                                       float(g.faceHeight)};
             const int32_t faceX = mirror ? g.width - g.faceWidth - g.faceX : g.faceX;
             const CADVPoint facePoint{origin.x + float(faceX), origin.y + float(g.faceY)};
             group->children.push_back(
-                ADV_make_shared<ImageDrawObject>(facePoint, g.faceImage, faceSource, kWhite, mirror));
+                ADV_make_shared<ImageDrawObject>(facePoint, g.faceImage, faceSource, kOpaqueWhite, mirror));
             return group;
         }
         if (entry.formats[i] == kCharaFormatOld) {
@@ -393,7 +392,8 @@ std::shared_ptr<IDrawObject> BasicADVLayer::BuildCharaDrawObjects(int32_t positi
                                   float(g.height)};
             const int32_t h = position <= 1 ? g.centerX : g.width - g.centerX;
             return ADV_make_shared<ImageDrawObject>(
-                CADVPoint{anchor.x - float(h), anchor.y - float(g.height)}, g.image, source, kWhite, mirror);
+                CADVPoint{anchor.x - float(h), anchor.y - float(g.height)}, g.image, source, kOpaqueWhite,
+                mirror);
         }
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/sound/SoundHandles.h"
 #include "platform/Log.h"
 #include "talk/ADVLayer.h"
@@ -15,7 +16,6 @@ constexpr const char* kImagePaths[sopsopADVDrawLayer::kImageCount] = {
     "talk/talksystem.png", "talk/backlog.png", "talk/bg/ed01.png", "talk/bg/ed02.png",
     "talk/bg/ed03.png",    "talk/bg/bg01.png", "talk/bg/bg02.png", "img/bg/BG_01_b.png"};
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGreyed = 0xFFAAAAAAu;
 constexpr double kFullTurn = 6.283185307179586;
 
@@ -75,7 +75,8 @@ sopsopADVDrawLayer::~sopsopADVDrawLayer() = default;
 
 std::shared_ptr<ImageDrawObject> sopsopADVDrawLayer::MakeImage(int image, const CADVRect& source, float x,
                                                                float y) {
-    return ADV_make_shared<ImageDrawObject>(CADVPoint{x, y}, images[size_t(image)], source, kWhite, false);
+    return ADV_make_shared<ImageDrawObject>(CADVPoint{x, y}, images[size_t(image)], source, kOpaqueWhite,
+                                            false);
 }
 
 void sopsopADVDrawLayer::LoadImages() {
@@ -231,7 +232,7 @@ void sopsopADVDrawLayer::RemoveCharaObject(int32_t position, bool wasActive) {
 void sopsopADVDrawLayer::ActivateChara(int32_t position) {
     ShowNamePlate(position);
     if (IDrawObject* chara = CharaAt(position)) {
-        chara->SetColorValue(kWhite);
+        chara->SetColorValue(kOpaqueWhite);
         drawObjects->Place(kActiveCharaLayer, charas[size_t(position)]);
     }
     ++activeCount;

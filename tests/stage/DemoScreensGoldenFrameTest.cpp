@@ -143,7 +143,7 @@ TEST_F(DemoScreensGoldenFrameTest, BossGaugeOverABoss) {
     Check("demo_boss_gauge_frame.png", [&] {
         // At the objects' depth, as the first stage boss queues its ball: the queue puts the
         // gauge and the panel over it.
-        EnqueueSprite(33, {0, 554, 154, 154}, {800, 240, 240, 240}, effectstep::kObjectDepth, 0xFFFFFFFFu);
+        EnqueueSprite(33, {0, 554, 154, 154}, {800, 240, 240, 240}, kObjectDepth, 0xFFFFFFFFu);
         DrawTensionHud();
         boss.DrawHud();
     });

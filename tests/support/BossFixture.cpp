@@ -6,14 +6,13 @@
 #include "engine/resources/FontSprite.h"
 #include "engine/sound/SoundHandles.h"
 #include "stage/Camera.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectKinds.h"
 #include "stage/Player.h"
 #include "stage/StageCallouts.h"
 #include "stage/StageStatus.h"
 
 namespace {
-constexpr int kHudGroup = 40;
-constexpr uint16_t kHudDepth = 33267;
 constexpr int kBossSheet = 33;
 
 // The listener and the callouts are plain function pointers: what they record lives here.
@@ -209,7 +208,7 @@ std::vector<BossFixture::PlacedCall> BossFixture::Placed(int kind) const {
 
 std::vector<DrawCommand> BossFixture::HudDraws() const {
     std::vector<DrawCommand> hud;
-    const ImageGroup* group = GetImageGroup(kHudGroup);
+    const ImageGroup* group = GetImageGroup(kHudImageGroup);
     for (const DrawCommand& c : g_DrawCommands) {
         if (c.group != group || c.depth != kHudDepth) continue;
         const float x = c.source.x;

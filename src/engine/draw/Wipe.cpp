@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/draw/SceneDraw.h"
@@ -30,15 +31,6 @@ constexpr stDrawRect kBlind{0, 0, 20, 20};
 // Larger than the 1280 x 720 logical screen on purpose: the cover never leaves a seam.
 constexpr stDrawRect kFullCover{0, 0, 1920, 1080};
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-uint32_t WithAlpha(int alpha) {
-    return (uint32_t(alpha) << 24) | 0xFFFFFFu;
-}
-int Clamp255(int v) {
-    return std::clamp(v, 0, 255);
-}
-
 void Queue(const stDrawRect& source, const stDrawRect& destination, uint32_t colour) {
     EnqueueSprite(kWipeImageSlot, source, destination, kWipeDepth, colour);
 }
@@ -46,7 +38,7 @@ void Queue(const stDrawRect& source, const stDrawRect& destination, uint32_t col
 void FadeIn(cWipeManager& w, const stDrawRect& area) {
     w.counter += 1;
     w.alpha = std::max(0, 255 - 10 * w.counter);
-    Queue(area, kFullCover, WithAlpha(w.alpha));
+    Queue(area, kFullCover, WhiteWithAlphaByte(w.alpha));
     if (w.alpha <= 0) w.mode = cWipeManager::Blank;
 }
 
@@ -55,8 +47,8 @@ void Feed(cWipeManager& w, const stDrawRect& area, int rate, const stDrawRect& c
     w.counter += 1;
     const int n = w.counter;
     w.alpha = std::min(rate * n, 255);
-    Queue(area, {w.x, w.y, 1920, 1080}, WithAlpha(w.alpha));
-    Queue(cover, kFullCover, WithAlpha(Clamp255(rate * n - coverDelay)));
+    Queue(area, {w.x, w.y, 1920, 1080}, WhiteWithAlphaByte(w.alpha));
+    Queue(cover, kFullCover, WhiteWithAlpha(rate * n - coverDelay));
 }
 
 // 42 columns from the left, one frame apart; each grows for `step` frames, then stays
@@ -134,7 +126,7 @@ void DrawScreenTransition() {
                 w.alpha = 0;
             }
             w.counter += 1;
-            Queue(kPlain, kFullCover, WithAlpha(Clamp255(7 * w.counter)));
+            Queue(kPlain, kFullCover, WhiteWithAlpha(7 * w.counter));
             break;
         case cWipeManager::LeftSide:
             if (w.counter == 0) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/draw/DrawColour.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/draw/Screen.h"
@@ -325,6 +326,22 @@ TEST_F(DrawQueueTest, FailedImageDrawsNothing) {
     Queue(5, 1, 1);
     FlushTags();
     EXPECT_TRUE(Sprites().empty());
+}
+
+// The two whites differ only outside 0..255: a fade that overshoots is clamped, a counter
+// kept in a byte wraps. Swapping one for the other changes what such a frame shows.
+TEST(DrawColourTest, WhiteClampsOrWrapsAnAlphaOutsideItsByte) {
+    struct stCase {
+        int alpha;
+        uint32_t clamped, wrapped;
+    };
+    const stCase cases[] = {{0, 0x00FFFFFFu, 0x00FFFFFFu},   {150, 0x96FFFFFFu, 0x96FFFFFFu},
+                            {255, 0xFFFFFFFFu, 0xFFFFFFFFu}, {256, 0xFFFFFFFFu, 0x00FFFFFFu},
+                            {300, 0xFFFFFFFFu, 0x2CFFFFFFu}, {-1, 0x00FFFFFFu, 0xFFFFFFFFu}};
+    for (const stCase& c : cases) {
+        EXPECT_EQ(WhiteWithAlpha(c.alpha), c.clamped) << c.alpha;
+        EXPECT_EQ(WhiteWithAlphaByte(c.alpha), c.wrapped) << c.alpha;
+    }
 }
 
 }  // namespace

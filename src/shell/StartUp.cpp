@@ -24,6 +24,7 @@
 #include "menus/TitleServices.h"
 #include "bosses/RegisterBosses.h"
 #include "objects/RegisterStageObjects.h"
+#include "online/PostingLibrary.h"
 #include "online/RankingScreen.h"
 #include "online/update/UpdaterHandOver.h"
 #include "online/update/VersionCheck.h"
@@ -43,7 +44,6 @@
 #include "save/SaveFolderFile.h"
 #include "shell/CommandLine.h"
 #include "shell/FramePacing.h"
-#include "shell/PostingLibrary.h"
 #include "shell/StageCalloutsInstall.h"
 #include "stage/StageServices.h"
 

@@ -743,6 +743,8 @@ TEST_F(StageBosses2To4Test, ThirdHaloPulsesAndTheSpinStaysInOneTurn) {
     EXPECT_LE(b->moveAngle, 65535);
 }
 
+// Beyond the boss being made and the stage staying in play, only UndefinedBehaviorSanitizer
+// fails this: a wild value converted out of range or an overflowing count in any step.
 TEST_F(StageBosses2To4Test, WildFactoryValuesStayDefined) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float wild[] = {1e30f, -1e30f, nan};

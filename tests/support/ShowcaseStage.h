@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,16 +17,13 @@
 #include "stage/EnemyObjectBase.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "support/KindTable.h"
 #include "support/Replay.h"
 
 namespace showcase {
 
-template <class T>
-bool Is(const cEnemyObjectBase& o) {
-    return dynamic_cast<const T*>(&o) != nullptr;
-}
-
-using ClassTest = std::function<bool(const cEnemyObjectBase&)>;
+using kindtable::ClassTest;
+using kindtable::Is;
 
 // How often the stage places each listed kind.
 enum class ePlaced { AtLeastOnce, ExactlyOnce };

@@ -60,14 +60,7 @@ TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     };
     ExpectEveryKindPlacedAsItsClass(classOf, showcase::ePlaced::ExactlyOnce);
 
-    std::vector<ButtonMask> input;
-    ASSERT_TRUE(showcase::ReadInputScript("8_2", input));
-    input.resize(1800);
-    for (size_t frame = 0; frame < input.size(); ++frame) {
-        g_Player.hp = 1000;
-        run.Step(input[frame]);
-        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
-    }
+    showcase::ExpectTourStaysInPlay(run, "8_2", 1800);
 }
 
 // The arena with its placements taken away (as the demo-stage test does): level 10 brings the

@@ -62,14 +62,7 @@ TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     EXPECT_EQ(seen[131], 4);
     EXPECT_EQ(seen[141], 2);
 
-    std::vector<ButtonMask> input;
-    ASSERT_TRUE(showcase::ReadInputScript("8_1", input));
-    input.resize(1800);
-    for (size_t frame = 0; frame < input.size(); ++frame) {
-        g_Player.hp = 1000;
-        run.Step(input[frame]);
-        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
-    }
+    showcase::ExpectTourStaysInPlay(run, "8_1", 1800);
 }
 
 // The arena with its placements taken away (as the demo-stage test does): at each level the

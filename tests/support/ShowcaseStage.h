@@ -85,6 +85,19 @@ inline bool StartStage(replay::ReplayRun& run, int world, int stage, int level) 
     return started;
 }
 
+// Plays the first `frames` frames of the checked-in script `name` (nothing held past its end)
+// with her HP topped up every frame: the stage stays in play throughout.
+inline void ExpectTourStaysInPlay(replay::ReplayRun& run, const std::string& name, size_t frames) {
+    std::vector<ButtonMask> input;
+    ASSERT_TRUE(ReadInputScript(name, input));
+    input.resize(frames);
+    for (size_t frame = 0; frame < input.size(); ++frame) {
+        g_Player.hp = 1000;
+        run.Step(input[frame]);
+        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
+    }
+}
+
 // Puts her just below the arena's centre, where its waves meet, with the view centred on it,
 // as a player who has walked there from the signs at her start: the waves' bosses come in
 // relative to that view.

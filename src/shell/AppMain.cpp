@@ -6,11 +6,11 @@
 #include "engine/resources/ImageGroupLoad.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/text/CharCode.h"
+#include "online/PostingLibrary.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
 #include "save/AchievementFile.h"
 #include "shell/GameMain.h"
-#include "shell/PostingLibrary.h"
 #include "shell/StartUp.h"
 
 int RunApplication(const std::vector<std::string>& args, eDxBackend backend) {

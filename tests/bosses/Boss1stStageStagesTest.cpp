@@ -1,11 +1,9 @@
 // The first stage boss in the generated data: the boss arena 1-2 reached through the game's own
-// stage start, its replay with the game's classes, and the arena's level-80 spawn.
+// stage start, and the survival arena's level-80 spawn (the arena's replay is in
+// StageBossArenasTest.cpp).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bosses/Boss1stStage.h"
 #include "bosses/RegisterBosses.h"
@@ -39,30 +37,6 @@ using Boss1stStageStagesTest = HeadlessTest;
 
 const Boss_1stStage* FirstBoss() {
     return dynamic_cast<const Boss_1stStage*>(g_CurrentBoss.get());
-}
-
-bool StartReplay(replay::ReplayRun& run, int stage, int level) {
-    replay::ReplaySetup setup;
-    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
-    setup.world = 1;
-    setup.stage = stage;
-    setup.seed = 1;
-    setup.level = level;
-    setup.kinds = replay::eReplayKinds::Game;
-    std::string error;
-    const bool started = run.Start(setup, &error);
-    EXPECT_TRUE(started) << error;
-    return started;
-}
-
-std::vector<ButtonMask> ArenaInput() {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/1_2.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<ButtonMask> input;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
-    return input;
 }
 
 // The stage scene as the main loop runs it, with one frame's presses.
@@ -122,38 +96,9 @@ TEST_F(Boss1stStageStagesTest, TheStagesOwnStartSlotsTheArenasBoss) {
     EXPECT_EQ(g_Camera.mapWidth, 2040);
 }
 
-TEST_F(Boss1stStageStagesTest, ArenaReplayFightsAndRepeats) {
-    const std::vector<ButtonMask> input = ArenaInput();
-    std::vector<std::string> runs[2];
-    for (std::vector<std::string>& lines : runs) {
-        replay::ReplayRun run;
-        ASSERT_TRUE(StartReplay(run, 2, 1));
-        int fightFrom = 0;
-        float hpAtStart = 0.0f;
-        for (int frame = 1; frame <= 1200; ++frame) {
-            const ButtonMask held = static_cast<size_t>(frame - 1) < input.size() ? input[frame - 1] : 0;
-            // Her dodging is scripted for today's field: a hit more or less must not end the run.
-            g_Player.hp = 3;
-            lines.push_back(replay::FormatReplayLine(run.Step(held)));
-            ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
-            const Boss_1stStage* boss = FirstBoss();
-            ASSERT_NE(boss, nullptr);
-            if (!fightFrom && boss->bossState == eBossState::Fighting) {
-                fightFrom = frame;
-                hpAtStart = boss->hp;
-            }
-        }
-        EXPECT_EQ(fightFrom, 260);
-        EXPECT_EQ(FirstBoss()->maxHp, 600.0f);
-        EXPECT_GT(hpAtStart, 590.0f);
-        EXPECT_LT(FirstBoss()->hp, hpAtStart - 10.0f);
-    }
-    EXPECT_EQ(runs[0], runs[1]);
-}
-
 TEST_F(Boss1stStageStagesTest, Level80OfTheArenaBringsItWhenTheViewReachesIt) {
     replay::ReplayRun run;
-    ASSERT_TRUE(StartReplay(run, 1, 80));
+    ASSERT_TRUE(showcase::StartStage(run, 1, 1, 80));
     showcase::StandAtArenaCentre();
     int slottedAt = 0;
     for (int frame = 1; frame <= 299; ++frame) {

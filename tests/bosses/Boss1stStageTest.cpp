@@ -32,23 +32,7 @@ protected:
     }
     // A boss of the variant fighting with its stock loaded: `attack` bound, F 0.
     Boss_1stStage& Fighting(int variant, float x, float y, cBossBase::Action attack) {
-        Boss_1stStage* b = Place(variant, x, y);
-        EXPECT_NE(b, nullptr);
-        b->Init();
-        b->fparam0 = 1.0f;
-        b->bossState = eBossState::Fighting;
-        b->invincible = false;
-        b->timer = 0;
-        b->Bind(attack);
-        return *b;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) StepBoss();
-    }
-    int GemsOf(int size) const {
-        int n = 0;
-        for (const auto& g : g_CharacterManager.gems) n += g->active && g->mode == size ? 1 : 0;
-        return n;
+        return StartFighting(Place(variant, x, y), attack);
     }
     // The boss's own sprites in the draw queue.
     static int BossSprites() {

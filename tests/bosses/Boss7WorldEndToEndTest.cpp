@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +33,7 @@
 #include "support/GoldenFrame.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 #include "talk/ADVLayer.h"
 #include "talk/ADVManager.h"
 
@@ -226,25 +225,15 @@ TEST_F(Boss7WorldEndToEndTest, ChainWithTalksThatEndAtOnce) {
 class Boss7WorldReplayTest : public HeadlessTest {};
 
 TEST_F(Boss7WorldReplayTest, ShowcaseReplayRepeatsFrameForFrame) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_7.txt");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<ButtonMask> script;
-    std::string error;
-    ASSERT_TRUE(replay::ParseReplayInput(text.str(), script, &error)) << error;
+    ASSERT_TRUE(showcase::ReadInputScript("3_7", script));
     // Into the fight, past the talk that ends at once.
     constexpr int kFrames = 500;
     ASSERT_GE(script.size(), static_cast<size_t>(kFrames));
     std::vector<std::string> runs[2];
     for (auto& lines : runs) {
-        replay::ReplaySetup setup;
-        setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
-        setup.world = 3;
-        setup.stage = 7;
-        setup.kinds = replay::eReplayKinds::Game;
         replay::ReplayRun run;
-        ASSERT_TRUE(run.Start(setup, &error)) << error;
+        ASSERT_TRUE(showcase::StartStage(run, 3, 7, 1));
         const auto boss = [] { return dynamic_cast<Boss_7World*>(g_CurrentBoss.get()); };
         ASSERT_NE(boss(), nullptr);
         EXPECT_EQ(boss()->prevX, 1100.0f);

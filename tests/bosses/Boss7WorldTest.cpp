@@ -166,9 +166,6 @@ protected:
         EXPECT_EQ(g_SaveData.m_HighestWorld[0], 3);
         EXPECT_GT(ReadStageEntry(g_SaveData.m_StageBestScore, g_CurrentSlot, 3, 7), 0u);
     }
-    static void ClearGems() {
-        for (auto& g : g_CharacterManager.gems) g->active = false;
-    }
     static std::pair<int, int> ActiveGemsBySize() {
         int small = 0, medium = 0;
         for (const auto& g : g_CharacterManager.gems) {

@@ -40,18 +40,7 @@ protected:
     // A crystal of the variant fighting with its stock loaded: `attack` bound, counter 0.
     cCrystalBoss& Fighting(int kind, int variant, float x, float y, cBossBase::Action attack, float p2 = 0.0f,
                            float p6 = 0.0f) {
-        cCrystalBoss* b = Place(kind, variant, x, y, p2, p6);
-        EXPECT_NE(b, nullptr);
-        b->Init();
-        b->fparam0 = 1.0f;
-        b->bossState = eBossState::Fighting;
-        b->invincible = false;
-        b->timer = 0;
-        b->Bind(attack);
-        return *b;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) StepBoss();
+        return StartFighting(Place(kind, variant, x, y, p2, p6), attack);
     }
     // Frames until the crystal fights (its counter then), -1 when not within `limit`.
     int StepToFight(const cBossBase& b, int limit) {
@@ -60,14 +49,6 @@ protected:
             if (b.bossState == eBossState::Fighting) return i;
         }
         return -1;
-    }
-    int GemsOf(int size) const {
-        int n = 0;
-        for (const auto& g : g_CharacterManager.gems) n += g->active && g->mode == size ? 1 : 0;
-        return n;
-    }
-    void ClearGems() {
-        for (auto& g : g_CharacterManager.gems) g->active = false;
     }
     static std::vector<DrawCommand> DrawsOf(int group) {
         std::vector<DrawCommand> found;

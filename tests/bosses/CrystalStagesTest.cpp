@@ -2,8 +2,6 @@
 // the showcases 2_1 to 2_6 each bring theirs into a fight with the game's own classes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,17 +20,6 @@ using CrystalStagesTest = HeadlessTest;
 
 const cCrystalBoss* Crystal() {
     return dynamic_cast<const cCrystalBoss*>(g_CurrentBoss.get());
-}
-
-std::vector<ButtonMask> ShowcaseInput(int stage) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/2_" + std::to_string(stage) +
-                       ".txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<ButtonMask> input;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
-    return input;
 }
 
 TEST_F(CrystalStagesTest, ArenaLevel25BringsTheFirstCrystalWhenTheViewReachesIt) {
@@ -85,7 +72,7 @@ TEST_P(CrystalShowcaseTest, FightsItsCrystalAndRepeats) {
         A::ActionOf(&Boss_1stCrystal::ActionB), A::ActionOf(&Boss_2ndCrystal::ActionB),
         A::ActionOf(&Boss_3rdCrystal::ActionC), A::ActionOf(&Boss_4thCrystal::ActionB),
         A::ActionOf(&Boss_5thCrystal::ActionA), A::ActionOf(&Boss_6thCrystal::ActionB)};
-    const std::vector<ButtonMask> input = ShowcaseInput(stage);
+    const std::vector<ButtonMask> input = showcase::InputScript("2_" + std::to_string(stage));
     std::vector<std::string> runs[2];
     for (std::vector<std::string>& lines : runs) {
         replay::ReplayRun run;

@@ -77,26 +77,7 @@ protected:
     }
     // A boss of the kind fighting with its stock loaded: `attack` bound, F 0.
     cBossBase& Fighting(int kind, int variant, float x, float y, A::Action attack) {
-        cBossBase* b = PlaceBoss(kind, x, y, variant);
-        EXPECT_NE(b, nullptr);
-        b->Init();
-        b->fparam0 = 1.0f;
-        b->bossState = eBossState::Fighting;
-        b->invincible = false;
-        b->timer = 0;
-        b->Bind(attack);
-        return *b;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) StepBoss();
-    }
-    int GemsOf(int size) const {
-        int n = 0;
-        for (const auto& g : g_CharacterManager.gems) n += g->active && g->mode == size ? 1 : 0;
-        return n;
-    }
-    void ClearGems() {
-        for (auto& g : g_CharacterManager.gems) g->active = false;
+        return StartFighting(PlaceBoss(kind, x, y, variant), attack);
     }
     // Sprites of the bosses' own cells in the draw queue.
     static int BossSprites() {
@@ -743,6 +724,8 @@ TEST_F(StageBosses2To4Test, ThirdHaloPulsesAndTheSpinStaysInOneTurn) {
     EXPECT_LE(b->moveAngle, 65535);
 }
 
+// Beyond the boss being made and the stage staying in play, only UndefinedBehaviorSanitizer
+// fails this: a wild value converted out of range or an overflowing count in any step.
 TEST_F(StageBosses2To4Test, WildFactoryValuesStayDefined) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float wild[] = {1e30f, -1e30f, nan};

@@ -33,18 +33,7 @@ protected:
     }
     // A boss of the kind fighting with its stock loaded: `attack` bound, F 0.
     cBossBase& Fighting(int kind, int variant, float x, float y, A::Action attack, float p4 = 0.0f) {
-        cBossBase* b = PlaceBoss(kind, x, y, variant, 0, 0, 0, p4);
-        EXPECT_NE(b, nullptr);
-        b->Init();
-        b->fparam0 = 1.0f;
-        b->bossState = eBossState::Fighting;
-        b->invincible = false;
-        b->timer = 0;
-        b->Bind(attack);
-        return *b;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) StepBoss();
+        return StartFighting(PlaceBoss(kind, x, y, variant, 0, 0, 0, p4), attack);
     }
     // One boss step that sees a hit from the last frame's shot test.
     void HitFrame(cBossBase& b) {
@@ -59,14 +48,6 @@ protected:
         g_CharacterManager.ClearEnemyBullets();
         BulletsFired();
         return fired;
-    }
-    int GemsOf(int size) const {
-        int n = 0;
-        for (const auto& g : g_CharacterManager.gems) n += g->active && g->mode == size ? 1 : 0;
-        return n;
-    }
-    void ClearGems() {
-        for (auto& g : g_CharacterManager.gems) g->active = false;
     }
     // The escort's throw effect (the factory's own appear effect has another speed).
     static int ThrowEffects() {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "support/BuildPaths.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 #include "talk/ADVManager.h"
 
 namespace {
@@ -44,15 +43,8 @@ ReplaySetup ShowcaseSetup(int stage, bool gameTalk = false) {
 }
 // The showcase's checked-in input script.
 std::vector<ButtonMask> Input(int stage) {
-    const std::string path =
-        std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_" + std::to_string(stage) + ".txt";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ButtonMask> frames;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << path << ": " << error;
-    EXPECT_GE(frames.size(), 1500u) << path;
+    const std::vector<ButtonMask> frames = showcase::InputScript("3_" + std::to_string(stage));
+    EXPECT_GE(frames.size(), 1500u) << stage;
     return frames;
 }
 

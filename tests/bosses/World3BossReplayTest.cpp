@@ -2,8 +2,6 @@
 // and its showcase repeats frame for frame.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "stage/CharacterManager.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 
 namespace {
 
@@ -55,12 +54,9 @@ TEST_F(World3BossReplayTest, ArenaLevel70BringsTheMirrorThrowerToTheRight) {
 }
 
 TEST_F(World3BossReplayTest, ShowcaseRepeatsFrameForFrame) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/3_3.txt");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<ButtonMask> script;
+    ASSERT_TRUE(showcase::ReadInputScript("3_3", script));
     std::string error;
-    ASSERT_TRUE(replay::ParseReplayInput(text.str(), script, &error)) << error;
     // Into the boss's tour, its mirror out on its own.
     constexpr size_t kFrames = 600;
     ASSERT_GE(script.size(), kFrames);

@@ -4,8 +4,6 @@
 // They run in every tree: CI runs the sanitizer tree's tests only.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 #include "talk/ADVLayer.h"
 #include "talk/ADVManager.h"
 
@@ -35,16 +34,6 @@ struct stWinCase {
 
 void PrintTo(const stWinCase& c, std::ostream* os) {
     *os << c.script;
-}
-
-std::vector<ButtonMask> ReadScript(const std::string& name) {
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + name + ".txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<ButtonMask> script;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), script, &error)) << name << ": " << error;
-    return script;
 }
 
 // The gem records' frame counters: a dropped gem starts its count again, and the ring hands a
@@ -77,7 +66,7 @@ class WorldBossWinsTest : public HeadlessTest, public ::testing::WithParamInterf
 
 TEST_P(WorldBossWinsTest, ScriptBeatsTheBoss) {
     const stWinCase& c = GetParam();
-    const auto script = ReadScript(c.script);
+    const auto script = showcase::InputScript(c.script);
     ASSERT_GT(script.size(), static_cast<size_t>(c.defeatFrame));
 
     replay::ReplaySetup setup;
@@ -154,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, WorldBossWinsTest, ::testing::ValuesIn(kWins),
 // The world-6 boss's other ending: the last of her HP goes to a bomb's blast, an object's own
 // step that comes before the bosses' turn, so the boss plays talk 8 and ends the game itself.
 TEST_F(WorldBossWinsTest, World6MissScriptPlaysTalk8ThenTheResult) {
-    const auto script = ReadScript("3_6_miss");
+    const auto script = showcase::InputScript("3_6_miss");
     replay::ReplaySetup setup;
     setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
     setup.world = 3;

@@ -21,6 +21,8 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
@@ -30,7 +32,7 @@ TEST_F(BlocksShowcaseTest, ShowcaseHoldsEveryClassAndItsSpawnersMakeTheWallAndTh
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 7, 1));
 
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {1, Is<ScrollSwitch>},
         {5, Is<ScrollSwitch>},
         {8, Is<ScrollSwitch>},
@@ -57,14 +59,7 @@ TEST_F(BlocksShowcaseTest, ShowcaseHoldsEveryClassAndItsSpawnersMakeTheWallAndTh
         {226, Is<ScrollBunki>},
         {81, Is<CreateEnemyZone>},
     };
-    std::map<int, int> seen;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++seen[o->factoryKind];
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_GE(seen[kind], 1) << kind;
+    ExpectEveryKindPlacedAsItsClass(classOf);
 
     for (int frame = 0; frame < 70; ++frame) run.Step(0);
     int walls = 0, fields = 0;

@@ -4,11 +4,9 @@
 // burst the stars and diamonds into their small crystals.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,40 +23,25 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
 using BubblesCrystalsStageTest = HeadlessTest;
 
-std::vector<ButtonMask> ShowcaseInput() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_4.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ButtonMask> frames;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << error;
-    return frames;
-}
-
 TEST_F(BubblesCrystalsStageTest, ShowcaseSplitsBubblesAndBurstsCrystals) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 4, 1));
 
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {112, Is<Awa_big>},     {113, Is<Awa_middle>},     {114, Is<Awa_small>},  {150, Is<CrystalStar>},
         {151, Is<CrystalStar>}, {152, Is<CrystalStar>},    {170, Is<CrystalDia>}, {171, Is<CrystalDia>},
         {172, Is<CrystalDia>},  {81, Is<CreateEnemyZone>},
     };
-    std::map<int, int> placed;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++placed[o->factoryKind];
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_GE(placed[kind], 1) << kind;
+    ExpectEveryKindPlacedAsItsClass(classOf);
 
-    const std::vector<ButtonMask> input = ShowcaseInput();
+    const std::vector<ButtonMask> input = showcase::InputScript("8_4");
     ASSERT_GE(input.size(), 600u);
     // Serials of each kind seen: the placed bubbles have the lowest.
     std::map<int, std::set<int>> made;

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <typeinfo>
 
 #include "GimmickTestHelpers.h"
 #include "engine/sound/SoundHandles.h"
 #include "objects/DeathFieldAndGoal.h"
 #include "objects/GearRingAndBall.h"
-#include "stage/ObjectMaker.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
 #include "support/StageObjectFixture.h"
@@ -33,63 +30,41 @@ protected:
 
 // ---- Constructors -------------------------------------------------------------------------
 
-struct stMade {
-    int factoryKind;
-    ObjectMaker make;
-    int kind, radius, halfWidth, halfHeight;
-    float hp;
-    int score, smallGems, middleGems, soundGroup;
-    bool alwaysActive, solid, stickHittable, damageable, shielded, knockByShots;
+using kindtable::IsExactly;
+
+struct stKindCase {
+    kindtable::stMade made;
+    kindtable::stReward reward;
+    const char* flags;  // of "LSDHK" (kindtable::FlagsOf)
 };
 
 TEST_F(DeathFieldAndGoalTest, EachKindMakesItsClassWithItsValues) {
-    const stMade table[] = {
-        {38, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
-         true},
-        {156, &MakeObject<DeathField>, 38, 60, 30, 30, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
-         true},
-        {210, &MakeObject<GoalDisc>, 210, 60, 30, 60, 1.0f, 1000, 0, 0, 0, true, false, false, false, false,
-         true},
-        {34, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false,
-         true},
-        {35, &MakeObject<Haguruma>, 34, 24, 24, 24, 3.0f, 1000, 0, 0, 0, false, false, true, false, false,
-         true},
-        {504, &MakeObject<Crea_Wakka>, 504, 640, 640, 640, 999.0f, 8000, 7, 4, 2, false, false, false, false,
-         false, false},
-        {505, &MakeObject<MutekiBall_Mini>, 505, 36, 40, 40, 999.0f, 8000, 3, 1, 1, false, false, true, false,
-         true, false},
+    const stKindCase table[] = {
+        {{38, IsExactly<DeathField>, 38, 60, 30, 30, 1.0f, 1.0f, 0}, {1000, 0, 0, 0}, "K"},
+        {{156, IsExactly<DeathField>, 38, 60, 30, 30, 1.0f, 1.0f, 0}, {1000, 0, 0, 0}, "K"},
+        {{210, IsExactly<GoalDisc>, 210, 60, 30, 60, 1.0f, 1.0f, 0}, {1000, 0, 0, 0}, "K"},
+        {{34, IsExactly<Haguruma>, 34, 24, 24, 24, 3.0f, 3.0f, 0}, {1000, 0, 0, 0}, "SK"},
+        {{35, IsExactly<Haguruma>, 34, 24, 24, 24, 3.0f, 3.0f, 0}, {1000, 0, 0, 0}, "SK"},
+        {{504, IsExactly<Crea_Wakka>, 504, 640, 640, 640, 999.0f, 999.0f, 0}, {8000, 7, 4, 2}, ""},
+        {{505, IsExactly<MutekiBall_Mini>, 505, 36, 40, 40, 999.0f, 999.0f, 0}, {8000, 3, 1, 1}, "SH"},
     };
-    for (const stMade& m : table) {
-        SCOPED_TRACE(m.factoryKind);
-        cEnemyObjectBase* o = Place(m.factoryKind, 500, 300);
-        ASSERT_NE(o, nullptr);
-        const std::unique_ptr<cEnemyObjectBase> bare(m.make());
-        EXPECT_EQ(typeid(*o), typeid(*bare));
-        EXPECT_EQ(o->kind, m.kind);
-        EXPECT_EQ(o->radius, m.radius);
-        EXPECT_EQ(o->halfWidth, m.halfWidth);
-        EXPECT_EQ(o->halfHeight, m.halfHeight);
-        EXPECT_EQ(o->hp, m.hp);
-        EXPECT_EQ(o->maxHp, m.hp);
-        EXPECT_EQ(o->score, m.score);
-        EXPECT_EQ(o->dropSmallGems, m.smallGems);
-        EXPECT_EQ(o->dropMiddleGems, m.middleGems);
-        EXPECT_EQ(o->defeatSoundGroup, m.soundGroup);
-        EXPECT_EQ(bool(o->solid), m.solid);
-        EXPECT_EQ(o->stickHittable, m.stickHittable);
-        EXPECT_EQ(o->damageable, m.damageable);
-        EXPECT_EQ(o->shielded, m.shielded);
-        EXPECT_EQ(o->knockByShots, m.knockByShots);
+    ExpectKindTable(table, 500, 300, 0, [this](const stKindCase& m, const cEnemyObjectBase& o) {
+        kindtable::ExpectReward(o, m.reward);
+        EXPECT_EQ(kindtable::FlagsOf(o, "LSDHK"), m.flags);
         // Only the goal sits lower than its chip.
-        EXPECT_EQ(o->y, m.factoryKind == 210 ? 330.0f : 300.0f);
+        EXPECT_EQ(o.y, m.made.kind == 210 ? 330.0f : 300.0f);
 
-        // The class says always active; the factory's p13 decides.
-        EXPECT_EQ(bare->alwaysActive, m.alwaysActive);
-        EXPECT_FALSE(o->alwaysActive);
-        cEnemyObjectBase* always = Place(m.factoryKind, 500, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        // Whatever the class says (below), the factory's p13 decides.
+        EXPECT_FALSE(o.alwaysActive);
+        cEnemyObjectBase* always = Place(m.made.kind, 500, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
         ASSERT_NE(always, nullptr);
         EXPECT_TRUE(always->alwaysActive);
-    }
+    });
+    EXPECT_TRUE(DeathField().alwaysActive);
+    EXPECT_TRUE(GoalDisc().alwaysActive);
+    EXPECT_FALSE(Haguruma().alwaysActive);
+    EXPECT_FALSE(Crea_Wakka().alwaysActive);
+    EXPECT_FALSE(MutekiBall_Mini().alwaysActive);
     EXPECT_EQ(static_cast<MutekiBall_Mini*>(Place(505, 500, 300))->glowAngle, 0);
 }
 

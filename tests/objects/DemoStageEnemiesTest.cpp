@@ -18,6 +18,7 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ TEST_F(DemoStageEnemiesTest, WaveEnemiesComeAtHerAndHerShotsScoreTheirDefeats) {
     // centre where the waves meet (her start is at the signs, out of their way), with the view
     // centred on it.
     g_Player.hp = 1000;
-    int centreX = 1020, centreY = 1100;
-    g_Player.SetPosition(centreX, centreY);
-    g_Camera.scrollX = 1020.0f - 640.0f;
-    g_Camera.scrollY = 1020.0f - 360.0f;
-    // Placements pay their kind's cost from the level's budget like any spawn. The arena's own
-    // enemies are taken away and the budget given back, so the waves alone fill the field.
-    for (auto& o : g_CharacterManager.mapObjects)
-        if (o->kind != kScrollPointKind) o->finished = true;
-    CompactMapObjects();
-    g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
+    showcase::StandAtArenaCentre();
+    showcase::ClearArenaPlacements();
 
     // Keyed by serial: a deleted object's address may be reused by the next one made.
     std::map<int, float> closest;

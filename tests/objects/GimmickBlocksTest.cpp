@@ -1,9 +1,6 @@
 // Crumbling, pushed, bumped and fake blocks, and the switch that reprograms a kind.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <typeinfo>
-
 #include "engine/sound/SoundHandles.h"
 #include "objects/CheckpointChest.h"
 #include "objects/GimmickBlocks.h"
@@ -38,57 +35,44 @@ protected:
     }
 };
 
+struct stKindCase {
+    kindtable::stMade made;
+    bool solid;
+    int score;
+};
+
 TEST_F(GimmickBlocksTest, ConstructorsRegistrationAndCost) {
-    struct stCase {
-        int kind;
-        std::function<bool(const cEnemyObjectBase&)> is;
-        int classKind, radius, halfWidth, halfHeight;
-        float hp;
-        bool solid;
-        int score;
+    const stKindCase cases[] = {
+        {{32, Is<TouchBrakeBlock>, 25, 30, 30, 30, 1, 1, 0}, true, 1000},
+        {{33, Is<PushBlock>, 33, 26, 26, 28, 1, 1, 0}, true, 1000},
+        {{78, Is<SlipBlock>, 78, 20, 30, 30, 1, 1, 0}, true, 1000},
+        {{118, Is<SlipBlock>, 78, 20, 30, 30, 1, 1, 0}, true, 1000},
+        {{79, Is<ChangeOtherObjectSwitch>, 26, 20, 30, 30, 1, 1, 0}, false, 1000},
+        {{74, Is<BrakeBlock>, 74, 30, 30, 30, 1, 1, 0}, true, 1000},
+        {{77, Is<BeltConvear>, 76, 20, 30, 30, 100, 100, 0}, true, 1000},
+        {{164, Is<ItemBlock>, 164, 30, 30, 30, 1, 1, 0}, true, 1000},
+        {{88, Is<FakeBlock>, 88, 30, 30, 30, 3, 3, 0}, false, 1000},
+        {{90, Is<FakeBlock_Move>, 90, 30, 30, 30, 3, 3, 0}, true, 1000},
+        {{423, Is<World5_Kabe>, 423, 30, 30, 30, 700, 700, 0}, false, 1000},
+        {{424, Is<World5_Block>, 424, 30, 30, 30, 700, 700, 0}, false, 1000},
+        {{142, Is<Kabe_Move>, 423, 30, 30, 30, 50, 50, 0}, true, 5000},
+        {{143, Is<Kabe_Circle>, 143, 30, 30, 30, 700, 700, 0}, true, 1000},
+        {{428, Is<SpeedField>, 428, 100, 35, 35, 999, 999, 0}, false, 2600},
+        {{226, Is<ScrollBunki>, 226, 120, 30, 30, 1, 1, 0}, false, 1000},
+        {{1, Is<ScrollSwitch>, 1, 30, 30, 30, 1, 1, 0}, false, 1000},
+        {{8, Is<ScrollSwitch>, 1, 30, 30, 30, 1, 1, 0}, false, 1000},
+        {{9, Is<GravityChangeSwitch>, 9, 20, 30, 30, 1, 1, 0}, false, 1000},
+        {{209, Is<ChuukanPoint>, 72, 80, 80, 80, 10, 10, 0}, false, 1000},
+        {{72, Is<Takarabako_Pomepome>, 72, 80, 80, 80, 10, 10, 0}, false, 5000},
+        {{73, Is<Takarabako_Pomepome>, 72, 80, 80, 80, 10, 10, 0}, false, 5000},
     };
-    const stCase cases[] = {
-        {32, Is<TouchBrakeBlock>, 25, 30, 30, 30, 1, true, 1000},
-        {33, Is<PushBlock>, 33, 26, 26, 28, 1, true, 1000},
-        {78, Is<SlipBlock>, 78, 20, 30, 30, 1, true, 1000},
-        {118, Is<SlipBlock>, 78, 20, 30, 30, 1, true, 1000},
-        {79, Is<ChangeOtherObjectSwitch>, 26, 20, 30, 30, 1, false, 1000},
-        {74, Is<BrakeBlock>, 74, 30, 30, 30, 1, true, 1000},
-        {77, Is<BeltConvear>, 76, 20, 30, 30, 100, true, 1000},
-        {164, Is<ItemBlock>, 164, 30, 30, 30, 1, true, 1000},
-        {88, Is<FakeBlock>, 88, 30, 30, 30, 3, false, 1000},
-        {90, Is<FakeBlock_Move>, 90, 30, 30, 30, 3, true, 1000},
-        {423, Is<World5_Kabe>, 423, 30, 30, 30, 700, false, 1000},
-        {424, Is<World5_Block>, 424, 30, 30, 30, 700, false, 1000},
-        {142, Is<Kabe_Move>, 423, 30, 30, 30, 50, true, 5000},
-        {143, Is<Kabe_Circle>, 143, 30, 30, 30, 700, true, 1000},
-        {428, Is<SpeedField>, 428, 100, 35, 35, 999, false, 2600},
-        {226, Is<ScrollBunki>, 226, 120, 30, 30, 1, false, 1000},
-        {1, Is<ScrollSwitch>, 1, 30, 30, 30, 1, false, 1000},
-        {8, Is<ScrollSwitch>, 1, 30, 30, 30, 1, false, 1000},
-        {9, Is<GravityChangeSwitch>, 9, 20, 30, 30, 1, false, 1000},
-        {209, Is<ChuukanPoint>, 72, 80, 80, 80, 10, false, 1000},
-        {72, Is<Takarabako_Pomepome>, 72, 80, 80, 80, 10, false, 5000},
-        {73, Is<Takarabako_Pomepome>, 72, 80, 80, 80, 10, false, 5000},
-    };
-    for (const stCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const int budget = g_StageStatus.spawnBudget;
-        cEnemyObjectBase* o = Place(c.kind, 300, 300);
-        ASSERT_NE(o, nullptr);
-        EXPECT_TRUE(c.is(*o)) << typeid(*o).name();
-        EXPECT_EQ(o->kind, c.classKind);
-        EXPECT_EQ(o->radius, c.radius);
-        EXPECT_EQ(o->halfWidth, c.halfWidth);
-        EXPECT_EQ(o->halfHeight, c.halfHeight);
-        EXPECT_EQ(o->hp, c.hp);
-        EXPECT_EQ(bool(o->solid), c.solid);
-        EXPECT_EQ(o->score, c.score);
-        EXPECT_EQ(g_StageStatus.spawnBudget, budget);
+    ExpectKindTable(cases, 300, 300, 0, [this](const stKindCase& c, const cEnemyObjectBase& o) {
+        EXPECT_EQ(bool(o.solid), c.solid);
+        EXPECT_EQ(o.score, c.score);
         // Whatever the class says, the placement's p13 decides.
-        EXPECT_FALSE(o->alwaysActive);
-        EXPECT_TRUE(Place(c.kind, 300, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1)->alwaysActive);
-    }
+        EXPECT_FALSE(o.alwaysActive);
+        EXPECT_TRUE(Place(c.made.kind, 300, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1)->alwaysActive);
+    });
     const auto* chest = dynamic_cast<Takarabako_Pomepome*>(Place(72, 300, 300));
     EXPECT_EQ(chest->dropSmallGems, 10);
     EXPECT_EQ(chest->dropMiddleGems, 3);

@@ -4,9 +4,7 @@
 // can never be reached.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,16 +22,6 @@ namespace {
 
 using showcase::Is;
 
-std::vector<ButtonMask> GoalScript() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_6.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ButtonMask> frames;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << error;
-    return frames;
-}
-
 std::map<int, int> g_made;
 void CountMade(const stCreateRequest& r) {
     ++g_made[r.kind];
@@ -50,7 +38,7 @@ protected:
 TEST_F(GoalShowcaseTest, ScriptLandsHerOnTheLedgeAndClearsToTheHub) {
     replay::ReplayRun run;
     ASSERT_TRUE(showcase::StartStage(run, 8, 6, 1));
-    const std::vector<ButtonMask> script = GoalScript();
+    const std::vector<ButtonMask> script = showcase::InputScript("8_6");
     ASSERT_FALSE(script.empty());
 
     int landed = -1, board = -1, decided = -1;

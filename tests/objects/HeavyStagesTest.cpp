@@ -3,10 +3,8 @@
 // arena's waves bring the mid-boss ball with its balls, and the rocks, at their levels.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,8 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
@@ -31,7 +31,7 @@ using HeavyStagesTest = HeadlessTest;
 TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 2, 1));
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {10, Is<PositionChangeSwitch>},
         {85, Is<BigBall>},
         {86, Is<BigBall>},
@@ -58,27 +58,9 @@ TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
         {182, Is<ShotHoudai>},
         {183, Is<ShotHoudai>},
     };
-    std::map<int, int> seen;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++seen[o->factoryKind];
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_EQ(seen[kind], 1) << kind;
+    ExpectEveryKindPlacedAsItsClass(classOf, showcase::ePlaced::ExactlyOnce);
 
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_2.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<ButtonMask> input;
-    std::string error;
-    ASSERT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
-    input.resize(1800);
-    for (size_t frame = 0; frame < input.size(); ++frame) {
-        g_Player.hp = 1000;
-        run.Step(input[frame]);
-        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
-    }
+    showcase::ExpectTourStaysInPlay(run, "8_2", 1800);
 }
 
 // The arena with its placements taken away (as the demo-stage test does): level 10 brings the
@@ -86,7 +68,7 @@ TEST_F(HeavyStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
 TEST_F(HeavyStagesTest, ArenaWavesBringTheBallAndTheRocks) {
     struct stCase {
         int level;
-        std::vector<std::function<bool(const cEnemyObjectBase&)>> wanted;
+        std::vector<ClassTest> wanted;
         const char* name;
     } cases[] = {
         {10, {Is<BigEnemy_Ball>, Is<BigBall>}, "BigEnemy_Ball and BigBall"},
@@ -96,10 +78,7 @@ TEST_F(HeavyStagesTest, ArenaWavesBringTheBallAndTheRocks) {
         SCOPED_TRACE(c.name);
         replay::ReplayRun run;
         ASSERT_TRUE(StartStage(run, 1, 1, c.level));
-        for (auto& o : g_CharacterManager.mapObjects)
-            if (o->kind != kScrollPointKind) o->finished = true;
-        CompactMapObjects();
-        g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
+        showcase::ClearArenaPlacements();
         std::vector<bool> met(c.wanted.size(), false);
         for (int frame = 0; frame < 600; ++frame) {
             g_Player.hp = 1000;

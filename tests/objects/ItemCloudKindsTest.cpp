@@ -16,55 +16,41 @@ namespace {
 
 using ItemCloudKindsTest = StageObjectFixture;
 
+using kindtable::IsExactly;
+
+struct stKindCase {
+    kindtable::stMade made;
+    kindtable::stReward reward;
+    bool stickHittable, damageable;
+    int age;
+};
+
 TEST_F(ItemCloudKindsTest, KindsMakeTheirClasses) {
-    struct stRow {
-        int kind;
-        std::type_index type;
-        int kindField, radius, halfWidth, halfHeight;
-        float hp;
-        int score, smallGems, middleGems;
-        bool stickHittable, damageable;
-        int cost, age;
+    const stKindCase rows[] = {
+        {{14, IsExactly<TensionUP>, 14, 30, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 0},
+        {{431, IsExactly<TensionUP>, 14, 30, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 59},
+        {{15, IsExactly<OneUP>, 15, 30, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 0},
+        {{16, IsExactly<LifeUP>, 17, 30, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 0},
+        {{430, IsExactly<LifeUP>, 17, 30, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 59},
+        {{17, IsExactly<Jem>, 17, 17, 30, 30, 1, 1, 0}, {1000, 0, 0, 0}, false, false, 0},
+        {{100, IsExactly<NormalCloud>, 100, 60, 40, 40, 15, 15, 0}, {500, 0, 0, 0}, false, false, 0},
+        {{102, IsExactly<NormalCloud>, 100, 60, 40, 40, 15, 15, 0}, {500, 0, 0, 0}, false, false, 0},
+        {{422, IsExactly<NormalCloud_DrawOnly>, 422, 60, 40, 40, 15, 15, 0}, {0, 0, 0, 0}, false, false, 0},
+        {{103, IsExactly<ThunderCloud>, 103, 60, 60, 60, 17, 17, 0}, {2500, 3, 0, 0}, false, false, 0},
+        {{105, IsExactly<ThunderCloud>, 103, 60, 60, 60, 17, 17, 0}, {2500, 3, 0, 0}, false, false, 0},
+        {{106, IsExactly<IceCloud>, 106, 60, 40, 40, 17, 17, 16}, {3500, 0, 1, 0}, false, false, 0},
+        {{108, IsExactly<IceCloud>, 106, 60, 40, 40, 17, 17, 16}, {3500, 0, 1, 0}, false, false, 0},
+        {{421, IsExactly<IceBullet>, 421, 25, 25, 25, 20, 20, 0}, {3000, 0, 0, 0}, true, true, 59},
+        {{115, IsExactly<SnowFrake>, 115, 35, 50, 50, 100, 100, 15}, {7500, 2, 3, 0}, true, true, 0},
+        {{116, IsExactly<SnowFrake>, 115, 35, 50, 50, 100, 100, 7}, {7500, 2, 3, 0}, true, true, 59},
     };
-    const stRow rows[] = {
-        {14, typeid(TensionUP), 14, 30, 30, 30, 1, 1000, 0, 0, false, false, 0, 0},
-        {431, typeid(TensionUP), 14, 30, 30, 30, 1, 1000, 0, 0, false, false, 0, 59},
-        {15, typeid(OneUP), 15, 30, 30, 30, 1, 1000, 0, 0, false, false, 0, 0},
-        {16, typeid(LifeUP), 17, 30, 30, 30, 1, 1000, 0, 0, false, false, 0, 0},
-        {430, typeid(LifeUP), 17, 30, 30, 30, 1, 1000, 0, 0, false, false, 0, 59},
-        {17, typeid(Jem), 17, 17, 30, 30, 1, 1000, 0, 0, false, false, 0, 0},
-        {100, typeid(NormalCloud), 100, 60, 40, 40, 15, 500, 0, 0, false, false, 0, 0},
-        {102, typeid(NormalCloud), 100, 60, 40, 40, 15, 500, 0, 0, false, false, 0, 0},
-        {422, typeid(NormalCloud_DrawOnly), 422, 60, 40, 40, 15, 0, 0, 0, false, false, 0, 0},
-        {103, typeid(ThunderCloud), 103, 60, 60, 60, 17, 2500, 3, 0, false, false, 0, 0},
-        {105, typeid(ThunderCloud), 103, 60, 60, 60, 17, 2500, 3, 0, false, false, 0, 0},
-        {106, typeid(IceCloud), 106, 60, 40, 40, 17, 3500, 0, 1, false, false, 16, 0},
-        {108, typeid(IceCloud), 106, 60, 40, 40, 17, 3500, 0, 1, false, false, 16, 0},
-        {421, typeid(IceBullet), 421, 25, 25, 25, 20, 3000, 0, 0, true, true, 0, 59},
-        {115, typeid(SnowFrake), 115, 35, 50, 50, 100, 7500, 2, 3, true, true, 15, 0},
-        {116, typeid(SnowFrake), 115, 35, 50, 50, 100, 7500, 2, 3, true, true, 7, 59},
-    };
-    for (const stRow& r : rows) {
-        SCOPED_TRACE(r.kind);
-        g_StageStatus.spawnBudget = 100;
-        cEnemyObjectBase* o = Place(r.kind, 500, 400);
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*o)), r.type);
-        EXPECT_EQ(o->kind, r.kindField);
-        EXPECT_EQ(o->radius, r.radius);
-        EXPECT_EQ(o->halfWidth, r.halfWidth);
-        EXPECT_EQ(o->halfHeight, r.halfHeight);
-        EXPECT_EQ(o->hp, r.hp);
-        EXPECT_EQ(o->maxHp, r.hp);
-        EXPECT_EQ(o->score, r.score);
-        EXPECT_EQ(o->dropSmallGems, r.smallGems);
-        EXPECT_EQ(o->dropMiddleGems, r.middleGems);
-        EXPECT_EQ(o->stickHittable, r.stickHittable);
-        EXPECT_EQ(o->damageable, r.damageable);
-        EXPECT_FALSE(o->solid);
-        EXPECT_EQ(g_StageStatus.spawnBudget, 100 - r.cost);
-        EXPECT_EQ(o->age, r.age);
-    }
+    ExpectKindTable(rows, 500, 400, 0, [](const stKindCase& r, const cEnemyObjectBase& o) {
+        kindtable::ExpectReward(o, r.reward);
+        EXPECT_EQ(o.stickHittable, r.stickHittable);
+        EXPECT_EQ(o.damageable, r.damageable);
+        EXPECT_FALSE(o.solid);
+        EXPECT_EQ(o.age, r.age);
+    });
     // The clouds' alpha (the plain cloud's `direction`) starts opaque; a placement overwrites it.
     NormalCloud cloud;
     EXPECT_EQ(cloud.direction, 255.0f);

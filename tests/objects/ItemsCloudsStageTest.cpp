@@ -5,11 +5,9 @@
 // draw-only cloud, LifeUPs and TensionUPs.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,41 +25,26 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
 using ItemsCloudsStageTest = HeadlessTest;
 
-std::vector<ButtonMask> ShowcaseInput() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_3.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ButtonMask> frames;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << error;
-    return frames;
-}
-
 TEST_F(ItemsCloudsStageTest, ShowcaseShowsEveryKindAtWork) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 3, 1));
 
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {17, Is<Jem>},           {16, Is<LifeUP>},        {14, Is<TensionUP>},       {15, Is<OneUP>},
         {100, Is<NormalCloud>},  {101, Is<NormalCloud>},  {102, Is<NormalCloud>},    {103, Is<ThunderCloud>},
         {104, Is<ThunderCloud>}, {105, Is<ThunderCloud>}, {106, Is<IceCloud>},       {107, Is<IceCloud>},
         {108, Is<IceCloud>},     {115, Is<SnowFrake>},    {81, Is<CreateEnemyZone>},
     };
-    std::map<int, int> placed;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++placed[o->factoryKind];
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_GE(placed[kind], 1) << kind;
+    ExpectEveryKindPlacedAsItsClass(classOf);
 
-    const std::vector<ButtonMask> input = ShowcaseInput();
+    const std::vector<ButtonMask> input = showcase::InputScript("8_3");
     ASSERT_GE(input.size(), 600u);
     SoundCounter largeChime, boost;
     SoundPlayer::ISoundPlayer* const keptChime = g_SeJem_l;

@@ -25,35 +25,7 @@ using objecttest::ActiveBulletSet;
 using objecttest::MadeAfter;
 using objecttest::NewBullets;
 
-class MoveAndShotEnemiesTest : public objecttest::GimmickTest {
-protected:
-    void SetUp() override {
-        GimmickTest::SetUp();
-        ParkHeroine(535.0f, 650.0f);
-        RunFrames(40);
-    }
-
-    // Runs n frames with her kept invulnerable; `seen` gets the frame number and its new bullets.
-    void RunWatching(int n, const std::function<void(int, const std::vector<EnemyBullet*>&)>& seen) {
-        for (int frame = 1; frame <= n; ++frame) {
-            g_Player.invincibleTimer = 10;
-            const auto before = ActiveBulletSet();
-            RunFrames(1);
-            const auto fresh = NewBullets(before);
-            if (!fresh.empty()) seen(frame, fresh);
-        }
-    }
-    std::vector<int> FramesWithBullets(int n, int* total = nullptr) {
-        std::vector<int> frames;
-        int count = 0;
-        RunWatching(n, [&](int frame, const std::vector<EnemyBullet*>& b) {
-            frames.push_back(frame);
-            count += static_cast<int>(b.size());
-        });
-        if (total) *total = count;
-        return frames;
-    }
-};
+using MoveAndShotEnemiesTest = objecttest::ShooterTest;
 
 TEST_F(MoveAndShotEnemiesTest, KindsMakeTheirClassWithItsTable) {
     struct stCase {

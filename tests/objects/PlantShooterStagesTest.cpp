@@ -3,10 +3,8 @@
 // waves bring the enemies at their levels.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,8 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
@@ -31,7 +31,7 @@ using PlantShooterStagesTest = HeadlessTest;
 TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 1, 1));
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {26, Is<TurnEnemy_Jiku>},
         {27, Is<LaserShotEnemy>},
         {28, Is<LaserShotEnemy>},
@@ -58,29 +58,11 @@ TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
         {140, Is<DarkBall>},
         {141, Is<DarkMist>},
     };
-    std::map<int, int> seen;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++seen[o->factoryKind];
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_GE(seen[kind], 1) << kind;
+    std::map<int, int> seen = ExpectEveryKindPlacedAsItsClass(classOf);
     EXPECT_EQ(seen[131], 4);
     EXPECT_EQ(seen[141], 2);
 
-    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/8_1.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<ButtonMask> input;
-    std::string error;
-    ASSERT_TRUE(replay::ParseReplayInput(text.str(), input, &error)) << error;
-    input.resize(1800);
-    for (size_t frame = 0; frame < input.size(); ++frame) {
-        g_Player.hp = 1000;
-        run.Step(input[frame]);
-        ASSERT_EQ(g_StageStatus.state, StageStateNum::Play) << frame;
-    }
+    showcase::ExpectTourStaysInPlay(run, "8_1", 1800);
 }
 
 // The arena with its placements taken away (as the demo-stage test does): at each level the
@@ -88,7 +70,7 @@ TEST_F(PlantShooterStagesTest, ShowcaseHoldsEveryKindAndItsTourStaysInPlay) {
 TEST_F(PlantShooterStagesTest, ArenaWavesBringTheseEnemiesAtTheirLevels) {
     struct stCase {
         int level;
-        std::function<bool(const cEnemyObjectBase&)> is;
+        ClassTest is;
         const char* name;
     } cases[] = {
         {9, Is<Triangle_ShotEnemy>, "Triangle_ShotEnemy"},
@@ -100,10 +82,7 @@ TEST_F(PlantShooterStagesTest, ArenaWavesBringTheseEnemiesAtTheirLevels) {
         SCOPED_TRACE(c.name);
         replay::ReplayRun run;
         ASSERT_TRUE(StartStage(run, 1, 1, c.level));
-        for (auto& o : g_CharacterManager.mapObjects)
-            if (o->kind != kScrollPointKind) o->finished = true;
-        CompactMapObjects();
-        g_StageStatus.spawnBudget = (g_StageStatus.level + 2) * 5;
+        showcase::ClearArenaPlacements();
         bool met = false;
         for (int frame = 0; frame < 600 && !met; ++frame) {
             g_Player.hp = 1000;

@@ -20,6 +20,8 @@
 
 namespace {
 
+using showcase::ClassTest;
+using showcase::ExpectEveryKindPlacedAsItsClass;
 using showcase::Is;
 using showcase::StartStage;
 
@@ -29,7 +31,7 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
     replay::ReplayRun run;
     ASSERT_TRUE(StartStage(run, 8, 5, 1));
 
-    const std::map<int, std::function<bool(const cEnemyObjectBase&)>> classOf = {
+    const std::map<int, ClassTest> classOf = {
         {20, Is<Move_and_shotEnemy>},
         {21, Is<Move_and_shotEnemy>},
         {22, Is<Move_and_shotEnemy>},
@@ -44,16 +46,7 @@ TEST_F(ShootersSpawnersStageTest, ShowcaseShowsEveryKindAtWork) {
         {83, Is<CreateEnemyZone_Random>},
         {84, Is<CreateEnemyZone_Special>},
     };
-    std::map<int, int> seen;
-    std::map<int, cEnemyObjectBase*> placed;
-    for (const auto& o : g_CharacterManager.mapObjects) {
-        auto it = classOf.find(o->factoryKind);
-        if (it == classOf.end()) continue;
-        EXPECT_TRUE(it->second(*o)) << o->factoryKind;
-        ++seen[o->factoryKind];
-        placed[o->factoryKind] = o.get();
-    }
-    for (const auto& [kind, is] : classOf) EXPECT_GE(seen[kind], 1) << kind;
+    ExpectEveryKindPlacedAsItsClass(classOf);
 
     // The wall chip is known by its cell: a broken chip's memory may hold a new one.
     const auto wallChipStands = [] {

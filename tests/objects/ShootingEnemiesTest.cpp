@@ -22,37 +22,7 @@ using objecttest::ActiveBulletSet;
 using objecttest::MadeAfter;
 using objecttest::NewBullets;
 
-class ShootingEnemiesTest : public objecttest::GimmickTest {
-protected:
-    // She waits below the places the tests use; the view settles on her first.
-    void SetUp() override {
-        GimmickTest::SetUp();
-        ParkHeroine(535.0f, 650.0f);
-        RunFrames(40);
-    }
-
-    // Runs n frames; calls `seen` with the frame number and the bullets new in it. She is kept
-    // invulnerable: aimed bullets would end her life and the stage.
-    void RunWatching(int n, const std::function<void(int, const std::vector<EnemyBullet*>&)>& seen) {
-        for (int frame = 1; frame <= n; ++frame) {
-            g_Player.invincibleTimer = 10;
-            const auto before = ActiveBulletSet();
-            RunFrames(1);
-            const auto fresh = NewBullets(before);
-            if (!fresh.empty()) seen(frame, fresh);
-        }
-    }
-    std::vector<int> FramesWithBullets(int n, int* total = nullptr) {
-        std::vector<int> frames;
-        int count = 0;
-        RunWatching(n, [&](int frame, const std::vector<EnemyBullet*>& b) {
-            frames.push_back(frame);
-            count += static_cast<int>(b.size());
-        });
-        if (total) *total = count;
-        return frames;
-    }
-};
+using ShootingEnemiesTest = objecttest::ShooterTest;
 
 // A limit of L allows L + 1 shots; 0 has none. Each row: kind, variant, limit.
 TEST_F(ShootingEnemiesTest, TimerShootersKeepTheirShotLimit) {

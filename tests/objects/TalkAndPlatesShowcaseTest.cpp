@@ -3,9 +3,7 @@
 // stops at the signs; on 8-9 the staff-roll plates fire their patterns.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,37 +13,16 @@
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
 #include "support/Replay.h"
+#include "support/ShowcaseStage.h"
 
 namespace {
 
 using TalkAndPlatesShowcaseTest = HeadlessTest;
 
-std::vector<ButtonMask> ShowcaseInput(const char* name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/replay/inputs/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ButtonMask> frames;
-    std::string error;
-    EXPECT_TRUE(replay::ParseReplayInput(text.str(), frames, &error)) << error;
-    return frames;
-}
-
-bool StartShowcase(replay::ReplayRun& run, int stage) {
-    replay::ReplaySetup setup;
-    setup.dataDir = std::string(GAME_BINARY_DIR) + "/data";
-    setup.world = 8;
-    setup.stage = stage;
-    setup.kinds = replay::eReplayKinds::Game;
-    std::string error;
-    const bool started = run.Start(setup, &error);
-    EXPECT_TRUE(started) << error;
-    return started;
-}
-
 TEST_F(TalkAndPlatesShowcaseTest, ConversationsQueueAndSignsOpen) {
     replay::ReplayRun run;
-    ASSERT_TRUE(StartShowcase(run, 8));
-    std::vector<ButtonMask> input = ShowcaseInput("8_8.txt");
+    ASSERT_TRUE(showcase::StartStage(run, 8, 8, 1));
+    std::vector<ButtonMask> input = showcase::InputScript("8_8");
     ASSERT_FALSE(input.empty());
     input.resize(3000, 0);
 
@@ -69,8 +46,8 @@ TEST_F(TalkAndPlatesShowcaseTest, ConversationsQueueAndSignsOpen) {
 
 TEST_F(TalkAndPlatesShowcaseTest, PlatesFireTheirPatterns) {
     replay::ReplayRun run;
-    ASSERT_TRUE(StartShowcase(run, 9));
-    const std::vector<ButtonMask> input = ShowcaseInput("8_9.txt");
+    ASSERT_TRUE(showcase::StartStage(run, 8, 9, 1));
+    const std::vector<ButtonMask> input = showcase::InputScript("8_9");
     // Plates sleep out of view: the script tours them all.
     std::set<int> kinds;
     int plates = 0;

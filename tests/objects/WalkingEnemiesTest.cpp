@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "engine/math/Angle.h"
@@ -20,76 +18,48 @@ namespace {
 
 using WalkingEnemiesTest = StageObjectFixture;
 
-struct KindCase {
-    int kind;
-    std::function<bool(cEnemyObjectBase*)> isClass;
-    const char* className;
-    int kindField, radius, halfWidth, halfHeight;
-    float hp;
-    int smallGems, middleGems, score, shakeFrames, shakeAmplitude, soundGroup;
+using kindtable::Is;
+
+struct stKindCase {
+    kindtable::stMade made;
+    kindtable::stReward reward;
+    int shakeFrames, shakeAmplitude;
     bool reverseAtWalls, turnAtWalls, knockByShots;
-    int cost;
 };
 
-template <class T>
-bool Is(cEnemyObjectBase* o) {
-    return dynamic_cast<T*>(o) != nullptr;
-}
-
 TEST_F(WalkingEnemiesTest, EachKindMakesItsClassWithItsValues) {
-    const KindCase cases[] = {
-        {42, Is<NormalEnemy>, "NormalEnemy", 42, 26, 30, 30, 1, 1, 0, 1000, 0, 0, 0, true, false, true, 1},
-        {44, Is<NormalEnemy>, "NormalEnemy", 42, 26, 30, 30, 1, 1, 0, 1000, 0, 0, 0, true, false, true, 0},
-        {420, Is<NormalEnemy_Small>, "NormalEnemy_Small", 420, 30, 30, 30, 1, 0, 0, 300, 0, 0, 0, true, false,
-         true, 0},
-        {43, Is<TargetplayerMoveEnemy>, "TargetplayerMoveEnemy", 43, 20, 40, 10, 1, 1, 0, 1200, 0, 0, 0, true,
-         false, true, 1},
-        {59, Is<MoonShieldEnemy>, "MoonShieldEnemy", 59, 15, 20, 20, 10, 0, 2, 4000, 0, 0, 0, true, false,
-         true, 12},
-        {62, Is<NormalEnemy_Middle>, "NormalEnemy_Middle", 62, 75, 75, 75, 70, 5, 0, 6000, 6, 6, 1, true,
-         false, true, 6},
-        {63, Is<NormalEnemy_Middle>, "NormalEnemy_Middle", 62, 75, 75, 75, 70, 5, 0, 6000, 6, 6, 1, true,
-         false, true, 6},
-        {64, Is<NormalEnemy_Middle>, "NormalEnemy_Middle", 62, 75, 75, 75, 70, 5, 0, 6000, 6, 6, 1, true,
-         false, true, 6},
-        {29, Is<Enemy_Sheep>, "Enemy_Sheep", 62, 30, 25, 25, 30, 3, 0, 4000, 3, 3, 1, true, false, true, 12},
-        {31, Is<Slime>, "Slime", 31, 20, 25, 25, 5, 2, 0, 1500, 0, 0, 0, true, false, true, 4},
-        {145, Is<Patainu>, "Patainu", 36, 18, 30, 30, 3, 0, 0, 1000, 0, 0, 0, false, false, true, 0},
-        {51, Is<StagePanel>, "StagePanel", 42, 20, 20, 20, 10, 1, 0, 300, 0, 0, 0, false, true, false, 2},
-        {52, Is<StagePanel>, "StagePanel", 42, 20, 20, 20, 10, 1, 0, 300, 0, 0, 0, false, true, false, 2},
-        {53, Is<StagePanel>, "StagePanel", 42, 20, 20, 20, 10, 1, 0, 300, 0, 0, 0, false, true, false, 2},
+    const stKindCase cases[] = {
+        {{42, Is<NormalEnemy>, 42, 26, 30, 30, 1, 1, 1}, {1000, 1, 0, 0}, 0, 0, true, false, true},
+        {{44, Is<NormalEnemy>, 42, 26, 30, 30, 1, 1, 0}, {1000, 1, 0, 0}, 0, 0, true, false, true},
+        {{420, Is<NormalEnemy_Small>, 420, 30, 30, 30, 1, 1, 0}, {300, 0, 0, 0}, 0, 0, true, false, true},
+        {{43, Is<TargetplayerMoveEnemy>, 43, 20, 40, 10, 1, 1, 1}, {1200, 1, 0, 0}, 0, 0, true, false, true},
+        {{59, Is<MoonShieldEnemy>, 59, 15, 20, 20, 10, 10, 12}, {4000, 0, 2, 0}, 0, 0, true, false, true},
+        {{62, Is<NormalEnemy_Middle>, 62, 75, 75, 75, 70, 70, 6}, {6000, 5, 0, 1}, 6, 6, true, false, true},
+        {{63, Is<NormalEnemy_Middle>, 62, 75, 75, 75, 70, 70, 6}, {6000, 5, 0, 1}, 6, 6, true, false, true},
+        {{64, Is<NormalEnemy_Middle>, 62, 75, 75, 75, 70, 70, 6}, {6000, 5, 0, 1}, 6, 6, true, false, true},
+        {{29, Is<Enemy_Sheep>, 62, 30, 25, 25, 30, 30, 12}, {4000, 3, 0, 1}, 3, 3, true, false, true},
+        {{31, Is<Slime>, 31, 20, 25, 25, 5, 5, 4}, {1500, 2, 0, 0}, 0, 0, true, false, true},
+        {{145, Is<Patainu>, 36, 18, 30, 30, 3, 3, 0}, {1000, 0, 0, 0}, 0, 0, false, false, true},
+        {{51, Is<StagePanel>, 42, 20, 20, 20, 10, 10, 2}, {300, 1, 0, 0}, 0, 0, false, true, false},
+        {{52, Is<StagePanel>, 42, 20, 20, 20, 10, 10, 2}, {300, 1, 0, 0}, 0, 0, false, true, false},
+        {{53, Is<StagePanel>, 42, 20, 20, 20, 10, 10, 2}, {300, 1, 0, 0}, 0, 0, false, true, false},
     };
-    for (const KindCase& c : cases) {
-        SCOPED_TRACE(std::string(c.className) + " kind " + std::to_string(c.kind));
-        g_StageStatus.spawnBudget = 100;
-        cEnemyObjectBase* o = Place(c.kind, 500, 400);
-        ASSERT_NE(o, nullptr);
-        EXPECT_TRUE(c.isClass(o));
-        EXPECT_EQ(g_StageStatus.spawnBudget, 100 - c.cost);
-        EXPECT_EQ(o->kind, c.kindField);
-        EXPECT_EQ(o->factoryKind, c.kind);
-        EXPECT_EQ(o->radius, c.radius);
-        EXPECT_EQ(o->halfWidth, c.halfWidth);
-        EXPECT_EQ(o->halfHeight, c.halfHeight);
-        EXPECT_EQ(o->hp, c.hp);
-        EXPECT_EQ(o->maxHp, c.hp);
-        EXPECT_EQ(o->dropSmallGems, c.smallGems);
-        EXPECT_EQ(o->dropMiddleGems, c.middleGems);
-        EXPECT_EQ(o->dropLargeGems + o->dropLifeUps + o->dropTensionUps + o->dropOneUps, 0);
-        EXPECT_EQ(o->score, c.score);
-        EXPECT_EQ(o->shakeFrames, c.shakeFrames);
-        EXPECT_EQ(o->shakeAmplitude, c.shakeAmplitude);
-        EXPECT_EQ(o->defeatSoundGroup, c.soundGroup);
-        EXPECT_TRUE(o->stickHittable);
-        EXPECT_TRUE(o->damageable);
-        EXPECT_FALSE(o->solid);
-        EXPECT_FALSE(o->shielded);
-        EXPECT_EQ(o->reverseAtWalls, c.reverseAtWalls);
-        EXPECT_EQ(o->turnAtWalls, c.turnAtWalls);
-        EXPECT_EQ(o->knockByShots, c.knockByShots);
-        EXPECT_TRUE(o->flagJ);
-        EXPECT_EQ(o->age, 0);
-    }
+    ExpectKindTable(cases, 500, 400, 0, [](const stKindCase& c, const cEnemyObjectBase& o) {
+        EXPECT_EQ(o.factoryKind, c.made.kind);
+        kindtable::ExpectReward(o, c.reward);
+        EXPECT_EQ(o.dropLargeGems + o.dropLifeUps + o.dropTensionUps + o.dropOneUps, 0);
+        EXPECT_EQ(o.shakeFrames, c.shakeFrames);
+        EXPECT_EQ(o.shakeAmplitude, c.shakeAmplitude);
+        EXPECT_TRUE(o.stickHittable);
+        EXPECT_TRUE(o.damageable);
+        EXPECT_FALSE(o.solid);
+        EXPECT_FALSE(o.shielded);
+        EXPECT_EQ(o.reverseAtWalls, c.reverseAtWalls);
+        EXPECT_EQ(o.turnAtWalls, c.turnAtWalls);
+        EXPECT_EQ(o.knockByShots, c.knockByShots);
+        EXPECT_TRUE(o.flagJ);
+        EXPECT_EQ(o.age, 0);
+    });
     const int subKindOne[] = {43, 59, 31};
     for (int kind : subKindOne) EXPECT_EQ(Place(kind, 500, 400)->subKind, 1) << kind;
     EXPECT_EQ(dynamic_cast<Enemy_Sheep*>(Place(29, 500, 400))->shotsFired, 0);

@@ -7,6 +7,9 @@
 #include "engine/core/SaveData.h"
 #include "engine/core/StageSelect.h"
 #include "objects/GimmickTestHelpers.h"
+#include "objects/Information.h"
+#include "objects/Staffroll.h"
+#include "objects/Tutorial.h"
 #include "objects/WorldMapPanels.h"
 #include "stage/StageStatus.h"
 
@@ -38,39 +41,32 @@ protected:
     }
 };
 
+using kindtable::IsExactly;
+
+struct stKindCase {
+    kindtable::stMade made;
+    bool stickHittable, damageable, solid, noObjectCollision;
+};
+
+// None of them costs anything.
 TEST_F(WorldMapPanelsTest, ConstructorsOfPanelsSignsTalkAndPlates) {
-    struct stCase {
-        int kind, classKind, radius, halfW, halfH;
-        float hp;
-        bool stickHittable, damageable, solid, noObjectCollision;
+    const stKindCase cases[] = {
+        {{500, IsExactly<StageSelectPanel>, 500, 60, 30, 30, 1.0f, 1.0f, 0}, false, false, false, false},
+        {{501, IsExactly<WorldSelectPanel>, 501, 40, 30, 30, 1.0f, 1.0f, 0}, false, false, false, false},
+        {{502, IsExactly<ShopPanel>, 502, 48, 30, 30, 1.0f, 1.0f, 0}, false, false, false, false},
+        {{503, IsExactly<CustomPanel>, 503, 48, 30, 30, 1.0f, 1.0f, 0}, false, false, false, false},
+        {{206, IsExactly<Tutorialobj>, 206, 30, 30, 30, 1.0f, 1.0f, 0}, false, false, false, true},
+        {{19, IsExactly<InformationObj>, 19, 30, 20, 20, 1.0f, 1.0f, 0}, false, false, false, true},
+        {{138, IsExactly<StaffrollObj>, 138, 60, 140, 90, 150.0f, 150.0f, 0}, true, true, false, false},
     };
-    const stCase cases[] = {
-        {500, 500, 60, 30, 30, 1.0f, false, false, false, false},
-        {501, 501, 40, 30, 30, 1.0f, false, false, false, false},
-        {502, 502, 48, 30, 30, 1.0f, false, false, false, false},
-        {503, 503, 48, 30, 30, 1.0f, false, false, false, false},
-        {206, 206, 30, 30, 30, 1.0f, false, false, false, true},
-        {19, 19, 30, 20, 20, 1.0f, false, false, false, true},
-        {138, 138, 60, 140, 90, 150.0f, true, true, false, false},
-    };
-    for (const stCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const int budget = g_StageStatus.spawnBudget;
-        cEnemyObjectBase* o = Place(c.kind, 300, 300, 3);
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(g_StageStatus.spawnBudget, budget) << "costs nothing";
-        EXPECT_EQ(o->kind, c.classKind);
-        EXPECT_EQ(o->radius, c.radius);
-        EXPECT_EQ(o->halfWidth, c.halfW);
-        EXPECT_EQ(o->halfHeight, c.halfH);
-        EXPECT_EQ(o->hp, c.hp);
-        EXPECT_EQ(o->stickHittable, c.stickHittable);
-        EXPECT_EQ(o->damageable, c.damageable);
-        EXPECT_EQ(o->solid, c.solid);
-        EXPECT_EQ(o->noObjectCollision, c.noObjectCollision);
-        EXPECT_TRUE(o->active);
-        EXPECT_EQ(o->mode, 3);
-    }
+    ExpectKindTable(cases, 300, 300, 3, [](const stKindCase& c, const cEnemyObjectBase& o) {
+        EXPECT_EQ(o.stickHittable, c.stickHittable);
+        EXPECT_EQ(o.damageable, c.damageable);
+        EXPECT_EQ(o.solid, c.solid);
+        EXPECT_EQ(o.noObjectCollision, c.noObjectCollision);
+        EXPECT_TRUE(o.active);
+        EXPECT_EQ(o.mode, 3);
+    });
     cEnemyObjectBase* plate = Place(138, 300, 300);
     EXPECT_EQ(plate->score, 30000);
     EXPECT_EQ(plate->dropSmallGems, 20);

@@ -173,7 +173,7 @@ protected:
     }
 };
 
-TEST_F(EffectKindsTest, EveryKindLivesDrawsAndIsProtectedAsDocumented) {
+TEST_F(EffectKindsTest, EveryKindLivesItsFramesOnItsSheetAndDepthWithItsProtection) {
     for (const stKindRow& row : KindTable()) {
         SCOPED_TRACE(testing::Message() << "kind " << row.kind);
         const float angle = (row.kind >= 74 && row.kind <= 76) ? 50.0f : 0.0f;

@@ -72,7 +72,9 @@ TEST_F(StageGaugesTest, PopupsFillATenEntryRing) {
     EXPECT_FLOAT_EQ(g_StageStatus.popupMultiplier[1], 1.5f);
 }
 
-TEST_F(StageGaugesTest, VoiceIndexReplaysTheDocumentedDraw) {
+// Her damage line is one of twelve: the main generator's next draw, shifted right once, modulo
+// 12, in the order of `lines`.
+TEST_F(StageGaugesTest, DamageVoiceIsTheNextDrawHalvedModuloTwelve) {
     std::vector<CountingPlayer*> lines = {
         &Listen(g_VoicePm_act_damage),   &Listen(g_VoicePm_act_damage2), &Listen(g_VoicePm_act_damage3),
         &Listen(g_VoicePm_act_damage4),  &Listen(g_VoicePm_act_damage5), &Listen(g_VoicePm_act_damage6),

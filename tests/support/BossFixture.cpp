@@ -134,6 +134,20 @@ void BossFixture::StepBoss() {
     boss->KnockBack();
 }
 
+void BossFixture::Steps(int n) {
+    for (int i = 0; i < n; ++i) StepBoss();
+}
+
+int BossFixture::GemsOf(int size) {
+    int n = 0;
+    for (const auto& g : g_CharacterManager.gems) n += g->active && g->mode == size ? 1 : 0;
+    return n;
+}
+
+void BossFixture::ClearGems() {
+    for (auto& g : g_CharacterManager.gems) g->active = false;
+}
+
 void BossFixture::RunFrames(int n, bool leavePlayAllowed) {
     for (int i = 0; i < n; ++i) {
         if (m_shielded) g_Player.invincibleTimer = 1000;

@@ -97,6 +97,22 @@ protected:
 
     // The first slot's boss alone: Update, then KnockBack (no stage frame, no hit tests).
     void StepBoss();
+    // n of those.
+    void Steps(int n);
+    // A placed boss put straight into its fight with its stock loaded (Init): `attack` bound,
+    // its timer at 0, fparam0 1, not invincible.
+    template <class T>
+    T& StartFighting(T* placed, cBossBase::Action attack) {
+        static_assert(std::is_base_of_v<cBossBase, T>);
+        EXPECT_NE(placed, nullptr);
+        placed->Init();
+        placed->fparam0 = 1.0f;
+        placed->bossState = eBossState::Fighting;
+        placed->invincible = false;
+        placed->timer = 0;
+        placed->Bind(attack);
+        return *placed;
+    }
     // Stage frames, with the stick mode of StickOn applied before each.
     void RunFrames(int n, bool leavePlayAllowed = false);
     // Frames until the first slot's boss fights (its count), -1 when not within `limit`.
@@ -110,6 +126,11 @@ protected:
     void StickOn(const cBossBase* boss, eStick how);
     // She takes no damage (invincible) from here on.
     void ShieldHeroine();
+
+    // Active gems of one size (the gem's mode: 0 small, 1 medium, 2 large) in the ring.
+    static int GemsOf(int size);
+    // Takes every gem out of the ring.
+    static void ClearGems();
 
     // Enemy bullets fired since the last call (or since SetUp).
     std::vector<stFired> BulletsFired();

@@ -8,6 +8,7 @@
 // The heroine has weapon mode 0 and stick style 5: she fires nothing, but once the laser drain
 // lifts her tension to 1.0 (about frame 8) her stick becomes a blade, so keep her away from
 // the objects under test unless the test wants contact.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include "stage/EnemyObjectBase.h"
 #include "stage/StageStatus.h"
 #include "support/HeadlessTest.h"
+#include "support/KindTable.h"
 
 // A silent player that counts how often it was started.
 class SoundCounter : public SoundPlayer::CInvalidPlayer {
@@ -53,6 +55,29 @@ protected:
     template <class T>
     T* PlaceAs(int kind, float x, float y, int mode = 0) {
         return dynamic_cast<T*>(PlaceReady(kind, x, y, mode));
+    }
+
+    // Places each row's kind at (x, y) in `mode`, from a budget of 100, and compares what it
+    // made with the row's `made` (a kindtable::stMade); then check(row, object) compares the
+    // table's own columns. Fatal failures end the table.
+    template <class Row, size_t N, class Check>
+    void ExpectKindTable(const Row (&rows)[N], float x, float y, int mode, Check check) {
+        for (const Row& row : rows) {
+            const kindtable::stMade& m = row.made;
+            SCOPED_TRACE(::testing::Message() << "kind " << m.kind);
+            g_StageStatus.spawnBudget = 100;
+            cEnemyObjectBase* o = Place(m.kind, x, y, mode);
+            ASSERT_NE(o, nullptr);
+            EXPECT_TRUE(m.isClass(*o)) << typeid(*o).name();
+            EXPECT_EQ(g_StageStatus.spawnBudget, 100 - m.cost);
+            EXPECT_EQ(o->kind, m.kindField);
+            EXPECT_EQ(o->radius, m.radius);
+            EXPECT_EQ(o->halfWidth, m.halfWidth);
+            EXPECT_EQ(o->halfHeight, m.halfHeight);
+            EXPECT_EQ(o->hp, m.hp);
+            EXPECT_EQ(o->maxHp, m.maxHp);
+            check(row, *o);
+        }
     }
 
     // A test's own object class in the map-object list at (x, y), aged as PlaceReady ages.

@@ -215,6 +215,8 @@ TEST_F(SoundEngineTest, VolumesFromTheSettingsFileMixWithinFullScale) {
     }
 }
 
+// Checks nothing itself: only AddressSanitizer fails it, should a member's release reach back
+// into the group freed before it.
 TEST_F(SoundEngineTest, AGroupReleasedBeforeItsMembersIsNotTouchedAgain) {
     auto* group = CreatePlayerGroupe();
     auto* a = Make(NumberedWav(8), u"se.wav", group);

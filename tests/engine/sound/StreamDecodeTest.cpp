@@ -121,6 +121,8 @@ TEST_F(StreamDecodeTest, ATruncatedStreamEndsInsteadOfRunningOnSilently) {
     EXPECT_EQ(decoder->reads, reads);  // nobody decodes on
 }
 
+// Checks nothing itself: only the sanitizers fail it (AddressSanitizer a worker still decoding
+// into a freed player, ThreadSanitizer the race), so it runs in the asan and tsan trees.
 TEST_F(StreamDecodeTest, ReleasingAPlayingStreamStopsItsWorkerCleanly) {
     for (int i = 0; i < 20; ++i) {
         auto* player = MakeStream(NumberedWav(70000));

@@ -1,4 +1,4 @@
-#include "shell/PostingLibrary.h"
+#include "online/PostingLibrary.h"
 
 #include <cstdlib>
 #include <string>

@@ -17,6 +17,7 @@
 #include "stage/ObjectMath.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kRingEffect = 38;
@@ -36,10 +37,6 @@ void ResetEscortBulletKind() {
     g_escortBulletKind = kBigBallEscortFirstBulletKind;
 }
 REGISTER_STATE_RESET(ResetEscortBulletKind);
-
-void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
-    g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, bulletKind, speed, angle, 0.0f, 0.0f);
-}
 
 void MakeChild(const cEnemyObjectBase& maker, int kind, float speed, float heading) {
     g_CharacterManager.CreateMapObject(maker.prevX, maker.prevY, kind, 0, Moving(speed, heading));
@@ -105,7 +102,7 @@ void BigEnemy_Ball::ReleaseScrollLock() {
 void BigEnemy_Ball::Fan() {
     g_StageStatus.spawnBudget -= 2;
     const int a = AngleToPlayer();
-    for (int k = 0; k < kFanBullets; ++k) Fire(*this, 1, 4.0f, ToFloat(a + kFanStep * k));
+    for (int k = 0; k < kFanBullets; ++k) FireFrom(*this, 1, 4.0f, ToFloat(a + kFanStep * k));
 }
 
 void BigEnemy_Ball::ReleaseBall() {
@@ -116,7 +113,7 @@ void BigEnemy_Ball::ReleaseBall() {
 
 void BigEnemy_Ball::Rotating(int step, int bulletKind) {
     angle = WrapAngle(static_cast<int64_t>(angle) + step);
-    Fire(*this, bulletKind, 3.0f, ToFloat(angle));
+    FireFrom(*this, bulletKind, 3.0f, ToFloat(angle));
 }
 
 void BigEnemy_Ball::Escort() {
@@ -162,7 +159,7 @@ void BigEnemy_Ball::Hunter() {
         if (timer % 6 == 0) {
             const int offset = HalfRand() % 4001 - 2000;
             const int shotSpeed = HalfRand() % 3 + 3;
-            Fire(*this, 13, ToFloat(shotSpeed), ToFloat(AngleToPlayer() + offset));
+            FireFrom(*this, 13, ToFloat(shotSpeed), ToFloat(AngleToPlayer() + offset));
         }
         if (timer == 200) {
             g_StageStatus.spawnBudget -= 20;
@@ -228,7 +225,7 @@ void BigEnemy_Ball::Update() {
                 if (timer % 70 == 0) Fan();
                 if (timer % 160 == 0) ReleaseBall();
             } else {
-                if (timer % 177 == 0) Fire(*this, 3, 1.5f, 0.0f);
+                if (timer % 177 == 0) FireFrom(*this, 3, 1.5f, 0.0f);
                 if (timer % 180 == 0) {
                     g_StageStatus.spawnBudget -= 3;
                     ReleaseBall();

@@ -11,6 +11,7 @@
 #include "stage/EnemyBody.h"
 #include "stage/ObjectMaker.h"
 #include "stage/ObjectMath.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr int kSpinStep = 1310;
@@ -25,10 +26,6 @@ constexpr int kReleaseInterval = 220;
 constexpr int kCellSize = 90;
 constexpr int kSmallShooterKind = 20;
 constexpr int kRingBulletKind = 5;
-
-void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
-    g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, bulletKind, speed, angle, 0.0f, 0.0f);
-}
 
 // Every volley event sounds once, whatever it fires.
 void VolleySound() {
@@ -95,10 +92,10 @@ void SmallVolley(cEnemyObjectBase& o) {
             if (t == 20 || t == 30 || t == 40) {
                 VolleySound();
                 if (o.mode == 0) {
-                    Fire(o, 17, 5.0f, o.heading);
+                    FireFrom(o, 17, 5.0f, o.heading);
                 } else {
-                    Fire(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
-                    Fire(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
+                    FireFrom(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
+                    FireFrom(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
                 }
             }
             if (t >= 50) EndVolley(o);
@@ -115,7 +112,7 @@ void SmallVolley(cEnemyObjectBase& o) {
                 AddToHeading(o, ToFloat(kCrossStep));
                 VolleySound();
                 for (int quarter = 0; quarter < 4; ++quarter)
-                    Fire(o, 18, 5.0f, o.heading + ToFloat(0x4000 * quarter));
+                    FireFrom(o, 18, 5.0f, o.heading + ToFloat(0x4000 * quarter));
             }
             if (t >= 100) EndVolley(o);
             break;
@@ -124,7 +121,7 @@ void SmallVolley(cEnemyObjectBase& o) {
             if (o.param5 == 0) o.param5 = static_cast<int32_t>(kDefaultStreamInterval);
             if (!OnInterval(t, o.param5, kDefaultStreamInterval)) break;
             VolleySound();
-            Fire(o, 29, 3.0f, o.heading);
+            FireFrom(o, 29, 3.0f, o.heading);
             AddToHeading(o, o.direction);
             o.work6 = SaturatingIncrement(o.work6);
             if (o.work6 >= o.param4) {
@@ -215,7 +212,7 @@ void ApproachAndVolley(Move_and_shotEnemyMiddle& o, int t) {
         if (t == 20) Aim(o);
         if (t == 20 || t == 30 || t == 40) {
             VolleySound();
-            Fire(o, 18, 5.0f, o.heading);
+            FireFrom(o, 18, 5.0f, o.heading);
         }
         if (t >= 50 && EndVolley(o)) TurnAway(o);
     } else if (o.state == 2) {
@@ -229,8 +226,8 @@ void PairsInPlace(Move_and_shotEnemyMiddle& o, int t) {
     if (t == 20) Aim(o);
     if (t == 20 || t == 30 || t == 40) {
         VolleySound();
-        Fire(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
-        Fire(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
+        FireFrom(o, 18, 5.0f, o.heading - ToFloat(kPairSpread));
+        FireFrom(o, 18, 5.0f, o.heading + ToFloat(kPairSpread));
     }
     if (t >= 140) {
         o.work6 = SaturatingIncrement(o.work6);
@@ -251,9 +248,9 @@ void WaitThenFans(Move_and_shotEnemyMiddle& o, int t) {
     } else if (o.state == 1) {
         if (t >= 20 && t <= 70 && t % 10 == 0) {
             VolleySound();
-            Fire(o, 18, 6.0f, o.heading);
-            Fire(o, 18, 6.0f, o.heading + ToFloat(kFanSpread));
-            Fire(o, 18, 6.0f, o.heading - ToFloat(kFanSpread));
+            FireFrom(o, 18, 6.0f, o.heading);
+            FireFrom(o, 18, 6.0f, o.heading + ToFloat(kFanSpread));
+            FireFrom(o, 18, 6.0f, o.heading - ToFloat(kFanSpread));
         }
         if (t >= 100 && EndVolley(o)) TurnAway(o);
     } else if (o.state == 2) {
@@ -266,7 +263,7 @@ void TurningStream(Move_and_shotEnemyMiddle& o, int t) {
     if (o.param5 == 0) o.param5 = static_cast<int32_t>(kDefaultStreamInterval);
     if (OnInterval(t, o.param5, kDefaultStreamInterval)) {
         VolleySound();
-        Fire(o, 29, 3.0f, o.heading);
+        FireFrom(o, 29, 3.0f, o.heading);
         AddToHeading(o, o.direction);
         o.work6 = SaturatingIncrement(o.work6);
     }

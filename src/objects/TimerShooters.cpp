@@ -11,6 +11,7 @@
 #include "stage/CharacterManager.h"
 #include "stage/EnemyBody.h"
 #include "stage/ObjectMath.h"
+#include "stage/StageSteps.h"
 
 namespace {
 constexpr float kAimAtHer = 65536.0f;
@@ -20,10 +21,6 @@ constexpr int kBurstLimit = 100;
 constexpr int kSmallDiverKind = 420;
 constexpr int kSpitEffect = 38;
 constexpr float kViewWidth = 1070.0f, kViewHeight = 720.0f;
-
-void Fire(const cEnemyObjectBase& o, int bulletKind, float speed, float angle) {
-    g_CharacterManager.FireEnemyBullet(o.prevX, o.prevY, 1, bulletKind, speed, angle, 0.0f, 0.0f);
-}
 
 float ToPlayer(cEnemyObjectBase& o) {
     return ToFloat(o.AngleToPlayer());
@@ -89,16 +86,16 @@ void NormalShotEnemy::Update() {
     ShiftShotPhase(*this);
     ShooterMove(*this, true);
     if (mode <= 9) {
-        if (OnShooterPeriod(*this)) Fire(*this, 1, 4.0f, AimOrDirection(*this));
+        if (OnShooterPeriod(*this)) FireFrom(*this, 1, 4.0f, AimOrDirection(*this));
     } else if (mode == 10) {
-        if (OnShooterPeriod(*this)) Fire(*this, 35, 4.0f, direction);
+        if (OnShooterPeriod(*this)) FireFrom(*this, 35, 4.0f, direction);
     } else if (mode == 11) {
         if (timer == kSniperStart && direction == kAimAtHer) direction = ToPlayer(*this);
         if (timer >= kSniperStart && OnPeriodBeat(timer, ShotPeriod(param4)))
-            Fire(*this, 1, 12.0f, direction);
+            FireFrom(*this, 1, 12.0f, direction);
     } else if (mode == 12) {
         if (OnThePeriod(timer, ShotPeriod(param4), work6, kBurstLimit))
-            Fire(*this, 1, 10.0f, AimOrDirection(*this));
+            FireFrom(*this, 1, 10.0f, AimOrDirection(*this));
     }
 }
 
@@ -127,26 +124,26 @@ void NormalShotEnemy_Middle::Update() {
     if (mode <= 9) {
         if (!OnShooterPeriod(*this)) return;
         if (direction == kAimAtHer) {
-            Fire(*this, 3, aimedSpeed, ToPlayer(*this));
+            FireFrom(*this, 3, aimedSpeed, ToPlayer(*this));
         } else {
-            Fire(*this, 3, 4.0f, direction);
+            FireFrom(*this, 3, 4.0f, direction);
         }
     } else if (mode == 10) {
         if (!OnShooterPeriod(*this)) return;
         if (direction == kAimAtHer) {
-            Fire(*this, 3, aimedSpeed, ToPlayer(*this));
+            FireFrom(*this, 3, aimedSpeed, ToPlayer(*this));
         } else {
-            Fire(*this, 35, 4.0f, direction);
+            FireFrom(*this, 35, 4.0f, direction);
         }
     } else if (mode == 11) {
         TurnToPlayer(300);
-        if (OnShooterPeriod(*this)) Fire(*this, 35, 3.0f, ToPlayer(*this));
+        if (OnShooterPeriod(*this)) FireFrom(*this, 35, 3.0f, ToPlayer(*this));
     } else if (mode == 12) {
         TurnToPlayer(300);
-        if (OnShooterPeriod(*this)) Fire(*this, 23, 2.0f, ToPlayer(*this));
+        if (OnShooterPeriod(*this)) FireFrom(*this, 23, 2.0f, ToPlayer(*this));
     } else if (mode == 13) {
         if (timer <= 180) MoveByAngle();
-        if (timer == 220 || timer == 250 || timer == 280) Fire(*this, 8, 5.0f, ToPlayer(*this));
+        if (timer == 220 || timer == 250 || timer == 280) FireFrom(*this, 8, 5.0f, ToPlayer(*this));
         if (timer == 330) timer = 0;
     }
 }
@@ -166,7 +163,7 @@ void Triangle_ShotEnemy::Update() {
     ShiftShotPhase(*this);
     if (mode == 0) {
         MoveX();
-        if (OnShooterPeriod(*this)) Fire(*this, 17, 4.0f, ToPlayer(*this));
+        if (OnShooterPeriod(*this)) FireFrom(*this, 17, 4.0f, ToPlayer(*this));
         return;
     }
     if (mode != 1) return;

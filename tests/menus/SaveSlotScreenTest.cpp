@@ -2,6 +2,7 @@
 // files, and the digits of play time and date.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GlobalSave.h"
@@ -73,6 +74,40 @@ TEST_F(SaveSlotScreenTest, CursorMovesOverSlotsAndButtons) {
     Rest();
     EXPECT_EQ(g_Title.slotCursor, 2);
     EXPECT_EQ(g_Title.ringAngle, 8000);
+}
+
+// At each slot's resting angle the pointer stick's tip lies well inside that slot's panel
+// (not on its edge, nor in the gap to the next one), and inside no other panel.
+TEST_F(SaveSlotScreenTest, StickTipPointsIntoTheSelectedSlot) {
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        Open(slot);
+        Rest();
+        for (int i = 0; i < 30; ++i) Frame();  // the panels slide to rest
+        ASSERT_EQ(g_Title.slotCursor, slot);
+        const DrawCommand* stick = nullptr;
+        std::vector<stDrawRect> panels(3);
+        for (const auto& c : g_DrawCommands) {
+            if (c.group == &g_ImageSlots[2] && c.source.x == 1610 && c.source.y == 0) stick = &c;
+            if (c.group == &g_ImageSlots[64] && c.source.x == 283 && c.source.w == 525 && c.source.h == 118)
+                panels[static_cast<size_t>(c.source.y / 150)] = c.destination;
+        }
+        ASSERT_NE(stick, nullptr);
+        const double turn = static_cast<double>(stick->angle & 0xFFFFu) * 2.0 * 3.14159265358979 / 65536.0;
+        const double reach = stick->destination.w * (1.0 - stick->pivotX);
+        const double tipX =
+            stick->destination.x + stick->pivotX * stick->destination.w + reach * std::cos(turn);
+        const double tipY =
+            stick->destination.y + stick->pivotY * stick->destination.h + reach * std::sin(turn);
+        for (int p = 0; p < 3; ++p) {
+            const stDrawRect& r = panels[static_cast<size_t>(p)];
+            const bool inside =
+                tipX > r.x + 10 && tipX < r.x + r.w - 10 && tipY > r.y + 30 && tipY < r.y + r.h - 30;
+            EXPECT_EQ(inside, p == slot) << "panel " << p << " tip " << tipX << ", " << tipY;
+        }
+        Frame(Button::CANCEL);
+        for (int i = 0; i < 80; ++i) Frame();
+    }
 }
 
 TEST_F(SaveSlotScreenTest, HeldTurnInChooseMovesTheCursorByTheRestingRanges) {

@@ -25,7 +25,7 @@ constexpr int kStickDepth = 33765;
 // The pointer stick (its tip at the right of its cell), the hand that holds it and the tip's
 // reach: 216 * sin(44 degrees) is the 150 pixels between slot rows.
 constexpr float kStickLength = 285.0f;
-constexpr float kStickHandX = 454.0f;
+constexpr float kStickHandX = 464.0f;
 constexpr float kStickReach = 216.0f;
 constexpr int kRowY[3] = {165, 315, 465};
 constexpr int kCopyButton = 3;

@@ -7,6 +7,7 @@
 #include "engine/core/SaveData.h"
 #include "engine/core/Title.h"
 #include "engine/draw/DrawColour.h"
+#include "engine/draw/DrawQueue.h"
 #include "engine/draw/Wipe.h"
 #include "engine/input/Input.h"
 #include "engine/input/MenuInput.h"
@@ -19,6 +20,11 @@
 #include "stage/DrawLayers.h"
 
 namespace {
+// The pointer stick (its tip at the right of its cell), the hand that holds it and the tip's
+// reach: 216 * sin(44 degrees) is the 150 pixels between slot rows.
+constexpr float kStickLength = 285.0f;
+constexpr float kStickHandX = 464.0f;
+constexpr float kStickReach = 216.0f;
 constexpr int kRowY[3] = {165, 315, 465};
 constexpr int kCopyButton = 3;
 constexpr int kDeleteButton = 4;
@@ -273,8 +279,14 @@ void DrawSaveSlotScreen() {
         }
     }
     const uint32_t fade = WhiteWithAlpha(t.slotFade);
-    QueueTitleSprite(kTitleSetImageGroup, 1610, 0, 285, 41, 385 - g_Camera.scrollX, 338 - g_Camera.scrollY,
-                     kTitleStickDepth, 0xFFFFFFFFu, t.ringAngle);
+    // The stick turns about her hand, kStickReach back from its tip: at the wheel's slot angles
+    // (+-8000, about 44 degrees) the tip then lies inside the upper or lower slot's panel, 150
+    // pixels above or below the middle one.
+    EnqueueSpriteEx(kTitleSetImageGroup, {1610.0f, 0.0f, kStickLength, 41.0f},
+                    {kStickHandX - kStickLength + kStickReach - g_Camera.scrollX, 348.0f - g_Camera.scrollY,
+                     kStickLength, 41.0f},
+                    kTitleStickDepth, static_cast<uint32_t>(t.ringAngle) & 0xFFFFu,
+                    (kStickLength - kStickReach) / kStickLength, 0.5f, 0xFFFFFFFFu, 0);
     for (int i = 0; i < 3; ++i) {
         const float o = static_cast<float>(t.panelOffset[i]);
         QueueSlotSprite(283, 150.0f * i, 525, 118, o + 210, 159.0f + 150.0f * i, fade);

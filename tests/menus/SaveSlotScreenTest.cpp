@@ -2,6 +2,8 @@
 // files, and the digits of play time and date.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GlobalSave.h"
@@ -73,6 +75,62 @@ TEST_F(SaveSlotScreenTest, CursorMovesOverSlotsAndButtons) {
     Rest();
     EXPECT_EQ(g_Title.slotCursor, 2);
     EXPECT_EQ(g_Title.ringAngle, 8000);
+}
+
+// Where the pointer stick's tip is in this frame's draw calls (it turns about its pivot).
+std::pair<double, double> StickTip() {
+    for (const auto& c : g_DrawCommands) {
+        if (c.group != &g_ImageSlots[2] || c.source.x != 1610 || c.source.y != 0) continue;
+        const double turn = static_cast<double>(c.angle & 0xFFFFu) * 2.0 * 3.14159265358979 / 65536.0;
+        const double reach = c.destination.w * (1.0 - c.pivotX);
+        return {c.destination.x + c.pivotX * c.destination.w + reach * std::cos(turn),
+                c.destination.y + c.pivotY * c.destination.h + reach * std::sin(turn)};
+    }
+    ADD_FAILURE() << "no stick drawn";
+    return {0.0, 0.0};
+}
+
+bool Inside(const std::pair<double, double>& p, const stDrawRect& r, double marginX, double marginY) {
+    return p.first > r.x + marginX && p.first < r.x + r.w - marginX && p.second > r.y + marginY &&
+           p.second < r.y + r.h - marginY;
+}
+
+// At each slot's resting angle the pointer stick's tip lies well inside that slot's panel
+// (not on its edge, nor in the gap to the next one), and inside no other panel; at the copy
+// and delete buttons' angles it lies inside the button's cursor ring.
+TEST_F(SaveSlotScreenTest, StickTipPointsIntoTheSelectedItem) {
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        Open(slot);
+        Rest();
+        for (int i = 0; i < 30; ++i) Frame();  // the panels slide to rest
+        ASSERT_EQ(g_Title.slotCursor, slot);
+        std::vector<stDrawRect> panels(3);
+        for (const auto& c : g_DrawCommands)
+            if (c.group == &g_ImageSlots[64] && c.source.x == 283 && c.source.w == 525 && c.source.h == 118)
+                panels[static_cast<size_t>(c.source.y / 150)] = c.destination;
+        const auto tip = StickTip();
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(Inside(tip, panels[static_cast<size_t>(p)], 10, 30), p == slot)
+                << "panel " << p << " tip " << tip.first << ", " << tip.second;
+        Frame(Button::CANCEL);
+        for (int i = 0; i < 80; ++i) Frame();
+    }
+    Open(0);
+    for (int i = 0; i < 5; ++i) Frame(Button::DOWN);
+    for (int button : {4, 3}) {
+        SCOPED_TRACE(button);
+        Rest();
+        for (int i = 0; i < 5; ++i) Frame();  // the draw shows the angle the wheel rests at
+        ASSERT_EQ(g_Title.slotCursor, button);
+        const DrawCommand* ring = nullptr;
+        for (const auto& c : g_DrawCommands)
+            if (c.group == &g_ImageSlots[64] && c.source.x == 0 && c.source.y == 97) ring = &c;
+        ASSERT_NE(ring, nullptr);
+        const auto tip = StickTip();
+        EXPECT_TRUE(Inside(tip, ring->destination, 5, 5)) << "tip " << tip.first << ", " << tip.second;
+        Frame(Button::LEFT);
+    }
 }
 
 TEST_F(SaveSlotScreenTest, HeldTurnInChooseMovesTheCursorByTheRestingRanges) {

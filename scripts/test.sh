@@ -15,19 +15,15 @@
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-6, 7 and 8.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
-# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine, the Debian
-# packages already installed (installing them on a new machine took 0.8 min), this script and the
-# one before the release tests were added run side by side on cores 0-1 and 2-3 with cores 4-7
-# idle (load average about 4), each with its own compiler cache:
-#   empty cache  22.3 min (d7a954c): asan build 6.9 (the release datagen included), asan tests
-#                2.2, release build 4.1, release tests 1.2, flavours compared 0.2, game run and
-#                benchmarks 1.1, tsan build and tests 1.4, fuzz build and runs 5.3;
-#                before the release tests (d71b912) 17.0 min: asan build 6.6, asan tests 1.6,
-#                release build 1.3, game run and benchmarks 1.2, tsan 1.4, fuzz 4.9.
-#   warm cache   9.0 min (d7a954c, a second fresh clone with the first run's cache): asan build
-#                0.2, asan tests 2.2, release build 0.2, release tests 1.2, flavours compared
-#                0.2, game run and benchmarks 1.1, tsan 0.3, fuzz build 0.1 and runs 3.5;
-#                before the release tests (d71b912) 6.7 min.
+# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine with the other
+# cores mostly idle, the Debian packages already installed (installing them on a new machine took
+# 0.8 min):
+#   empty cache  21.4 min: asan build 6.5 (the release datagen included), asan tests 2.2,
+#                release build 3.8, release tests 1.1, flavours compared 0.15, game run and
+#                benchmarks 1.1, tsan build and tests 1.35, fuzz build and runs 5.1.
+#   warm cache   8.9 min (a second fresh clone with the first run's cache): asan build 0.25, asan
+#                tests 2.2, release build 0.2, release tests 1.1, flavours compared 0.15, game run
+#                and benchmarks 1.1, tsan 0.3, fuzz build 0.1 and runs 3.5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

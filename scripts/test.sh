@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What CI runs (.ci/run), and the README's test command:
-#   1. installs the dependencies;
+#   1. installs the dependencies, checks that no function in src/ runs over 100 lines and that
+#      every C++ file in src/ and tests/ follows .clang-format;
 #   2. builds with AddressSanitizer and UBSan and runs every test headless;
 #   3. builds the release configuration that players run (game, tools, tests and benchmarks
 #      in one tree, the test programs' own sources unoptimised) and runs every test in it too,

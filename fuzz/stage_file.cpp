@@ -10,6 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (ParseStageFile(data, size, model, &error)) {
         for (const auto& map : model.maps) {
+            if (map.I3 != 0) continue;
+            // The main map has room to play on.
+            if (map.I8 < 1 || map.I9 < 1) __builtin_trap();
+            break;
+        }
+        for (const auto& map : model.maps) {
             if (map.I8 < 0 || map.I8 > kMaxStageMapSide || map.I9 < 0 || map.I9 > kMaxStageMapSide) __builtin_trap();
             if (map.chips.size() > size || map.objects.size() > size) __builtin_trap();
             for (const auto& o : map.objects) {

@@ -16,10 +16,10 @@
 // Limits, each rejecting the file: at most kMaxStageFileBytes; arrays of at most
 // kMaxStageArrayItems (and never more than the bytes left could hold); str/bin of at most
 // kMaxStageStringBytes; no non-empty msgpack map; nesting at most kMaxStageDepth; map widths
-// and heights 0 … kMaxStageMapSide; a map's width × height and its chip count at most
-// kMaxStageMapCells; at most kMaxStageObjects objects in all maps together; every float
-// finite; every object column and row small enough that its pixel centre (× 40 + 20) stays
-// an int32.
+// and heights 0 … kMaxStageMapSide, and at least 1 for the main map (the first of layer 0); a map's width ×
+// height and its chip count at most kMaxStageMapCells; at most kMaxStageObjects objects in all maps together;
+// every float finite; every object column and row small enough that its pixel centre (× 40 + 20) stays an
+// int32.
 #include "stage/StageFile.h"
 
 #include <msgpack.hpp>
@@ -218,6 +218,14 @@ bool ParseStageFile(const uint8_t* data, size_t size, CStageModel& out, std::str
     cStageConverter converter;
     CStageModel model;
     if (!converter.Stage(handle.get(), model)) return fail(converter.error);
+    // A main map with no width or no height converts cleanly but leaves nothing to play on or
+    // to scroll through; said here, where the file is named, rather than by a stage that
+    // starts and fails for no reason shown.
+    const auto main =
+        std::find_if(model.maps.begin(), model.maps.end(), [](const CMapModel& m) { return m.I3 == 0; });
+    if (main != model.maps.end() && (main->I9 <= 0 || main->I8 <= 0))
+        return fail("the main map is " + std::to_string(main->I9) + " x " + std::to_string(main->I8) +
+                    " chips (its width and height must be at least 1)");
     out = std::move(model);
     return true;
 }

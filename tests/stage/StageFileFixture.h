@@ -77,13 +77,13 @@ protected:
         pk.pack_str_body("", 0);
     }
 
-    // A stage of one 0 x 1 main map holding the one object chip packObject writes.
+    // A stage of one 1 x 1 main map holding the one object chip packObject writes.
     template <class F>
     static datagen::Bytes OneObjectStage(F&& packObject) {
         return Pack([&](Packer& pk) {
             pk.pack_array(1);
             pk.pack_array(1);
-            pk.pack_array(9);
+            pk.pack_array(13);
             PackEmptyString(pk);
             for (int v : {0, 0, 1, 0}) pk.pack_int(v);
             pk.pack_array(0);
@@ -91,6 +91,7 @@ protected:
             PackEmptyString(pk);
             pk.pack_array(1);
             packObject(pk);
+            for (int v : {0, 0, 0, 1}) pk.pack_int(v);
         });
     }
 

@@ -73,10 +73,12 @@ TEST_F(StageFileTest, ShortRecordsKeepDefaultsAndExtraElementsAreSkipped) {
     const auto bytes = Pack([](Packer& pk) {
         pk.pack_array(7);  // two elements past the stage record, of any type
         pk.pack_array(1);
-        pk.pack_array(6);  // map record cut after the chips
+        // A map record cut after the chips, on a layer besides the main map (which must give
+        // its width).
+        pk.pack_array(6);
         pk.pack_str(1);
         pk.pack_str_body("s", 1);
-        for (int v : {1, 20, 2, 0}) pk.pack_int(v);
+        for (int v : {1, 20, 2, 3}) pk.pack_int(v);
         pk.pack_array(2);
         pk.pack_array(0);  // an empty chip is id 0
         pk.pack_array(3);  // a chip with extra elements
@@ -103,6 +105,7 @@ TEST_F(StageFileTest, ShortRecordsKeepDefaultsAndExtraElementsAreSkipped) {
     EXPECT_EQ(m.S2, "s");
     EXPECT_EQ(m.I2, 20);
     EXPECT_EQ(m.I8, 2);
+    EXPECT_EQ(m.I3, 3);
     EXPECT_EQ(m.I9, 0);
     ASSERT_EQ(m.chips.size(), 2u);
     EXPECT_EQ(m.chips[0].id, 0);
@@ -298,6 +301,66 @@ TEST_F(StageFileTest, StagesBeyondTheLimitsAreRefusedWhole) {
             EXPECT_NE(errors[0].find("at most"), std::string::npos) << errors[0];
             EXPECT_TRUE(g_CharacterManager.tileHitObjects.empty()) << c.name;
         }
+    }
+}
+
+// A main map with no width or no height has nothing to play on: the reader refuses the file and
+// says why, naming it, where a stage used to start and end with no reason shown. Maps on other
+// layers are never played, so their sizes do not matter.
+TEST_F(StageFileTest, MainMapWithoutWidthOrHeightIsRefusedWithItsReason) {
+    const auto withOtherLayer = [](CStageModel other, CStageModel main) {
+        other.maps[0].I3 = 1;
+        other.maps.push_back(main.maps[0]);
+        return datagen::WriteStageFile(other);
+    };
+    const datagen::Bytes cutBeforeWidth = Pack([](Packer& pk) {
+        pk.pack_array(1);
+        pk.pack_array(1);
+        pk.pack_array(5);
+        PackEmptyString(pk);
+        for (int v : {0, 0, 1, 0}) pk.pack_int(v);
+    });
+    struct stCase {
+        const char* name;
+        datagen::Bytes bytes;
+        const char* reason;  // null: the stage loads
+        int width;
+    };
+    const stCase cases[] = {
+        {"0 x 1", datagen::WriteStageFile(OneMap(0, 1, {})), "the main map is 0 x 1 chips", 0},
+        {"1 x 0", datagen::WriteStageFile(OneMap(1, 0, {1})), "the main map is 1 x 0 chips", 0},
+        {"0 x 0", datagen::WriteStageFile(OneMap(0, 0, {})), "the main map is 0 x 0 chips", 0},
+        {"record cut before the width", cutBeforeWidth, "the main map is 0 x 1 chips", 0},
+        {"0 x 0 map on another layer", withOtherLayer(OneMap(0, 0, {}), OneMap(2, 1, {1, 2})), nullptr, 80},
+        {"a 0 x 0 main map after a good one on another layer",
+         withOtherLayer(OneMap(2, 1, {1, 2}), OneMap(0, 0, {})), "the main map is 0 x 0 chips", 0},
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearStageObjects();
+        g_Camera.mapWidth = 1234;
+        std::vector<std::string> errors;
+        const LogSink previous = SetLogSink([&errors](eLogLevel level, const std::string& line) {
+            // Besides the background's images, which this fixture does not hold.
+            if (level == eLogLevel::Error && line.find("stage") != std::string::npos) errors.push_back(line);
+        });
+        WriteStage(c.bytes);
+        const bool loaded = LoadStage();
+        SetLogSink(previous);
+        EXPECT_EQ(loaded, c.reason == nullptr);
+        EXPECT_EQ(g_Camera.mapWidth, c.width);
+        if (!c.reason) {
+            EXPECT_TRUE(errors.empty()) << errors[0];
+            continue;
+        }
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find("stage/1_1.dsm rejected: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_TRUE(g_CharacterManager.tileHitObjects.empty());
+        CStageModel model;
+        std::string error;
+        EXPECT_FALSE(Parse(c.bytes, model, &error));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/DxCore.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/DxExit.h"
 #include "platform/DxFilePath.h"
@@ -166,11 +167,10 @@ int DxSetLogFolder(const std::u16string& folder) {
     // The player sends this file with a bug report, so it holds what stderr shows.
     const bool separated = folder.back() == u'/' || folder.back() == u'\\';
     const std::u16string path = folder + (separated ? u"" : u"/") + u"Log.txt";
-    if (!OpenLogFile(path)) {
-        LogWarning(
-            "the log file %s is not a plain file that can be written (a link, a pipe or a folder is not "
-            "used); logging to stderr only",
-            DxPathToUtf8(path).c_str());
+    std::string why;
+    if (!OpenLogFile(path, &why)) {
+        LogWarning("the log file %s cannot be used: %s; logging to stderr only", DxPathToUtf8(path).c_str(),
+                   why.c_str());
         return -1;
     }
     return 0;

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/DxFilePath.h"
 #include "platform/StateReset.h"
@@ -87,44 +90,72 @@ int ReplaceWithNewFileLocked(const std::string& os) {
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     if (rename(temporary.c_str(), os.c_str()) != 0) {
+        const int error = errno;
         close(fd);
         unlink(temporary.c_str());
+        errno = error;
         return -1;
     }
     return fd;
 }
+
+// Why the log file at `os` cannot be used, for the player reading the warning: what stands at
+// the name when it is not a plain file, else the system's own reason for `error`.
+std::string DescribeOpenFailure(const std::string& os, int error) {
+    struct stat st;
+    if (lstat(os.c_str(), &st) != 0)
+        return std::string("it could not be created in its folder: ") + std::strerror(error);
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link, which is not followed";
+    if (S_ISFIFO(st.st_mode)) return "it is a pipe";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+    return std::string("it could not be opened for writing: ") + std::strerror(error);
+}
 }  // namespace
 
-bool OpenLogFile(const std::u16string& path) {
+bool OpenLogFile(const std::u16string& path, std::string* why) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     CloseLogFileLocked();
     const std::string os = DxPathToUtf8(path);
+    const auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     // A link there is not followed (it could point anywhere the player may write), a pipe does not
     // block the start, and anything but a plain file is left alone; truncated only once known.
     int fd = open(os.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(DescribeOpenFailure(os, errno));
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
         close(fd);
-        return false;
+        return fail(DescribeOpenFailure(os, error));
     }
     // A second hard link makes the file someone else's as well: emptying it would empty theirs.
     if (st.st_nlink > 1) {
         close(fd);
         fd = ReplaceWithNewFileLocked(os);
+        const int error = errno;
         std::fprintf(stderr,
                      "[warning] the log file %s has other links; it is left as it is and a new one %s\n",
                      os.c_str(), fd < 0 ? "could not be started" : "is started in its place");
-        if (fd < 0) return false;
+        if (fd < 0)
+            return fail(std::string("it has other links and no new file could take its name: ") +
+                        std::strerror(error));
     }
     if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0 ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = errno;
         close(fd);
-        return false;
+        return fail(std::string("it could not be emptied: ") + std::strerror(error));
     }
     g_logFile = fdopen(fd, "w");
-    if (!g_logFile) close(fd);
-    return g_logFile != nullptr;
+    if (!g_logFile) {
+        const int error = errno;
+        close(fd);
+        return fail(std::string("it could not be opened as a stream: ") + std::strerror(error));
+    }
+    return true;
 }
 
 void CloseLogFile() {

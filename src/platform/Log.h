@@ -22,5 +22,7 @@ void SetLogLevel(eLogLevel level);
 // Starts the log file at path (truncating it); later lines go there too, up to 1 MiB a run.
 // False, with stderr still logging, when it cannot be created or is not a plain file: a link
 // there is not followed, a pipe does not block. The file is the player's own (mode 0600).
-bool OpenLogFile(const std::u16string& path);
+// On failure `why` (when given) says what stood in the way, in words for the player: what is
+// at the name, or the system's reason (a folder that may not be written, a missing folder).
+bool OpenLogFile(const std::u16string& path, std::string* why = nullptr);
 void CloseLogFile();

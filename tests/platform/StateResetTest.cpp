@@ -81,7 +81,8 @@ TEST_F(StateResetTest, LogFileTruncatesAtStartAndStopsAtItsCap) {
 }
 
 // Only a plain file is written: a link planted at the name would have the game overwrite
-// whatever it points at, and a pipe would hold the start for ever.
+// whatever it points at, and a pipe would hold the start for ever. The warning says what stood
+// in the way, so that a player can mend it.
 TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
     namespace fs = std::filesystem;
     const fs::path folder = TempDir() / "save";
@@ -90,11 +91,22 @@ TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
     struct stCase {
         const char* what;
         void (*make)(const fs::path& log, const fs::path& outside);
+        const char* said;
+        bool byPermissions = false;
     };
     const stCase cases[] = {
-        {"a link to another file", [](const fs::path& l, const fs::path& o) { fs::create_symlink(o, l); }},
-        {"a pipe", [](const fs::path& l, const fs::path&) { ASSERT_EQ(mkfifo(l.c_str(), 0600), 0); }},
-        {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }},
+        {"a link to another file", [](const fs::path& l, const fs::path& o) { fs::create_symlink(o, l); },
+         "it is a symbolic link, which is not followed"},
+        {"a pipe", [](const fs::path& l, const fs::path&) { ASSERT_EQ(mkfifo(l.c_str(), 0600), 0); },
+         "it is a pipe"},
+        {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); }, "it is a folder"},
+        {"no save folder", [](const fs::path& l, const fs::path&) { fs::remove_all(l.parent_path()); },
+         "it could not be created in its folder: No such file or directory"},
+        {"a save folder that may not be written",
+         [](const fs::path& l, const fs::path&) {
+             fs::permissions(l.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "it could not be created in its folder: Permission denied", true},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,9 +114,23 @@ TEST_F(StateResetTest, LogFileIsOnlyEverAPlainFileOfThePlayers) {
         fs::create_directories(folder);
         std::ofstream(outside) << "someone else's\n";
         c.make(log, outside);
+        // Permissions do not hold back the superuser, who writes the folder all the same.
+        if (c.byPermissions && std::ofstream(folder / "probe")) {
+            fs::permissions(folder, fs::perms::owner_all);
+            continue;
+        }
+        std::vector<std::string> warnings;
+        const LogSink previous = SetLogSink([&warnings](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Warning) warnings.push_back(text);
+        });
         EXPECT_EQ(DxSetLogFolder(folder.u16string()), -1);
+        SetLogSink(previous);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0],
+                  "the log file " + log.string() + " cannot be used: " + c.said + "; logging to stderr only");
         LogError("a line that must not land outside");
         CloseLogFile();
+        if (fs::exists(folder)) fs::permissions(folder, fs::perms::owner_all);
         std::ifstream in(outside);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
                   "someone else's\n");

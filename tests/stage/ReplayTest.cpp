@@ -2,7 +2,10 @@
 // the replay program on the same fixture.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datagen/writers/FontSheets.h"
@@ -400,6 +404,111 @@ TEST_F(ReplayTest, ToolPrintsTheGoldenLinesAndTheFinalState) {
         EXPECT_EQ(replay::RunReplayTool(b.args, o, e), b.code) << b.message;
         EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
     }
+}
+
+// Everything the tool is given is checked before the first frame runs: a number that would
+// wrap, an input that never ends or is a folder, and a picture folder that cannot be written
+// each stop the tool with its reason and no frame line, where they used to run silently on
+// the wrong values, read without end, run an empty script or fail after the last frame.
+TEST_F(ReplayTest, ToolRefusesWhatItCannotRunBeforeTheFirstFrame) {
+    namespace fs = std::filesystem;
+    const std::string inputPath = (TempDir() / "input.txt").string();
+    std::ofstream(inputPath) << "RIGHT\n";
+    const std::string longInput = (TempDir() / "long.txt").string();
+    std::ofstream(longInput) << std::string(replay::kMaxReplayInputBytes + 1, '\n');
+    const std::string manyFrames = (TempDir() / "frames.txt").string();
+    {
+        std::ofstream many(manyFrames);
+        for (size_t i = 0; i <= replay::kMaxReplayInputFrames; ++i) many << "-\n";
+    }
+    const std::string pictures = (TempDir() / "pictures").string();
+    fs::create_directories(fs::path(pictures) / "000003.png");
+
+    const std::vector<std::string> base = {"--data", DataDir(), "--stage", "1_1", "--kinds", "doubles"};
+    struct stCase {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const stCase cases[] = {
+        {{"--seed", "-1", "--input", inputPath, "--frames", "3"},
+         2,
+         "--seed wants a number from 0 to 4294967295"},
+        {{"--seed", "4294967296", "--input", inputPath, "--frames", "3"}, 2, "--seed wants a number"},
+        {{"--level", "4294967297", "--input", inputPath, "--frames", "3"},
+         2,
+         "--level wants a number from 1 to"},
+        {{"--level", "0", "--input", inputPath, "--frames", "3"}, 2, "--level wants a number from 1 to"},
+        {{"--level", "99999999999999999999999", "--input", inputPath, "--frames", "3"}, 2, "--level wants"},
+        {{"--input", inputPath, "--frames", "-1"}, 2, "--frames wants a number from 0 to 10000000"},
+        {{"--input", inputPath, "--frames", "10000001"}, 2, "--frames wants a number from 0 to 10000000"},
+        {{"--input", inputPath, "--frames", " 3"}, 2, "--frames wants a number"},
+        {{"--input", inputPath, "--frames", "3", "--png", pictures, "--every", "-30"}, 2, "--every wants"},
+        {{"--input", inputPath, "--frames", "3", "--png", pictures, "--window", "4294967312x180"}, 2, "WxH"},
+        {{"--input", inputPath, "--frames", "3", "--png", pictures, "--window", "320x180x"}, 2, "WxH"},
+        {{"--input", inputPath, "--frames", "3", "--stage", "4294967297_1"}, 2, "W_S"},
+        {{"--input", inputPath, "--frames", "3", "--stage", "1_1junk"}, 2, "W_S"},
+        {{"--input", TempDir().string(), "--frames", "3"}, 1, "is not a regular file (a folder)"},
+        {{"--input", "/dev/zero", "--frames", "3"}, 1, "/dev/zero is not a regular file (a device)"},
+        {{"--input", longInput, "--frames", "3"}, 1, "is longer than 16777216 bytes"},
+        {{"--input", manyFrames, "--frames", "3"}, 1, "line 1000001: more than 1000000 frames"},
+        {{"--input", inputPath, "--frames", "3", "--png", pictures}, 1, "cannot write pictures into"},
+    };
+    for (const stCase& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.message);
+        std::ostringstream out, err;
+        EXPECT_EQ(replay::RunReplayTool(args, out, err), c.code);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+
+    std::vector<std::string> args = base;
+    args.insert(args.end(), {"--input", inputPath, "--frames", "3", "--png", pictures, "--window", "64x36"});
+    // A folder that may not be written (the superuser writes it all the same).
+    fs::remove(fs::path(pictures) / "000003.png");
+    fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec);
+    if (!std::ofstream(fs::path(pictures) / "probe")) {
+        std::ostringstream out, err;
+        EXPECT_EQ(replay::RunReplayTool(args, out, err), 1);
+        EXPECT_NE(err.str().find("cannot write pictures into " + pictures), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    fs::remove(fs::path(pictures) / "probe");
+    fs::permissions(pictures, fs::perms::owner_all);
+
+    // The same folder takes the run once it can be written, and trying it first leaves nothing
+    // behind but the pictures.
+    std::ostringstream out, err;
+    ASSERT_EQ(replay::RunReplayTool(args, out, err), 0) << err.str();
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(pictures))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"000003.png"});
+}
+
+// An input made on the fly by another program comes through a pipe, which the tool reads as a
+// file.
+TEST_F(ReplayTest, ToolReadsItsInputFromAPipe) {
+    const std::filesystem::path pipe = TempDir() / "input.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+        std::ofstream script(pipe);
+        opened = true;
+        script << "RIGHT\nRIGHT\n";
+    });
+    std::ostringstream out, err;
+    const int code = replay::RunReplayTool({"--data", DataDir(), "--stage", "1_1", "--input", pipe.string(),
+                                            "--frames", "2", "--kinds", "doubles"},
+                                           out, err);
+    // A tool that never opened the pipe leaves the writer waiting for a reader.
+    if (!opened) std::ifstream release(pipe);
+    writer.join();
+    EXPECT_EQ(code, 0) << err.str();
+    const std::string lines = out.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
 }
 
 TEST_F(ReplayTest, FinalStateAndFrameHashShowTheBossSlots) {

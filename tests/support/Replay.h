@@ -24,6 +24,7 @@
 // (frame from 1, hash in hex, the stage state, the level, the target score, the heroine's
 // position with one decimal, live map objects, the MT19937 index). Setting UPDATE_GOLDEN in
 // the environment rewrites the file instead of comparing.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -129,7 +130,13 @@ std::string FormatReplayLine(const ReplayFrame& frame);
 
 // Input scripts: one line per frame, the held buttons by name (UP DOWN LEFT RIGHT DECIDE
 // CANCEL TURN_R MENU CHANGE TURN_L), separated by spaces; "-" or an empty line holds nothing;
-// '#' starts a comment line, which is not a frame. False with "line N: ..." on an unknown name.
+// '#' starts a comment line, which is not a frame. False with "line N: ..." on an unknown name
+// or past kMaxReplayInputFrames frames.
+//
+// The limits are far above any checked-in script (the longest has about ten thousand lines in
+// 40 KB): they stop an endless or runaway input, not a long replay.
+constexpr size_t kMaxReplayInputFrames = 1000000;
+constexpr size_t kMaxReplayInputBytes = size_t{16} << 20;
 bool ParseReplayInput(const std::string& text, std::vector<ButtonMask>& frames, std::string* error);
 
 // Compares lines with the golden file at path; "" when equal, else the first differing frame
@@ -147,8 +154,11 @@ bool WriteReplayStage(const std::string& dataDir, int world, int stage, const st
 // prints one golden line per frame and then the final state's JSON. Frames past the end of
 // the input hold nothing. With --png the run draws what the game would show (see
 // ReplaySetup::pictures) and writes DIR/NNNNNN.png (the frame number, six digits) every N
-// frames and at the last frame (only the last without --every). Returns the process exit
-// code; usage errors go to err.
+// frames and at the last frame (only the last without --every). Every option is checked before
+// the first frame runs: numbers out of their range, an input that is not a regular file or a
+// pipe or is longer than kMaxReplayInputBytes, and a picture folder that cannot be written are
+// refused with a message on err. Returns the process exit code: 2 for a usage error, 1 for a
+// run that could not start or ended early, 0 otherwise.
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace replay

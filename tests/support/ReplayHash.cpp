@@ -1,12 +1,10 @@
-// The replay's frame hash, its input scripts, golden files, fixture stages and the
-// maintainer's program.
+// The replay's frame hash, its input scripts, golden files and fixture stages.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <sstream>
 #include <type_traits>
 
@@ -18,7 +16,6 @@
 #include "engine/draw/DrawQueue.h"
 #include "engine/draw/ImageGroup.h"
 #include "engine/math/Random.h"
-#include "platform/DxExit.h"
 #include "platform/DxGraphics.h"
 #include "platform/DxHeadless.h"
 #include "stage/BossBase.h"
@@ -226,6 +223,12 @@ bool ParseReplayInput(const std::string& text, std::vector<ButtonMask>& frames, 
                 return false;
             }
         }
+        if (frames.size() >= kMaxReplayInputFrames) {
+            if (error)
+                *error = "line " + std::to_string(number) + ": more than " +
+                         std::to_string(kMaxReplayInputFrames) + " frames";
+            return false;
+        }
         frames.push_back(held);
     }
     return true;
@@ -277,131 +280,6 @@ bool WriteFramePng(const std::string& path) {
     // The back buffer's alpha is what blending left behind; the screen shows it opaque.
     for (size_t i = 3; i < frame.pixels.size(); i += 4) frame.pixels[i] = 255;
     return datagen::WritePng(path, frame);
-}
-
-int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const char* usage =
-        "usage: replay --data DIR --stage W_S --seed N --level L --input FILE --frames N [--kinds "
-        "doubles|game]\n"
-        "              [--talk none|game] [--png DIR [--every N] [--window WxH]]\n";
-    ReplaySetup setup;
-    std::string inputPath, pngDir;
-    long frames = -1, every = 0;
-    bool windowGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (i + 1 >= args.size()) {
-            err << "missing value after " << flag << "\n" << usage;
-            return 2;
-        }
-        const std::string& value = args[++i];
-        char* end = nullptr;
-        if (flag == "--data") {
-            setup.dataDir = value;
-        } else if (flag == "--stage") {
-            if (std::sscanf(value.c_str(), "%d_%d", &setup.world, &setup.stage) != 2) {
-                err << "--stage wants W_S, as in 1_1\n";
-                return 2;
-            }
-        } else if (flag == "--seed") {
-            setup.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), &end, 10));
-        } else if (flag == "--level") {
-            setup.level = static_cast<int>(std::strtol(value.c_str(), &end, 10));
-        } else if (flag == "--input") {
-            inputPath = value;
-        } else if (flag == "--frames") {
-            frames = std::strtol(value.c_str(), &end, 10);
-        } else if (flag == "--png") {
-            // The run changes into the data folder: a relative folder means the one started in.
-            std::error_code ec;
-            pngDir = std::filesystem::absolute(value, ec).string();
-            if (ec) pngDir = value;
-        } else if (flag == "--every") {
-            every = std::strtol(value.c_str(), &end, 10);
-        } else if (flag == "--window") {
-            char tail = 0;
-            if (std::sscanf(value.c_str(), "%dx%d%c", &setup.windowWidth, &setup.windowHeight, &tail) != 2 ||
-                setup.windowWidth < 16 || setup.windowHeight < 16 || setup.windowWidth > 7680 ||
-                setup.windowHeight > 4320) {
-                err << "--window wants WxH, from 16x16 to 7680x4320\n";
-                return 2;
-            }
-            windowGiven = true;
-        } else if (flag == "--kinds") {
-            if (value != "doubles" && value != "game") {
-                err << "--kinds is doubles or game\n";
-                return 2;
-            }
-            setup.kinds = value == "game" ? eReplayKinds::Game : eReplayKinds::Doubles;
-        } else if (flag == "--talk") {
-            if (value != "none" && value != "game") {
-                err << "--talk is none or game\n";
-                return 2;
-            }
-            setup.gameTalk = value == "game";
-        } else {
-            err << "unknown option " << flag << "\n" << usage;
-            return 2;
-        }
-        if (end && *end != '\0') {
-            err << flag << " wants a number, not " << value << "\n";
-            return 2;
-        }
-    }
-    if (setup.dataDir.empty() || inputPath.empty() || frames < 0 || frames > 10000000 || every < 0) {
-        err << usage;
-        return 2;
-    }
-    if (pngDir.empty() && (every > 0 || windowGiven)) {
-        err << "--every and --window go with --png\n";
-        return 2;
-    }
-    setup.pictures = !pngDir.empty();
-    if (setup.pictures) {
-        std::error_code ec;
-        std::filesystem::create_directories(pngDir, ec);
-        if (!std::filesystem::is_directory(pngDir)) {
-            err << "cannot make the folder " << pngDir << "\n";
-            return 1;
-        }
-    }
-    std::string text, error;
-    std::vector<ButtonMask> input;
-    if (!ReadWholeFile(inputPath, text)) {
-        err << "cannot read " << inputPath << "\n";
-        return 1;
-    }
-    if (!ParseReplayInput(text, input, &error)) {
-        err << inputPath << ": " << error << "\n";
-        return 1;
-    }
-    ReplayRun run;
-    if (!run.Start(setup, &error)) {
-        err << error << "\n";
-        return 1;
-    }
-    for (long f = 0; f < frames; ++f) {
-        // A quit signal ends the run as it ends the game; the state so far still goes out.
-        if (DxQuitRequested()) {
-            err << "stopped by a quit signal after " << f << " of " << frames << " frames\n";
-            out << run.FinalStateJson() << "\n";
-            return 1;
-        }
-        const ButtonMask held = static_cast<size_t>(f) < input.size() ? input[static_cast<size_t>(f)] : 0;
-        const ReplayFrame frame = run.Step(held);
-        out << FormatReplayLine(frame) << "\n";
-        if (setup.pictures && ((every > 0 && frame.frame % every == 0) || f + 1 == frames)) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%06d.png", frame.frame);
-            const std::string path = (std::filesystem::path(pngDir) / name).string();
-            if (!WriteFramePng(path)) {
-                err << "cannot write " << path << "\n";
-                return 1;
-            }
-        }
-    }
-    out << run.FinalStateJson() << "\n";
-    return 0;
 }
 
 }  // namespace replay

@@ -44,6 +44,13 @@ bool BossActive(const std::unique_ptr<cBossBase>& boss) {
     return boss && boss->active;
 }
 
+// A boss that has finished stays in its slot until the next boss replaces it, often many
+// levels later. It fights no more, so it must not keep the frame limit from ending the levels
+// that follow: a special wave's two unopened chests would hold the run forever.
+bool BossInPlay(const std::unique_ptr<cBossBase>& boss) {
+    return boss && !boss->finished;
+}
+
 // Every 1 in the roll-up is unsigned and each step compares against the score as already
 // raised, so the displayed score slows down as it nears the target.
 void RollUpScore() {
@@ -76,7 +83,8 @@ void CheckLevelEnd() {
         if (BossActive(g_CurrentBoss)) ++count;
         if (BossActive(g_SecondBoss)) ++count;
     }
-    const bool timeUp = s.levelFrames >= kLevelFrameLimit && !g_CurrentBoss && !g_SecondBoss;
+    const bool timeUp =
+        s.levelFrames >= kLevelFrameLimit && !BossInPlay(g_CurrentBoss) && !BossInPlay(g_SecondBoss);
     if (objects.empty() || count <= 0 || timeUp) AdvanceWave();
 }
 

@@ -314,6 +314,28 @@ TEST_F(Boss1WorldTest, TimeUpLeavesAndFinishesOnItsOwn) {
     EXPECT_EQ(Placed(430).size(), 1u);
 }
 
+// In the arena the finished boss keeps its slot until the next boss wave. A treasure chest
+// nobody opens must not hold the levels after it past their frame limit.
+TEST_F(Boss1WorldTest, ItsFinishLeavesTheNextLevelsTheirFrameLimit) {
+    Boss_1World& b = Fighting(0);
+    b.stockTimer = 1;
+    RunFrames(3);  // the end test, the leaving step, the finish
+    ASSERT_TRUE(b.finished);
+    ASSERT_TRUE(g_CurrentBoss && g_CurrentBoss->finished);
+    const int level = g_StageStatus.level;
+    g_StageStatus.wavesHeld = 0;
+    g_StageStatus.spawnBudget = 0;  // the level's wave is spent: only the end test runs
+    g_CharacterManager.CreateMapObject(400, 300, 72, 0, stCreateParams{});
+    RunFrames(3599);
+    EXPECT_EQ(g_StageStatus.level, level);
+    RunFrames(1);
+    EXPECT_EQ(g_StageStatus.level, level + 1);
+    const auto chests =
+        std::count_if(g_CharacterManager.mapObjects.begin(), g_CharacterManager.mapObjects.end(),
+                      [](const auto& o) { return o->factoryKind == 72 && !o->finished && o->active; });
+    EXPECT_EQ(chests, 1) << "the chest lived on and the level still ended";
+}
+
 TEST_F(Boss1WorldTest, BeatenFightPaysAndLeavesItsLifeUps) {
     Boss_1World& b = Fighting(1);
     RunFrames(10);

@@ -157,6 +157,50 @@ TEST_F(StageSceneTest, LivingBossIsNeverEndedByTheFrameLimit) {
     EXPECT_EQ(g_StageStatus.level, 2);
 }
 
+// A finished boss keeps its slot until the next boss wave; the levels between must still end
+// by the frame limit, or whatever lingers on the field (unopened chests) holds them forever.
+// A boss still fighting in either slot keeps holding the level.
+TEST_F(StageSceneTest, FinishedBossInItsSlotNoLongerHoldsTheFrameLimit) {
+    enum class eSlot { Empty, Fighting, Finished, FlyingAway };
+    struct stCase {
+        const char* name;
+        eSlot first, second;
+        bool ends;
+    };
+    const stCase cases[] = {
+        {"finished in the first slot", eSlot::Finished, eSlot::Empty, true},
+        {"finished in the second slot", eSlot::Empty, eSlot::Finished, true},
+        {"both finished", eSlot::Finished, eSlot::Finished, true},
+        // Its finish flags it and its HP of 1 brings it back each frame: it has left the fight.
+        {"flying away", eSlot::FlyingAway, eSlot::Empty, true},
+        {"finished first, second fighting", eSlot::Finished, eSlot::Fighting, false},
+        {"fighting first, second finished", eSlot::Fighting, eSlot::Finished, false},
+    };
+    auto place = [](std::unique_ptr<cBossBase>& slot, eSlot how) {
+        if (how == eSlot::Empty) return;
+        slot = std::make_unique<CountingBoss>();
+        slot->hp = how == eSlot::Finished ? 0.0f : 1.0f;
+        slot->finished = how == eSlot::Finished || how == eSlot::FlyingAway;
+        slot->active = how != eSlot::Finished;
+    };
+    for (const stCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CharacterManager.mapObjects.clear();
+        g_CurrentBoss.reset();
+        g_SecondBoss.reset();
+        g_StageStatus.level = 30;
+        AddCounting(1000, 1000);  // lives on, as chests nobody opens do
+        place(g_CurrentBoss, c.first);
+        place(g_SecondBoss, c.second);
+        g_StageStatus.spawnBudget = 0;
+        g_StageStatus.levelFrames = 3598;
+        Frame();
+        EXPECT_EQ(g_StageStatus.level, 30) << "one frame before the limit";
+        Frame();
+        EXPECT_EQ(g_StageStatus.level, c.ends ? 31 : 30);
+    }
+}
+
 TEST_F(StageSceneTest, AdvanceWaveRanksMusicAndSpecialWaves) {
     InitGenRand(5);
     for (int i = 0; i < 4; ++i) AdvanceWave();

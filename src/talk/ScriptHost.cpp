@@ -487,6 +487,7 @@ void BuildSandbox(lua_State* state, void*) {
     lua_setfield(state, -2, "__gc");
     lua_pop(state, 1);
     luabind::open(state);
+    GuardBindingMetatables(state);
     // Script-defined classes would bring luabind's __finalize, a finaliser out of the budget's
     // reach; the scripts use only the classes the game binds.
     lua_pushnil(state);

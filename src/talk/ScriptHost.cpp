@@ -54,6 +54,8 @@ struct ScriptStateData {
     int entryDepth = 0;
     // Finalisers that failed; only the first few are logged one by one.
     uint64_t finaliserFailures = 0;
+    // Finalisers now running (one can run another through a full collection).
+    int finaliserDepth = 0;
     // The thread the innermost entry runs (null outside every entry).
     lua_State* running = nullptr;
 };
@@ -81,6 +83,8 @@ constexpr int kBacktraceTailLevels = 10;
 constexpr const char* kQuitting = "the game is quitting";
 // A script may leave any number of looping finalisers: beyond these, failures are counted.
 constexpr uint64_t kLoggedFinaliserFailures = 8;
+// Finalisers running inside finalisers (each through a full collection) beyond this fail.
+constexpr int kFinaliserDepthLimit = 8;
 
 // Allocated bytes per instruction's worth.
 constexpr uint64_t kAllocatedBytesPerCost = 8;
@@ -215,23 +219,77 @@ void LeaveScript(lua_State* state, lua_State* outer) {
 }
 
 // The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
-// __gc runs in a thread of its own, where the budget reaches it. Upvalue 1: the script's
-// finaliser. The first few errors are logged, the rest counted.
+// __gc runs in a thread of its own, where the budget reaches it. One thread, made with the state,
+// serves every finaliser in turn under a protected call, which leaves it ready for the next even
+// after an error: a thread per finaliser would pile up while the state closes (nothing is
+// collected then) until the memory cap refuses them all.
+char g_finaliserThreadKey;
+
+int MakeFinaliserThread(lua_State* state) {
+    lua_newthread(state);
+    lua_pushvalue(state, -1);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
+    return 1;
+}
+
+// Pushes the thread for the next finaliser: the shared one when no finaliser runs, else (a
+// finaliser's full collection runs others) a new one. Never raises: false, with nothing pushed,
+// when no thread can be made.
+bool PushFinaliserThread(lua_State* state, const ScriptStateData* data) {
+    if (data->finaliserDepth == 0) {
+        lua_rawgetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
+        if (lua_type(state, -1) == LUA_TTHREAD) return true;
+        lua_pop(state, 1);
+        lua_pushcfunction(state, MakeFinaliserThread);
+    } else {
+        lua_pushcfunction(state, [](lua_State* s) {
+            lua_newthread(s);
+            return 1;
+        });
+    }
+    if (lua_pcall(state, 0, 1, 0) == LUA_OK) return true;
+    lua_pop(state, 1);
+    return false;
+}
+
+void CountFinaliserFailure(ScriptStateData* data, const char* message) {
+    if (++data->finaliserFailures <= kLoggedFinaliserFailures)
+        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+}
+
+// The finaliser the collector calls; upvalue 1: the script's. The collector calls it under a
+// protected call whose error, while the state closes, stays on the closing thread's stack: one
+// per failure, until the stack overflows. So it never raises: the first few failures are logged,
+// the rest counted. Each finaliser costs what a call into C does; each thread counts its own C
+// calls, so finalisers nested through full collections are bounded here.
 int GuardedFinaliser(lua_State* state) {
-    lua_State* thread = lua_newthread(state);
+    ScriptStateData* data = StateData(state);
+    if (ShouldStop(data)) {
+        CountFinaliserFailure(data, data->stop);
+        return 0;
+    }
+    if (data->finaliserDepth >= kFinaliserDepthLimit) {
+        CountFinaliserFailure(data, "finalisers nested too deep");
+        return 0;
+    }
+    data->instructions += kCFunctionCallCost;
+    if (!PushFinaliserThread(state, data)) {
+        CountFinaliserFailure(data, "not enough memory");
+        return 0;
+    }
+    lua_State* thread = lua_tothread(state, -1);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
+    ++data->finaliserDepth;
     lua_State* outer = EnterScript(thread);
-    const int status = lua_resume(thread, state, 1);
+    const int status = lua_pcall(thread, 1, 0, 0);
     LeaveScript(thread, outer);
-    if (status != LUA_OK && status != LUA_YIELD) {
-        ScriptStateData* data = StateData(state);
-        if (++data->finaliserFailures <= kLoggedFinaliserFailures) {
-            const char* message = lua_tostring(thread, -1);
-            LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
-        }
-    }
+    --data->finaliserDepth;
+    // Converting any other error object to text could allocate, and raise, here.
+    if (status != LUA_OK)
+        CountFinaliserFailure(data, lua_type(thread, -1) == LUA_TSTRING ? lua_tostring(thread, -1) : nullptr);
+    lua_settop(thread, 0);
     lua_pop(state, 1);
     return 0;
 }
@@ -487,6 +545,10 @@ void BuildSandbox(lua_State* state, void*) {
     lua_setfield(state, -2, "__gc");
     lua_pop(state, 1);
     luabind::open(state);
+    GuardBindingMetatables(state);
+    // Made now, while there is memory: a state at its cap still runs its finalisers at the close.
+    lua_pushcfunction(state, MakeFinaliserThread);
+    lua_call(state, 0, 0);
     // Script-defined classes would bring luabind's __finalize, a finaliser out of the budget's
     // reach; the scripts use only the classes the game binds.
     lua_pushnil(state);
@@ -589,6 +651,9 @@ void CloseScriptState(lua_State* state) {
     // The finalisers still pending run here, outside every other entry: the whole close is
     // one entry, so they share one budget and a quit request stops them all at once.
     EnterScript(state);
+    // A script that filled its memory to the cap still has its finalisers called: the close has
+    // a margin for their calls' frames.
+    data->limit = kScriptMemoryCap + kReportMargin;
     lua_close(state);
     if (data->finaliserFailures > kLoggedFinaliserFailures)
         LogError("talk: %llu script finalisers failed in all",

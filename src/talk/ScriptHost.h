@@ -65,6 +65,11 @@ void SetScriptPanicJump(std::jmp_buf* target);
 // count does not see. When the budget cannot pay for it (or a quit request has come) it raises
 // the budget's error, naming what.
 void ChargeScript(lua_State* state, uint64_t cost, const char* what);
+// Wraps luabind's shared metatables of bound objects and classes, once luabind is opened, so that
+// no operand, key or argument a script gives them aborts the game: an operator neither operand
+// defines, with a bound object on either side, raises a script error naming the operator; a
+// bound object or class refuses a __finalize; a class's metatable is out of the script's reach.
+void GuardBindingMetatables(lua_State* state);
 // Replaces the table library's functions that walk a table (and the global "unpack") by ones
 // that charge what they touch.
 void OpenChargedTableLibrary(lua_State* state);

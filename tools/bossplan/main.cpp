@@ -2,19 +2,24 @@
 //
 //   bossplan --data DIR --stage W_S [--seed N] [--level L] [--talk none|game] [--prefix FILE]
 //            [--frames N] [--after N] [--chunk N] [--look N] [--workers N] [--home X,Y]
-//            [--home-weight W] [--tension W] --out FILE
+//            [--home-weight W] [--tension W] [--change yes|no] --out FILE
 //
 // The replay is deterministic, so the search plays it forward once and, at every chunk of
 // frames, tries each held-button choice in a copy of the process (the game's state is global:
 // a copy is the cheapest snapshot). A copy plays the choice for the chunk and then holds it on
 // for the look-ahead, and scores the line: losing HP or the run costs most, the boss's HP taken
-// earns, and, to break ties, her stick pointing at the boss (her laser runs along it). The best
-// choice is played for real and written out. The prefix script, when given, is played first
-// (the entry, a hand-made approach). The search stops `--after` frames after every boss that
+// earns, and, to break ties, her weapon's line pointing at the boss (the laser runs along her
+// stick, the shots leave across it). The best choice is played for real and written out.
+// The prefix script, when given, is played first (the entry, a hand-made approach; a CHANGE in
+// it starts her with the laser). The search stops `--after` frames after every boss that
 // fought has been beaten (a stock ended by a defeat and the boss gone), or at `--frames`.
 //
 // During a talk it presses DECIDE every 20 frames with DOWN held (DOWN picks "go on" at a
 // choice and does nothing on the other pages).
+//
+// With `--change yes` (the default) each choice also comes with a switch of weapon: CHANGE held
+// in the line's first frame only (the game switches on the press), so the laser and the shots
+// are weighed alike; `--change no` keeps to the weapon she has, at half the cost.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +58,7 @@ struct stOptions {
     // What one point of tension is worth against the boss's HP (--tension W): a fuller gauge
     // makes her laser stronger, and defeated enemies fill it.
     float tensionWeight = 0.0f;
+    bool switchWeapons = true;
 };
 
 const char* const kNames[] = {"UP", "DOWN", "LEFT", "RIGHT", "DECIDE", "CANCEL", "", "TURN_R", "MENU", "CHANGE", "TURN_L"};
@@ -67,7 +73,7 @@ std::string FormatButtons(ButtonMask held) {
     return line.empty() ? "-" : line;
 }
 
-std::vector<ButtonMask> Choices() {
+std::vector<ButtonMask> Choices(bool switchWeapons) {
     const ButtonMask moves[] = {0,
                                 Button::UP,
                                 Button::DOWN,
@@ -82,7 +88,21 @@ std::vector<ButtonMask> Choices() {
     for (ButtonMask t : turns) {
         for (ButtonMask m : moves) out.push_back(m | t);
     }
+    if (switchWeapons) {
+        const size_t keep = out.size();
+        for (size_t i = 0; i < keep; ++i) out.push_back(out[i] | Button::CHANGE);
+    }
     return out;
+}
+
+// A choice's buttons in the `frame`th frame of its line: CHANGE only in the first, so holding
+// the choice on switches the weapon once.
+ButtonMask HeldAt(ButtonMask choice, int frame) {
+    return frame == 0 ? choice : choice & ~Button::CHANGE;
+}
+
+bool LaserOn() {
+    return g_Player.weaponMode == 0 || g_Player.weaponMode == 2;
 }
 
 bool Lost() {
@@ -102,13 +122,14 @@ double BossProgress() {
     return progress;
 }
 
-// How far the stick's line is from the boss in the first slot, in 16-bit angle units (the
-// laser leaves from both ends).
+// How far her weapon's line is from the boss in the first slot, in 16-bit angle units: the
+// laser runs along the stick, the volleys leave a quarter turn across it; both go both ways.
 double AimError() {
     const cBossBase* b = g_CurrentBoss ? g_CurrentBoss.get() : g_SecondBoss.get();
     if (!b || b->bossState != eBossState::Fighting) return 0.0;
     const int toBoss = Atan2AngleF(b->prevX - g_Player.posX, b->prevY - g_Player.posY);
-    int d = (toBoss - g_Player.stickAngle) & 0x7FFF;  // the line, either end
+    const int line = g_Player.stickAngle + (LaserOn() ? 0 : 0x4000);
+    int d = (toBoss - line) & 0x7FFF;  // the line, either end
     if (d > 0x4000) d = 0x8000 - d;
     return d;
 }
@@ -163,7 +184,7 @@ public:
         int played = 0;
         for (; played < m_o.chunk + m_o.look; ++played) {
             ButtonMask talk = 0;
-            m_run.Step(TalkButtons(&talk) ? talk : held);
+            m_run.Step(TalkButtons(&talk) ? talk : HeldAt(held, played));
             if (Lost()) break;
         }
         score = Score(hpBefore) + (Lost() ? played * 1e6 : 0.0);
@@ -171,7 +192,7 @@ public:
     }
 
     bool PlanChunk() {
-        const auto choices = Choices();
+        const auto choices = Choices(m_o.switchWeapons);
         std::vector<double> scores(choices.size(), -1e18);
         std::vector<int> pids(choices.size(), -1);
         const std::string base = "/tmp/bossplan." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".";
@@ -191,16 +212,17 @@ public:
             std::remove((base + std::to_string(done)).c_str());
             ++done;
         }
-        // Ties keep the current choice, so the script does not flicker between equals.
+        // Ties keep the current choice, so the script does not flicker between equals (a switch
+        // of weapon never ties with the last choice, which holds none).
         size_t best = 0;
         for (size_t i = 0; i < choices.size(); ++i) {
             if (scores[i] > scores[best] || (scores[i] == scores[best] && choices[i] == m_last)) best = i;
         }
-        m_last = choices[best];
         for (int i = 0; i < m_o.chunk; ++i) {
             ButtonMask talk = 0;
-            if (!Step(TalkButtons(&talk) ? talk : m_last)) return false;
+            if (!Step(TalkButtons(&talk) ? talk : HeldAt(choices[best], i))) return false;
         }
+        m_last = choices[best] & ~Button::CHANGE;
         return true;
     }
 
@@ -254,7 +276,7 @@ public:
             if (m_script.size() % 300 < static_cast<size_t>(m_o.chunk)) {
                 std::cerr << "frame " << m_script.size() << " hp " << g_Player.hp << " progress " << BossProgress()
                           << " at " << g_Player.posX - g_Camera.scrollX << "," << g_Player.posY - g_Camera.scrollY
-                          << " tension " << g_StageStatus.tension << "\n";
+                          << " tension " << g_StageStatus.tension << (LaserOn() ? " laser" : " shots") << "\n";
                 Write();
             }
         }
@@ -312,6 +334,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(v.c_str(), "%f,%f", &o.homeX, &o.homeY) != 2) o.homeX = -1.0f;
         } else if (k == "--tension") {
             o.tensionWeight = std::stof(v);
+        } else if (k == "--change" && (v == "yes" || v == "no")) {
+            o.switchWeapons = v == "yes";
         } else if (k == "--home-weight") {
             o.homeWeight = std::stof(v);
         } else if (k == "--out") {

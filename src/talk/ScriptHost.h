@@ -65,6 +65,15 @@ void SetScriptPanicJump(std::jmp_buf* target);
 // count does not see. When the budget cannot pay for it (or a quit request has come) it raises
 // the budget's error, naming what.
 void ChargeScript(lua_State* state, uint64_t cost, const char* what);
+// Memory the game keeps on a script's behalf outside the Lua heap (names it asked for, records
+// it made) shares the state's cap. Charging leaves a reserve free, so that its refusal comes
+// before Lua itself runs short: false, with nothing charged, when the cap cannot take bytes.
+// Release exactly what was charged, to the same state; the charges die with the state.
+bool ChargeScriptMemory(lua_State* state, size_t bytes);
+void ReleaseScriptMemory(lua_State* state, size_t bytes);
+// The memory cap of the states created from now on (0: the default, kScriptMemoryCap). Tests that
+// fill it choose a smaller one; reset with the state.
+void SetScriptMemoryCap(size_t bytes);
 // Replaces the table library's functions that walk a table (and the global "unpack") by ones
 // that charge what they touch.
 void OpenChargedTableLibrary(lua_State* state);

@@ -118,6 +118,9 @@ public:
     // Draw objects the container may hold before a script's drawImage is refused: thousands
     // of sprites a frame, where a scene shows a few dozen.
     static constexpr size_t kMaxDrawObjects = 4096;
+    // The longest image name or character folder a script may give: no longer one can name a
+    // file, and each name is converted before the cache is asked, at a cost that grows with it.
+    static constexpr size_t kMaxScriptPathBytes = 1024;
     // Character positions a layer keeps slots (and mirror flags) for.
     static constexpr int32_t kMaxCharaSlots = 64;
 
@@ -251,7 +254,12 @@ public:
     size_t chargedCharaBytes = 0;
 
 private:
-    enum eRefusal : uint32_t { kRefusedImageName = 1, kRefusedChara = 2, kRefusedDrawObject = 4 };
+    enum eRefusal : uint32_t {
+        kRefusedImageName = 1,
+        kRefusedChara = 2,
+        kRefusedDrawObject = 4,
+        kRefusedLongPath = 8
+    };
     ImageGroup* CacheImage(const char* path, const char* call);
     // Charges bytes to the script's cap and adds them to total; past the cap, logs the refusal
     // (once a layer for each kind) and raises the script error "call: the script's memory cap
@@ -260,6 +268,7 @@ private:
     void GiveBackToScript(size_t bytes, size_t& total);
     void RefuseScriptCall(eRefusal kind, const char* message);
     void CheckDrawObjectRoom(const char* call);
+    void CheckScriptPathLength(size_t bytes, const char* call, const char* what);
     void NormalStep(bool& fast, bool& advance);
     void ScriptAutoStep(bool& advance);
     void SelectionStep(bool& advance);

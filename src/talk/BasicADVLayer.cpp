@@ -571,6 +571,7 @@ ImageGroup* BasicADVLayer::CreateScriptImage(const char* path, const char* call)
 
 ImageGroup* BasicADVLayer::CacheImage(const char* path, const char* call) {
     std::string name = path ? path : "";
+    if (call) CheckScriptPathLength(name.size(), call, "an image name");
     for (char& c : name)
         if (c == '\\') c = '/';
     const std::u16string wide = ToWString(name);
@@ -661,6 +662,14 @@ void BasicADVLayer::RefuseScriptCall(eRefusal kind, const char* message) {
         LogWarning("talk: %s (further refusals of this kind are not logged)", message);
     }
     ThrowScriptError("%s", message);
+}
+
+void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const char* what) {
+    if (bytes <= kMaxScriptPathBytes) return;
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a name may have", call,
+                  what, bytes, kMaxScriptPathBytes);
+    RefuseScriptCall(kRefusedLongPath, message);
 }
 
 void BasicADVLayer::CheckDrawObjectRoom(const char* call) {

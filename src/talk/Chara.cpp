@@ -86,11 +86,11 @@ void BasicADVLayer::regChara(const char* name, const char* folder, const char* d
 void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const char* displayName) {
     std::string directory = folder ? folder : "";
     if (failedCharaFolders.count(directory) != 0) return;
+    CheckScriptPathLength(directory.size(), "regChara", "a character folder");
     // A folder that may fail is paid for before it is tried, so that one refused for want of
     // room is neither read nor logged; unless it joins the failed ones, the charge goes back.
     const size_t failedBytes = directory.size() + kRecordNodeBytes;
-    ChargeForScript(failedBytes, chargedCharaBytes, kRefusedChara, "regChara",
-                    "another failed character folder");
+    ChargeForScript(failedBytes, chargedCharaBytes, kRefusedChara, "regChara", "another character");
     struct stFailedFolderCharge {
         BasicADVLayer* layer;
         size_t bytes;
@@ -177,8 +177,7 @@ void BasicADVLayer::RegisterCharaEntry(const stCharaEntry& entry) {
     const size_t old = found == charaRegistry.end() ? 0 : CharaEntryBytes(found->second);
     const size_t bytes = CharaEntryBytes(entry);
     if (bytes > old) {
-        ChargeForScript(bytes - old, chargedCharaBytes, kRefusedChara, "regChara",
-                        "another registered character");
+        ChargeForScript(bytes - old, chargedCharaBytes, kRefusedChara, "regChara", "another character");
     } else {
         GiveBackToScript(std::min(old - bytes, chargedCharaBytes), chargedCharaBytes);
     }

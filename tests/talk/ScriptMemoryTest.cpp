@@ -12,11 +12,10 @@
 namespace talktest {
 namespace {
 
-// 64 KiB of one letter: a few dozen such names fill the cap of these tests' states (the game's
-// is eight times larger; every name a script asks for is converted, so a fill takes that much
-// longer).
-const std::string kLongText = "local s, n = 'x', 0 for i = 1, 16 do s = s .. s end\n";
-constexpr size_t kLongTextBytes = 65536;
+// Names of 992 bytes and more, each a little shorter than the longest a script may give:
+// some thousands fill the cap of these tests' states (the game's is eight times larger).
+const std::string kLongText = "local s, n = '', 0 for i = 1, 124 do s = s .. 'xxxxxxxx' end\n";
+constexpr size_t kLongTextBytes = 992;
 constexpr size_t kTestCap = size_t(8) << 20;
 
 // A scenario that makes count calls a frame, n counting them all, for ever.
@@ -72,17 +71,17 @@ TEST_F(ScriptMemoryTest, EachKindStopsAtItsBound) {
         size_t (*kept)(const TestADVLayer&);
         size_t bound;
     } cases[] = {
-        {"new image names through createCache", EveryFrame(500, "g_ADVObject:createCache(s .. n)"),
+        {"new image names through createCache", EveryFrame(1000, "g_ADVObject:createCache(s .. n)"),
          "createCache: the script's memory cap has no room for another image name",
          [](const TestADVLayer& l) { return l.imageCache.size(); }, kTestCap / (2 * kLongTextBytes)},
-        {"new image names through CreateImage", EveryFrame(500, "g_ADVObject:CreateImage(s .. n)"),
+        {"new image names through CreateImage", EveryFrame(1000, "g_ADVObject:CreateImage(s .. n)"),
          "CreateImage: the script's memory cap has no room for another image name",
          [](const TestADVLayer& l) { return l.imageCache.size(); }, kTestCap / (2 * kLongTextBytes)},
-        {"character folders that fail", EveryFrame(500, "g_ADVObject:regChara('a', s .. n, 'A')"),
-         "regChara: the script's memory cap has no room for another failed character folder",
+        {"character folders that fail", EveryFrame(1000, "g_ADVObject:regChara('a', s .. n, 'A')"),
+         "regChara: the script's memory cap has no room for another character",
          [](const TestADVLayer& l) { return l.failedCharaFolders.size(); }, kTestCap / kLongTextBytes},
-        {"characters under new names", EveryFrame(200, "g_ADVObject:regChara('c' .. n .. s, 'chara/a', s)"),
-         "regChara: the script's memory cap has no room for another registered character",
+        {"characters under new names", EveryFrame(1000, "g_ADVObject:regChara('c' .. n .. s, 'chara/a', s)"),
+         "regChara: the script's memory cap has no room for another character",
          [](const TestADVLayer& l) { return l.charaRegistry.size(); }, kTestCap / (3 * kLongTextBytes)},
         {"images drawn and never deleted",
          EveryFrame(1000,
@@ -113,27 +112,61 @@ TEST_F(ScriptMemoryTest, RefusalsCaughtByPcallAreLoggedOnce) {
         std::string body;
         const char* refusal;
     } cases[] = {
-        {"createCache",
-         kLongText + "for i = 1, 150 do pcall(g_ADVObject.createCache, g_ADVObject, s .. i) end",
+        {"createCache", EveryFrame(1000, "pcall(g_ADVObject.createCache, g_ADVObject, s .. n)"),
          "createCache: the script's memory cap has no room"},
-        {"regChara",
-         kLongText + "for i = 1, 250 do pcall(g_ADVObject.regChara, g_ADVObject, 'a', s .. i, 'A') end",
+        {"regChara", EveryFrame(1000, "pcall(g_ADVObject.regChara, g_ADVObject, 'a', s .. n, 'A')"),
          "regChara: the script's memory cap has no room"},
         {"drawImage",
-         "local p, r = CADVPoint(0, 0), CADVRect(0, 0, 8, 8)\n"
-         "for i = 1, 4300 do pcall(g_ADVObject.drawImage, g_ADVObject, 1, 'talk/a.png', p, r, false) end",
+         EveryFrame(1000,
+                    "pcall(g_ADVObject.drawImage, g_ADVObject, 1, 'talk/a.png', CADVPoint(0, 0), "
+                    "CADVRect(0, 0, 8, 8), false)"),
          "drawImage: the scene already holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         layer.reset();
         warnings.clear();
-        Play(c.body + "\ng_ADVObject:changeBGM(9)", 1);
-        EXPECT_TRUE(layer->IsFinished());
-        EXPECT_EQ(layer->bgm, std::vector<int32_t>{9}) << Stdout();
+        // Several times as many calls as the bound lets through.
+        Play(c.body, 16);
+        EXPECT_FALSE(layer->IsFinished()) << Stdout();
         EXPECT_EQ(Warnings(c.refusal), 1u);
         // A refused folder is neither tried nor logged: each kept one was logged once.
         EXPECT_EQ(warnings.size(), 1 + layer->failedCharaFolders.size());
+    }
+}
+
+// A name no file can have is refused before it is converted, looked up or kept.
+TEST_F(ScriptMemoryTest, OverlongNamesAreRefusedBeforeAnythingIsKept) {
+    const std::string longName = "local s = 'x' for i = 1, 11 do s = s .. s end\n";
+    const struct {
+        const char* what;
+        const char* call;
+        const char* refusal;
+    } cases[] = {
+        {"createCache", "g_ADVObject:createCache(s)",
+         "createCache: an image name of 2048 bytes is longer than"},
+        {"CreateImage", "g_ADVObject:CreateImage(s)",
+         "CreateImage: an image name of 2048 bytes is longer than"},
+        {"drawImage", "g_ADVObject:drawImage(1, s, CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)",
+         "drawImage: an image name of 2048 bytes is longer than"},
+        {"regChara", "g_ADVObject:regChara('a', s, 'A')",
+         "regChara: a character folder of 2048 bytes is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.reset();
+        warnings.clear();
+        const size_t before = Stdout().size();
+        Play(longName + "for i = 1, 100 do pcall(function() " + c.call + " end) end\n" + c.call, 1);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_NE(Stdout().find(c.refusal, before), std::string::npos) << Stdout().substr(before, 2000);
+        // The refusal and the scenario's end, nothing of a file looked for.
+        EXPECT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(Warnings(c.refusal), 1u);
+        for (const auto& [name, image] : layer->imageCache) EXPECT_LT(name.size(), 2048u);
+        EXPECT_TRUE(layer->failedCharaFolders.empty());
+        EXPECT_EQ(layer->drawObjects->Size(), 0u);
+        ExpectNextScenarioRuns();
     }
 }
 

@@ -115,6 +115,14 @@ public:
     static constexpr int32_t kSceneClockFrames = 30;
     // Resumes one skip of the whole scenario may make in a frame before it is cut off.
     static constexpr int32_t kMaxSkipResumes = 10000;
+    // Draw objects the container may hold before a script's drawImage is refused: thousands
+    // of sprites a frame, where a scene shows a few dozen.
+    static constexpr size_t kMaxDrawObjects = 4096;
+    // The longest image name or character folder a script may give: no longer one can name a
+    // file, and each name is converted before the cache is asked, at a cost that grows with it.
+    static constexpr size_t kMaxScriptPathBytes = 1024;
+    // Character positions a layer keeps slots (and mirror flags) for.
+    static constexpr int32_t kMaxCharaSlots = 64;
 
     BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
                   std::shared_ptr<InputFunctionLayer> input);
@@ -162,7 +170,10 @@ public:
     void clearSelectMessage();
     void changeBGM(int32_t kind);
     void playSE(int32_t number);
+    // The engine's own images are free; a script's new names are charged to its memory cap,
+    // the refusal naming call.
     ImageGroup* CreateImage(const char* path);
+    ImageGroup* CreateScriptImage(const char* path, const char* call);
     void createCache(const char* path);
     std::shared_ptr<IDrawObject> getCharDrawObjByPos(int32_t position);
     void setAutoMode(bool on, std::optional<int32_t> charWait = {}, std::optional<int32_t> pauseWait = {},
@@ -237,8 +248,27 @@ public:
     std::unordered_map<int32_t, bool> mirrorTable;
     // Character folders that failed to load: a script asking again is not logged again.
     std::unordered_set<std::string> failedCharaFolders;
+    // What the script's state was charged for the image cache's names, and for the failed
+    // folders and the registry; a new state starts from nothing.
+    size_t chargedImageNameBytes = 0;
+    size_t chargedCharaBytes = 0;
 
 private:
+    enum eRefusal : uint32_t {
+        kRefusedImageName = 1,
+        kRefusedChara = 2,
+        kRefusedDrawObject = 4,
+        kRefusedLongPath = 8
+    };
+    ImageGroup* CacheImage(const char* path, const char* call);
+    // Charges bytes to the script's cap and adds them to total; past the cap, logs the refusal
+    // (once a layer for each kind) and raises the script error "call: the script's memory cap
+    // has no room for what".
+    void ChargeForScript(size_t bytes, size_t& total, eRefusal kind, const char* call, const char* what);
+    void GiveBackToScript(size_t bytes, size_t& total);
+    void RefuseScriptCall(eRefusal kind, const char* message);
+    void CheckDrawObjectRoom(const char* call);
+    void CheckScriptPathLength(size_t bytes, const char* call, const char* what);
     void NormalStep(bool& fast, bool& advance);
     void ScriptAutoStep(bool& advance);
     void SelectionStep(bool& advance);
@@ -260,4 +290,5 @@ private:
     lua_State* luaState = nullptr;
     int scenarioRef = -1;  // registry reference to the scenario thread, -1 for none
     lua_State* scenarioThread = nullptr;
+    uint32_t loggedRefusals = 0;
 };

@@ -83,7 +83,7 @@ bool BasicADVLayer::Initialize() {
     if (drawLayer) {
         drawLayer->LoadImages();
         const int32_t count = drawLayer->GetReservedLayerCount();
-        for (int32_t position = 0; position <= count && position < 64; ++position) {
+        for (int32_t position = 0; position <= count && position < kMaxCharaSlots; ++position) {
             stCharaSlot slot;
             slot.position = position;
             charaSlots.push_back(slot);
@@ -128,6 +128,8 @@ bool SetupGuarded(lua_State* state, BasicADVLayer* layer, const char** step) {
 }
 
 constexpr size_t kLoggedReasonBytes = 400;
+// What a hash map keeps for each name besides its characters.
+constexpr size_t kCacheNodeBytes = 64;
 
 }  // namespace
 
@@ -137,6 +139,8 @@ bool BasicADVLayer::SetupScript() {
         CloseScriptState(luaState);
         luaState = nullptr;
     }
+    // What the old state was charged died with it.
+    chargedImageNameBytes = chargedCharaBytes = 0;
     luaState = NewScriptState();
     if (!luaState) return false;
     const char* step = "";
@@ -503,7 +507,8 @@ std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char*
                                                       const CADVPoint& position, const CADVRect& source,
                                                       bool flip) {
     if (skipAll) return ADV_make_shared<NullDrawObject>();
-    ImageGroup* image = CreateImage(path);
+    CheckDrawObjectRoom("drawImage");
+    ImageGroup* image = CreateScriptImage(path, "drawImage");
     return AddImageObject(layer, image, position, source, flip);
 }
 
@@ -557,12 +562,26 @@ void BasicADVLayer::playSE(int32_t number) {
 }
 
 ImageGroup* BasicADVLayer::CreateImage(const char* path) {
+    return CacheImage(path, nullptr);
+}
+
+ImageGroup* BasicADVLayer::CreateScriptImage(const char* path, const char* call) {
+    return CacheImage(path, call);
+}
+
+ImageGroup* BasicADVLayer::CacheImage(const char* path, const char* call) {
     std::string name = path ? path : "";
+    if (call) CheckScriptPathLength(name.size(), call, "an image name");
     for (char& c : name)
         if (c == '\\') c = '/';
     const std::u16string wide = ToWString(name);
     auto found = imageCache.find(wide);
     if (found != imageCache.end()) return found->second;
+    // Every name a script asks for stays until the talk manager finalises: a script making up
+    // new names would otherwise grow the cache without end.
+    if (call)
+        ChargeForScript((wide.size() + 1) * sizeof(char16_t) + kCacheNodeBytes, chargedImageNameBytes,
+                        kRefusedImageName, call, "another image name");
     // A refusal or a failed load is kept like an image, so asking again logs nothing more.
     ImageGroup* image = nullptr;
     if (IsSafeScriptPath(path, "image") && drawObjects->DrawLayer())
@@ -572,7 +591,7 @@ ImageGroup* BasicADVLayer::CreateImage(const char* path) {
 }
 
 void BasicADVLayer::createCache(const char* path) {
-    CreateImage(path);
+    CreateScriptImage(path, "createCache");
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
@@ -614,6 +633,52 @@ void BasicADVLayer::ReleaseImageCache() {
     for (auto& [name, image] : imageCache)
         if (image && drawObjects->DrawLayer()) drawObjects->DrawLayer()->FreeImage(image);
     imageCache.clear();
+    GiveBackToScript(chargedImageNameBytes, chargedImageNameBytes);
+}
+
+void BasicADVLayer::ChargeForScript(size_t bytes, size_t& total, eRefusal kind, const char* call,
+                                    const char* what) {
+    // The engine's own calls, made while no state exists, are not the script's.
+    if (!luaState) return;
+    if (ChargeScriptMemory(luaState, bytes)) {
+        total += bytes;
+        return;
+    }
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: the script's memory cap has no room for %s", call, what);
+    RefuseScriptCall(kind, message);
+}
+
+void BasicADVLayer::GiveBackToScript(size_t bytes, size_t& total) {
+    if (!luaState) return;
+    ReleaseScriptMemory(luaState, bytes);
+    total -= bytes;
+}
+
+void BasicADVLayer::RefuseScriptCall(eRefusal kind, const char* message) {
+    // A script retrying under pcall would otherwise fill the log with the same line.
+    if ((loggedRefusals & kind) == 0) {
+        loggedRefusals |= kind;
+        LogWarning("talk: %s (further refusals of this kind are not logged)", message);
+    }
+    ThrowScriptError("%s", message);
+}
+
+void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const char* what) {
+    if (bytes <= kMaxScriptPathBytes) return;
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a name may have", call,
+                  what, bytes, kMaxScriptPathBytes);
+    RefuseScriptCall(kRefusedLongPath, message);
+}
+
+void BasicADVLayer::CheckDrawObjectRoom(const char* call) {
+    if (drawObjects->Size() < kMaxDrawObjects) return;
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "%s: the scene already holds %zu draw objects (SetDelete frees them)", call,
+                  drawObjects->Size());
+    RefuseScriptCall(kRefusedDrawObject, message);
 }
 
 std::shared_ptr<ImageDrawObject> BasicADVLayer::AddImageObject(int32_t key, ImageGroup* image,

@@ -17,6 +17,16 @@
 
 namespace {
 
+// What a tree or hash node keeps for each record besides its own bytes.
+constexpr size_t kRecordNodeBytes = 64;
+constexpr size_t kLoggedFolderBytes = 200;
+
+size_t CharaEntryBytes(const stCharaEntry& entry) {
+    return kRecordNodeBytes + 2 * entry.name.size() + entry.namePlate.size() +
+           entry.graphics.size() * (sizeof(stNewFormatCharaGraphicData) + kRecordNodeBytes) +
+           entry.formats.size() * sizeof(int32_t);
+}
+
 // The whole file through the file layer; false when it cannot be opened or is too large.
 bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
     Velmora::File::SyncReadFile file(ToWString(path));
@@ -76,8 +86,22 @@ void BasicADVLayer::regChara(const char* name, const char* folder, const char* d
 void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const char* displayName) {
     std::string directory = folder ? folder : "";
     if (failedCharaFolders.count(directory) != 0) return;
+    CheckScriptPathLength(directory.size(), "regChara", "a character folder");
+    // A folder that may fail is paid for before it is tried, so that one refused for want of
+    // room is neither read nor logged; unless it joins the failed ones, the charge goes back.
+    const size_t failedBytes = directory.size() + kRecordNodeBytes;
+    ChargeForScript(failedBytes, chargedCharaBytes, kRefusedChara, "regChara", "another character");
+    struct stFailedFolderCharge {
+        BasicADVLayer* layer;
+        size_t bytes;
+        bool kept = false;
+        ~stFailedFolderCharge() {
+            if (!kept) layer->GiveBackToScript(bytes, layer->chargedCharaBytes);
+        }
+    } charge{this, failedBytes};
     if (!IsSafeScriptPath(directory.c_str(), directory.size(), "character folder")) {
         failedCharaFolders.insert(directory);
+        charge.kept = true;
         return;
     }
     const std::string asked = directory;
@@ -100,9 +124,10 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
         for (const stCharaImageDesc& image : images) {
             if (image.format == kCharaFormatNew) {
                 auto data = std::make_shared<stNewFormatCharaGraphicData>();
-                data->templateImage =
-                    CreateImage((directory + image.name + "_template." + image.ext).c_str());
-                data->faceImage = CreateImage((directory + image.name + "_face." + image.ext).c_str());
+                data->templateImage = CreateScriptImage(
+                    (directory + image.name + "_template." + image.ext).c_str(), "regChara");
+                data->faceImage =
+                    CreateScriptImage((directory + image.name + "_face." + image.ext).c_str(), "regChara");
                 data->width = image.width;
                 data->height = image.height;
                 data->heightSpace = image.heightSpace;
@@ -117,7 +142,8 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
                 entry.graphics.push_back(data);
             } else {
                 auto data = std::make_shared<stOldFormatCharaGraphicData>();
-                data->image = CreateImage((directory + image.name + "." + image.ext).c_str());
+                data->image =
+                    CreateScriptImage((directory + image.name + "." + image.ext).c_str(), "regChara");
                 data->width = image.width;
                 data->height = image.height;
                 data->sideFaceNum = image.sideFaceNum;
@@ -130,8 +156,11 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
         }
     }
     if (!anyOpened) {
-        LogWarning("talk: no character setting in %s", directory.c_str());
+        LogWarning("talk: no character setting in %.*s%s",
+                   int(std::min(directory.size(), kLoggedFolderBytes)), directory.c_str(),
+                   directory.size() > kLoggedFolderBytes ? "..." : "");
         failedCharaFolders.insert(asked);
+        charge.kept = true;
         return;
     }
     RegisterCharaEntry(entry);
@@ -141,7 +170,17 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
     }
 }
 
+// A script registering under ever new names keeps every entry: each is charged to its cap, and
+// one registered again gives back what its old entry was charged.
 void BasicADVLayer::RegisterCharaEntry(const stCharaEntry& entry) {
+    auto found = charaRegistry.find(entry.name);
+    const size_t old = found == charaRegistry.end() ? 0 : CharaEntryBytes(found->second);
+    const size_t bytes = CharaEntryBytes(entry);
+    if (bytes > old) {
+        ChargeForScript(bytes - old, chargedCharaBytes, kRefusedChara, "regChara", "another character");
+    } else {
+        GiveBackToScript(std::min(old - bytes, chargedCharaBytes), chargedCharaBytes);
+    }
     charaRegistry[entry.name] = entry;
 }
 
@@ -227,7 +266,10 @@ bool BasicADVLayer::GetMirror(int32_t position) {
 }
 
 void BasicADVLayer::setMirror(int32_t position, bool mirror) {
-    if (!skipAll) mirrorTable[position] = mirror;
+    // No character can stand where no slot can be: a script naming ever new positions would
+    // only grow the table.
+    if (skipAll || position < 0 || position >= kMaxCharaSlots) return;
+    mirrorTable[position] = mirror;
 }
 
 int32_t BasicADVLayer::CheckedPosition(const std::string& name, std::optional<int32_t> position) const {

@@ -118,7 +118,7 @@ void SetSelect(BasicADVLayer& self, const luabind::object& choices) {
 
 luabind::object CreateImage(BasicADVLayer& self, const char* path) {
     lua_State* state = self.LuaState();
-    lua_pushlightuserdata(state, self.CreateImage(path));
+    lua_pushlightuserdata(state, self.CreateScriptImage(path, "CreateImage"));
     luabind::object handle(luabind::from_stack(state, -1));
     lua_pop(state, 1);
     return handle;

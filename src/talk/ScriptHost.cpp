@@ -30,6 +30,13 @@ void ResetScriptInstructionBudget() {
 }
 REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 
+size_t g_scriptMemoryCap = kScriptMemoryCap;
+
+void ResetScriptMemoryCap() {
+    g_scriptMemoryCap = kScriptMemoryCap;
+}
+REGISTER_STATE_RESET(ResetScriptMemoryCap);
+
 // Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
 struct ScriptStateData {
     ScriptStateData() {
@@ -43,7 +50,7 @@ struct ScriptStateData {
         }
     }
     size_t used = 0;
-    size_t limit = kScriptMemoryCap;
+    size_t limit = g_scriptMemoryCap;
     // Instructions each entry may run, and the error once they are spent.
     uint64_t budget = g_scriptInstructionBudget;
     char budgetSpent[96] = {};
@@ -76,6 +83,9 @@ constexpr uint64_t kCFunctionCallCost = 100;
 constexpr uint64_t kHeapBytesPerCost = 8;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
+// What charges from outside the Lua heap leave free: the binding headroom and room for the
+// garbage a script makes between collections, so that the charge's own refusal comes first.
+constexpr size_t kChargedMemoryReserve = 4 * kBindingMemoryHeadroom;
 // An error report shows this much of the message and of the backtrace's two ends.
 constexpr size_t kReportedMessageBytes = 16 * 1024;
 constexpr int kBacktraceHeadLevels = 12;
@@ -782,9 +792,10 @@ int ScriptErrorHandler(lua_State* state) {
 int ReportScriptError(lua_State* state) {
     // A script that died of the memory cap still holds its memory: the report gets a margin.
     ScriptStateData* data = StateData(state);
-    data->limit = kScriptMemoryCap + kReportMargin;
+    const size_t limit = data->limit;
+    data->limit = limit + kReportMargin;
     const int result = ScriptErrorHandler(state);
-    data->limit = kScriptMemoryCap;
+    data->limit = limit;
     return result;
 }
 
@@ -814,4 +825,20 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     LeaveScript(state, outer);
     (void)top;
     return status == LUA_OK;
+}
+
+void SetScriptMemoryCap(size_t bytes) {
+    g_scriptMemoryCap = bytes ? bytes : kScriptMemoryCap;
+}
+
+bool ChargeScriptMemory(lua_State* state, size_t bytes) {
+    ScriptStateData* data = StateData(state);
+    const size_t room = data->limit - std::min(data->limit, data->used + kChargedMemoryReserve);
+    if (bytes > room) return false;
+    data->used += bytes;
+    return true;
+}
+
+void ReleaseScriptMemory(lua_State* state, size_t bytes) {
+    StateData(state)->used -= bytes;
 }

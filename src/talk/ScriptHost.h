@@ -70,6 +70,15 @@ void ChargeScript(lua_State* state, uint64_t cost, const char* what);
 // defines, with a bound object on either side, raises a script error naming the operator; a
 // bound object or class refuses a __finalize; a class's metatable is out of the script's reach.
 void GuardBindingMetatables(lua_State* state);
+// Memory the game keeps on a script's behalf outside the Lua heap (names it asked for, records
+// it made) shares the state's cap. Charging leaves a reserve free, so that its refusal comes
+// before Lua itself runs short: false, with nothing charged, when the cap cannot take bytes.
+// Release exactly what was charged, to the same state; the charges die with the state.
+bool ChargeScriptMemory(lua_State* state, size_t bytes);
+void ReleaseScriptMemory(lua_State* state, size_t bytes);
+// The memory cap of the states created from now on (0: the default, kScriptMemoryCap). Tests that
+// fill it choose a smaller one; reset with the state.
+void SetScriptMemoryCap(size_t bytes);
 // Replaces the table library's functions that walk a table (and the global "unpack") by ones
 // that charge what they touch.
 void OpenChargedTableLibrary(lua_State* state);

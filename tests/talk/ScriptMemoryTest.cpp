@@ -1,0 +1,211 @@
+// What a script makes the game keep outside the Lua heap: the image cache's names, the failed
+// character folders, the registered characters and the draw objects on screen. A script that
+// asks for ever more of them meets a bound: the call raises a script error, the refusal is
+// logged once, what is kept stays bounded, and the layer goes on to the next scenario.
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "talk/DrawFunctionLayer.h"
+#include "talk/TalkLayerFixture.h"
+
+namespace talktest {
+namespace {
+
+// Names of 992 bytes and more, each a little shorter than the longest a script may give:
+// some thousands fill the cap of these tests' states (the game's is eight times larger).
+const std::string kLongText = "local s, n = '', 0 for i = 1, 124 do s = s .. 'xxxxxxxx' end\n";
+constexpr size_t kLongTextBytes = 992;
+constexpr size_t kTestCap = size_t(8) << 20;
+
+// A scenario that makes count calls a frame, n counting them all, for ever.
+std::string EveryFrame(int count, const std::string& call) {
+    return kLongText + "while true do\n  for i = 1, " + std::to_string(count) + " do n = n + 1 " + call +
+           " end\n  g_ADVObject:wait(1)\nend";
+}
+
+class ScriptMemoryTest : public TalkLayerTest {
+protected:
+    void SetUp() override {
+        TalkLayerTest::SetUp();
+        SetScriptMemoryCap(kTestCap);
+        SetLogSink([this](eLogLevel level, const std::string& text) {
+            if (level != eLogLevel::Info) warnings.push_back(text);
+        });
+        WriteRaw("chara/a/old_setting.xml",
+                 "<talk><image name=\"a\" ext=\"png\" width=\"30\" height=\"50\" center_x=\"12\" "
+                 "side_face_num=\"1\" face_num=\"1\"/></talk>");
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        TalkLayerTest::TearDown();
+    }
+    size_t Warnings(const std::string& fragment) const {
+        size_t count = 0;
+        for (const std::string& line : warnings)
+            if (line.find(fragment) != std::string::npos) ++count;
+        return count;
+    }
+    // Plays body until its scenario ends, at most frames frames.
+    void Play(const std::string& body, int frames) {
+        Start(body);
+        for (int frame = 1; frame < frames && !layer->IsFinished(); ++frame) Frame();
+    }
+    void ExpectNextScenarioRuns() {
+        Start("g_ADVObject:changeBGM(7)");
+        EXPECT_TRUE(layer->IsFinished());
+        ASSERT_FALSE(layer->bgm.empty());
+        EXPECT_EQ(layer->bgm.back(), 7);
+    }
+
+    std::vector<std::string> warnings;
+};
+
+// Each script asks for a little more every frame, as a scene could; each is refused within a
+// few frames, and what the layer keeps for it stays within what the script's cap could hold.
+TEST_F(ScriptMemoryTest, EachKindStopsAtItsBound) {
+    const struct {
+        const char* what;
+        std::string body;
+        const char* refusal;
+        size_t (*kept)(const TestADVLayer&);
+        size_t bound;
+    } cases[] = {
+        {"new image names through createCache", EveryFrame(1000, "g_ADVObject:createCache(s .. n)"),
+         "createCache: the script's memory cap has no room for another image name",
+         [](const TestADVLayer& l) { return l.imageCache.size(); }, kTestCap / (2 * kLongTextBytes)},
+        {"new image names through CreateImage", EveryFrame(1000, "g_ADVObject:CreateImage(s .. n)"),
+         "CreateImage: the script's memory cap has no room for another image name",
+         [](const TestADVLayer& l) { return l.imageCache.size(); }, kTestCap / (2 * kLongTextBytes)},
+        {"character folders that fail", EveryFrame(1000, "g_ADVObject:regChara('a', s .. n, 'A')"),
+         "regChara: the script's memory cap has no room for another character",
+         [](const TestADVLayer& l) { return l.failedCharaFolders.size(); }, kTestCap / kLongTextBytes},
+        {"characters under new names", EveryFrame(1000, "g_ADVObject:regChara('c' .. n .. s, 'chara/a', s)"),
+         "regChara: the script's memory cap has no room for another character",
+         [](const TestADVLayer& l) { return l.charaRegistry.size(); }, kTestCap / (3 * kLongTextBytes)},
+        {"images drawn and never deleted",
+         EveryFrame(1000,
+                    "g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)"),
+         "drawImage: the scene already holds 4096 draw objects",
+         [](const TestADVLayer& l) { return l.drawObjects->Size(); }, BasicADVLayer::kMaxDrawObjects},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.reset();
+        warnings.clear();
+        const size_t before = Stdout().size();
+        Play(c.body, 20);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_NE(Stdout().find(c.refusal, before), std::string::npos) << Stdout().substr(before, 2000);
+        EXPECT_EQ(Warnings(c.refusal), 1u);
+        EXPECT_GT(c.kept(*layer), 0u);
+        EXPECT_LE(c.kept(*layer), c.bound);
+        ExpectNextScenarioRuns();
+    }
+}
+
+// A script that catches the refusal and asks again is refused every time and goes on, and the
+// log holds one line of refusal however often it asked.
+TEST_F(ScriptMemoryTest, RefusalsCaughtByPcallAreLoggedOnce) {
+    const struct {
+        const char* what;
+        std::string body;
+        const char* refusal;
+    } cases[] = {
+        {"createCache", EveryFrame(1000, "pcall(g_ADVObject.createCache, g_ADVObject, s .. n)"),
+         "createCache: the script's memory cap has no room"},
+        {"regChara", EveryFrame(1000, "pcall(g_ADVObject.regChara, g_ADVObject, 'a', s .. n, 'A')"),
+         "regChara: the script's memory cap has no room"},
+        {"drawImage",
+         EveryFrame(1000,
+                    "pcall(g_ADVObject.drawImage, g_ADVObject, 1, 'talk/a.png', CADVPoint(0, 0), "
+                    "CADVRect(0, 0, 8, 8), false)"),
+         "drawImage: the scene already holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.reset();
+        warnings.clear();
+        // Several times as many calls as the bound lets through.
+        Play(c.body, 16);
+        EXPECT_FALSE(layer->IsFinished()) << Stdout();
+        EXPECT_EQ(Warnings(c.refusal), 1u);
+        // A refused folder is neither tried nor logged: each kept one was logged once.
+        EXPECT_EQ(warnings.size(), 1 + layer->failedCharaFolders.size());
+    }
+}
+
+// A name no file can have is refused before it is converted, looked up or kept.
+TEST_F(ScriptMemoryTest, OverlongNamesAreRefusedBeforeAnythingIsKept) {
+    const std::string longName = "local s = 'x' for i = 1, 11 do s = s .. s end\n";
+    const struct {
+        const char* what;
+        const char* call;
+        const char* refusal;
+    } cases[] = {
+        {"createCache", "g_ADVObject:createCache(s)",
+         "createCache: an image name of 2048 bytes is longer than"},
+        {"CreateImage", "g_ADVObject:CreateImage(s)",
+         "CreateImage: an image name of 2048 bytes is longer than"},
+        {"drawImage", "g_ADVObject:drawImage(1, s, CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)",
+         "drawImage: an image name of 2048 bytes is longer than"},
+        {"regChara", "g_ADVObject:regChara('a', s, 'A')",
+         "regChara: a character folder of 2048 bytes is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.reset();
+        warnings.clear();
+        const size_t before = Stdout().size();
+        Play(longName + "for i = 1, 100 do pcall(function() " + c.call + " end) end\n" + c.call, 1);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_NE(Stdout().find(c.refusal, before), std::string::npos) << Stdout().substr(before, 2000);
+        // The refusal and the scenario's end, nothing of a file looked for.
+        EXPECT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(Warnings(c.refusal), 1u);
+        for (const auto& [name, image] : layer->imageCache) EXPECT_LT(name.size(), 2048u);
+        EXPECT_TRUE(layer->failedCharaFolders.empty());
+        EXPECT_EQ(layer->drawObjects->Size(), 0u);
+        ExpectNextScenarioRuns();
+    }
+}
+
+// Objects a scene deletes free their room: a script drawing a thousand images a frame that each
+// live one frame runs on for as long as it likes, and the container never grows past a frame's.
+TEST_F(ScriptMemoryTest, DeletedDrawObjectsGiveTheirRoomBack) {
+    Play(
+        "local p, r = CADVPoint(0, 0), CADVRect(0, 0, 8, 8)\n"
+        "while true do\n"
+        "  for i = 1, 1000 do g_ADVObject:drawImage(1, 'talk/a.png', p, r, false):SetDelete(1) end\n"
+        "  g_ADVObject:wait(1)\n"
+        "end",
+        30);
+    EXPECT_FALSE(layer->IsFinished()) << Stdout();
+    EXPECT_LE(layer->drawObjects->Size(), 2000u);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// The image cache's names are given back to the cap when the cache is released: a new run of
+// names fits again.
+TEST_F(ScriptMemoryTest, ReleasingTheImageCacheGivesItsRoomBack) {
+    const std::string fill = kLongText + "while true do n = n + 1 g_ADVObject:createCache(s .. n) end";
+    Play(fill, 2);
+    const size_t full = layer->imageCache.size();
+    ASSERT_GT(full, 0u);
+    layer->ReleaseImageCache();
+    Play(fill, 2);
+    // Garbage left by the first run may take a little of the room.
+    EXPECT_GE(layer->imageCache.size(), full - full / 4);
+    EXPECT_LE(layer->imageCache.size(), full + full / 4);
+}
+
+// Positions where no character can stand keep no mirror flag.
+TEST_F(ScriptMemoryTest, MirrorFlagsAreKeptOnlyForPositionsThatCanHoldACharacter) {
+    Play("for i = 1, 4000 do g_ADVObject:setMirror(i * 1000, true) end g_ADVObject:setMirror(2, true)", 1);
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->mirrorTable.size(), 1u);
+    EXPECT_TRUE(layer->GetMirror(2));
+}
+
+}  // namespace
+}  // namespace talktest

@@ -26,6 +26,9 @@ constexpr float kStickLength = 285.0f;
 constexpr float kStickHandX = 464.0f;
 constexpr float kStickReach = 216.0f;
 constexpr int kRowY[3] = {165, 315, 465};
+// The third panel's cell starts at 301, off the 150-pixel step: read from 300 it would show an
+// empty top row and lose its bottom border.
+constexpr float kPanelSourceY[3] = {0.0f, 150.0f, 301.0f};
 constexpr int kCopyButton = 3;
 constexpr int kDeleteButton = 4;
 
@@ -289,7 +292,7 @@ void DrawSaveSlotScreen() {
                     (kStickLength - kStickReach) / kStickLength, 0.5f, 0xFFFFFFFFu, 0);
     for (int i = 0; i < 3; ++i) {
         const float o = static_cast<float>(t.panelOffset[i]);
-        QueueSlotSprite(283, 150.0f * i, 525, 118, o + 210, 159.0f + 150.0f * i, fade);
+        QueueSlotSprite(283, kPanelSourceY[i], 525, 118, o + 210, 159.0f + 150.0f * i, fade);
         if (SlotUsed(i))
             QueueSlotSprite(809, 314, 501, 65, o + 230, 206.0f + 150.0f * i, fade);
         else

@@ -317,6 +317,36 @@ TEST_F(SaveSlotScreenTest, SlotScreenMatchesTheGoldenFrame) {
     CheckAgainstGolden(frame, std::string(GAME_SOURCE_DIR) + "/tests/menus/golden/save_slots.png");
 }
 
+// Each slot's panel shows its whole white frame: its cell read from the sheet keeps the top and
+// bottom rows and the side columns (right of the buttons that overlap the lowest panel).
+TEST_F(SaveSlotScreenTest, EachSlotPanelShowsItsWholeFrame) {
+    // Full size, so that a one-pixel border is a pixel of the frame.
+    UseHeadlessScreen(1280, 720, 1280, 720);
+    DxHeadlessSetRasterize(true);
+    Open(0);
+    for (int i = 0; i < 40; ++i) Frame();
+    std::vector<stDrawRect> panels;
+    for (const auto& c : g_DrawCommands)
+        if (c.group == &g_ImageSlots[64] && c.source.x == 283 && c.source.w == 525 && c.source.h == 118)
+            panels.push_back(c.destination);
+    ASSERT_EQ(panels.size(), 3u);
+    datagen::stRgbaImage frame;
+    ASSERT_TRUE(ReadBackBuffer(frame));
+    const auto white = [&frame](float x, float y) {
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
+        return frame.pixels[at] > 220 && frame.pixels[at + 1] > 220 && frame.pixels[at + 2] > 220;
+    };
+    for (size_t p = 0; p < panels.size(); ++p) {
+        const stDrawRect& r = panels[p];
+        const float right = r.x + r.w - 1.0f, bottom = r.y + r.h - 1.0f;
+        EXPECT_TRUE(white(right - 30.0f, r.y)) << "panel " << p << " top";
+        EXPECT_TRUE(white(right - 30.0f, bottom)) << "panel " << p << " bottom";
+        EXPECT_TRUE(white(r.x, r.y + 60.0f)) << "panel " << p << " left";
+        EXPECT_TRUE(white(right, r.y + 60.0f)) << "panel " << p << " right";
+    }
+}
+
 TEST_F(SaveSlotScreenTest, CancelReturnsToTheRingWhichWaitsAgain) {
     Open(0);
     Frame(Button::CANCEL);

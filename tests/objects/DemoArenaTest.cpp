@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/DrawQueue.h"
+#include "engine/draw/ImageGroup.h"
 #include "engine/input/Input.h"
 #include "objects/Tutorial.h"
 #include "stage/Camera.h"
 #include "stage/CameraRoute.h"
 #include "stage/CharacterManager.h"
+#include "stage/DrawLayers.h"
 #include "stage/ObjectKinds.h"
 #include "stage/Player.h"
 #include "stage/StageStatus.h"
@@ -32,7 +35,7 @@ constexpr float kChipMargin = 8.0f;
 // The fighter walks from the signs toward the centre and a little back up, where her view
 // takes in the ring on which the first wave's walkers come.
 constexpr int kWalkToCentreFrames = 80;
-constexpr int kStepBackUpFrames = 60;
+constexpr int kStepBackUpFrames = 40;
 
 // The first stick point that a solid chip touches (with the margin), or -1: full chips by the
 // distance to their centre, slopes by their box, as the stick's chip test reaches them.
@@ -149,12 +152,21 @@ TEST_F(DemoArenaTest, AnIdleHeroineIsAliveAfter1800Frames) {
     ExpectFieldWhole();
 }
 
-// She walks right along the upper row of signs, down, and back left along the lower one: each
-// sign opens its picture fully while the view holds the whole picture (anchored at 972, 180,
-// 756 x 358) left of the HUD panel (x 1015 on); no sign stands under the HUD panel or
-// overlaps another sign.
-TEST_F(DemoArenaTest, EachSignOpensItsPictureWholeInViewAsSheWalksAlongThem) {
+// The painted part of a draw: the board's sheet paints it from its cell's row 32.
+constexpr float kBoardPaintedFrom = 32.0f;
+
+bool Overlap(const stDrawRect& a, const stDrawRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// She walks right along the lower row of signs, up and left, and right along the upper one: each
+// sign unfolds its whole board, title bar included, in view, clear of the HUD's panel and
+// tension box, and its picture fully opens; no sign stands under the HUD panel or overlaps
+// another sign.
+TEST_F(DemoArenaTest, EachSignOpensItsWholeBoardInViewAsSheWalksAlongThem) {
     StartArena(1);
+    // The tension box shows only while she has some.
+    g_StageStatus.tension = 1.0f;
     std::vector<const Tutorialobj*> signs;
     for (const auto& o : g_CharacterManager.mapObjects)
         if (const auto* sign = dynamic_cast<const Tutorialobj*>(o.get())) signs.push_back(sign);
@@ -173,19 +185,37 @@ TEST_F(DemoArenaTest, EachSignOpensItsPictureWholeInViewAsSheWalksAlongThem) {
         script.insert(script.end(), 73, ButtonMask{0});
     };
     walk(17, Button::RIGHT);
+    walk(16, Button::UP | Button::LEFT);
     walk(17, Button::RIGHT);
-    script.insert(script.end(), 11, Button::DOWN);
-    walk(6, Button::LEFT);
-    walk(17, Button::LEFT);
+    walk(17, Button::RIGHT);
     std::vector<bool> read(signs.size(), false);
     for (const ButtonMask held : script) {
         run_.Step(held);
+        std::vector<stDrawRect> boards, hudBoxes;
+        for (const auto& c : g_DrawCommands) {
+            if (c.group == GetImageGroup(kTutorialImageGroup) && c.source.x == 0.0f && c.source.y == 0.0f &&
+                c.destination.w == static_cast<float>(kTutorialPanelWidth) &&
+                c.destination.h == static_cast<float>(kTutorialPanelHeight))
+                boards.push_back({c.destination.x, c.destination.y + kBoardPaintedFrom, c.destination.w,
+                                  c.destination.h - kBoardPaintedFrom});
+            if (c.group == GetImageGroup(kHudImageGroup) && c.depth == kHudDepth)
+                hudBoxes.push_back(c.destination);
+        }
+        for (const stDrawRect& b : boards) {
+            EXPECT_TRUE(b.x >= 0.0f && b.y >= 0.0f && b.x + b.w <= 1280.0f && b.y + b.h <= 720.0f)
+                << "board at " << b.x << "," << b.y << " with the view at " << g_Camera.scrollX << ","
+                << g_Camera.scrollY;
+            for (const stDrawRect& h : hudBoxes)
+                EXPECT_FALSE(Overlap(b, h))
+                    << "HUD box at " << h.x << "," << h.y << " over the board at " << b.x << "," << b.y;
+        }
         const float sx = g_Camera.scrollX, sy = g_Camera.scrollY;
         const bool pictureWhole = 972.0f - sx >= 0.0f && 972.0f + 756.0f - sx <= 1015.0f &&
                                   180.0f - sy >= 0.0f && 180.0f + 358.0f - sy <= 720.0f;
         for (size_t i = 0; i < signs.size(); ++i) {
             if (!signs[i]->shown || signs[i]->pictureAlpha < 255) continue;
             EXPECT_TRUE(pictureWhole) << "sign " << i << " with the view at " << sx << "," << sy;
+            EXPECT_EQ(boards.size(), 1u) << "sign " << i;
             EXPECT_LE(signs[i]->x + 49.0f - sx, 1015.0f) << "sign " << i << " under the HUD panel";
             read[i] = true;
         }

@@ -118,6 +118,9 @@ public:
     // Draw objects the container may hold before a script's drawImage is refused: thousands
     // of sprites a frame, where a scene shows a few dozen.
     static constexpr size_t kMaxDrawObjects = 4096;
+    // Draw objects the scripts made that may be alive at once, wherever they are held: a
+    // script keeping deleted ones in a table would otherwise hold ever more outside its heap.
+    static constexpr size_t kMaxScriptDrawObjects = 65536;
     // The longest image name or character folder a script may give: no longer one can name a
     // file, and each name is converted before the cache is asked, at a cost that grows with it.
     static constexpr size_t kMaxScriptPathBytes = 1024;
@@ -258,8 +261,12 @@ private:
         kRefusedImageName = 1,
         kRefusedChara = 2,
         kRefusedDrawObject = 4,
-        kRefusedLongPath = 8
+        kRefusedLongPath = 8,
+        kRefusedLiveObject = 16
     };
+    // A draw object for a script, counted while it lives; refused past kMaxScriptDrawObjects.
+    template <typename T, typename... Args>
+    std::shared_ptr<T> MakeScriptDrawObject(const char* call, Args&&... args);
     ImageGroup* CacheImage(const char* path, const char* call);
     // Charges bytes to the script's cap and adds them to total; past the cap, logs the refusal
     // (once a layer for each kind) and raises the script error "call: the script's memory cap
@@ -291,4 +298,6 @@ private:
     int scenarioRef = -1;  // registry reference to the scenario thread, -1 for none
     lua_State* scenarioThread = nullptr;
     uint32_t loggedRefusals = 0;
+    // Shared with each counted object's deleter, which may run after the layer is gone.
+    std::shared_ptr<size_t> liveScriptDrawObjects = std::make_shared<size_t>(0);
 };

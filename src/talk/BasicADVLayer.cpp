@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
@@ -503,13 +504,36 @@ void BasicADVLayer::stopFast() {
     if (!skipAll) stopFastHeld = true;
 }
 
+// Made outside the pool: the deleter that counts them back needs an allocation of its own.
+template <typename T, typename... Args>
+std::shared_ptr<T> BasicADVLayer::MakeScriptDrawObject(const char* call, Args&&... args) {
+    if (*liveScriptDrawObjects >= kMaxScriptDrawObjects) {
+        char message[160];
+        std::snprintf(
+            message, sizeof message,
+            "%s: the script already holds %zu draw objects (those it drops are freed by the collector)", call,
+            *liveScriptDrawObjects);
+        RefuseScriptCall(kRefusedLiveObject, message);
+    }
+    T* object = new T(std::forward<Args>(args)...);
+    ++*liveScriptDrawObjects;
+    // Should the shared pointer fail, the deleter runs and counts the object back.
+    return std::shared_ptr<T>(object, [live = liveScriptDrawObjects](T* dead) {
+        --*live;
+        delete dead;
+    });
+}
+
 std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char* path,
                                                       const CADVPoint& position, const CADVRect& source,
                                                       bool flip) {
-    if (skipAll) return ADV_make_shared<NullDrawObject>();
+    if (skipAll) return MakeScriptDrawObject<NullDrawObject>("drawImage");
     CheckDrawObjectRoom("drawImage");
     ImageGroup* image = CreateScriptImage(path, "drawImage");
-    return AddImageObject(layer, image, position, source, flip);
+    auto object =
+        MakeScriptDrawObject<ImageDrawObject>("drawImage", position, image, source, 0xFFFFFFFFu, flip);
+    drawObjects->Add(layer, object);
+    return object;
 }
 
 void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
@@ -595,7 +619,7 @@ void BasicADVLayer::createCache(const char* path) {
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
-    if (skipAll || !drawLayer) return ADV_make_shared<NullDrawObject>();
+    if (skipAll || !drawLayer) return MakeScriptDrawObject<NullDrawObject>("getCharDrawObjByPos");
     return drawLayer->GetCharaObject(position);
 }
 

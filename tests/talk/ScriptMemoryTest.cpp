@@ -170,6 +170,33 @@ TEST_F(ScriptMemoryTest, OverlongNamesAreRefusedBeforeAnythingIsKept) {
     }
 }
 
+// Objects the scene has deleted but the script keeps are counted too: a table of them is refused
+// past its bound, and the layer runs on.
+TEST_F(ScriptMemoryTest, DrawObjectsKeptByTheScriptAreBounded) {
+    const std::string refusal = "drawImage: the script already holds 65536 draw objects";
+    const size_t before = Stdout().size();
+    Play(
+        "local p, r, t = CADVPoint(0, 0), CADVRect(0, 0, 8, 8), {}\n"
+        "while true do\n"
+        "  for i = 1, 2000 do\n"
+        "    local o = g_ADVObject:drawImage(1, 'talk/a.png', p, r, false) o:SetDelete(0) t[#t + 1] = o\n"
+        "  end\n"
+        "  g_ADVObject:wait(1)\n"
+        "end",
+        80);
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_NE(Stdout().find(refusal, before), std::string::npos) << Stdout().substr(before, 2000);
+    EXPECT_EQ(Warnings(refusal), 1u);
+    EXPECT_LE(layer->drawObjects->Size(), 2000u);
+    // Once collected, they make room again.
+    Start(
+        "collectgarbage()\n"
+        "local o = g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+        "g_ADVObject:changeBGM(3)");
+    ASSERT_FALSE(layer->bgm.empty());
+    EXPECT_EQ(layer->bgm.back(), 3);
+}
+
 // Objects a scene deletes free their room: a script drawing a thousand images a frame that each
 // live one frame runs on for as long as it likes, and the container never grows past a frame's.
 TEST_F(ScriptMemoryTest, DeletedDrawObjectsGiveTheirRoomBack) {

@@ -112,8 +112,8 @@ TEST_F(DemoStageRouteTest, StartingAGameEntersTheDemoStageAndLeavingReturns) {
     EXPECT_EQ(g_Camera.mapWidth, 2040);
     EXPECT_FALSE(g_CharacterManager.mapObjects.empty());
     // She starts at the arena's first control sign.
-    EXPECT_EQ(g_Player.posX, 1460.0f);
-    EXPECT_EQ(g_Player.posY, 620.0f);
+    EXPECT_EQ(g_Player.posX, 1420.0f);
+    EXPECT_EQ(g_Player.posY, 700.0f);
     // Every image of the stage's list is in the demo data, the HUD sheets at their sizes.
     ASSERT_TRUE(g_StagePreloadList.IsLoaded());
     for (size_t i = 0; i < g_StagePreloadList.Size(); ++i)

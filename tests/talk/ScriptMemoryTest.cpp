@@ -13,10 +13,10 @@ namespace talktest {
 namespace {
 
 // Names of 992 bytes and more, each a little shorter than the longest a script may give:
-// some thousands fill the cap of these tests' states (the game's is eight times larger).
+// a thousand or two fill the cap of these tests' states (the game's is sixteen times larger).
 const std::string kLongText = "local s, n = '', 0 for i = 1, 124 do s = s .. 'xxxxxxxx' end\n";
 constexpr size_t kLongTextBytes = 992;
-constexpr size_t kTestCap = size_t(8) << 20;
+constexpr size_t kTestCap = size_t(4) << 20;
 
 // A scenario that makes count calls a frame, n counting them all, for ever.
 std::string EveryFrame(int count, const std::string& call) {
@@ -173,6 +173,8 @@ TEST_F(ScriptMemoryTest, OverlongNamesAreRefusedBeforeAnythingIsKept) {
 // Objects the scene has deleted but the script keeps are counted too: a table of them is refused
 // past its bound, and the layer runs on.
 TEST_F(ScriptMemoryTest, DrawObjectsKeptByTheScriptAreBounded) {
+    // The game's cap: their userdata alone would not fit in this suite's.
+    SetScriptMemoryCap(0);
     const std::string refusal = "drawImage: the script already holds 65536 draw objects";
     const size_t before = Stdout().size();
     Play(

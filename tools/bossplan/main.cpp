@@ -2,7 +2,7 @@
 //
 //   bossplan --data DIR --stage W_S [--seed N] [--level L] [--talk none|game] [--prefix FILE]
 //            [--frames N] [--after N] [--chunk N] [--look N] [--workers N] [--home X,Y]
-//            [--home-weight W] [--tension W] [--change yes|no] --out FILE
+//            [--home-weight W] [--tension W] [--aim W] [--near W] [--change yes|no] --out FILE
 //
 // The replay is deterministic, so the search plays it forward once and, at every chunk of
 // frames, tries each held-button choice in a copy of the process (the game's state is global:
@@ -58,6 +58,12 @@ struct stOptions {
     // What one point of tension is worth against the boss's HP (--tension W): a fuller gauge
     // makes her laser stronger, and defeated enemies fill it.
     float tensionWeight = 0.0f;
+    // What one angle unit of her weapon's line off the boss costs (--aim W): by default only a
+    // tie-break among equal lines; raised, it holds her weapon on the boss between its hits.
+    float aimWeight = 0.0002f;
+    // What one pixel between her and the fighting boss costs (--near W): the view follows her,
+    // and a boss left out of it is out of her laser's reach.
+    float nearWeight = 0.0f;
     bool switchWeapons = true;
 };
 
@@ -173,8 +179,13 @@ public:
         if (m_o.homeX >= 0.0f) {
             home = std::hypot(g_Player.posX - g_Camera.scrollX - m_o.homeX, g_Player.posY - g_Camera.scrollY - m_o.homeY);
         }
-        return -1e7 * (hpBefore - g_Player.hp) + BossProgress() - 0.0002 * AimError() - m_o.homeWeight * home +
-               m_o.tensionWeight * g_StageStatus.tension;
+        const cBossBase* b = g_CurrentBoss ? g_CurrentBoss.get() : g_SecondBoss.get();
+        double near = 0.0;
+        if (b && b->bossState == eBossState::Fighting) {
+            near = std::hypot(g_Player.posX - b->prevX, g_Player.posY - b->prevY);
+        }
+        return -1e7 * (hpBefore - g_Player.hp) + BossProgress() - m_o.aimWeight * AimError() -
+               m_o.homeWeight * home - m_o.nearWeight * near + m_o.tensionWeight * g_StageStatus.tension;
     }
 
     // Plays `held` for the chunk and the look-ahead in a copy; the line's score.
@@ -336,6 +347,10 @@ int main(int argc, char** argv) {
             o.tensionWeight = std::stof(v);
         } else if (k == "--change" && (v == "yes" || v == "no")) {
             o.switchWeapons = v == "yes";
+        } else if (k == "--near") {
+            o.nearWeight = std::stof(v);
+        } else if (k == "--aim") {
+            o.aimWeight = std::stof(v);
         } else if (k == "--home-weight") {
             o.homeWeight = std::stof(v);
         } else if (k == "--out") {

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -56,6 +57,16 @@ void RunLibraryChunk(lua_State* state, void* context) {
 // Under the protected call and the budget of every entry into Lua; false with the message on top.
 bool RunLibraryScript(lua_State* state, const char* name) {
     return RunScriptProtected(state, RunLibraryChunk, const_cast<char*>(name));
+}
+
+// The first line of the report on top of thread, without its "ERROR: " mark, for the log.
+std::string ReportedReason(lua_State* thread) {
+    constexpr size_t kLoggedReasonBytes = 300;
+    if (lua_type(thread, -1) != LUA_TSTRING) return "(no message)";
+    std::string reason = lua_tostring(thread, -1);
+    if (reason.compare(0, 7, "ERROR: ") == 0) reason.erase(0, 7);
+    reason = reason.substr(0, std::min(reason.find('\n'), kLoggedReasonBytes));
+    return reason;
 }
 
 }  // namespace
@@ -211,7 +222,8 @@ void BasicADVLayer::ResumeScript() {
     }
     if (status != LUA_OK) {
         ReportScriptError(scenarioThread);
-        LogError("talk: the scenario %s ended with an error", scriptPath.c_str());
+        LogError("talk: the scenario %s ended with an error: %s", scriptPath.c_str(),
+                 ReportedReason(scenarioThread).c_str());
     }
     EndScenario();
 }

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,12 @@ void ResetScriptMemoryCap() {
 }
 REGISTER_STATE_RESET(ResetScriptMemoryCap);
 
+using ScriptClock = std::chrono::steady_clock;
+
+stScriptEntryPeak g_entryPeak;
+
+REGISTER_STATE_RESET(ResetScriptEntryPeak);
+
 // Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
 struct ScriptStateData {
     ScriptStateData() {
@@ -48,13 +55,27 @@ struct ScriptStateData {
             std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
                           static_cast<unsigned long long>(budget));
         }
+        // Worded as the budget's error: the same fault, seen by the clock.
+        std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
+                      kScriptTimeLimitMs);
     }
     size_t used = 0;
     size_t limit = g_scriptMemoryCap;
+    // The longest string a script may build, and the length of the last one refused (0 when the
+    // last refusal was the memory cap's), which names the cause in the report.
+    size_t stringLimit = kScriptStringCap;
+    size_t refusedString = 0;
     // Instructions each entry may run, and the error once they are spent.
     uint64_t budget = g_scriptInstructionBudget;
     char budgetSpent[96] = {};
+    char timeSpent[96] = {};
     uint64_t instructions = 0;
+    // When the outermost entry began and when it must have ended: the clock is a backstop for
+    // work the count cannot see, so the demo scripts never come near it.
+    ScriptClock::time_point entryStart;
+    ScriptClock::time_point deadline;
+    // Units charged since the clock was last read (the allocator reads it only every so often).
+    uint64_t unclocked = 0;
     // Why the running chunk must end (null while it may go on): once set, every hook raises.
     const char* stop = nullptr;
     // Entries into Lua now running; only the outermost starts a new budget.
@@ -71,7 +92,16 @@ struct ScriptStateData {
 // only: the payload follows a 40-byte header. Shifting every block by 8 from the
 // allocator's 16-byte alignment puts the payload on a 16-byte boundary.
 constexpr size_t kAllocShift = 8;
-constexpr int kHookInterval = 100000;
+// The count hook's period: each firing charges this many instructions and reads the clock, so a
+// stretch of instructions that each touch a long string stays well inside a tenth of a second.
+constexpr int kHookInterval = 1000;
+// A call copies its arguments into place (a vararg may hold a million values): each costs this.
+constexpr uint64_t kCallValueCost = 1;
+// The allocator reads the clock once this many units have been charged since the last reading.
+constexpr uint64_t kUnitsPerClockRead = 1000;
+// Lua 5.2 allocates a string as a 24-byte header, its bytes and a closing NUL.
+constexpr size_t kStringBlockOverhead = 25;
+constexpr auto kScriptTimeLimit = std::chrono::milliseconds(kScriptTimeLimitMs);
 // A call into the game does far more work than one instruction (it may read files or load
 // images): each costs this much of the budget.
 constexpr uint64_t kBindingCallCost = 20000;
@@ -79,6 +109,8 @@ constexpr uint64_t kBindingCallCost = 20000;
 // protected call: it costs what a short run of instructions does. The table functions that
 // walk a table add what they touch (ScriptTableLibrary.cpp).
 constexpr uint64_t kCFunctionCallCost = 100;
+// A call of a Lua function sets up a frame and runs the call hook: a few instructions' worth.
+constexpr uint64_t kLuaCallCost = 10;
 // Heap bytes a collection walks per instruction's worth.
 constexpr uint64_t kHeapBytesPerCost = 8;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
@@ -98,15 +130,35 @@ constexpr int kFinaliserDepthLimit = 8;
 
 // Allocated bytes per instruction's worth.
 constexpr uint64_t kAllocatedBytesPerCost = 8;
+// A new string is hashed and interned, and often formatted from a number first (which alone takes
+// what dozens of instructions do).
+constexpr uint64_t kNewStringCost = 16;
 
 void BudgetHook(lua_State* state, lua_Debug* info);
 
+// Sets stop when the quit request has come, the budget is spent or (when readClock) the entry has
+// run past its time; true when it is set.
+bool ShouldStop(ScriptStateData* data, bool readClock) {
+    if (data->stop) return true;
+    if (DxQuitRequested()) {
+        data->stop = kQuitting;
+    } else if (data->instructions >= data->budget) {
+        data->stop = data->budgetSpent;
+    } else if (readClock) {
+        data->unclocked = 0;
+        if (ScriptClock::now() >= data->deadline) data->stop = data->timeSpent;
+    }
+    return data->stop != nullptr;
+}
+
 // One instruction can copy megabytes (joining strings with "..", growing a table): what is
-// allocated is charged too. Once the budget is spent or a quit request has come, the running
-// thread's hook is set to fire at its next instruction, which ends the chunk there.
-void ChargeAllocation(ScriptStateData* data, size_t bytes) {
-    data->instructions += bytes / kAllocatedBytesPerCost;
-    if (data->running && !data->stop && (data->instructions >= data->budget || DxQuitRequested()))
+// allocated is charged too. Once the chunk must stop, the running thread's hook is set to fire at
+// its next instruction, which ends the chunk there. The allocator runs in the thread it serves,
+// inside Lua, so setting that hook here is no different from setting it in a hook.
+void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
+    data->instructions += cost;
+    data->unclocked += cost + 1;
+    if (data->running && !data->stop && ShouldStop(data, data->unclocked >= kUnitsPerClockRead))
         lua_sethook(data->running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
 }
 
@@ -120,13 +172,24 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         }
         return nullptr;
     }
-    if (nsize > old && (nsize - old > data->limit || data->used + (nsize - old) > data->limit))
+    // Comparing, hashing or converting a string walks all of it within one instruction: a cap on
+    // a string's length bounds every such step.
+    if (!ptr && osize == LUA_TSTRING && nsize > data->stringLimit + kStringBlockOverhead) {
+        data->refusedString = nsize - kStringBlockOverhead;
         return nullptr;
+    }
+    if (nsize > old && (nsize - old > data->limit || data->used + (nsize - old) > data->limit)) {
+        data->refusedString = 0;
+        return nullptr;
+    }
     char* base = static_cast<char*>(
         std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
     if (!base) return nullptr;
     data->used = data->used - old + nsize;
-    if (nsize > old) ChargeAllocation(data, nsize - old);
+    if (nsize > old) {
+        const bool newString = !ptr && osize == LUA_TSTRING;
+        ChargeAllocation(data, (nsize - old) / kAllocatedBytesPerCost + (newString ? kNewStringCost : 0));
+    }
     return base + kAllocShift;
 }
 
@@ -137,6 +200,19 @@ ScriptStateData* StateData(lua_State* state) {
 }
 
 void BudgetHook(lua_State* state, lua_Debug* info);
+
+// Lua reports a refused string as it does the memory cap: the message on top of state
+// (a report, a failed load) names the string instead.
+void NameRefusedString(lua_State* state, const ScriptStateData* data) {
+    if (data->refusedString == 0 || lua_gettop(state) == 0 || lua_type(state, -1) != LUA_TSTRING ||
+        std::strcmp(lua_tostring(state, -1), "not enough memory") != 0 || !lua_checkstack(state, 1))
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, "not enough memory: a string of %zu bytes was refused (at most %zu)",
+                  data->refusedString, kScriptStringCap);
+    lua_pushstring(state, text);
+    lua_replace(state, -2);
+}
 
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
@@ -168,42 +244,40 @@ CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
     std::abort();
 }
 
-// Sets stop when the quit request has come or the budget is spent; true when it is set.
-bool ShouldStop(ScriptStateData* data) {
-    if (data->stop) return true;
-    if (DxQuitRequested()) {
-        data->stop = kQuitting;
-    } else if (data->instructions >= data->budget) {
-        data->stop = data->budgetSpent;
-    }
-    return data->stop != nullptr;
-}
-
-// Count events charge the instructions run; call events charge calls into C and check the
-// quit request, so that work done inside C between two count events stays bounded.
+// Count events charge the instructions run; call events charge the values passed and calls into
+// C. Both check the quit request; count events and calls into C read the clock too, so that work
+// done inside C between two count events stays bounded.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
     if (!data->stop) {
+        bool readClock = true;
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += kHookInterval;
         } else {
+            // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
+            data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
             switch (ClassifyCall(state, info)) {
                 case CallKind::Binding:
                     data->instructions += kBindingCallCost;
                     // A binding builds its results in C++ before Lua holds them: memory running
                     // out in between would skip their destructors. It starts only with room to
                     // spare.
-                    if (data->used + kBindingMemoryHeadroom > data->limit)
+                    if (data->used + kBindingMemoryHeadroom > data->limit) {
+                        data->refusedString = 0;
                         luaL_error(state, "not enough memory");
+                    }
                     break;
                 case CallKind::C:
                     data->instructions += kCFunctionCallCost;
                     break;
                 case CallKind::Lua:
+                    data->instructions += kLuaCallCost;
+                    // Its work is instructions, which the count sees.
+                    readClock = false;
                     break;
             }
         }
-        if (!ShouldStop(data)) return;
+        if (!ShouldStop(data, readClock)) return;
     }
     RaiseStop(state, data, nullptr);
 }
@@ -214,6 +288,10 @@ lua_State* EnterScript(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
         data->instructions = 0;
+        data->unclocked = 0;
+        data->refusedString = 0;
+        data->entryStart = ScriptClock::now();
+        data->deadline = data->entryStart + kScriptTimeLimit;
         data->stop = DxQuitRequested() ? kQuitting : nullptr;
     }
     InstallHook(state, data);
@@ -224,7 +302,11 @@ lua_State* EnterScript(lua_State* state) {
 
 void LeaveScript(lua_State* state, lua_State* outer) {
     ScriptStateData* data = StateData(state);
-    --data->entryDepth;
+    if (--data->entryDepth == 0) {
+        const double seconds = std::chrono::duration<double>(ScriptClock::now() - data->entryStart).count();
+        g_entryPeak.seconds = std::max(g_entryPeak.seconds, seconds);
+        g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
+    }
     data->running = outer;
 }
 
@@ -487,6 +569,7 @@ int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
         return kScriptFileError;
     }
     const int status = lua_load(state, ScriptChunkReader, source, lua_tostring(state, top + 1), "t");
+    if (status == LUA_ERRMEM) NameRefusedString(state, StateData(state));
     source->file.reset();
     lua_remove(state, top + 2);
     lua_remove(state, top + 1);
@@ -541,6 +624,7 @@ void BuildSandbox(lua_State* state, void*) {
     OpenChargedTableLibrary(state);
     WrapTextOnly(state, "load");
     WrapTextOnly(state, "loadstring");
+    OpenChargedBaseLibrary(state);
     lua_register(state, "loadfile", HostLoadfile);
     lua_register(state, "setmetatable", GuardedSetmetatable);
     lua_getglobal(state, "xpcall");
@@ -663,7 +747,7 @@ void CloseScriptState(lua_State* state) {
     EnterScript(state);
     // A script that filled its memory to the cap still has its finalisers called: the close has
     // a margin for their calls' frames.
-    data->limit = kScriptMemoryCap + kReportMargin;
+    data->limit += kReportMargin;
     lua_close(state);
     if (data->finaliserFailures > kLoggedFinaliserFailures)
         LogError("talk: %llu script finalisers failed in all",
@@ -673,7 +757,7 @@ void CloseScriptState(lua_State* state) {
 
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
     ScriptStateData* data = StateData(state);
-    if (!ShouldStop(data)) {
+    if (!ShouldStop(data, true)) {
         if (cost < data->budget - data->instructions) {
             data->instructions += cost;
             return;
@@ -794,8 +878,11 @@ int ReportScriptError(lua_State* state) {
     ScriptStateData* data = StateData(state);
     const size_t limit = data->limit;
     data->limit = limit + kReportMargin;
+    data->stringLimit = kReportMargin;
+    NameRefusedString(state, data);
     const int result = ScriptErrorHandler(state);
     data->limit = limit;
+    data->stringLimit = kScriptStringCap;
     return result;
 }
 
@@ -841,4 +928,12 @@ bool ChargeScriptMemory(lua_State* state, size_t bytes) {
 
 void ReleaseScriptMemory(lua_State* state, size_t bytes) {
     StateData(state)->used -= bytes;
+}
+
+stScriptEntryPeak ScriptEntryPeak() {
+    return g_entryPeak;
+}
+
+void ResetScriptEntryPeak() {
+    g_entryPeak = stScriptEntryPeak();
 }

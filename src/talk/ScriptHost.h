@@ -10,13 +10,16 @@
 //
 // Sandbox. Only the base library (as "_G"), "math" and "table" are open. "loadfile" and
 // "dofile" go through LoadScriptFile; "load" and "loadstring" accept text only. Each
-// state has a 64 MiB allocation cap, and each entry into Lua (a resume, a protected call,
-// a library script at set-up, a finaliser outside them) an instruction budget, both of
-// which turn into script errors. Each call of a game binding costs a fixed share of the
-// budget, any other call into C a small one, the table functions that walk a table the
-// length they touch, and every allocation its size (one ".." can copy megabytes). The quit request is checked
-// at every call as well as every count. Once the budget is spent, or a quit request has come, every later
-// hook raises again, so a pcall cannot keep the chunk running. Closing a state runs its pending finalisers
+// state has a 64 MiB allocation cap and a 64 KiB cap on the length of a string, and each entry into
+// Lua (a resume, a protected call, a library script at set-up, a finaliser outside them) an
+// instruction budget of a few milliseconds' work and a wall-clock limit, all of which turn into
+// script errors. Each call of a game binding costs a fixed share of the budget, any other call
+// into C a small one, every call the values it is passed, the table functions that walk a table
+// the length they touch, print, load and tonumber the bytes they handle, and every allocation its
+// size (one ".." can copy a string whole). The quit request is checked at every call as well as
+// every count, the clock at every count and every call into C. Once the budget or the time is
+// spent, or a quit request has come, every later hook raises again, so a pcall cannot keep the
+// chunk running. Closing a state runs its pending finalisers
 // under one budget. A script's __gc runs in a thread of its own under the same budget; luabind's
 // script-defined classes are not offered. Names that are absolute or hold a ".." segment or a NUL are refused
 // before the file layer.
@@ -34,7 +37,12 @@ struct ScriptError {
 [[noreturn]] void ThrowScriptError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 constexpr size_t kScriptMemoryCap = size_t(64) << 20;
-constexpr uint64_t kScriptInstructionBudget = 100000000;
+// The longest string a script can build: far above any line of text, short enough that one
+// comparison or conversion of it takes microseconds.
+constexpr size_t kScriptStringCap = size_t(64) << 10;
+constexpr uint64_t kScriptInstructionBudget = 2000000;
+// Wall time an entry into Lua may take before it is stopped, whatever its budget says.
+constexpr int kScriptTimeLimitMs = 500;
 constexpr size_t kScriptReadBlock = 4096;
 constexpr int kScriptFileError = 7;
 
@@ -82,10 +90,21 @@ void SetScriptMemoryCap(size_t bytes);
 // Replaces the table library's functions that walk a table (and the global "unpack") by ones
 // that charge what they touch.
 void OpenChargedTableLibrary(lua_State* state);
+// Replaces print, load, loadstring and tonumber by ones that charge the bytes they handle (print
+// also shortens a long line).
+void OpenChargedBaseLibrary(lua_State* state);
 // The instruction budget of each entry into Lua in the states created from now on (0: the
 // default, kScriptInstructionBudget). A program that runs many untrusted scripts in a row,
 // such as the fuzz target, chooses a smaller one; reset with the state.
 void SetScriptInstructionBudget(uint64_t instructions);
+// The most one outermost entry into Lua has taken since the last state reset: instructions
+// charged and wall time.
+struct stScriptEntryPeak {
+    uint64_t instructions = 0;
+    double seconds = 0;
+};
+stScriptEntryPeak ScriptEntryPeak();
+void ResetScriptEntryPeak();
 // Resumes thread with a fresh instruction budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed

@@ -18,11 +18,12 @@ namespace {
 
 class ScriptBudgetTest : public TalkLayerTest {
 protected:
-    // The scenario ended in its first frame with message in its report, and the layer still runs
-    // the next one.
-    void ExpectEndsWith(const std::string& body, const char* message) {
+    // The scenario ended within its first frames (by default its first) with message in its
+    // report, and the layer still runs the next one.
+    void ExpectEndsWith(const std::string& body, const char* message, int frames = 1) {
         const size_t before = Stdout().size();
         Start(body);
+        for (int frame = 1; frame < frames && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
         EXPECT_NE(Stdout().find(message, before), std::string::npos) << Stdout().substr(before);
@@ -61,10 +62,11 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
     }
 }
 
-// Work done inside C, where one instruction can touch a million elements or copy megabytes:
-// each loop ends in its first frame with the budget's error, and the next scenario runs.
+// Work done inside C, where one instruction can touch a hundred thousand elements or copy the
+// longest string: each loop ends in its first frame with the budget's error, and the next
+// scenario runs.
 TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
-    const std::string big = "local t = {} for i = 1, 1000000 do t[i] = i end\n";
+    const std::string big = "local t = {} for i = 1, 100000 do t[i] = i end\n";
     const struct {
         const char* what;
         std::string body;
@@ -74,19 +76,15 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
         {"insert and remove at the front",
          big + "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
         {"concat",
-         "local t = {} for i = 1, 200000 do t[i] = 'line ' .. i end\n"
+         "local t = {} for i = 1, 5000 do t[i] = 'line ' .. i end\n"
          "while true do local s = table.concat(t, ',') end"},
-        {"unpack",
-         "local t = {} for i = 1, 900000 do t[i] = i end\n"
-         "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
-        {"the base library's unpack",
-         "local t = {} for i = 1, 900000 do t[i] = i end\n"
-         "while true do local a = select(2, unpack(t)) end"},
+        {"unpack", big + "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
+        {"the base library's unpack", big + "while true do local a = select(2, unpack(t)) end"},
         {"pcall of error", "local n = 0 while true do n = n + 1 pcall(error, 'x') end"},
         {"full collections of a big heap", big + "while true do collectgarbage() end"},
-        {"joining 16 MiB strings",
-         "local s = 'x' for i = 1, 24 do s = s .. s end\n"
-         "while true do local y = s .. 'x' end"},
+        {"joining the longest strings",
+         "local s = 'x' for i = 1, 15 do s = s .. s end\n"
+         "while true do local y = s .. s end"},
         {"a length that lies",
          "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
          "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
@@ -125,7 +123,7 @@ TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
         if (level != eLogLevel::Info) warnings.push_back(text);
     });
     Start(
-        "for i = 1, 1000 do\n"
+        "for i = 1, 20 do\n"
         "  g_ADVObject:createCache('../outside.png')\n"
         "  g_ADVObject:regChara('a', 'talk/chara/none', 'A')\n"
         "end");
@@ -265,7 +263,7 @@ protected:
 
 TEST_F(ScriptQuitTest, TableFunctionsStopAtTheNextCall) {
     ExpectStopsAtTheNextCall(
-        "local t = {} for i = 1, 1000000 do t[i] = i end\n"
+        "local t = {} for i = 1, 100000 do t[i] = i end\n"
         "quit() while true do n = n + 1 table.insert(t, 1, 0) table.remove(t, 1) end");
 }
 
@@ -275,8 +273,8 @@ TEST_F(ScriptQuitTest, PcallOfErrorStopsAtTheNextCall) {
 
 TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
     ExpectStopsAtTheNextCall(
-        "local s = 'x' for i = 1, 24 do s = s .. s end\n"
-        "quit() while true do n = n + 1 local y = s .. 'x' end");
+        "local s = 'x' for i = 1, 15 do s = s .. s end\n"
+        "quit() while true do n = n + 1 local y = s .. s end");
 }
 
 TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
@@ -292,19 +290,25 @@ TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
 }
 
 // Recursion until Lua's or the C stack's limit, and memory bombs around the game's bindings:
-// the scenario ends with its error reported, the process neither aborts nor leaks.
+// the scenario ends with its error reported, the process neither aborts nor leaks. A frame's
+// budget reaches neither limit, so the deep cases wait a frame now and then on their way.
 TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     const struct {
         const char* what;
         const char* body;
         const char* message;
     } cases[] = {
-        {"Lua recursion", "local function f() return 1 + f() end f()", "not enough memory"},
+        {"Lua recursion",
+         "local function f(n) if n % 10000 == 0 then g_ADVObject:wait(1) end return 1 + f(n + 1) end f(1)",
+         "stack overflow"},
         {"recursion through a metamethod",
          "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x",
          "C stack overflow"},
         {"recursion through a binding",
-         "local t = setmetatable({}, {__index = function(t, k) g_ADVObject:changeBGM(1) return t[k] end})\n"
+         "local n = 0\n"
+         "local t = setmetatable({}, {__index = function(t, k)\n"
+         "  n = n + 1 if n % 4 == 0 then g_ADVObject:changeBGM(1) end return t[k]\n"
+         "end})\n"
          "local x = t.x",
          "C stack overflow"},
         {"bound objects made when memory is nearly out",
@@ -312,9 +316,12 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
          "local function fill(size)\n"
          "  local s = 'x' while #s < size do s = s .. s end\n"
          "  local ok = true\n"
-         "  while ok do ok = pcall(function() keep[#keep + 1] = s .. #keep end) end\n"
+         "  while ok do\n"
+         "    ok = pcall(function() keep[#keep + 1] = s .. #keep end)\n"
+         "    if #keep % 64 == 0 then g_ADVObject:wait(1) end\n"
+         "  end\n"
          "end\n"
-         "fill(1048576) fill(65536) fill(4096) fill(256)\n"
+         "fill(32768) fill(4096) fill(256)\n"
          "while true do\n"
          "  keep[#keep + 1] = CADVPoint(1, 2)\n"
          "  keep[#keep + 1] = g_ADVObject:getCharDrawObjByPos(1)\n"
@@ -325,7 +332,7 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     ASSERT_TRUE(MakeLayer());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectEndsWith(c.body, c.message);
+        ExpectEndsWith(c.body, c.message, 100);
     }
 }
 

@@ -161,14 +161,16 @@ TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
         const char* message;
     } cases[] = {
         {"endless loop", "while true do end", "instructions without waiting"},
+        // A frame's budget pays for a few MiB: the bomb grows a little every frame.
         {"allocation bomb",
-         "local t = {} local s = 'x' for i = 1, 64 do t[i] = {} for j = 1, 1e7 do t[i][j] = j end end",
+         "local t = {} for i = 1, 1e9 do t[i] = {} for j = 1, 2e5 do t[i][j] = j end g_ADVObject:wait(1) end",
          "not enough memory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = Stdout().size();
         Start(c.body);
+        for (int frame = 0; frame < 40 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
         EXPECT_NE(Stdout().find(c.message, before), std::string::npos) << Stdout().substr(before);

@@ -38,6 +38,13 @@ void ResetScriptMemoryCap() {
 }
 REGISTER_STATE_RESET(ResetScriptMemoryCap);
 
+int g_scriptTimeLimitMs = kScriptTimeLimitMs;
+
+void ResetScriptTimeLimit() {
+    g_scriptTimeLimitMs = kScriptTimeLimitMs;
+}
+REGISTER_STATE_RESET(ResetScriptTimeLimit);
+
 using ScriptClock = std::chrono::steady_clock;
 
 stScriptEntryPeak g_entryPeak;
@@ -57,7 +64,7 @@ struct ScriptStateData {
         }
         // Worded as the budget's error: the same fault, seen by the clock.
         std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
-                      kScriptTimeLimitMs);
+                      timeLimitMs);
     }
     size_t used = 0;
     size_t limit = g_scriptMemoryCap;
@@ -68,6 +75,7 @@ struct ScriptStateData {
     // Instructions each entry may run, and the error once they are spent.
     uint64_t budget = g_scriptInstructionBudget;
     char budgetSpent[96] = {};
+    int timeLimitMs = g_scriptTimeLimitMs;
     char timeSpent[96] = {};
     uint64_t instructions = 0;
     // When the outermost entry began and when it must have ended: the clock is a backstop for
@@ -101,7 +109,6 @@ constexpr uint64_t kCallValueCost = 1;
 constexpr uint64_t kUnitsPerClockRead = 1000;
 // Lua 5.2 allocates a string as a 24-byte header, its bytes and a closing NUL.
 constexpr size_t kStringBlockOverhead = 25;
-constexpr auto kScriptTimeLimit = std::chrono::milliseconds(kScriptTimeLimitMs);
 // A call into the game does far more work than one instruction (it may read files or load
 // images): each costs this much of the budget.
 constexpr uint64_t kBindingCallCost = 20000;
@@ -291,7 +298,7 @@ lua_State* EnterScript(lua_State* state) {
         data->unclocked = 0;
         data->refusedString = 0;
         data->entryStart = ScriptClock::now();
-        data->deadline = data->entryStart + kScriptTimeLimit;
+        data->deadline = data->entryStart + std::chrono::milliseconds(data->timeLimitMs);
         data->stop = DxQuitRequested() ? kQuitting : nullptr;
     }
     InstallHook(state, data);
@@ -356,7 +363,7 @@ void CountFinaliserFailure(ScriptStateData* data, const char* message) {
 // calls, so finalisers nested through full collections are bounded here.
 int GuardedFinaliser(lua_State* state) {
     ScriptStateData* data = StateData(state);
-    if (ShouldStop(data)) {
+    if (ShouldStop(data, true)) {
         CountFinaliserFailure(data, data->stop);
         return 0;
     }
@@ -888,6 +895,10 @@ int ReportScriptError(lua_State* state) {
 
 void SetScriptPanicJump(std::jmp_buf* target) {
     g_PanicJump = target;
+}
+
+void SetScriptTimeLimit(int milliseconds) {
+    g_scriptTimeLimitMs = milliseconds > 0 ? milliseconds : kScriptTimeLimitMs;
 }
 
 void SetScriptInstructionBudget(uint64_t instructions) {

@@ -97,6 +97,10 @@ void OpenChargedBaseLibrary(lua_State* state);
 // default, kScriptInstructionBudget). A program that runs many untrusted scripts in a row,
 // such as the fuzz target, chooses a smaller one; reset with the state.
 void SetScriptInstructionBudget(uint64_t instructions);
+// The wall-clock limit of each entry in the states created from now on (0: the default,
+// kScriptTimeLimitMs). Tests of the budget's own accounting raise it, so that a slow machine
+// cannot stop their scripts by the clock first; reset with the state.
+void SetScriptTimeLimit(int milliseconds);
 // The most one outermost entry into Lua has taken since the last state reset: instructions
 // charged and wall time.
 struct stScriptEntryPeak {

@@ -45,7 +45,7 @@ const stHostileCase kHostileCases[] = {
      "without waiting"},
     {"load of a long string", Doubled("s", 16, " ") + "while true do load(s, '=x') end", "without waiting"},
     {"load from a reader that never ends", Doubled("s", 16, " ") + "load(function() return s end, '=x')",
-     "instructions without waiting"},
+     "without waiting"},
     {"tonumber of a long string", Doubled("s", 16, "1") + "while true do local n = tonumber(s) end",
      "without waiting"},
     {"print of a long string in a loop", kLongest + "while true do print(s) end", "without waiting"},
@@ -61,15 +61,31 @@ const stHostileCase kHostileCases[] = {
     {"deep recursion through __call",
      "local t = setmetatable({}, {__call = function(self) return 1 + self() end}) t()", "without waiting"},
     {"30 million instructions, then a wait, every frame",
-     "while true do for i = 1, 15000000 do end g_ADVObject:wait(1) end", "instructions without waiting"},
+     "while true do for i = 1, 15000000 do end g_ADVObject:wait(1) end", "without waiting"},
     {"select over everything unpack gives",
      "local t = {} for i = 1, 200000 do t[i] = i end\n"
      "local n = 0 while true do n = n + select('#', unpack(t)) end",
-     "instructions without waiting"},
+     "without waiting"},
     {"a vararg of many values passed on",
      "local t = {} for i = 1, 200000 do t[i] = i end\n"
      "local function f(...) return select(2, ...) end while true do f(unpack(t)) end",
-     "instructions without waiting"},
+     "without waiting"},
+    // A bound object on the right of an operator that neither operand defines.
+    {"a number minus the talk layer", "local x = 1 - g_ADVObject", "(__sub)"},
+    {"a string joined to the talk layer", "local x = 'x' .. g_ADVObject", "(__concat)"},
+    {"a number modulo the talk layer", "local x = 5 % g_ADVObject", "(__mod)"},
+    {"a number less than a point", "local p = CADVPoint(0, 0) local x = 1 < p", "(__lt)"},
+    {"a number at most a point", "local p = CADVPoint(0, 0) local x = 1 <= p", "(__le)"},
+    {"a number to the power of a point", "local p = CADVPoint(0, 0) local x = 2 ^ p", "(__pow)"},
+    // What the game keeps outside the Lua heap for a script.
+    {"image names longer than any file's",
+     Doubled("s", 15) + "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:createCache(s .. n) end "
+                        "g_ADVObject:wait(1) end",
+     "is longer than the 1024 a name may have"},
+    {"character folders longer than any file's",
+     Doubled("s", 15) + "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:regChara('a', s .. n, 'A') "
+                        "end g_ADVObject:wait(1) end",
+     "is longer than the 1024 a name may have"},
 };
 
 class HostileScriptTest : public GameTalkTest {

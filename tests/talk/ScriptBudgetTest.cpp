@@ -16,8 +16,16 @@
 namespace talktest {
 namespace {
 
+constexpr int kPatientLimitMs = 60000;
+
 class ScriptBudgetTest : public TalkLayerTest {
 protected:
+    // The budget's own accounting is under test: a slow machine must not stop these scripts by
+    // the clock first.
+    void SetUp() override {
+        TalkLayerTest::SetUp();
+        SetScriptTimeLimit(kPatientLimitMs);
+    }
     // The scenario ended within its first frames (by default its first) with message in its
     // report, and the layer still runs the next one.
     void ExpectEndsWith(const std::string& body, const char* message, int frames = 1) {
@@ -339,7 +347,13 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
 // Every binding that takes a script object, handed a table whose __index raises or runs out
 // the budget: the calls fail or go on, and nothing of the C++ side is left behind (a Lua error
 // that jumped over a binding's locals would leak them).
-class ScriptBindingLeakTest : public TalkLayerTest {};
+class ScriptBindingLeakTest : public TalkLayerTest {
+protected:
+    void SetUp() override {
+        TalkLayerTest::SetUp();
+        SetScriptTimeLimit(kPatientLimitMs);
+    }
+};
 
 TEST_F(ScriptBindingLeakTest, MetamethodsThatRaiseLeaveNothingBehind) {
     const char* const indexes[] = {"function() error('raised') end", "function() while true do end end"};

@@ -15,6 +15,13 @@ bool g_capReached = false;
 
 class ScriptCloseTest : public TalkLayerTest {
 protected:
+    // The scripts below make their many finalisable tables in one frame, and the close is to run
+    // all their finalisers: a budget and a time limit large enough for that.
+    void SetUp() override {
+        TalkLayerTest::SetUp();
+        SetScriptInstructionBudget(200000000);
+        SetScriptTimeLimit(60000);
+    }
     // Runs body as a scenario, where ran() counts its calls and full() notes that the memory cap
     // was reached, then closes the layer; the errors logged meanwhile.
     std::vector<std::string> CloseAfter(const std::string& body) {

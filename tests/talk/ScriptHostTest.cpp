@@ -155,6 +155,8 @@ TEST_F(ScriptHostTest, BacktraceLineOfAGlobalFunctionInTheLibrary) {
 }
 
 TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
+    // The budget and the memory cap end these: a slow machine must not stop them by the clock.
+    SetScriptTimeLimit(60000);
     const struct {
         const char* what;
         const char* body;

@@ -17,6 +17,8 @@ namespace {
 const std::string kLongText = "local s, n = '', 0 for i = 1, 124 do s = s .. 'xxxxxxxx' end\n";
 constexpr size_t kLongTextBytes = 992;
 constexpr size_t kTestCap = size_t(4) << 20;
+constexpr uint64_t kRoomyBudget = 200000000;
+constexpr int kPatientLimitMs = 60000;
 
 // A scenario that makes count calls a frame, n counting them all, for ever.
 std::string EveryFrame(int count, const std::string& call) {
@@ -29,8 +31,12 @@ protected:
     void SetUp() override {
         TalkLayerTest::SetUp();
         SetScriptMemoryCap(kTestCap);
+        // These scripts make many calls a frame to reach their bounds quickly: a frame's share
+        // of the budget and of time large enough that only the bounds under test stop them.
+        SetScriptInstructionBudget(kRoomyBudget);
+        SetScriptTimeLimit(kPatientLimitMs);
         SetLogSink([this](eLogLevel level, const std::string& text) {
-            if (level != eLogLevel::Info) warnings.push_back(text);
+            if (level == eLogLevel::Warning) warnings.push_back(text);
         });
         WriteRaw("chara/a/old_setting.xml",
                  "<talk><image name=\"a\" ext=\"png\" width=\"30\" height=\"50\" center_x=\"12\" "
@@ -160,8 +166,8 @@ TEST_F(ScriptMemoryTest, OverlongNamesAreRefusedBeforeAnythingIsKept) {
         Play(longName + "for i = 1, 100 do pcall(function() " + c.call + " end) end\n" + c.call, 1);
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_NE(Stdout().find(c.refusal, before), std::string::npos) << Stdout().substr(before, 2000);
-        // The refusal and the scenario's end, nothing of a file looked for.
-        EXPECT_EQ(warnings.size(), 2u);
+        // The refusal alone, nothing of a file looked for.
+        EXPECT_EQ(warnings.size(), 1u);
         EXPECT_EQ(Warnings(c.refusal), 1u);
         for (const auto& [name, image] : layer->imageCache) EXPECT_LT(name.size(), 2048u);
         EXPECT_TRUE(layer->failedCharaFolders.empty());

@@ -79,12 +79,14 @@ const stHostileCase kHostileCases[] = {
     {"a number to the power of a point", "local p = CADVPoint(0, 0) local x = 2 ^ p", "(__pow)"},
     // What the game keeps outside the Lua heap for a script.
     {"image names longer than any file's",
-     Doubled("s", 15) + "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:createCache(s .. n) end "
-                        "g_ADVObject:wait(1) end",
+     Doubled("s", 15) +
+         "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:createCache(s .. n) end "
+         "g_ADVObject:wait(1) end",
      "is longer than the 1024 a name may have"},
     {"character folders longer than any file's",
-     Doubled("s", 15) + "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:regChara('a', s .. n, 'A') "
-                        "end g_ADVObject:wait(1) end",
+     Doubled("s", 15) +
+         "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:regChara('a', s .. n, 'A') "
+         "end g_ADVObject:wait(1) end",
      "is longer than the 1024 a name may have"},
 };
 

@@ -41,8 +41,11 @@ constexpr size_t kScriptMemoryCap = size_t(64) << 20;
 // comparison or conversion of it takes microseconds.
 constexpr size_t kScriptStringCap = size_t(64) << 10;
 constexpr uint64_t kScriptInstructionBudget = 2000000;
-// Wall time an entry into Lua may take before it is stopped, whatever its budget says.
-constexpr int kScriptTimeLimitMs = 500;
+// Wall time an entry into Lua may take before it is stopped, whatever its budget says: a
+// backstop for work the count cannot see. The slowest demo entry (a library script loading the
+// characters' images) takes a tenth of it in the sanitizer build, so a loaded machine does not
+// reach it.
+constexpr int kScriptTimeLimitMs = 1000;
 constexpr size_t kScriptReadBlock = 4096;
 constexpr int kScriptFileError = 7;
 

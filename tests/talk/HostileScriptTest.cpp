@@ -160,7 +160,9 @@ TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
     ASSERT_TRUE(MakeGame());
     ResetScriptEntryPeak();
     ASSERT_TRUE(PlayToTheEnd("while true do end", "talk/script/scenario/hostile.lua"));
-    EXPECT_NE(Stdout().find("the script ran for more than 500 ms without waiting"), std::string::npos)
+    EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptTimeLimitMs) +
+                            " ms without waiting"),
+              std::string::npos)
         << Stdout();
     EXPECT_GE(ScriptEntryPeak().seconds, kLimitSeconds);
     EXPECT_LT(ScriptEntryPeak().seconds, kLimitSeconds + kStopSlackSeconds);

@@ -2,7 +2,8 @@
 // and the game's own classes, no help given: the script beats the boss, the beaten stock pays
 // its value and drops its gems, and the arena goes on to its next level.
 // Every tenth frame's line and the last are held in a golden, so a change to the fight or to
-// the defeat path shows. The sanitizer trees run the shortest scripts only.
+// the defeat path shows. The sanitizer trees run the shortest scripts and 1_7's, the one won
+// with the laser, only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,14 +135,15 @@ TEST_P(BossWinReplayTest, ScriptBeatsTheBoss) {
     EXPECT_EQ(replay::CompareWithGolden(golden, lines), "");
 }
 
-// The sanitizer trees play the three shortest (about 1,650 to 1,950 frames).
+// The sanitizer trees play the three shortest (about 1,650 to 1,950 frames) and 1_7 (4,336), the
+// only one won with the laser.
 INSTANTIATE_TEST_SUITE_P(Stages, BossWinReplayTest,
                          ::testing::Values(stWinCase{"1_2", 250, true}, stWinCase{"1_3", 252, false},
                                            stWinCase{"1_4", 254, false}, stWinCase{"1_5", 256, false},
-                                           stWinCase{"1_6", 258, false}, stWinCase{"2_1", 271, true},
-                                           stWinCase{"2_2", 272, false}, stWinCase{"2_3", 273, false},
-                                           stWinCase{"2_4", 274, false}, stWinCase{"2_5", 275, false},
-                                           stWinCase{"2_6", 276, true}),
+                                           stWinCase{"1_6", 258, false}, stWinCase{"1_7", 262, true},
+                                           stWinCase{"2_1", 271, true}, stWinCase{"2_2", 272, false},
+                                           stWinCase{"2_3", 273, false}, stWinCase{"2_4", 274, false},
+                                           stWinCase{"2_5", 275, false}, stWinCase{"2_6", 276, true}),
                          [](const ::testing::TestParamInfo<stWinCase>& info) {
                              std::string name = info.param.stage;
                              name[1] = '_';

@@ -287,7 +287,11 @@ public:
             if (m_script.size() % 300 < static_cast<size_t>(m_o.chunk)) {
                 std::cerr << "frame " << m_script.size() << " hp " << g_Player.hp << " progress " << BossProgress()
                           << " at " << g_Player.posX - g_Camera.scrollX << "," << g_Player.posY - g_Camera.scrollY
-                          << " tension " << g_StageStatus.tension << (LaserOn() ? " laser" : " shots") << "\n";
+                          << " tension " << g_StageStatus.tension << (LaserOn() ? " laser" : " shots");
+                if (const cBossBase* b = g_CurrentBoss ? g_CurrentBoss.get() : g_SecondBoss.get()) {
+                    std::cerr << " boss at " << b->prevX - g_Camera.scrollX << "," << b->prevY - g_Camera.scrollY;
+                }
+                std::cerr << "\n";
                 Write();
             }
         }

@@ -71,20 +71,14 @@ int ChargedLoad(lua_State* state) {
         lua_pushcclosure(state, ChargedChunkPiece, 1);
         lua_replace(state, 1);
     }
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 // Upvalue 1: the library's tonumber.
 int ChargedTonumber(lua_State* state) {
     if (lua_type(state, 1) == LUA_TSTRING)
         ChargeScript(state, lua_rawlen(state, 1) / kConvertedBytesPerCost, "tonumber");
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 // Replaces the global name by fn with the original as its upvalue, when there is one.

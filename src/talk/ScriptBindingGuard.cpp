@@ -80,20 +80,14 @@ void PushOperandName(lua_State* state, int index) {
 int GuardedOperator(lua_State* state) {
     const char* name = OperatorName(state);
     if (!OperatorCanRun(state, name)) RaiseOperatorError(state, name);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 // Upvalue 1: luabind's __newindex of objects or of classes (both take the key second).
 int GuardedNewindex(lua_State* state) {
     if (lua_type(state, 2) == LUA_TSTRING && IsNamed(lua_tostring(state, 2), kFinalizeKey))
         return luaL_error(state, "a bound object or class cannot be given a %s", kFinalizeKey);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 // Replaces field name of the table on top by fn, with the old value as upvalue 1 and, when

@@ -420,10 +420,7 @@ int GuardedXpcall(lua_State* state) {
     lua_pushvalue(state, 2);
     lua_pushcclosure(state, GuardedMessageHandler, 1);
     lua_replace(state, 2);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 // A full collection walks the whole heap in C: it is charged by the heap's size. Upvalue 1: the
@@ -432,10 +429,7 @@ int ChargedCollectgarbage(lua_State* state) {
     const char* option = luaL_optstring(state, 1, "collect");
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
         ChargeScript(state, StateData(state)->used / kHeapBytesPerCost, "collectgarbage");
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 char g_guardCopyKey;
@@ -607,10 +601,7 @@ int TextOnlyLoad(lua_State* state) {
     if (lua_gettop(state) < 3) lua_settop(state, 3);
     lua_pushliteral(state, "t");
     lua_replace(state, 3);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
+    return CallOriginal(state);
 }
 
 void WrapTextOnly(lua_State* state, const char* name) {
@@ -760,6 +751,13 @@ void CloseScriptState(lua_State* state) {
         LogError("talk: %llu script finalisers failed in all",
                  static_cast<unsigned long long>(data->finaliserFailures));
     delete data;
+}
+
+int CallOriginal(lua_State* state) {
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
 }
 
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {

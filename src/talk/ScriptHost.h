@@ -76,6 +76,9 @@ void SetScriptPanicJump(std::jmp_buf* target);
 // count does not see. When the budget cannot pay for it (or a quit request has come) it raises
 // the budget's error, naming what.
 void ChargeScript(lua_State* state, uint64_t cost, const char* what);
+// The tail of a library function's wrapper: calls the function it wraps (upvalue 1) with every
+// argument and returns all its results.
+int CallOriginal(lua_State* state);
 // Wraps luabind's shared metatables of bound objects and classes, once luabind is opened, so that
 // no operand, key or argument a script gives them aborts the game: an operator neither operand
 // defines, with a bound object on either side, raises a script error naming the operator; a

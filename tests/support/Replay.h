@@ -161,4 +161,11 @@ bool WriteReplayStage(const std::string& dataDir, int world, int stage, const st
 // run that could not start or ended early, 0 otherwise.
 int RunReplayTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The maintainer tools' whole-number options: text must be all of a decimal number from low to
+// high (no space, no '+', a leading '-' only; too many digits is out of range), else false with
+// out untouched. The pair form is "A<separator>B", each part checked the same way.
+bool ParseWholeNumber(const std::string& text, long long low, long long high, long long& out);
+bool ParseWholeNumberPair(const std::string& value, char separator, long long lowA, long long highA,
+                          long long lowB, long long highB, long long& a, long long& b);
+
 }  // namespace replay

@@ -12,6 +12,31 @@
 #include "support/Replay.h"
 
 namespace replay {
+
+bool ParseWholeNumber(const std::string& text, long long low, long long high, long long& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first) return false;
+    long long value = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        // A number this long is past every bound: one more digit would overflow.
+        if (value > (LLONG_MAX - 9) / 10) return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool ParseWholeNumberPair(const std::string& value, char separator, long long lowA, long long highA,
+                          long long lowB, long long highB, long long& a, long long& b) {
+    const size_t at = value.find(separator);
+    return at != std::string::npos && ParseWholeNumber(value.substr(0, at), lowA, highA, a) &&
+           ParseWholeNumber(value.substr(at + 1), lowB, highB, b);
+}
+
 namespace {
 
 constexpr const char* kUsage =
@@ -35,38 +60,12 @@ struct stToolOptions {
     bool windowGiven = false;
 };
 
-// A decimal whole number from low to high, as the whole of text (no sign but a leading '-').
-bool ParseWhole(const std::string& text, long long low, long long high, long long& out) {
-    const bool negative = !text.empty() && text[0] == '-';
-    const size_t first = negative ? 1 : 0;
-    if (text.size() == first) return false;
-    long long value = 0;
-    for (size_t i = first; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        // A number this long is past every bound: one more digit would overflow.
-        if (value > (LLONG_MAX - 9) / 10) return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    if (negative) value = -value;
-    if (value < low || value > high) return false;
-    out = value;
-    return true;
-}
-
 // Parses one option's number into out, or says what the option takes.
 bool Number(const std::string& flag, const std::string& value, long long low, long long high, long long& out,
             std::ostream& err) {
-    if (ParseWhole(value, low, high, out)) return true;
+    if (ParseWholeNumber(value, low, high, out)) return true;
     err << flag << " wants a number from " << low << " to " << high << ", not " << value << "\n";
     return false;
-}
-
-// "AxB" with A from lowA to highA and B from lowB to highB.
-bool NumberPair(const std::string& value, char separator, long long lowA, long long highA, long long lowB,
-                long long highB, long long& a, long long& b) {
-    const size_t at = value.find(separator);
-    return at != std::string::npos && ParseWhole(value.substr(0, at), lowA, highA, a) &&
-           ParseWhole(value.substr(at + 1), lowB, highB, b);
 }
 
 // One option and its value; false once something was said on err.
@@ -76,7 +75,7 @@ bool ParseOption(const std::string& flag, const std::string& value, stToolOption
     if (flag == "--data") {
         setup.dataDir = value;
     } else if (flag == "--stage") {
-        if (!NumberPair(value, '_', 0, kMaxStageNumber, 0, kMaxStageNumber, number, second)) {
+        if (!ParseWholeNumberPair(value, '_', 0, kMaxStageNumber, 0, kMaxStageNumber, number, second)) {
             err << "--stage wants W_S, as in 1_1 (each from 0 to " << kMaxStageNumber << "), not " << value
                 << "\n";
             return false;
@@ -101,7 +100,7 @@ bool ParseOption(const std::string& flag, const std::string& value, stToolOption
         o.pngDir = std::filesystem::absolute(value, ec).string();
         if (ec) o.pngDir = value;
     } else if (flag == "--window") {
-        if (!NumberPair(value, 'x', 16, 7680, 16, 4320, number, second)) {
+        if (!ParseWholeNumberPair(value, 'x', 16, 7680, 16, 4320, number, second)) {
             err << "--window wants WxH, from 16x16 to 7680x4320, not " << value << "\n";
             return false;
         }

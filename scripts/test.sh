@@ -108,7 +108,10 @@ if [ "${SKIP_FUZZ:-0}" != "1" ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     local target="$1" name="$2" work status=0
     work="$(mktemp -d)"
     [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name"/. "$work"/
-    "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
+    # A target's dictionary (fuzz/<name>.dict) holds the names its inputs reach the parser through.
+    local dict=()
+    [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+    "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="$crashes/$name-" "$work" > "build/fuzz/$name.log" 2>&1 || status=$?
     rm -rf "$work"
     return "$status"

@@ -21,6 +21,7 @@
 #include "talk/ADVTypes.h"
 #include "talk/InputFunctionLayer.h"
 #include "talk/MessageSetting.h"
+#include "talk/ScriptMemory.h"
 
 struct ImageGroup;
 struct lua_State;
@@ -251,29 +252,18 @@ public:
     std::unordered_map<int32_t, bool> mirrorTable;
     // Character folders that failed to load: a script asking again is not logged again.
     std::unordered_set<std::string> failedCharaFolders;
-    // What the script's state was charged for the image cache's names, and for the failed
-    // folders and the registry; a new state starts from nothing.
-    size_t chargedImageNameBytes = 0;
-    size_t chargedCharaBytes = 0;
 
 private:
-    enum eRefusal : uint32_t {
-        kRefusedImageName = 1,
-        kRefusedChara = 2,
-        kRefusedDrawObject = 4,
-        kRefusedLongPath = 8,
-        kRefusedLiveObject = 16
-    };
     // A draw object for a script, counted while it lives; refused past kMaxScriptDrawObjects.
     template <typename T, typename... Args>
     std::shared_ptr<T> MakeScriptDrawObject(const char* call, Args&&... args);
     ImageGroup* CacheImage(const char* path, const char* call);
-    // Charges bytes to the script's cap and adds them to total; past the cap, logs the refusal
-    // (once a layer for each kind) and raises the script error "call: the script's memory cap
-    // has no room for what".
-    void ChargeForScript(size_t bytes, size_t& total, eRefusal kind, const char* call, const char* what);
-    void GiveBackToScript(size_t bytes, size_t& total);
-    void RefuseScriptCall(eRefusal kind, const char* message);
+    // A script's image, loaded and paid for by its decoded pixels; refused past the state's
+    // budget of them.
+    ImageGroup* LoadScriptImage(const std::u16string& wide, const std::string& name, const char* call);
+    [[noreturn]] void RefuseImagePixels(const char* call, const char* name, size_t bytes);
+    // The script's account, null while no state exists (the engine's own calls pay nothing).
+    ScriptMemoryAccount* Account() const;
     void CheckDrawObjectRoom(const char* call);
     void CheckScriptPathLength(size_t bytes, const char* call, const char* what);
     void NormalStep(bool& fast, bool& advance);
@@ -297,7 +287,13 @@ private:
     lua_State* luaState = nullptr;
     int scenarioRef = -1;  // registry reference to the scenario thread, -1 for none
     lua_State* scenarioThread = nullptr;
-    uint32_t loggedRefusals = 0;
+    // What the script's state was charged for the image cache's names and pixels, and for the
+    // failed character folders and the registry; a new state starts from nothing.
+    ScriptCharge imageNameCharge;
+    // Names whose images were refused for their pixels: asking again is refused again, undecoded.
+    std::unordered_set<std::u16string> refusedImages;
+    ScriptCharge imagePixelCharge;
+    ScriptCharge charaCharge;
     // Shared with each counted object's deleter, which may run after the layer is gone.
     std::shared_ptr<size_t> liveScriptDrawObjects = std::make_shared<size_t>(0);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -143,6 +144,32 @@ constexpr size_t kLoggedReasonBytes = 400;
 // What a hash map keeps for each name besides its characters.
 constexpr size_t kCacheNodeBytes = 64;
 
+// The cache's key for an image name: back slashes turned into "/", repeated slashes folded and
+// "." segments removed, so that one file is one entry (and one load) whatever its spelling. A
+// leading or trailing slash stays: the first makes the name absolute, which is refused, and the
+// second names a folder.
+std::string ImageCacheKey(const char* path) {
+    std::string key;
+    if (!path) return key;
+    const std::string name(path);
+    size_t start = 0;
+    const bool leading = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string segment = name.substr(start, end - start);
+        if (!segment.empty() && segment != ".") {
+            if (!key.empty() || leading) key += '/';
+            key += segment;
+        }
+        start = end + 1;
+    }
+    if (key.empty() && leading) key = "/";
+    const char last = name.empty() ? '\0' : name.back();
+    if ((last == '/' || last == '\\') && !key.empty() && key.back() != '/') key += '/';
+    return key;
+}
+
 }  // namespace
 
 bool BasicADVLayer::SetupScript() {
@@ -152,7 +179,9 @@ bool BasicADVLayer::SetupScript() {
         luaState = nullptr;
     }
     // What the old state was charged died with it.
-    chargedImageNameBytes = chargedCharaBytes = 0;
+    imageNameCharge.Clear();
+    imagePixelCharge.Clear();
+    charaCharge.Clear();
     luaState = NewScriptState();
     if (!luaState) return false;
     const char* step = "";
@@ -525,7 +554,7 @@ std::shared_ptr<T> BasicADVLayer::MakeScriptDrawObject(const char* call, Args&&.
             message, sizeof message,
             "%s: the script already holds %zu draw objects (those it drops are freed by the collector)", call,
             *liveScriptDrawObjects);
-        RefuseScriptCall(kRefusedLiveObject, message);
+        RefuseForScript(Account(), kRefusedLiveObject, message);
     }
     T* object = new T(std::forward<Args>(args)...);
     ++*liveScriptDrawObjects;
@@ -606,24 +635,57 @@ ImageGroup* BasicADVLayer::CreateScriptImage(const char* path, const char* call)
 }
 
 ImageGroup* BasicADVLayer::CacheImage(const char* path, const char* call) {
-    std::string name = path ? path : "";
-    if (call) CheckScriptPathLength(name.size(), call, "an image name");
-    for (char& c : name)
-        if (c == '\\') c = '/';
+    const std::string name = ImageCacheKey(path);
+    if (call) CheckScriptPathLength(path ? std::strlen(path) : 0, call, "an image name");
     const std::u16string wide = ToWString(name);
     auto found = imageCache.find(wide);
     if (found != imageCache.end()) return found->second;
+    // An image refused for its pixels is not decoded again for nothing.
+    if (call && refusedImages.count(wide) != 0) RefuseImagePixels(call, name.c_str(), 0);
     // Every name a script asks for stays until the talk manager finalises: a script making up
     // new names would otherwise grow the cache without end.
     if (call)
-        ChargeForScript((wide.size() + 1) * sizeof(char16_t) + kCacheNodeBytes, chargedImageNameBytes,
+        ChargeForScript(imageNameCharge, Account(), (wide.size() + 1) * sizeof(char16_t) + kCacheNodeBytes,
                         kRefusedImageName, call, "another image name");
     // A refusal or a failed load is kept like an image, so asking again logs nothing more.
     ImageGroup* image = nullptr;
     if (IsSafeScriptPath(path, "image") && drawObjects->DrawLayer())
-        image = drawObjects->DrawLayer()->LoadImage(wide.c_str());
+        image = LoadScriptImage(wide, name, call);
     imageCache.emplace(wide, image);
     return image;
+}
+
+ImageGroup* BasicADVLayer::LoadScriptImage(const std::u16string& wide, const std::string& name,
+                                           const char* call) {
+    IDrawPhysicalLayer* draw = drawObjects->DrawLayer();
+    ScriptMemoryAccount* account = call ? Account() : nullptr;
+    if (account && account->Charged(eScriptPool::ImagePixels) >= account->ImageBudget()) {
+        refusedImages.insert(wide);
+        RefuseImagePixels(call, name.c_str(), 0);
+    }
+    ImageGroup* image = nullptr;
+    {
+        PauseScriptClock loading;
+        image = draw->LoadImage(wide.c_str());
+    }
+    if (!account || !image) return image;
+    const size_t bytes = draw->ImageBytes(image);
+    if (imagePixelCharge.Add(account, eScriptPool::ImagePixels, bytes)) return image;
+    draw->FreeImage(image);
+    refusedImages.insert(wide);
+    RefuseImagePixels(call, name.c_str(), bytes);
+}
+
+void BasicADVLayer::RefuseImagePixels(const char* call, const char* name, size_t bytes) {
+    ScriptMemoryAccount* account = Account();
+    char more[48] = "does not fit";
+    if (bytes > 0) std::snprintf(more, sizeof more, "would take %zu more", bytes);
+    char message[320];
+    std::snprintf(message, sizeof message,
+                  "%s: the images the script named take %zu of the %zu bytes of pixels they may; %.100s%s %s",
+                  call, account ? account->Charged(eScriptPool::ImagePixels) : 0,
+                  account ? account->ImageBudget() : 0, name, std::strlen(name) > 100 ? "..." : "", more);
+    RefuseForScript(account, kRefusedImagePixels, message);
 }
 
 void BasicADVLayer::createCache(const char* path) {
@@ -669,35 +731,13 @@ void BasicADVLayer::ReleaseImageCache() {
     for (auto& [name, image] : imageCache)
         if (image && drawObjects->DrawLayer()) drawObjects->DrawLayer()->FreeImage(image);
     imageCache.clear();
-    GiveBackToScript(chargedImageNameBytes, chargedImageNameBytes);
+    refusedImages.clear();
+    imageNameCharge.Clear();
+    imagePixelCharge.Clear();
 }
 
-void BasicADVLayer::ChargeForScript(size_t bytes, size_t& total, eRefusal kind, const char* call,
-                                    const char* what) {
-    // The engine's own calls, made while no state exists, are not the script's.
-    if (!luaState) return;
-    if (ChargeScriptMemory(luaState, bytes)) {
-        total += bytes;
-        return;
-    }
-    char message[160];
-    std::snprintf(message, sizeof message, "%s: the script's memory cap has no room for %s", call, what);
-    RefuseScriptCall(kind, message);
-}
-
-void BasicADVLayer::GiveBackToScript(size_t bytes, size_t& total) {
-    if (!luaState) return;
-    ReleaseScriptMemory(luaState, bytes);
-    total -= bytes;
-}
-
-void BasicADVLayer::RefuseScriptCall(eRefusal kind, const char* message) {
-    // A script retrying under pcall would otherwise fill the log with the same line.
-    if ((loggedRefusals & kind) == 0) {
-        loggedRefusals |= kind;
-        LogWarning("talk: %s (further refusals of this kind are not logged)", message);
-    }
-    ThrowScriptError("%s", message);
+ScriptMemoryAccount* BasicADVLayer::Account() const {
+    return ScriptAccount(luaState);
 }
 
 void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const char* what) {
@@ -705,7 +745,7 @@ void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const 
     char message[160];
     std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a name may have", call,
                   what, bytes, kMaxScriptPathBytes);
-    RefuseScriptCall(kRefusedLongPath, message);
+    RefuseForScript(Account(), kRefusedLongPath, message);
 }
 
 void BasicADVLayer::CheckDrawObjectRoom(const char* call) {
@@ -714,7 +754,7 @@ void BasicADVLayer::CheckDrawObjectRoom(const char* call) {
     std::snprintf(message, sizeof message,
                   "%s: the scene already holds %zu draw objects (SetDelete frees them)", call,
                   drawObjects->Size());
-    RefuseScriptCall(kRefusedDrawObject, message);
+    RefuseForScript(Account(), kRefusedDrawObject, message);
 }
 
 std::shared_ptr<ImageDrawObject> BasicADVLayer::AddImageObject(int32_t key, ImageGroup* image,

@@ -29,6 +29,7 @@ size_t CharaEntryBytes(const stCharaEntry& entry) {
 
 // The whole file through the file layer; false when it cannot be opened or is too large.
 bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
+    PauseScriptClock loading;
     Velmora::File::SyncReadFile file(ToWString(path));
     if (!file.IsOpen()) return false;
     const int64_t size = file.GetSize();
@@ -90,15 +91,17 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
     // A folder that may fail is paid for before it is tried, so that one refused for want of
     // room is neither read nor logged; unless it joins the failed ones, the charge goes back.
     const size_t failedBytes = directory.size() + kRecordNodeBytes;
-    ChargeForScript(failedBytes, chargedCharaBytes, kRefusedChara, "regChara", "another character");
     struct stFailedFolderCharge {
-        BasicADVLayer* layer;
+        ScriptCharge& record;
         size_t bytes;
         bool kept = false;
         ~stFailedFolderCharge() {
-            if (!kept) layer->GiveBackToScript(bytes, layer->chargedCharaBytes);
+            if (!kept) record.GiveBack(bytes);
         }
-    } charge{this, failedBytes};
+    } charge{charaCharge, ChargeForScript(charaCharge, Account(), failedBytes, kRefusedChara, "regChara",
+                                          "another character")
+                              ? failedBytes
+                              : 0};
     if (!IsSafeScriptPath(directory.c_str(), directory.size(), "character folder")) {
         failedCharaFolders.insert(directory);
         charge.kept = true;
@@ -177,9 +180,9 @@ void BasicADVLayer::RegisterCharaEntry(const stCharaEntry& entry) {
     const size_t old = found == charaRegistry.end() ? 0 : CharaEntryBytes(found->second);
     const size_t bytes = CharaEntryBytes(entry);
     if (bytes > old) {
-        ChargeForScript(bytes - old, chargedCharaBytes, kRefusedChara, "regChara", "another character");
+        ChargeForScript(charaCharge, Account(), bytes - old, kRefusedChara, "regChara", "another character");
     } else {
-        GiveBackToScript(std::min(old - bytes, chargedCharaBytes), chargedCharaBytes);
+        charaCharge.GiveBack(old - bytes);
     }
     charaRegistry[entry.name] = entry;
 }

@@ -1,14 +1,17 @@
 #include "talk/DrawEffect.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
-#include <unordered_set>
 
 #include "platform/Log.h"
 #include "platform/StateReset.h"
 #include "talk/ADVAllocator.h"
 
 namespace {
+
+// allocate_shared keeps an entry with its count block: this much on top of the entry.
+constexpr size_t kSharedBlockBytes = 16;
 
 // How many loops are being applied inside each other right now. Appends are checked, but
 // a list can still be nested further after a loop over it was built, so applying is
@@ -19,6 +22,18 @@ void ResetEffectLoopDepth() {
     g_EffectLoopDepth = 0;
 }
 REGISTER_STATE_RESET(ResetEffectLoopDepth);
+
+// What applying the timeline now being applied may still walk; the most one timeline walked.
+uint64_t g_EffectWalkLeft = kMaxEffectWalk;
+uint64_t g_EffectWalkPeak = 0;
+bool g_EffectWalkLogged = false;
+
+void ResetEffectWalk() {
+    g_EffectWalkLeft = kMaxEffectWalk;
+    g_EffectWalkPeak = 0;
+    g_EffectWalkLogged = false;
+}
+REGISTER_STATE_RESET(ResetEffectWalk);
 
 class LoopDepthGuard {
 public:
@@ -65,12 +80,19 @@ void ApplyLoopCycle(const DrawEffectList* children, uint32_t period, CADVRect* r
     if (!guard.Entered()) return;
     const uint32_t local = uint32_t(uint64_t(elapsed) % (uint64_t(period) + 1));
     for (const auto& child : children->entries) {
+        if (!TakeEffectWalkStep()) return;
         if (local < child->startFrame) continue;
         if (child->endFrame > local)
             child->Apply(rect, colour, angle, local - child->startFrame);
         else
             child->ApplyPersistent(rect, colour, angle);
     }
+}
+
+// The capacity a vector of size entries needs to take count more: what push_back would grow to.
+size_t GrownCapacity(size_t size, size_t capacity, size_t count) {
+    if (size + count <= capacity) return capacity;
+    return std::max(size + count, std::max<size_t>(1, 2 * capacity));
 }
 
 uint32_t LargestEnd(const DrawEffectList* list) {
@@ -82,12 +104,93 @@ uint32_t LargestEnd(const DrawEffectList* list) {
 
 }  // namespace
 
+void BeginEffectWalk() {
+    g_EffectWalkLeft = kMaxEffectWalk;
+}
+
+bool TakeEffectWalkStep() {
+    if (g_EffectWalkLeft > 0) {
+        --g_EffectWalkLeft;
+        return true;
+    }
+    if (!g_EffectWalkLogged) {
+        g_EffectWalkLogged = true;
+        LogWarning(
+            "talk effects: an object's effects walk more than %llu entries a frame; the rest are skipped",
+            static_cast<unsigned long long>(kMaxEffectWalk));
+    }
+    return false;
+}
+
+void EndEffectWalk() {
+    g_EffectWalkPeak = std::max(g_EffectWalkPeak, kMaxEffectWalk - g_EffectWalkLeft);
+}
+
+uint64_t EffectWalkPeak() {
+    return g_EffectWalkPeak;
+}
+
+uint64_t AddWalk(uint64_t a, uint64_t b) {
+    return std::min(a + b, kMaxEffectWalk + 1);
+}
+
+void RefuseEffectWalk(const char* call) {
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "%s: applying the effects would walk more than %llu entries a frame (loops multiply)", call,
+                  static_cast<unsigned long long>(kMaxEffectWalk));
+    RefuseForScript(EffectPayer(), kRefusedEffectWalk, message);
+}
+
+void RefuseEffectMemory(const char* call) {
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: the script's memory cap has no room for more effects", call);
+    RefuseForScript(EffectPayer(), kRefusedEffectMemory, message);
+}
+
+EffectGraphWalk::stMeasure EffectGraphWalk::Measure(const DrawEffectList* list, int depth) {
+    if (!list) return {};
+    auto found = m_measures.find(list);
+    // A list met again is measured once (one still being measured counts as empty: lists form
+    // no cycles, and a walk never follows one).
+    if (found != m_measures.end()) return found->second;
+    m_measures.emplace(list, stMeasure{});
+    stMeasure measure{0, 1};
+    m_seen += list->entries.size();
+    if (m_limit && m_seen > m_limit) m_gaveUp = true;
+    // Applying goes no deeper than the nesting bound: neither does the measure.
+    if (!m_gaveUp && depth <= kMaxEffectLoopNesting) {
+        for (const auto& entry : list->entries) {
+            measure.weight = AddWalk(measure.weight, 1);
+            if (const DrawEffectList* children = entry->LoopChildren()) {
+                const stMeasure below = Measure(children, depth + 1);
+                measure.weight = AddWalk(measure.weight, below.weight);
+                measure.levels = std::max(measure.levels, below.levels + 1);
+            }
+            if (m_gaveUp) break;
+        }
+    }
+    if (m_gaveUp) measure.weight = kMaxEffectWalk + 1;
+    m_measures[list] = measure;
+    return measure;
+}
+
+uint64_t EffectGraphWalk::EntryWeight(const IDrawEffectObject& entry) {
+    const DrawEffectList* children = entry.LoopChildren();
+    return children ? AddWalk(1, Weight(children)) : 1;
+}
+
 DrawEffectListPtr DrawEffectList::Create(uint32_t reserve) {
+    const uint32_t room = std::min(reserve, kMaxEffectReserve);
+    ScriptMemoryAccount* payer = EffectPayer();
     ADV_allocator<DrawEffectList> allocator;
     DrawEffectList* list = allocator.allocate(1);
     try {
         new (list) DrawEffectList();
-        list->entries.reserve(std::min(reserve, kMaxEffectReserve));
+        if (payer && !list->m_charge.Add(payer, eScriptPool::Memory,
+                                         sizeof(DrawEffectList) + room * sizeof(DrawEffectEntryPtr)))
+            RefuseEffectMemory("DrawEffect");
+        list->entries.reserve(room);
     } catch (...) {
         list->~DrawEffectList();
         allocator.deallocate(list, 1);
@@ -102,28 +205,42 @@ void intrusive_ptr_release(DrawEffectList* list) {
     ADV_allocator<DrawEffectList>().deallocate(list, 1);
 }
 
+bool DrawEffectList::ReserveFor(size_t count, ScriptMemoryAccount* payer) {
+    const size_t capacity = GrownCapacity(entries.size(), entries.capacity(), count);
+    if (capacity == entries.capacity()) return true;
+    if (payer && !m_charge.Add(payer, eScriptPool::Memory,
+                               (capacity - entries.capacity()) * sizeof(DrawEffectEntryPtr)))
+        return false;
+    entries.reserve(capacity);
+    return true;
+}
+
+const char* DrawEffectList::RefusedLoop(const IDrawEffectObject& entry, EffectGraphWalk& below) const {
+    const DrawEffectList* children = entry.LoopChildren();
+    if (!children) return nullptr;
+    below.Weight(children);
+    if (below.Reached(this)) return "a loop over a list inside itself was refused";
+    if (below.Levels(children) > kMaxEffectLoopNesting) return "loops nested deeper than 16 were refused";
+    return nullptr;
+}
+
 bool DrawEffectList::Append(const DrawEffectEntryPtr& entry) {
     if (!entry) return false;
-    // Walk the loops below the entry level by level: finding this list closes a cycle,
-    // and a level beyond the nesting limit is too deep. Sets per level keep shared
-    // sub-lists from being walked twice.
-    std::unordered_set<const DrawEffectList*> level;
-    if (const DrawEffectList* c = entry->LoopChildren()) level.insert(c);
-    for (int depth = 1; !level.empty(); ++depth) {
-        if (level.count(this)) {
-            LogWarning("talk effects: a loop over a list inside itself was refused");
-            return false;
-        }
-        if (depth > kMaxEffectLoopNesting) {
-            LogWarning("talk effects: loops nested deeper than %d were refused", kMaxEffectLoopNesting);
-            return false;
-        }
-        std::unordered_set<const DrawEffectList*> next;
-        for (const DrawEffectList* list : level)
-            for (const auto& e : list->entries)
-                if (const DrawEffectList* c = e->LoopChildren()) next.insert(c);
-        level.swap(next);
+    ScriptMemoryAccount* payer = EffectPayer();
+    // What lies below the entry, measured before this list is: finding this list there closes a
+    // cycle.
+    EffectGraphWalk below(payer ? kMaxEffectWalk : 0);
+    const char* refused = RefusedLoop(*entry, below);
+    if (payer) {
+        EffectGraphWalk own(kMaxEffectWalk);
+        const uint64_t weight = AddWalk(own.Weight(this), below.EntryWeight(*entry));
+        if (below.GaveUp() || own.GaveUp() || weight > kMaxEffectWalk) RefuseEffectWalk("DrawEffect");
     }
+    if (refused) {
+        LogWarning("talk effects: %s", refused);
+        return false;
+    }
+    if (!ReserveFor(1, payer)) RefuseEffectMemory("DrawEffect");
     entries.push_back(entry);
     return true;
 }
@@ -215,7 +332,10 @@ void LoopDrawEffectObject::ApplyPersistent(CADVRect* rect, uint32_t* colour, dou
     if (!children) return;
     LoopDepthGuard guard;
     if (!guard.Entered()) return;
-    for (const auto& child : children->entries) child->ApplyPersistent(rect, colour, angle);
+    for (const auto& child : children->entries) {
+        if (!TakeEffectWalkStep()) return;
+        child->ApplyPersistent(rect, colour, angle);
+    }
 }
 
 PersistentLoopDrawEffectObject::PersistentLoopDrawEffectObject(uint32_t start)
@@ -234,44 +354,55 @@ DrawEffect::DrawEffect(uint32_t n) {
     if (n > 0) oneShotEffects = DrawEffectList::Create(n);
 }
 
+// The list is made (and charged) on first use; a refusal leaves the effect as it was.
 void DrawEffect::AppendTo(DrawEffectListPtr& list, const DrawEffectEntryPtr& entry) {
-    if (!list) list = DrawEffectList::Create();
-    list->Append(entry);
+    DrawEffectListPtr target = list ? list : DrawEffectList::Create();
+    target->Append(entry);
+    list = std::move(target);
+}
+
+template <typename T, typename... Args>
+DrawEffectEntryPtr DrawEffect::MakeEntry(Args&&... args) {
+    auto entry = ADV_make_shared<T>(std::forward<Args>(args)...);
+    if (ScriptMemoryAccount* payer = EffectPayer())
+        if (!entry->charge.Add(payer, eScriptPool::Memory, sizeof(T) + kSharedBlockBytes))
+            RefuseEffectMemory("DrawEffect");
+    return entry;
 }
 
 void DrawEffect::move(uint32_t start, uint32_t duration, int32_t dx, int32_t dy, int32_t reserved) {
-    AppendTo(oneShotEffects, ADV_make_shared<MoveDrawEffectObject>(start, duration, dx, dy, reserved));
+    AppendTo(oneShotEffects, MakeEntry<MoveDrawEffectObject>(start, duration, dx, dy, reserved));
 }
 void DrawEffect::movePersistent(uint32_t start, uint32_t duration, int32_t dx, int32_t dy, int32_t reserved) {
-    AppendTo(persistentEffects, ADV_make_shared<MoveDrawEffectObject>(start, duration, dx, dy, reserved));
+    AppendTo(persistentEffects, MakeEntry<MoveDrawEffectObject>(start, duration, dx, dy, reserved));
 }
 void DrawEffect::rotate(uint32_t start, uint32_t duration, double angle, int32_t reserved) {
-    AppendTo(oneShotEffects, ADV_make_shared<RotateDrawEffectObject>(start, duration, angle, reserved));
+    AppendTo(oneShotEffects, MakeEntry<RotateDrawEffectObject>(start, duration, angle, reserved));
 }
 void DrawEffect::rotatePersistent(uint32_t start, uint32_t duration, double angle, int32_t reserved) {
-    AppendTo(persistentEffects, ADV_make_shared<RotateDrawEffectObject>(start, duration, angle, reserved));
+    AppendTo(persistentEffects, MakeEntry<RotateDrawEffectObject>(start, duration, angle, reserved));
 }
 void DrawEffect::alpha(uint32_t start, uint32_t duration, int32_t delta, int32_t reserved) {
-    AppendTo(oneShotEffects, ADV_make_shared<AlphaDrawEffectObject>(start, duration, delta, reserved));
+    AppendTo(oneShotEffects, MakeEntry<AlphaDrawEffectObject>(start, duration, delta, reserved));
 }
 void DrawEffect::alphaPersistent(uint32_t start, uint32_t duration, int32_t delta, int32_t reserved) {
-    AppendTo(persistentEffects, ADV_make_shared<AlphaDrawEffectObject>(start, duration, delta, reserved));
+    AppendTo(persistentEffects, MakeEntry<AlphaDrawEffectObject>(start, duration, delta, reserved));
 }
 void DrawEffect::color(uint32_t start, uint32_t duration, int32_t delta, int32_t reserved) {
-    AppendTo(oneShotEffects, ADV_make_shared<ColorDrawEffectObject>(start, duration, delta, reserved));
+    AppendTo(oneShotEffects, MakeEntry<ColorDrawEffectObject>(start, duration, delta, reserved));
 }
 void DrawEffect::colorPersistent(uint32_t start, uint32_t duration, int32_t delta, int32_t reserved) {
-    AppendTo(persistentEffects, ADV_make_shared<ColorDrawEffectObject>(start, duration, delta, reserved));
+    AppendTo(persistentEffects, MakeEntry<ColorDrawEffectObject>(start, duration, delta, reserved));
 }
 
 void DrawEffect::loop(uint32_t start, uint32_t count, const DrawEffect& group) {
-    auto entry = ADV_make_shared<LoopDrawEffectObject>(start, count);
-    entry->SetChildren(group.oneShotEffects);
+    auto entry = MakeEntry<LoopDrawEffectObject>(start, count);
+    static_cast<LoopDrawEffectObject&>(*entry).SetChildren(group.oneShotEffects);
     AppendTo(oneShotEffects, entry);
 }
 
 void DrawEffect::loopPersistent(uint32_t start, const DrawEffect& group) {
-    auto entry = ADV_make_shared<PersistentLoopDrawEffectObject>(start);
-    entry->SetChildren(group.oneShotEffects);
+    auto entry = MakeEntry<PersistentLoopDrawEffectObject>(start);
+    static_cast<PersistentLoopDrawEffectObject&>(*entry).SetChildren(group.oneShotEffects);
     AppendTo(persistentEffects, entry);
 }

@@ -8,16 +8,27 @@
 // added to a group later also run inside the loops over it. Because lists are shared and
 // appended to, an append that would let a list reach itself through its loops is refused
 // (logged, nothing added): such a cycle would recurse without end and never be freed.
+//
+// A script's effects are held to two bounds, its memory cap and what applying them walks (loops
+// multiply: ten loops of ten loops of ten entries walk a thousand every frame). While a
+// script's call builds or grows lists (ScriptEffectPayer), each entry and each list's room is
+// charged to the script, and a build that would pass either bound is refused as a script error
+// before anything changes. Because a list can still grow after a loop over it was built,
+// applying stops at the walk's bound too. The engine's own effects are neither charged nor
+// refused.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "talk/ADVTypes.h"
+#include "talk/ScriptMemory.h"
 
 class IDrawEffectObject;
 class DrawEffectList;
+class EffectGraphWalk;
 using DrawEffectListPtr = boost::intrusive_ptr<DrawEffectList>;
 using DrawEffectEntryPtr = std::shared_ptr<IDrawEffectObject>;
 
@@ -25,6 +36,9 @@ using DrawEffectEntryPtr = std::shared_ptr<IDrawEffectObject>;
 constexpr int kMaxEffectLoopNesting = 16;
 // DrawEffect(n) reserves room for at most this many entries.
 constexpr uint32_t kMaxEffectReserve = 1024;
+// Entries applying one timeline of one object may walk in a frame, each loop walking its
+// children every time. The demo scenes walk a few dozen at most.
+constexpr uint64_t kMaxEffectWalk = 4096;
 
 class DrawEffectList {
 public:
@@ -33,8 +47,16 @@ public:
 
     std::vector<DrawEffectEntryPtr> entries;
 
-    // Appends unless that would close a cycle of loops or nest loops too deeply.
+    // Appends unless that would close a cycle of loops or nest loops too deeply. In a script's
+    // call, refuses (a script error, nothing changed) what would pass the walk's bound or the
+    // script's memory cap, and charges the room it takes.
     bool Append(const DrawEffectEntryPtr& entry);
+    // Makes room for count more entries, charged to payer; false (nothing changed) when the
+    // memory cap has no room.
+    bool ReserveFor(size_t count, ScriptMemoryAccount* payer);
+    // Why appending entry would be refused (it would close a cycle of loops or nest them too
+    // deeply), or null; below measures what lies under the entry.
+    const char* RefusedLoop(const IDrawEffectObject& entry, EffectGraphWalk& below) const;
     // By endFrame ascending; entries ending together keep their order of building.
     void SortByEndFrame();
     // The end frame of the last entry after sorting, 0 when empty.
@@ -45,7 +67,52 @@ private:
     friend void intrusive_ptr_release(DrawEffectList* list);
     uint32_t LastEndFrame() const;
     uint32_t m_refs = 0;
+    // What the scripts that built or grew this list paid for it.
+    ScriptCharge m_charge;
 };
+
+// Measures what applying lists walks, looking at each distinct list below them once. With a
+// limit, gives up once it has looked at more distinct entries than that (their walk passes the
+// limit anyway), so that measuring stays bounded however the lists are shared.
+class EffectGraphWalk {
+public:
+    explicit EffectGraphWalk(uint64_t limit = 0) : m_limit(limit) {}
+    // Entries applying list walks once, loops counted with their children (saturated just past
+    // kMaxEffectWalk); 0 for null.
+    uint64_t Weight(const DrawEffectList* list) { return Measure(list, 0).weight; }
+    // Levels of lists from list down (1 for a list without loops, 0 for null).
+    int Levels(const DrawEffectList* list) { return Measure(list, 0).levels; }
+    // Whether list was met by any measure so far.
+    bool Reached(const DrawEffectList* list) const { return m_measures.count(list) != 0; }
+    bool GaveUp() const { return m_gaveUp; }
+    // What appending entry would add to a list's walk.
+    uint64_t EntryWeight(const IDrawEffectObject& entry);
+
+private:
+    struct stMeasure {
+        uint64_t weight = 0;
+        int levels = 0;
+    };
+    stMeasure Measure(const DrawEffectList* list, int depth);
+    std::unordered_map<const DrawEffectList*, stMeasure> m_measures;
+    uint64_t m_limit;
+    uint64_t m_seen = 0;
+    bool m_gaveUp = false;
+};
+
+// A walk's weight plus more, saturated just past kMaxEffectWalk.
+uint64_t AddWalk(uint64_t a, uint64_t b);
+// Refuses a script's effect call whose lists would walk more than kMaxEffectWalk entries.
+[[noreturn]] void RefuseEffectWalk(const char* call);
+// Refuses a script's effect call for want of memory.
+[[noreturn]] void RefuseEffectMemory(const char* call);
+// Applying one timeline of one object: Begin gives it kMaxEffectWalk steps and each entry it
+// visits takes one; once they are spent, the rest of the timeline is skipped (logged once).
+void BeginEffectWalk();
+bool TakeEffectWalkStep();
+void EndEffectWalk();
+// The most one timeline of one object has walked in a frame since the last state reset.
+uint64_t EffectWalkPeak();
 
 class IDrawEffectObject {
 public:
@@ -62,6 +129,8 @@ public:
     uint32_t startFrame;
     uint32_t endFrame;
     uint32_t duration;
+    // What the script whose call built this entry paid for it.
+    ScriptCharge charge;
 };
 
 class MoveDrawEffectObject : public IDrawEffectObject {
@@ -133,8 +202,9 @@ public:
     DrawEffectListPtr children;
 };
 
-// What scripts build ("DrawEffect") and hand to draw objects. Builders never fail; a
-// refused loop is logged and left out.
+// What scripts build ("DrawEffect") and hand to draw objects. Builders never fail on their
+// arguments; a refused loop is logged and left out. In a script's call they are refused for
+// want of memory or past the walk's bound.
 class DrawEffect {
 public:
     DrawEffect() = default;
@@ -158,4 +228,6 @@ public:
 
 private:
     static void AppendTo(DrawEffectListPtr& list, const DrawEffectEntryPtr& entry);
+    template <typename T, typename... Args>
+    static DrawEffectEntryPtr MakeEntry(Args&&... args);
 };

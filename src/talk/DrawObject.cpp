@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/Log.h"
+
 namespace {
 
 // Windows' strtoul with base detection on a 32-bit unsigned long: a value beyond 32 bits
@@ -53,7 +55,9 @@ void IDrawObject::ApplyEffects(uint32_t t) {
     if (oneShotTimeline) {
         // Held locally: folding releases the timeline while its entries are still walked.
         const DrawEffectListPtr timeline = oneShotTimeline;
+        BeginEffectWalk();
         for (const auto& entry : timeline->entries) {
+            if (!TakeEffectWalkStep()) break;
             if (final) {
                 entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
                 baseRect.x = currentRect.x;
@@ -67,15 +71,21 @@ void IDrawObject::ApplyEffects(uint32_t t) {
                     entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
             }
         }
+        EndEffectWalk();
         if (final) {
             oneShotTimeline.reset();
             final = 0;
         }
     }
-    if (persistentTimeline)
-        for (const auto& entry : persistentTimeline->entries)
+    if (persistentTimeline) {
+        BeginEffectWalk();
+        for (const auto& entry : persistentTimeline->entries) {
+            if (!TakeEffectWalkStep()) break;
             if (t >= entry->startFrame)
                 entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
+        }
+        EndEffectWalk();
+    }
 }
 
 void IDrawObject::ClearEffect() {
@@ -99,32 +109,72 @@ void IDrawObject::SetDrawEffect(const DrawEffect& effect) {
 
 namespace {
 
+// Checks, for a script's call, what appending added's entries to timeline would walk, and pays
+// for the room: the entries that close no cycle and nest no deeper than allowed are planned.
+void PlanExtension(DrawEffectList& timeline, const DrawEffectList& added,
+                   IDrawObject::stEffectAddition& addition) {
+    EffectGraphWalk own(kMaxEffectWalk);
+    uint64_t weight = own.Weight(&timeline);
+    std::vector<DrawEffectEntryPtr> accepted;
+    for (const auto& entry : added.entries) {
+        if (const char* refused = timeline.RefusedLoop(*entry, addition.below)) {
+            LogWarning("talk effects: %s", refused);
+            continue;
+        }
+        weight = AddWalk(weight, addition.below.EntryWeight(*entry));
+        accepted.push_back(entry);
+    }
+    if (own.GaveUp() || addition.below.GaveUp() || weight > kMaxEffectWalk) RefuseEffectWalk("AddDrawEffect");
+    if (!timeline.ReserveFor(accepted.size(), addition.payer)) RefuseEffectMemory("AddDrawEffect");
+    addition.planned[&timeline] = std::move(accepted);
+}
+
 // Appends the entries of one of a DrawEffect's lists to an object's timeline. A timeline
 // that is that very list already holds them (appending a list to itself would also walk
 // it while it grows), and so does one extended earlier in the same call.
 void AddToTimeline(DrawEffectListPtr& timeline, const DrawEffectListPtr& added,
-                   IDrawObject::ExtendedTimelines& extended) {
+                   IDrawObject::stEffectAddition& addition) {
     if (!timeline) {
-        timeline = added;
+        if (!addition.planning) timeline = added;
         return;
     }
     if (!added || added == timeline) return;
+    auto& extended = addition.extended;
     if (std::find(extended.begin(), extended.end(), timeline.get()) != extended.end()) return;
     extended.push_back(timeline.get());
-    for (const auto& entry : added->entries) timeline->Append(entry);
+    if (addition.planning) {
+        PlanExtension(*timeline, *added, addition);
+    } else if (addition.payer) {
+        // Checked and paid for while planning.
+        for (auto& entry : addition.planned[timeline.get()]) timeline->entries.push_back(std::move(entry));
+    } else {
+        for (const auto& entry : added->entries) timeline->Append(entry);
+    }
 }
 
 }  // namespace
 
 void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
-    ExtendedTimelines extended;
-    AddEffects(effect, extended);
+    stEffectAddition addition;
+    addition.payer = EffectPayer();
+    if (addition.payer) {
+        addition.planning = true;
+        AddEffects(effect, addition);
+        addition.planning = false;
+        addition.extended.clear();
+    }
+    AddEffects(effect, addition);
 }
 
-void IDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
+void IDrawObject::AddEffects(const DrawEffect& effect, stEffectAddition& addition) {
+    if (addition.planning) {
+        AddToTimeline(oneShotTimeline, effect.oneShotEffects, addition);
+        AddToTimeline(persistentTimeline, effect.persistentEffects, addition);
+        return;
+    }
     final = 0;
-    AddToTimeline(oneShotTimeline, effect.oneShotEffects, extended);
-    AddToTimeline(persistentTimeline, effect.persistentEffects, extended);
+    AddToTimeline(oneShotTimeline, effect.oneShotEffects, addition);
+    AddToTimeline(persistentTimeline, effect.persistentEffects, addition);
     finalFrame = 0;
     if (oneShotTimeline) {
         oneShotTimeline->SortByEndFrame();
@@ -250,8 +300,8 @@ void CompositeDrawObject::SetDrawEffect(const DrawEffect& effect) {
     for (const auto& child : children) child->SetDrawEffect(effect);
 }
 
-void CompositeDrawObject::AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) {
-    for (const auto& child : children) child->AddEffects(effect, extended);
+void CompositeDrawObject::AddEffects(const DrawEffect& effect, stEffectAddition& addition) {
+    for (const auto& child : children) child->AddEffects(effect, addition);
 }
 
 void CompositeDrawObject::SetColorValue(uint32_t colour) {

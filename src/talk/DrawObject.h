@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "talk/ADVAllocator.h"
@@ -76,11 +77,20 @@ public:
     uint32_t baseColor = 0xFFFFFFFF;
     double baseAngle = 0.0;
 
-    // Timelines already extended during one AddDrawEffect call.
-    using ExtendedTimelines = std::vector<const DrawEffectList*>;
-    // AddDrawEffect's work. Children of a composite often share one timeline (an effect set
-    // on the composite); each shared timeline is extended once, not once per child.
-    virtual void AddEffects(const DrawEffect& effect, ExtendedTimelines& extended);
+    // One AddDrawEffect call. Children of a composite often share one timeline (an effect set
+    // on the composite); each shared timeline is extended once, not once per child. In a
+    // script's call (ScriptEffectPayer) the work runs twice: first planning, which checks the
+    // bounds for every timeline and pays for the room each needs, refusing the whole call before
+    // anything is added; then adding what was planned.
+    struct stEffectAddition {
+        ScriptMemoryAccount* payer = nullptr;
+        bool planning = false;
+        std::vector<const DrawEffectList*> extended;
+        // What lies below the added entries, measured once for the whole call.
+        EffectGraphWalk below{kMaxEffectWalk};
+        std::unordered_map<const DrawEffectList*, std::vector<DrawEffectEntryPtr>> planned;
+    };
+    virtual void AddEffects(const DrawEffect& effect, stEffectAddition& addition);
 
 protected:
     // The base step: final on skip or at finalFrame, effects, counter, life count.
@@ -149,7 +159,7 @@ public:
               uint32_t colour, double angle) override;
     void ClearEffect() override;
     void SetDrawEffect(const DrawEffect& effect) override;
-    void AddEffects(const DrawEffect& effect, ExtendedTimelines& extended) override;
+    void AddEffects(const DrawEffect& effect, stEffectAddition& addition) override;
     void SetColorValue(uint32_t colour) override;
     // Moves every child by the difference, keeping the layout.
     void SetPosition(const CADVPoint& position) override;

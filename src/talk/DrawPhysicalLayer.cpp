@@ -55,6 +55,18 @@ void DrawPhysicalLayer::FreeImage(ImageGroup* image) {
     delete image;
 }
 
+size_t DrawPhysicalLayer::ImageBytes(ImageGroup* image) {
+    size_t bytes = 0;
+    if (image) {
+        for (int handle : image->handles) {
+            int width = 0, height = 0;
+            if (DxGetImageSize(handle, &width, &height) == 0 && width > 0 && height > 0)
+                bytes += size_t(width) * size_t(height) * 4;
+        }
+    }
+    return bytes;
+}
+
 void DrawPhysicalLayer::Draw(ImageGroup* image, const CADVRect* destination, int32_t layer,
                              const CADVRect* source, uint32_t, bool flip) {
     Queue(image, destination, layer, source, 0xFFFFFFFFu, 0, flip);

@@ -11,6 +11,7 @@ public:
     ImageGroup* LoadImage(const char16_t* path) override;
     // Null is ignored: failed loads stay cached as null handles and still get passed here.
     void FreeImage(ImageGroup* image) override;
+    size_t ImageBytes(ImageGroup* image) override;
     // Always opaque white, whatever colour is passed.
     void Draw(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
               uint32_t colour, bool flip) override;

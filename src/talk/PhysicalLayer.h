@@ -2,6 +2,7 @@
 // The two narrow interfaces the talk engine draws through: images and glyphs. Everything
 // is queued into the frame's draw queue; a talk layer number L becomes the depth
 // 32967 + 10 x L, so higher layers lie further back.
+#include <cstddef>
 #include <cstdint>
 
 #include "talk/ADVTypes.h"
@@ -15,6 +16,8 @@ public:
     virtual ImageGroup* CreateScreen(int32_t width, int32_t height) = 0;
     virtual ImageGroup* LoadImage(const char16_t* path) = 0;
     virtual void FreeImage(ImageGroup* image) = 0;
+    // What a loaded image's pixels take, decoded.
+    virtual size_t ImageBytes(ImageGroup* image) = 0;
     virtual void Draw(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
                       uint32_t colour, bool flip) = 0;
     virtual void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,

@@ -81,22 +81,11 @@ int ChargedTonumber(lua_State* state) {
     return CallOriginal(state);
 }
 
-// Replaces the global name by fn with the original as its upvalue, when there is one.
-void Wrap(lua_State* state, const char* name, lua_CFunction fn) {
-    lua_getglobal(state, name);
-    if (lua_isnil(state, -1)) {
-        lua_pop(state, 1);
-        return;
-    }
-    lua_pushcclosure(state, fn, 1);
-    lua_setglobal(state, name);
-}
-
 }  // namespace
 
 void OpenChargedBaseLibrary(lua_State* state) {
     lua_register(state, "print", ChargedPrint);
-    Wrap(state, "load", ChargedLoad);
-    Wrap(state, "loadstring", ChargedLoad);
-    Wrap(state, "tonumber", ChargedTonumber);
+    WrapGlobal(state, "load", ChargedLoad);
+    WrapGlobal(state, "loadstring", ChargedLoad);
+    WrapGlobal(state, "tonumber", ChargedTonumber);
 }

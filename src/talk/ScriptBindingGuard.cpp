@@ -2,10 +2,19 @@
 // - an operator on a bound object assumes a bound object on its left: with one only on the
 //   right and no operator defined (1 - p, "x" .. p, 1 < p) the library asserts, or without its
 //   asserts reads through a null pointer;
+// - a class's constructor, __init, takes its first argument unchecked as the object to build
+//   into: called by a script on a table it reads through a null pointer, on a live object it
+//   replaces that object without freeing it, on the class it builds into the class record;
 // - a key named __finalize set on an object or a class becomes a finaliser that the collector
-//   runs with every hook off, out of the budget's reach, and whose errors escape the close.
+//   runs with every hook off, out of the budget's reach, and whose errors escape the close;
+// - a value set on a class lands in the tables every instance reads its methods from.
 // Every bound object shares one instance metatable, and every bound class one class metatable:
-// once luabind is opened, both are wrapped here, before any class or script exists.
+// once luabind is opened, both are wrapped here, before any class or script exists. What a
+// script reaches through them is an allow-list: the names the game binds (methods, properties
+// and enumeration values) and what the script stored on an object itself. luabind's own names
+// (they start with two underscores) are refused, classes cannot be changed, and an object can be
+// given no field of that kind. The class call (DrawEffect(), DrawEffect(n)) fetches __init in C,
+// past these guards, and so do the engine's own uses of the classes.
 #include <lua.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
@@ -16,6 +25,8 @@
 #include <cstring>
 
 #include "talk/ScriptHost.h"
+#include "talk/ScriptMemory.h"
+#include "talk/ScriptState.h"
 
 namespace {
 
@@ -83,10 +94,83 @@ int GuardedOperator(lua_State* state) {
     return CallOriginal(state);
 }
 
-// Upvalue 1: luabind's __newindex of objects or of classes (both take the key second).
-int GuardedNewindex(lua_State* state) {
-    if (lua_type(state, 2) == LUA_TSTRING && IsNamed(lua_tostring(state, 2), kFinalizeKey))
-        return luaL_error(state, "a bound object or class cannot be given a %s", kFinalizeKey);
+// luabind's own names all start with two underscores; none of the names the game binds does.
+bool IsLuabindName(lua_State* state, int key) {
+    if (lua_type(state, key) != LUA_TSTRING) return false;
+    const char* name = lua_tostring(state, key);
+    return name[0] == '_' && name[1] == '_';
+}
+
+bool IsOperatorName(const char* name) {
+    for (int op = 0; op < luabind::detail::number_of_operators; ++op)
+        if (IsNamed(name, luabind::detail::get_operator_name(op))) return true;
+    return false;
+}
+
+const char* ClassName(lua_State* state) {
+    auto* crep = static_cast<luabind::detail::class_rep*>(lua_touserdata(state, 1));
+    return crep && crep->name() ? crep->name() : "class";
+}
+
+const char* InstanceClassName(lua_State* state) {
+    luabind::detail::object_rep* object = luabind::detail::get_instance(state, 1);
+    return object && object->crep() && object->crep()->name() ? object->crep()->name() : "object";
+}
+
+// Upvalue 1: luabind's __index of classes (enumeration values; its own constructor table).
+int GuardedClassIndex(lua_State* state) {
+    if (IsLuabindName(state, 2))
+        return luaL_error(state, "'%s' of the bound class %s cannot be reached", lua_tostring(state, 2),
+                          ClassName(state));
+    return CallOriginal(state);
+}
+
+// Every write to a class would land in the tables its instances read their methods from.
+int GuardedClassNewindex(lua_State* state) {
+    const char* key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : luaL_typename(state, 2);
+    return luaL_error(state, "the bound class %s cannot be changed (a value set for '%s')", ClassName(state),
+                      key);
+}
+
+// Upvalue 1: luabind's class call, which builds an object. What the constructor keeps outside
+// the heap is the calling script's to pay for (DrawEffect(n) reserves room for n entries).
+int GuardedClassCall(lua_State* state) {
+    ScriptStateData* data = StateData(state);
+    if (data->closing)
+        return luaL_error(state, "the talk is closing: a finaliser cannot make a %s", ClassName(state));
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    int status;
+    {
+        ScriptEffectPayer payer(data->account.get());
+        status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+    }
+    if (status != LUA_OK) return lua_error(state);
+    return lua_gettop(state);
+}
+
+// Upvalue 1: luabind's __index of objects (the object's own table, then its class's methods).
+// luabind's finaliser of every bound object looks __finalize up here; it can never be set, so it
+// answers nil without a lookup (which could allocate while a state at its cap closes). The
+// operator names stay luabind's to look up: its operator dispatch reads them here.
+int GuardedInstanceIndex(lua_State* state) {
+    if (IsLuabindName(state, 2)) {
+        const char* name = lua_tostring(state, 2);
+        if (IsNamed(name, kFinalizeKey)) {
+            lua_pushnil(state);
+            return 1;
+        }
+        if (!IsOperatorName(name))
+            return luaL_error(state, "'%s' of a bound %s cannot be reached", name, InstanceClassName(state));
+    }
+    return CallOriginal(state);
+}
+
+// Upvalue 1: luabind's __newindex of objects.
+int GuardedInstanceNewindex(lua_State* state) {
+    if (IsLuabindName(state, 2))
+        return luaL_error(state, "a bound %s cannot be given a field named '%s'", InstanceClassName(state),
+                          lua_tostring(state, 2));
     return CallOriginal(state);
 }
 
@@ -117,7 +201,8 @@ void GuardBindingMetatables(lua_State* state) {
     if (lua_istable(state, -1)) {
         for (int op = 0; op < luabind::detail::number_of_operators; ++op)
             WrapField(state, luabind::detail::get_operator_name(op), GuardedOperator, true);
-        WrapField(state, "__newindex", GuardedNewindex, false);
+        WrapField(state, "__index", GuardedInstanceIndex, false);
+        WrapField(state, "__newindex", GuardedInstanceNewindex, false);
     }
     lua_pop(state, 1);
 
@@ -125,14 +210,17 @@ void GuardBindingMetatables(lua_State* state) {
     // script must not reach them to call them on anything else.
     lua_rawgeti(state, LUA_REGISTRYINDEX, registry->cpp_class());
     if (lua_istable(state, -1)) {
-        WrapField(state, "__newindex", GuardedNewindex, false);
+        WrapField(state, "__index", GuardedClassIndex, false);
+        lua_pushcfunction(state, GuardedClassNewindex);
+        lua_setfield(state, -2, "__newindex");
+        WrapField(state, "__call", GuardedClassCall, false);
         lua_pushboolean(state, 1);
         lua_setfield(state, -2, "__metatable");
     }
     lua_pop(state, 1);
 
-    // luabind's finaliser of every bound object looks this name up: kept alive, the lookup never
-    // allocates, so it cannot fail when a state at its memory cap closes.
+    // luabind's finaliser of every bound object pushes this name to look it up: kept alive, the
+    // string is never made again, so the lookup cannot fail when a state at its cap closes.
     lua_pushstring(state, kFinalizeKey);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &g_finalizeNameKey);
 }

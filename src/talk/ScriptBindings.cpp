@@ -11,6 +11,7 @@
 #include "talk/ADVLayer.h"
 #include "talk/DrawEffect.h"
 #include "talk/DrawObject.h"
+#include "talk/ScriptMemory.h"
 
 namespace {
 
@@ -125,6 +126,18 @@ luabind::object CreateImage(BasicADVLayer& self, const char* path) {
 }
 void ReleaseImage(BasicADVLayer&, const luabind::object&) {}
 
+// The effect calls a script makes: what they build or grow is the script's to pay for.
+template <auto Method, typename... Args>
+void ChargedBuild(lua_State* state, DrawEffect& self, Args... args) {
+    ScriptEffectPayer payer(ScriptAccount(state));
+    (self.*Method)(args...);
+}
+using Timing = uint32_t;
+void ChargedAdd(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
+    ScriptEffectPayer payer(ScriptAccount(state));
+    self.AddDrawEffect(effect);
+}
+
 void SetAuto1(BasicADVLayer& self, bool on) {
     self.setAutoMode(on);
 }
@@ -142,80 +155,86 @@ void SetAuto4(BasicADVLayer& self, bool on, int a, int b, int c) {
 
 void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
     using namespace luabind;
-    module(state)[class_<eDir>("eDir").enum_("values")[value("left", 1), value("right", 0)],
-                  class_<CADVPoint>("CADVPoint")
-                      .def("set", &PointSet)
-                      .def_readwrite("Px", &CADVPoint::x)
-                      .def_readwrite("Py", &CADVPoint::y),
-                  def("CADVPoint", &MakePoint0), def("CADVPoint", &MakePoint2),
-                  class_<CADVRect>("CADVRect")
-                      .def("set", &RectSet)
-                      .property("p", &RectGetP, &RectSetP)
-                      .property("Sx", &RectGetSx, &RectSetSx)
-                      .property("Sy", &RectGetSy, &RectSetSy),
-                  def("CADVRect", &MakeRect0), def("CADVRect", &MakeRect4),
-                  class_<DrawEffect>("DrawEffect")
-                      .def(constructor<>())
-                      .def(constructor<uint32_t>())
-                      .def("move", &DrawEffect::move)
-                      .def("movePersistent", &DrawEffect::movePersistent)
-                      .def("alpha", &DrawEffect::alpha)
-                      .def("alphaPersistent", &DrawEffect::alphaPersistent)
-                      .def("color", &DrawEffect::color)
-                      .def("colorPersistent", &DrawEffect::colorPersistent)
-                      .def("loop", &DrawEffect::loop)
-                      .def("loopPersistent", &DrawEffect::loopPersistent)
-                      .def("rotate", &DrawEffect::rotate)
-                      .def("rotatePersistent", &DrawEffect::rotatePersistent),
-                  class_<IDrawObject, std::shared_ptr<IDrawObject>>("IDrawObject")
-                      .def("ClearEffect", &IDrawObject::ClearEffect)
-                      .def("SetDrawEffect", &IDrawObject::SetDrawEffect)
-                      .def("AddDrawEffect", &IDrawObject::AddDrawEffect)
-                      .def("SetFinal", &IDrawObject::SetFinal)
-                      .def("SetDelete", &IDrawObject::SetDelete)
-                      .def("GetCount", &IDrawObject::GetCount)
-                      .def("GetAlpha", &GetAlpha)
-                      .def("SetAlpha", &SetAlpha)
-                      .def("GetColor", &IDrawObject::GetColor)
-                      .def("SetColor", &IDrawObject::SetColor),
-                  class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
-                      .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1)),
-                  class_<BasicADVLayer>("ADV")
-                      .def("message", &Message2, yield)
-                      .def("message", &Message3, yield)
-                      .def("messageMulti", &MessageMulti, yield)
-                      .def("messageWithVoice", &MessageVoice3, yield)
-                      .def("messageWithVoice", &MessageVoice4, yield)
-                      .def("messageWithVoiceMulti", &MessageVoiceMulti, yield)
-                      .def("messageNoName", &MessageNoName1, yield)
-                      .def("messageNoName", &MessageNoName2, yield)
-                      .def("active", &Active1)
-                      .def("active", &Active2)
-                      .def("active", &Active3)
-                      .def("inactive", &Inactive1)
-                      .def("inactive", &Inactive2)
-                      .def("inactive", &Inactive3)
-                      .def("deleteChara", &BasicADVLayer::deleteChara)
-                      .def("deleteAllChara", &BasicADVLayer::deleteAllChara)
-                      .def("regChara", &BasicADVLayer::regChara)
-                      .def("drawBG", &BasicADVLayer::drawBG)
-                      .def("wait", &Wait, yield)
-                      .def("waitMust", &WaitMust, yield)
-                      .def("stopFast", &BasicADVLayer::stopFast)
-                      .def("drawImage", &BasicADVLayer::drawImage)
-                      .def("setSelectMessage", &SetSelect, yield)
-                      .def("getSelectResult", &BasicADVLayer::getSelectResult)
-                      .def("clearSelectMessage", &BasicADVLayer::clearSelectMessage)
-                      .def("changeBGM", &BasicADVLayer::changeBGM)
-                      .def("playSE", &BasicADVLayer::playSE)
-                      .def("CreateImage", &CreateImage)
-                      .def("ReleaseImage", &ReleaseImage)
-                      .def("createCache", &BasicADVLayer::createCache)
-                      .def("getCharDrawObjByPos", &BasicADVLayer::getCharDrawObjByPos)
-                      .def("setMirror", &BasicADVLayer::setMirror)
-                      .def("setAutoMode", &SetAuto1)
-                      .def("setAutoMode", &SetAuto2)
-                      .def("setAutoMode", &SetAuto3)
-                      .def("setAutoMode", &SetAuto4)];
+    module(
+        state)[class_<eDir>("eDir").enum_("values")[value("left", 1), value("right", 0)],
+               class_<CADVPoint>("CADVPoint")
+                   .def("set", &PointSet)
+                   .def_readwrite("Px", &CADVPoint::x)
+                   .def_readwrite("Py", &CADVPoint::y),
+               def("CADVPoint", &MakePoint0), def("CADVPoint", &MakePoint2),
+               class_<CADVRect>("CADVRect")
+                   .def("set", &RectSet)
+                   .property("p", &RectGetP, &RectSetP)
+                   .property("Sx", &RectGetSx, &RectSetSx)
+                   .property("Sy", &RectGetSy, &RectSetSy),
+               def("CADVRect", &MakeRect0), def("CADVRect", &MakeRect4),
+               class_<DrawEffect>("DrawEffect")
+                   .def(constructor<>())
+                   .def(constructor<uint32_t>())
+                   .def("move", &ChargedBuild<&DrawEffect::move, Timing, Timing, int32_t, int32_t, int32_t>)
+                   .def("movePersistent",
+                        &ChargedBuild<&DrawEffect::movePersistent, Timing, Timing, int32_t, int32_t, int32_t>)
+                   .def("alpha", &ChargedBuild<&DrawEffect::alpha, Timing, Timing, int32_t, int32_t>)
+                   .def("alphaPersistent",
+                        &ChargedBuild<&DrawEffect::alphaPersistent, Timing, Timing, int32_t, int32_t>)
+                   .def("color", &ChargedBuild<&DrawEffect::color, Timing, Timing, int32_t, int32_t>)
+                   .def("colorPersistent",
+                        &ChargedBuild<&DrawEffect::colorPersistent, Timing, Timing, int32_t, int32_t>)
+                   .def("loop", &ChargedBuild<&DrawEffect::loop, Timing, Timing, const DrawEffect&>)
+                   .def("loopPersistent",
+                        &ChargedBuild<&DrawEffect::loopPersistent, Timing, const DrawEffect&>)
+                   .def("rotate", &ChargedBuild<&DrawEffect::rotate, Timing, Timing, double, int32_t>)
+                   .def("rotatePersistent",
+                        &ChargedBuild<&DrawEffect::rotatePersistent, Timing, Timing, double, int32_t>),
+               class_<IDrawObject, std::shared_ptr<IDrawObject>>("IDrawObject")
+                   .def("ClearEffect", &IDrawObject::ClearEffect)
+                   .def("SetDrawEffect", &IDrawObject::SetDrawEffect)
+                   .def("AddDrawEffect", &ChargedAdd)
+                   .def("SetFinal", &IDrawObject::SetFinal)
+                   .def("SetDelete", &IDrawObject::SetDelete)
+                   .def("GetCount", &IDrawObject::GetCount)
+                   .def("GetAlpha", &GetAlpha)
+                   .def("SetAlpha", &SetAlpha)
+                   .def("GetColor", &IDrawObject::GetColor)
+                   .def("SetColor", &IDrawObject::SetColor),
+               class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
+                   .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1)),
+               class_<BasicADVLayer>("ADV")
+                   .def("message", &Message2, yield)
+                   .def("message", &Message3, yield)
+                   .def("messageMulti", &MessageMulti, yield)
+                   .def("messageWithVoice", &MessageVoice3, yield)
+                   .def("messageWithVoice", &MessageVoice4, yield)
+                   .def("messageWithVoiceMulti", &MessageVoiceMulti, yield)
+                   .def("messageNoName", &MessageNoName1, yield)
+                   .def("messageNoName", &MessageNoName2, yield)
+                   .def("active", &Active1)
+                   .def("active", &Active2)
+                   .def("active", &Active3)
+                   .def("inactive", &Inactive1)
+                   .def("inactive", &Inactive2)
+                   .def("inactive", &Inactive3)
+                   .def("deleteChara", &BasicADVLayer::deleteChara)
+                   .def("deleteAllChara", &BasicADVLayer::deleteAllChara)
+                   .def("regChara", &BasicADVLayer::regChara)
+                   .def("drawBG", &BasicADVLayer::drawBG)
+                   .def("wait", &Wait, yield)
+                   .def("waitMust", &WaitMust, yield)
+                   .def("stopFast", &BasicADVLayer::stopFast)
+                   .def("drawImage", &BasicADVLayer::drawImage)
+                   .def("setSelectMessage", &SetSelect, yield)
+                   .def("getSelectResult", &BasicADVLayer::getSelectResult)
+                   .def("clearSelectMessage", &BasicADVLayer::clearSelectMessage)
+                   .def("changeBGM", &BasicADVLayer::changeBGM)
+                   .def("playSE", &BasicADVLayer::playSE)
+                   .def("CreateImage", &CreateImage)
+                   .def("ReleaseImage", &ReleaseImage)
+                   .def("createCache", &BasicADVLayer::createCache)
+                   .def("getCharDrawObjByPos", &BasicADVLayer::getCharDrawObjByPos)
+                   .def("setMirror", &BasicADVLayer::setMirror)
+                   .def("setAutoMode", &SetAuto1)
+                   .def("setAutoMode", &SetAuto2)
+                   .def("setAutoMode", &SetAuto3)
+                   .def("setAutoMode", &SetAuto4)];
     globals(state)["g_ADVObject"] = layer;
 }

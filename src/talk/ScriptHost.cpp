@@ -4,9 +4,8 @@
 #include <luabind/exception_handler.hpp>
 #include <luabind/luabind.hpp>
 
-#include <csetjmp>
 #include <algorithm>
-#include <chrono>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,473 +19,15 @@
 #include "engine/text/CharCode.h"
 #include "platform/DxExit.h"
 #include "platform/Log.h"
-#include "platform/StateReset.h"
+#include "talk/ScriptState.h"
 
 namespace {
 
-uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
-
-void ResetScriptInstructionBudget() {
-    g_scriptInstructionBudget = kScriptInstructionBudget;
-}
-REGISTER_STATE_RESET(ResetScriptInstructionBudget);
-
-size_t g_scriptMemoryCap = kScriptMemoryCap;
-
-void ResetScriptMemoryCap() {
-    g_scriptMemoryCap = kScriptMemoryCap;
-}
-REGISTER_STATE_RESET(ResetScriptMemoryCap);
-
-int g_scriptTimeLimitMs = kScriptTimeLimitMs;
-
-void ResetScriptTimeLimit() {
-    g_scriptTimeLimitMs = kScriptTimeLimitMs;
-}
-REGISTER_STATE_RESET(ResetScriptTimeLimit);
-
-using ScriptClock = std::chrono::steady_clock;
-
-stScriptEntryPeak g_entryPeak;
-
-REGISTER_STATE_RESET(ResetScriptEntryPeak);
-
-// Per-state bookkeeping, kept as the allocator's user data so every thread reaches it.
-struct ScriptStateData {
-    ScriptStateData() {
-        const unsigned long long millions = budget / 1000000;
-        if (budget % 1000000 == 0) {
-            std::snprintf(budgetSpent, sizeof budgetSpent,
-                          "the script ran %llu million instructions without waiting", millions);
-        } else {
-            std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
-                          static_cast<unsigned long long>(budget));
-        }
-        // Worded as the budget's error: the same fault, seen by the clock.
-        std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
-                      timeLimitMs);
-    }
-    size_t used = 0;
-    size_t limit = g_scriptMemoryCap;
-    // The longest string a script may build, and the length of the last one refused (0 when the
-    // last refusal was the memory cap's), which names the cause in the report.
-    size_t stringLimit = kScriptStringCap;
-    size_t refusedString = 0;
-    // Instructions each entry may run, and the error once they are spent.
-    uint64_t budget = g_scriptInstructionBudget;
-    char budgetSpent[96] = {};
-    int timeLimitMs = g_scriptTimeLimitMs;
-    char timeSpent[96] = {};
-    uint64_t instructions = 0;
-    // When the outermost entry began and when it must have ended: the clock is a backstop for
-    // work the count cannot see, so the demo scripts never come near it.
-    ScriptClock::time_point entryStart;
-    ScriptClock::time_point deadline;
-    // Units charged since the clock was last read (the allocator reads it only every so often).
-    uint64_t unclocked = 0;
-    // Why the running chunk must end (null while it may go on): once set, every hook raises.
-    const char* stop = nullptr;
-    // Entries into Lua now running; only the outermost starts a new budget.
-    int entryDepth = 0;
-    // Finalisers that failed; only the first few are logged one by one.
-    uint64_t finaliserFailures = 0;
-    // Finalisers now running (one can run another through a full collection).
-    int finaliserDepth = 0;
-    // The thread the innermost entry runs (null outside every entry).
-    lua_State* running = nullptr;
-};
-
-// luabind places 16-byte-aligned objects in userdata, but Lua 5.2 aligns userdata to 8
-// only: the payload follows a 40-byte header. Shifting every block by 8 from the
-// allocator's 16-byte alignment puts the payload on a 16-byte boundary.
-constexpr size_t kAllocShift = 8;
-// The count hook's period: each firing charges this many instructions and reads the clock, so a
-// stretch of instructions that each touch a long string stays well inside a tenth of a second.
-constexpr int kHookInterval = 1000;
-// A call copies its arguments into place (a vararg may hold a million values): each costs this.
-constexpr uint64_t kCallValueCost = 1;
-// The allocator reads the clock once this many units have been charged since the last reading.
-constexpr uint64_t kUnitsPerClockRead = 1000;
-// Lua 5.2 allocates a string as a 24-byte header, its bytes and a closing NUL.
-constexpr size_t kStringBlockOverhead = 25;
-// A call into the game does far more work than one instruction (it may read files or load
-// images): each costs this much of the budget.
-constexpr uint64_t kBindingCallCost = 20000;
-// Any other call into C (pcall, error, a library function) sets up a frame and often a
-// protected call: it costs what a short run of instructions does. The table functions that
-// walk a table add what they touch (ScriptTableLibrary.cpp).
-constexpr uint64_t kCFunctionCallCost = 100;
-// A call of a Lua function sets up a frame and runs the call hook: a few instructions' worth.
-constexpr uint64_t kLuaCallCost = 10;
-// Heap bytes a collection walks per instruction's worth.
-constexpr uint64_t kHeapBytesPerCost = 8;
-constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr size_t kReportMargin = size_t(4) << 20;
-// What charges from outside the Lua heap leave free: the binding headroom and room for the
-// garbage a script makes between collections, so that the charge's own refusal comes first.
-constexpr size_t kChargedMemoryReserve = 4 * kBindingMemoryHeadroom;
 // An error report shows this much of the message and of the backtrace's two ends.
 constexpr size_t kReportedMessageBytes = 16 * 1024;
 constexpr int kBacktraceHeadLevels = 12;
 constexpr int kBacktraceTailLevels = 10;
-constexpr const char* kQuitting = "the game is quitting";
-// A script may leave any number of looping finalisers: beyond these, failures are counted.
-constexpr uint64_t kLoggedFinaliserFailures = 8;
-// Finalisers running inside finalisers (each through a full collection) beyond this fail.
-constexpr int kFinaliserDepthLimit = 8;
-
-// Allocated bytes per instruction's worth.
-constexpr uint64_t kAllocatedBytesPerCost = 8;
-// A new string is hashed and interned, and often formatted from a number first (which alone takes
-// what dozens of instructions do).
-constexpr uint64_t kNewStringCost = 16;
-
-void BudgetHook(lua_State* state, lua_Debug* info);
-
-// Sets stop when the quit request has come, the budget is spent or (when readClock) the entry has
-// run past its time; true when it is set.
-bool ShouldStop(ScriptStateData* data, bool readClock) {
-    if (data->stop) return true;
-    if (DxQuitRequested()) {
-        data->stop = kQuitting;
-    } else if (data->instructions >= data->budget) {
-        data->stop = data->budgetSpent;
-    } else if (readClock) {
-        data->unclocked = 0;
-        if (ScriptClock::now() >= data->deadline) data->stop = data->timeSpent;
-    }
-    return data->stop != nullptr;
-}
-
-// One instruction can copy megabytes (joining strings with "..", growing a table): what is
-// allocated is charged too. Once the chunk must stop, the running thread's hook is set to fire at
-// its next instruction, which ends the chunk there. The allocator runs in the thread it serves,
-// inside Lua, so setting that hook here is no different from setting it in a hook.
-void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
-    data->instructions += cost;
-    data->unclocked += cost + 1;
-    if (data->running && !data->stop && ShouldStop(data, data->unclocked >= kUnitsPerClockRead))
-        lua_sethook(data->running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
-}
-
-void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-    auto* data = static_cast<ScriptStateData*>(ud);
-    const size_t old = ptr ? osize : 0;
-    if (nsize == 0) {
-        if (ptr) {
-            std::free(static_cast<char*>(ptr) - kAllocShift);
-            data->used -= old;
-        }
-        return nullptr;
-    }
-    // Comparing, hashing or converting a string walks all of it within one instruction: a cap on
-    // a string's length bounds every such step.
-    if (!ptr && osize == LUA_TSTRING && nsize > data->stringLimit + kStringBlockOverhead) {
-        data->refusedString = nsize - kStringBlockOverhead;
-        return nullptr;
-    }
-    if (nsize > old && (nsize - old > data->limit || data->used + (nsize - old) > data->limit)) {
-        data->refusedString = 0;
-        return nullptr;
-    }
-    char* base = static_cast<char*>(
-        std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
-    if (!base) return nullptr;
-    data->used = data->used - old + nsize;
-    if (nsize > old) {
-        const bool newString = !ptr && osize == LUA_TSTRING;
-        ChargeAllocation(data, (nsize - old) / kAllocatedBytesPerCost + (newString ? kNewStringCost : 0));
-    }
-    return base + kAllocShift;
-}
-
-ScriptStateData* StateData(lua_State* state) {
-    void* ud = nullptr;
-    lua_getallocf(state, &ud);
-    return static_cast<ScriptStateData*>(ud);
-}
-
-void BudgetHook(lua_State* state, lua_Debug* info);
-
-// Lua reports a refused string as it does the memory cap: the message on top of state
-// (a report, a failed load) names the string instead.
-void NameRefusedString(lua_State* state, const ScriptStateData* data) {
-    if (data->refusedString == 0 || lua_gettop(state) == 0 || lua_type(state, -1) != LUA_TSTRING ||
-        std::strcmp(lua_tostring(state, -1), "not enough memory") != 0 || !lua_checkstack(state, 1))
-        return;
-    char text[160];
-    std::snprintf(text, sizeof text, "not enough memory: a string of %zu bytes was refused (at most %zu)",
-                  data->refusedString, kScriptStringCap);
-    lua_pushstring(state, text);
-    lua_replace(state, -2);
-}
-
-void InstallHook(lua_State* state, const ScriptStateData* data) {
-    // Once the chunk must end, every instruction raises: an error that a pcall catches is
-    // raised again at the first instruction after it, so nothing can keep the chunk alive.
-    lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
-}
-
-enum class CallKind { Lua, C, Binding };
-
-// A function the game bound is a C closure whose first upvalue is luabind's function object.
-CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
-    if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
-    CallKind kind = CallKind::Lua;
-    if (lua_iscfunction(state, -1)) {
-        kind = CallKind::C;
-        if (lua_getupvalue(state, -1, 1)) {
-            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
-            lua_pop(state, 1);
-        }
-    }
-    lua_pop(state, 1);
-    return kind;
-}
-
-[[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
-    InstallHook(state, data);
-    if (detail) luaL_error(state, "%s (%s)", data->stop, detail);
-    luaL_error(state, "%s", data->stop);
-    std::abort();
-}
-
-// Count events charge the instructions run; call events charge the values passed and calls into
-// C. Both check the quit request; count events and calls into C read the clock too, so that work
-// done inside C between two count events stays bounded.
-void BudgetHook(lua_State* state, lua_Debug* info) {
-    ScriptStateData* data = StateData(state);
-    if (!data->stop) {
-        bool readClock = true;
-        if (info->event == LUA_HOOKCOUNT) {
-            data->instructions += kHookInterval;
-        } else {
-            // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
-            data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
-            switch (ClassifyCall(state, info)) {
-                case CallKind::Binding:
-                    data->instructions += kBindingCallCost;
-                    // A binding builds its results in C++ before Lua holds them: memory running
-                    // out in between would skip their destructors. It starts only with room to
-                    // spare.
-                    if (data->used + kBindingMemoryHeadroom > data->limit) {
-                        data->refusedString = 0;
-                        luaL_error(state, "not enough memory");
-                    }
-                    break;
-                case CallKind::C:
-                    data->instructions += kCFunctionCallCost;
-                    break;
-                case CallKind::Lua:
-                    data->instructions += kLuaCallCost;
-                    // Its work is instructions, which the count sees.
-                    readClock = false;
-                    break;
-            }
-        }
-        if (!ShouldStop(data, readClock)) return;
-    }
-    RaiseStop(state, data, nullptr);
-}
-
-// Every entry into Lua: the outermost one starts a fresh budget. state runs until the matching
-// LeaveScript, which is given what this returns.
-lua_State* EnterScript(lua_State* state) {
-    ScriptStateData* data = StateData(state);
-    if (data->entryDepth++ == 0) {
-        data->instructions = 0;
-        data->unclocked = 0;
-        data->refusedString = 0;
-        data->entryStart = ScriptClock::now();
-        data->deadline = data->entryStart + std::chrono::milliseconds(data->timeLimitMs);
-        data->stop = DxQuitRequested() ? kQuitting : nullptr;
-    }
-    InstallHook(state, data);
-    lua_State* outer = data->running;
-    data->running = state;
-    return outer;
-}
-
-void LeaveScript(lua_State* state, lua_State* outer) {
-    ScriptStateData* data = StateData(state);
-    if (--data->entryDepth == 0) {
-        const double seconds = std::chrono::duration<double>(ScriptClock::now() - data->entryStart).count();
-        g_entryPeak.seconds = std::max(g_entryPeak.seconds, seconds);
-        g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
-    }
-    data->running = outer;
-}
-
-// The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
-// __gc runs in a thread of its own, where the budget reaches it. One thread, made with the state,
-// serves every finaliser in turn under a protected call, which leaves it ready for the next even
-// after an error: a thread per finaliser would pile up while the state closes (nothing is
-// collected then) until the memory cap refuses them all.
-char g_finaliserThreadKey;
-
-int MakeFinaliserThread(lua_State* state) {
-    lua_newthread(state);
-    lua_pushvalue(state, -1);
-    lua_rawsetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
-    return 1;
-}
-
-// Pushes the thread for the next finaliser: the shared one when no finaliser runs, else (a
-// finaliser's full collection runs others) a new one. Never raises: false, with nothing pushed,
-// when no thread can be made.
-bool PushFinaliserThread(lua_State* state, const ScriptStateData* data) {
-    if (data->finaliserDepth == 0) {
-        lua_rawgetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
-        if (lua_type(state, -1) == LUA_TTHREAD) return true;
-        lua_pop(state, 1);
-        lua_pushcfunction(state, MakeFinaliserThread);
-    } else {
-        lua_pushcfunction(state, [](lua_State* s) {
-            lua_newthread(s);
-            return 1;
-        });
-    }
-    if (lua_pcall(state, 0, 1, 0) == LUA_OK) return true;
-    lua_pop(state, 1);
-    return false;
-}
-
-void CountFinaliserFailure(ScriptStateData* data, const char* message) {
-    if (++data->finaliserFailures <= kLoggedFinaliserFailures)
-        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
-}
-
-// The finaliser the collector calls; upvalue 1: the script's. The collector calls it under a
-// protected call whose error, while the state closes, stays on the closing thread's stack: one
-// per failure, until the stack overflows. So it never raises: the first few failures are logged,
-// the rest counted. Each finaliser costs what a call into C does; each thread counts its own C
-// calls, so finalisers nested through full collections are bounded here.
-int GuardedFinaliser(lua_State* state) {
-    ScriptStateData* data = StateData(state);
-    if (ShouldStop(data, true)) {
-        CountFinaliserFailure(data, data->stop);
-        return 0;
-    }
-    if (data->finaliserDepth >= kFinaliserDepthLimit) {
-        CountFinaliserFailure(data, "finalisers nested too deep");
-        return 0;
-    }
-    data->instructions += kCFunctionCallCost;
-    if (!PushFinaliserThread(state, data)) {
-        CountFinaliserFailure(data, "not enough memory");
-        return 0;
-    }
-    lua_State* thread = lua_tothread(state, -1);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_pushvalue(state, 1);
-    lua_xmove(state, thread, 2);
-    ++data->finaliserDepth;
-    lua_State* outer = EnterScript(thread);
-    const int status = lua_pcall(thread, 1, 0, 0);
-    LeaveScript(thread, outer);
-    --data->finaliserDepth;
-    // Converting any other error object to text could allocate, and raise, here.
-    if (status != LUA_OK)
-        CountFinaliserFailure(data, lua_type(thread, -1) == LUA_TSTRING ? lua_tostring(thread, -1) : nullptr);
-    lua_settop(thread, 0);
-    lua_pop(state, 1);
-    return 0;
-}
-
-// xpcall's message handler runs where the error was raised; an error raised by the budget
-// hook leaves hooks off there, so the handler runs in a thread of its own. Upvalue 1: the
-// script's handler. Its first result is the message; when it fails, the original one.
-int GuardedMessageHandler(lua_State* state) {
-    lua_settop(state, 1);
-    lua_State* thread = lua_newthread(state);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_pushvalue(state, 1);
-    lua_xmove(state, thread, 2);
-    lua_State* outer = EnterScript(thread);
-    const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread, outer);
-    if (status == LUA_OK && lua_gettop(thread) > 0) {
-        lua_settop(thread, 1);
-        lua_xmove(thread, state, 1);
-    } else {
-        lua_pushvalue(state, 1);
-    }
-    return 1;
-}
-
-// Upvalue 1: the base library's xpcall.
-int GuardedXpcall(lua_State* state) {
-    luaL_argcheck(state, lua_gettop(state) >= 2, 2, "value expected");
-    lua_pushvalue(state, 2);
-    lua_pushcclosure(state, GuardedMessageHandler, 1);
-    lua_replace(state, 2);
-    return CallOriginal(state);
-}
-
-// A full collection walks the whole heap in C: it is charged by the heap's size. Upvalue 1: the
-// base library's collectgarbage.
-int ChargedCollectgarbage(lua_State* state) {
-    const char* option = luaL_optstring(state, 1, "collect");
-    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
-        ChargeScript(state, StateData(state)->used / kHeapBytesPerCost, "collectgarbage");
-    return CallOriginal(state);
-}
-
-char g_guardCopyKey;
-
-// setmetatable for scripts: a metatable with __gc is replaced by a private copy whose __gc is
-// the guarded finaliser; getmetatable still answers the script's own table (through
-// __metatable), so the copy and its finaliser stay out of the script's reach.
-int GuardedSetmetatable(lua_State* state) {
-    luaL_checktype(state, 1, LUA_TTABLE);
-    const int type = lua_type(state, 2);
-    luaL_argcheck(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
-    lua_settop(state, 2);
-    if (lua_getmetatable(state, 1)) {
-        lua_pushlightuserdata(state, &g_guardCopyKey);
-        lua_rawget(state, -2);
-        const bool ours = lua_toboolean(state, -1);
-        lua_pop(state, 1);
-        lua_pushliteral(state, "__metatable");
-        lua_rawget(state, -2);
-        if (!ours && !lua_isnil(state, -1)) return luaL_error(state, "cannot change a protected metatable");
-        lua_pop(state, 2);
-    }
-    if (type == LUA_TTABLE) {
-        lua_pushliteral(state, "__gc");
-        lua_rawget(state, 2);
-        const bool finaliser = !lua_isnil(state, -1);
-        lua_pop(state, 1);
-        if (finaliser) {
-            lua_newtable(state);  // 3: the copy
-            lua_pushnil(state);
-            while (lua_next(state, 2)) {
-                lua_pushvalue(state, -2);
-                lua_insert(state, -2);
-                lua_rawset(state, 3);
-            }
-            lua_pushliteral(state, "__gc");
-            lua_pushliteral(state, "__gc");
-            lua_rawget(state, 2);
-            lua_pushcclosure(state, GuardedFinaliser, 1);
-            lua_rawset(state, 3);
-            lua_pushlightuserdata(state, &g_guardCopyKey);
-            lua_pushboolean(state, 1);
-            lua_rawset(state, 3);
-            lua_pushliteral(state, "__metatable");
-            lua_rawget(state, 3);
-            if (lua_isnil(state, -1)) {
-                lua_pushliteral(state, "__metatable");
-                lua_pushvalue(state, 2);
-                lua_rawset(state, 3);
-            }
-            lua_pop(state, 1);
-            lua_replace(state, 2);
-        }
-    }
-    lua_setmetatable(state, 1);
-    return 1;
-}
 
 std::jmp_buf* g_PanicJump = nullptr;
 
@@ -517,6 +58,7 @@ int ChunkSourceGc(lua_State* state) {
 
 // Opens the ".bin" sibling or the file itself; no Lua call in here.
 bool OpenChunkSource(ChunkSource& source, const char* name, bool& precompiledName) {
+    PauseScriptClock opening;
     try {
         const std::u16string wide = ToWString(name);
         if (const char16_t* extension = GetFileExtension(wide.c_str())) {
@@ -604,33 +146,17 @@ int TextOnlyLoad(lua_State* state) {
     return CallOriginal(state);
 }
 
-void WrapTextOnly(lua_State* state, const char* name) {
-    lua_getglobal(state, name);
-    if (lua_isnil(state, -1)) {
-        lua_pop(state, 1);
-        return;
-    }
-    lua_pushcclosure(state, TextOnlyLoad, 1);
-    lua_setglobal(state, name);
-}
-
 void BuildSandbox(lua_State* state, void*) {
     luaL_requiref(state, "_G", luaopen_base, 1);
     luaL_requiref(state, "math", luaopen_math, 1);
     luaL_requiref(state, "table", luaopen_table, 1);
     lua_pop(state, 3);
     OpenChargedTableLibrary(state);
-    WrapTextOnly(state, "load");
-    WrapTextOnly(state, "loadstring");
+    WrapGlobal(state, "load", TextOnlyLoad);
+    WrapGlobal(state, "loadstring", TextOnlyLoad);
     OpenChargedBaseLibrary(state);
+    OpenGuardedBaseFunctions(state);
     lua_register(state, "loadfile", HostLoadfile);
-    lua_register(state, "setmetatable", GuardedSetmetatable);
-    lua_getglobal(state, "xpcall");
-    lua_pushcclosure(state, GuardedXpcall, 1);
-    lua_setglobal(state, "xpcall");
-    lua_getglobal(state, "collectgarbage");
-    lua_pushcclosure(state, ChargedCollectgarbage, 1);
-    lua_setglobal(state, "collectgarbage");
     lua_register(state, "dofile", HostDofile);
     luaL_newmetatable(state, kChunkSourceMeta);
     lua_pushcfunction(state, ChunkSourceGc);
@@ -639,8 +165,7 @@ void BuildSandbox(lua_State* state, void*) {
     luabind::open(state);
     GuardBindingMetatables(state);
     // Made now, while there is memory: a state at its cap still runs its finalisers at the close.
-    lua_pushcfunction(state, MakeFinaliserThread);
-    lua_call(state, 0, 0);
+    MakeFinaliserThread(state);
     // Script-defined classes would bring luabind's __finalize, a finaliser out of the budget's
     // reach; the scripts use only the classes the game binds.
     lua_pushnil(state);
@@ -719,6 +244,23 @@ bool IsSafeScriptPath(const char* path, const char* what) {
     return IsSafeScriptPath(path, path ? std::strlen(path) : 0, what);
 }
 
+ScriptStateData::ScriptStateData()
+    : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
+      budget(ScriptInstructionBudget()),
+      timeLimitMs(ScriptTimeLimitMs()) {
+    const unsigned long long millions = budget / 1000000;
+    if (budget % 1000000 == 0) {
+        std::snprintf(budgetSpent, sizeof budgetSpent,
+                      "the script ran %llu million instructions without waiting", millions);
+    } else {
+        std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
+                      static_cast<unsigned long long>(budget));
+    }
+    // Worded as the budget's error: the same fault, seen by the clock.
+    std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
+                  timeLimitMs);
+}
+
 lua_State* NewScriptState() {
     auto* data = new ScriptStateData();
     lua_State* state = lua_newstate(ScriptAlloc, data);
@@ -743,14 +285,25 @@ void CloseScriptState(lua_State* state) {
     // The finalisers still pending run here, outside every other entry: the whole close is
     // one entry, so they share one budget and a quit request stops them all at once.
     EnterScript(state);
+    data->closing = true;
     // A script that filled its memory to the cap still has its finalisers called: the close has
     // a margin for their calls' frames.
-    data->limit += kReportMargin;
+    data->account->RaiseLimit(kReportMargin);
     lua_close(state);
-    if (data->finaliserFailures > kLoggedFinaliserFailures)
-        LogError("talk: %llu script finalisers failed in all",
-                 static_cast<unsigned long long>(data->finaliserFailures));
+    data->running.store(nullptr);
+    EndOutermostEntry(data);
+    LogFinaliserFailures(data);
     delete data;
+}
+
+void WrapGlobal(lua_State* state, const char* name, int (*fn)(lua_State*)) {
+    lua_getglobal(state, name);
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushcclosure(state, fn, 1);
+    lua_setglobal(state, name);
 }
 
 int CallOriginal(lua_State* state) {
@@ -758,21 +311,6 @@ int CallOriginal(lua_State* state) {
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
     return lua_gettop(state);
-}
-
-void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
-    ScriptStateData* data = StateData(state);
-    if (!ShouldStop(data, true)) {
-        if (cost < data->budget - data->instructions) {
-            data->instructions += cost;
-            return;
-        }
-        // Refused before it starts: the work would run past the budget inside C, where no
-        // hook reaches it.
-        data->instructions = data->budget;
-        data->stop = data->budgetSpent;
-    }
-    RaiseStop(state, data, what);
 }
 
 int LoadScriptFile(lua_State* state, const char* name) {
@@ -784,6 +322,7 @@ const char* ScriptChunkReader(lua_State*, void* data, size_t* size) {
     *size = 0;
     if (!source->file) return nullptr;
     uint32_t got = 0;
+    PauseScriptClock reading;
     try {
         got = source->file->Read(source->buffer, kScriptReadBlock);
     } catch (const std::exception&) {
@@ -881,33 +420,17 @@ int ScriptErrorHandler(lua_State* state) {
 int ReportScriptError(lua_State* state) {
     // A script that died of the memory cap still holds its memory: the report gets a margin.
     ScriptStateData* data = StateData(state);
-    const size_t limit = data->limit;
-    data->limit = limit + kReportMargin;
+    data->account->RaiseLimit(kReportMargin);
     data->stringLimit = kReportMargin;
     NameRefusedString(state, data);
     const int result = ScriptErrorHandler(state);
-    data->limit = limit;
+    data->account->LowerLimit(kReportMargin);
     data->stringLimit = kScriptStringCap;
     return result;
 }
 
 void SetScriptPanicJump(std::jmp_buf* target) {
     g_PanicJump = target;
-}
-
-void SetScriptTimeLimit(int milliseconds) {
-    g_scriptTimeLimitMs = milliseconds > 0 ? milliseconds : kScriptTimeLimitMs;
-}
-
-void SetScriptInstructionBudget(uint64_t instructions) {
-    g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
-}
-
-int ResumeScriptThread(lua_State* thread) {
-    lua_State* outer = EnterScript(thread);
-    const int status = lua_resume(thread, nullptr, 0);
-    LeaveScript(thread, outer);
-    return status;
 }
 
 bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context) {
@@ -921,28 +444,4 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     LeaveScript(state, outer);
     (void)top;
     return status == LUA_OK;
-}
-
-void SetScriptMemoryCap(size_t bytes) {
-    g_scriptMemoryCap = bytes ? bytes : kScriptMemoryCap;
-}
-
-bool ChargeScriptMemory(lua_State* state, size_t bytes) {
-    ScriptStateData* data = StateData(state);
-    const size_t room = data->limit - std::min(data->limit, data->used + kChargedMemoryReserve);
-    if (bytes > room) return false;
-    data->used += bytes;
-    return true;
-}
-
-void ReleaseScriptMemory(lua_State* state, size_t bytes) {
-    StateData(state)->used -= bytes;
-}
-
-stScriptEntryPeak ScriptEntryPeak() {
-    return g_entryPeak;
-}
-
-void ResetScriptEntryPeak() {
-    g_entryPeak = stScriptEntryPeak();
 }

@@ -9,20 +9,23 @@
 // binary-chunk message. The chunk name is "@" + the name as given.
 //
 // Sandbox. Only the base library (as "_G"), "math" and "table" are open. "loadfile" and
-// "dofile" go through LoadScriptFile; "load" and "loadstring" accept text only. Each
-// state has a 64 MiB allocation cap and a 64 KiB cap on the length of a string, and each entry into
-// Lua (a resume, a protected call, a library script at set-up, a finaliser outside them) an
-// instruction budget of a few milliseconds' work and a wall-clock limit, all of which turn into
-// script errors. Each call of a game binding costs a fixed share of the budget, any other call
-// into C a small one, every call the values it is passed, the table functions that walk a table
-// the length they touch, print, load and tonumber the bytes they handle, and every allocation its
-// size (one ".." can copy a string whole). The quit request is checked at every call as well as
-// every count, the clock at every count and every call into C. Once the budget or the time is
-// spent, or a quit request has come, every later hook raises again, so a pcall cannot keep the
-// chunk running. Closing a state runs its pending finalisers
-// under one budget. A script's __gc runs in a thread of its own under the same budget; luabind's
-// script-defined classes are not offered. Names that are absolute or hold a ".." segment or a NUL are refused
-// before the file layer.
+// "dofile" go through LoadScriptFile; "load" and "loadstring" accept text only. Names that are
+// absolute or hold a ".." segment or a NUL are refused before the file layer. Each state has:
+// - one memory account (ScriptMemory.h): a 64 MiB cap that the Lua heap and everything the game
+//   keeps for the script outside it share, a 64 KiB cap on the length of a string, and a budget
+//   of decoded pixels for the images scripts name;
+// - for each entry into Lua (a resume, a protected call, a library script at set-up, a finaliser
+//   outside them) an instruction budget of a few milliseconds' work and a wall-clock limit.
+//   Each call of a game binding costs a fixed share of the budget, any other call into C a small
+//   one, every call the values it is passed, the library functions that work in C what they
+//   touch, and every allocation its size. The quit request is checked at every call and count,
+//   and a ticker on the thread running Lua stops a script at its next instruction once the
+//   limit has passed or a quit has been requested. Once the budget or the time is spent, or a
+//   quit request has come, every later hook raises, so a pcall cannot keep the chunk running.
+// Closing a state runs its pending finalisers under one budget, with no call into the game. A
+// script's __gc runs in a thread of its own under the same budget; luabind's script-defined
+// classes are not offered, and luabind's own names on bound classes and objects are out of reach
+// (ScriptBindingGuard.cpp).
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -40,11 +43,15 @@ constexpr size_t kScriptMemoryCap = size_t(64) << 20;
 // The longest string a script can build: far above any line of text, short enough that one
 // comparison or conversion of it takes microseconds.
 constexpr size_t kScriptStringCap = size_t(64) << 10;
+// The decoded pixels of the images a state's scripts name, past which a load is a script error:
+// the demo scenes' characters take 3.5 MiB, the largest picture of the data (a 4096 x 4096
+// background) 64 MiB. The SDL back end keeps the pixels beside their textures, so the bound on
+// what scripts make it hold is about twice this.
+constexpr size_t kScriptImageBytes = size_t(96) << 20;
 constexpr uint64_t kScriptInstructionBudget = 2000000;
 // Wall time an entry into Lua may take before it is stopped, whatever its budget says: a
-// backstop for work the count cannot see. The slowest demo entry (a library script loading the
-// characters' images) takes a tenth of it in the sanitizer build, so a loaded machine does not
-// reach it.
+// backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
+// neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
 constexpr size_t kScriptReadBlock = 4096;
 constexpr int kScriptFileError = 7;
@@ -79,17 +86,14 @@ void ChargeScript(lua_State* state, uint64_t cost, const char* what);
 // The tail of a library function's wrapper: calls the function it wraps (upvalue 1) with every
 // argument and returns all its results.
 int CallOriginal(lua_State* state);
+// Replaces the global name by the C closure fn, with the value it replaces as its upvalue 1 (no
+// global of that name: nothing is done).
+void WrapGlobal(lua_State* state, const char* name, int (*fn)(lua_State*));
 // Wraps luabind's shared metatables of bound objects and classes, once luabind is opened, so that
 // no operand, key or argument a script gives them aborts the game: an operator neither operand
 // defines, with a bound object on either side, raises a script error naming the operator; a
 // bound object or class refuses a __finalize; a class's metatable is out of the script's reach.
 void GuardBindingMetatables(lua_State* state);
-// Memory the game keeps on a script's behalf outside the Lua heap (names it asked for, records
-// it made) shares the state's cap. Charging leaves a reserve free, so that its refusal comes
-// before Lua itself runs short: false, with nothing charged, when the cap cannot take bytes.
-// Release exactly what was charged, to the same state; the charges die with the state.
-bool ChargeScriptMemory(lua_State* state, size_t bytes);
-void ReleaseScriptMemory(lua_State* state, size_t bytes);
 // The memory cap of the states created from now on (0: the default, kScriptMemoryCap). Tests that
 // fill it choose a smaller one; reset with the state.
 void SetScriptMemoryCap(size_t bytes);
@@ -115,6 +119,19 @@ struct stScriptEntryPeak {
 };
 stScriptEntryPeak ScriptEntryPeak();
 void ResetScriptEntryPeak();
+// While one lives, the running entry's clock stands still: bindings loading files wrap the load
+// in one, so that the time a slow disk takes is not the script's.
+struct ScriptStateData;
+class PauseScriptClock {
+public:
+    PauseScriptClock();
+    ~PauseScriptClock();
+    PauseScriptClock(const PauseScriptClock&) = delete;
+    PauseScriptClock& operator=(const PauseScriptClock&) = delete;
+
+private:
+    ScriptStateData* m_data;
+};
 // Resumes thread with a fresh instruction budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed

@@ -1,5 +1,7 @@
 #include "talk/sopsopADV.h"
 
+#include "talk/ScriptHost.h"
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
@@ -69,7 +71,10 @@ int32_t sopsopADV::PlayVoice(const char16_t* name, int32_t number) {
     file += u'_';
     for (const char* c = digits; *c; ++c) file += char16_t(*c);
     file += u".wav";
-    voice.reset(CreateSound(nullptr, file.c_str(), g_VoiceGroup, false));
+    {
+        PauseScriptClock loading;
+        voice.reset(CreateSound(nullptr, file.c_str(), g_VoiceGroup, false));
+    }
     if (!voice) return -1;
     voice->SetVolume(VolumeGain(g_GlobalSave.m_VoiceVolume));
     if (voice->IsInvalid()) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "TalkFixture.h"
+#include "platform/Log.h"
+#include "talk/ScriptHost.h"
+#include "talk/ScriptMemory.h"
 
 namespace {
 
@@ -268,6 +271,132 @@ TEST(DrawEffectTest, ExtremeNumbersStayDefined) {
 
     DrawEffect reserved(100000);
     EXPECT_LE(reserved.oneShotEffects->entries.capacity(), kMaxEffectReserve);
+}
+
+// Effects a script's calls build or grow, charged to its account while they live. The engine's
+// own are neither charged nor refused.
+class ScriptEffectTest : public talktest::TalkTest {
+protected:
+    void SetUp() override {
+        TalkTest::SetUp();
+        SetLogSink([this](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Warning) warnings.push_back(text);
+        });
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        TalkTest::TearDown();
+    }
+    size_t Charged() const { return account->Charged(eScriptPool::Memory); }
+    // A draw effect of ten entries, and nine groups over it, each looping ten times over the one
+    // below: group k walks about 10^(k + 1) entries.
+    static std::vector<DrawEffect> Nested(size_t depth) {
+        std::vector<DrawEffect> levels(depth + 1);
+        for (int i = 0; i < 10; ++i) levels[0].move(0, 10, 1, 0, 0);
+        for (size_t d = 1; d <= depth; ++d)
+            for (int i = 0; i < 10; ++i) levels[d].loop(0, 1, levels[d - 1]);
+        return levels;
+    }
+
+    ScriptMemoryAccountPtr account{new ScriptMemoryAccount(size_t(4) << 20, 0)};
+    std::vector<std::string> warnings;
+};
+
+TEST_F(ScriptEffectTest, WhatAScriptBuildsOrGrowsIsChargedWhileItLives) {
+    {
+        NullDrawObject engineObject;
+        DrawEffect engineEffect(8);
+        engineEffect.alpha(0, 10, 255, 0);
+        engineObject.SetDrawEffect(engineEffect);
+        EXPECT_EQ(Charged(), 0u);
+        {
+            ScriptEffectPayer payer(account.get());
+            DrawEffect reserved(1024);
+            EXPECT_GE(Charged(), 1024 * sizeof(DrawEffectEntryPtr));
+            DrawEffect effect;
+            for (int i = 0; i < 100; ++i) effect.move(0, 10, 1, 0, 0);
+            effect.loop(0, 2, effect);  // refused: a loop over its own list
+            const size_t built = Charged();
+            NullDrawObject object;
+            object.SetDrawEffect(effect);
+            EXPECT_EQ(Charged(), built);
+            // Its entries appended to the engine's timeline: the room they take is the script's.
+            engineObject.AddDrawEffect(effect);
+            EXPECT_EQ(engineObject.oneShotTimeline->entries.size(), 101u);
+            EXPECT_GT(Charged(), built);
+        }
+        EXPECT_GT(Charged(), 0u);  // the engine's timeline still holds the script's entries
+    }
+    EXPECT_EQ(Charged(), 0u);
+}
+
+// Past the cap a script's call is refused and leaves every list as it was.
+TEST_F(ScriptEffectTest, PastTheCapACallIsRefusedAndChangesNothing) {
+    account = new ScriptMemoryAccount(size_t(3) << 19, 0);  // a reserve of 1 MiB leaves 512 KiB
+    ScriptEffectPayer payer(account.get());
+    DrawEffect big;
+    for (int i = 0; i < 1000; ++i) big.move(0, 1, 1, 1, 0);
+    std::vector<DrawEffect> kept;
+    kept.reserve(100000);
+    EXPECT_THROW(
+        for (;;) {
+            kept.emplace_back();
+            kept.back().move(0, 1, 1, 1, 0);
+        },
+        ScriptError);
+    EXPECT_FALSE(kept.back().oneShotEffects);
+    const size_t charged = Charged();
+    DrawEffect again;
+    EXPECT_THROW(again.move(0, 1, 1, 1, 0), ScriptError);
+    EXPECT_FALSE(again.oneShotEffects);
+    EXPECT_EQ(Charged(), charged);
+    NullDrawObject object;
+    object.SetDrawEffect(kept.front());
+    EXPECT_THROW(object.AddDrawEffect(big), ScriptError);
+    EXPECT_EQ(kept.front().oneShotEffects->entries.size(), 1u);
+    kept.clear();
+    again.move(0, 1, 1, 1, 0);
+    EXPECT_EQ(again.oneShotEffects->entries.size(), 1u);
+}
+
+// Loops multiply what applying walks: a script's build that would walk past the bound is refused
+// where it happens, also when appending lists to an object's timeline; the engine's never is.
+TEST_F(ScriptEffectTest, BuildsPastTheWalksBoundAreRefusedInAScriptsCallOnly) {
+    const std::vector<DrawEffect> engineLevels = Nested(3);  // 11,110 entries a frame
+    EXPECT_EQ(engineLevels[3].oneShotEffects->entries.size(), 10u);
+
+    ScriptEffectPayer payer(account.get());
+    EXPECT_THROW(Nested(3), ScriptError);
+    const std::vector<DrawEffect> levels = Nested(2);  // 111 and 1,110
+    DrawEffect base;
+    for (int i = 0; i < 3; ++i) base.loop(0, 1, levels[2]);  // 3,333
+    NullDrawObject object;
+    object.SetDrawEffect(base);
+    DrawEffect more;
+    more.loop(0, 1, levels[2]);
+    const size_t before = base.oneShotEffects->entries.size();
+    EXPECT_THROW(object.AddDrawEffect(more), ScriptError);
+    EXPECT_EQ(base.oneShotEffects->entries.size(), before);
+    DrawEffect few;
+    few.loop(0, 1, levels[1]);
+    object.AddDrawEffect(few);
+    EXPECT_EQ(base.oneShotEffects->entries.size(), before + 1);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+// Lists can grow after a loop over them was built, which no build sees: applying stops at the
+// bound, logs it once, and the frame goes on.
+TEST_F(ScriptEffectTest, ApplyingStopsAtTheWalksBound) {
+    std::vector<DrawEffect> levels;
+    for (int d = 0; d < 6; ++d) levels.emplace_back(1);
+    for (int d = 0; d < 5; ++d)
+        for (int i = 0; i < 10; ++i) levels[d].loop(0, 1, levels[d + 1]);
+    for (int i = 0; i < 10; ++i) levels[5].move(0, 10, 1, 0, 0);
+    NullDrawObject object;
+    object.SetDrawEffect(levels[0]);
+    for (int frame = 0; frame < 3; ++frame) object.Step(false);
+    EXPECT_EQ(EffectWalkPeak(), kMaxEffectWalk);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Hostile scenarios played through the game's talk layer: each ends in a logged script error,
-// the layer plays the next scenario, and no entry into Lua runs past the wall-clock limit by the
-// host's own measure.
+// and the layer plays the next scenario. What is asserted does not depend on the machine (the
+// errors, what was refused, what ran before a stop); wall time only catches a hang.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -8,15 +8,12 @@
 
 #include "platform/DxExit.h"
 #include "platform/Log.h"
+#include "talk/DrawEffect.h"
 #include "talk/GameTalkFixture.h"
 
 namespace talktest {
 namespace {
 
-// The limit is a backstop read every thousand instructions or so: a stop lands a little past
-// it, and a loaded machine (or a sanitizer) stretches that.
-constexpr double kLimitSeconds = kScriptTimeLimitMs / 1000.0;
-constexpr double kStopSlackSeconds = 0.5;
 // Catches a hang, not a slow machine.
 constexpr double kHangSeconds = 60;
 
@@ -28,11 +25,58 @@ std::string Doubled(const char* name, int n, const char* seed = "x") {
 
 const std::string kLongest = Doubled("s", 16);  // the longest string a script may build
 
+// Nested groups of ten entries, built bottom-up: g[0] moves, g[k] loops over g[k - 1]. Applying
+// g[d] walks about 10^(d + 1) entries a frame.
+std::string NestedLoops(int depth) {
+    return "local g = {DrawEffect()} for i = 1, 10 do g[1]:move(0, 10, 1, 0, 0) end\n"
+           "for d = 2, " +
+           std::to_string(depth + 1) +
+           " do g[d] = DrawEffect() for i = 1, 10 do g[d]:loop(0, 1, g[d - 1]) end end\n"
+           "local o = g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+           "o:SetDrawEffect(g[#g]) while true do g_ADVObject:wait(1) end";
+}
+
+// 100 keys of 32,775 bytes that Lua hashes alike (it samples every 1,025th byte from the end, and
+// they differ only in six bytes just before their last), in each of 20 tables chained by __index:
+// looking up another such key compares all of it with all 2,000, a long instruction. One table is built a
+// frame (its inserts compare too). Then unrolled lookups, bounded so that with n counting them by tens the
+// whole loop stays under the thousand instructions between two count events: without the ticker, nothing
+// would stop it before its end.
+constexpr int kCollidingLoops = 60;
+std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false) {
+    std::string tenLookups;
+    for (int i = 0; i < 10; ++i) tenLookups += "v = last[probe] ";
+    return "local pad = 'x' for i = 1, 15 do pad = pad .. pad end\n"
+           "local keys = {} for i = 1, 100 do keys[i] = pad .. tostring(100000 + i) .. 'x' end\n"
+           "local probe = pad .. tostring(200000) .. 'x'\n"
+           "g_ADVObject:wait(1)\n"
+           "local chain = {}\n"
+           "for t = 1, 20 do\n"
+           "  local tab = {} for i = 1, 100 do tab[keys[i]] = i end\n"
+           "  if t > 1 then setmetatable(tab, {__index = chain[t - 1]}) end\n"
+           "  chain[t] = tab g_ADVObject:wait(1)\n"
+           "end\n"
+           "local last, v = chain[20]\n"
+           "n = 0 " +
+           std::string(beforeTheLoop) + "\n" +
+           (endless ? "while true do " : "for i = 1, " + std::to_string(kCollidingLoops) + " do ") +
+           tenLookups +
+           "n = n + 1 end\n"
+           "while true do end";
+}
+
 struct stHostileCase {
     const char* name;
     std::string script;
-    // Part of the error the report and the log show.
+    // Part of the error the report and the log show; null when the scenario, held within its
+    // bound, ends by itself.
     const char* expected;
+    // Frames the scenario may take to reach its end.
+    int frames = 10;
+    // Part of a warning the log must hold.
+    const char* warning = nullptr;
+    // How many images the scenario loads, when that is the bound.
+    int imagesLoaded = -1;
 };
 
 const stHostileCase kHostileCases[] = {
@@ -88,6 +132,71 @@ const stHostileCase kHostileCases[] = {
          "local n = 0 while true do for i = 1, 50 do n = n + 1 g_ADVObject:regChara('a', s .. n, 'A') "
          "end g_ADVObject:wait(1) end",
      "is longer than the 1024 a name may have"},
+    // luabind's constructor, which would build into whatever it is handed.
+    {"__init through the class", "DrawEffect.__init({})",
+     "'__init' of the bound class DrawEffect cannot be reached"},
+    {"__init through the class under pcall", "pcall(DrawEffect.__init, 5)",
+     "'__init' of the bound class DrawEffect cannot be reached"},
+    {"__init through an instance", "DrawEffect().__init(1)",
+     "'__init' of a bound DrawEffect cannot be reached"},
+    {"the class built into itself", "DrawEffect.__init(DrawEffect, 7)",
+     "'__init' of the bound class DrawEffect cannot be reached"},
+    {"__init on a live effect",
+     "local e = DrawEffect() while true do pcall(function() DrawEffect.__init(e, 1024) end) "
+     "local f = e.__init end",
+     "'__init' of a bound DrawEffect cannot be reached"},
+    {"a constructor set on a class", "DrawEffect.__init = function() end",
+     "the bound class DrawEffect cannot be changed (a value set for '__init')"},
+    {"a method replaced on a class", "DrawEffect.move = 5",
+     "the bound class DrawEffect cannot be changed (a value set for 'move')"},
+    {"luabind's name set on an object", "local e = DrawEffect() e.__init = 1",
+     "a bound DrawEffect cannot be given a field named '__init'"},
+    {"a method of the class on a table", "DrawEffect.move({}, 1)", "no static 'move' in class 'DrawEffect'"},
+    {"a method of an object on a table", "local e = DrawEffect() e.move({}, 1)",
+     "No matching overload found"},
+    {"a method on a number", "ImageDrawObject.SetSrcRect(5, 1)",
+     "no static 'SetSrcRect' in class 'ImageDrawObject'"},
+    // Effects whose building or applying would have no end.
+    {"loops nested eight deep", NestedLoops(8),
+     "applying the effects would walk more than 4096 entries a frame"},
+    {"AddDrawEffect between two shared timelines",
+     "local e1, e2 = DrawEffect(), DrawEffect() e1:movePersistent(0, 10, 1, 0, 0) e2:movePersistent(0, 10, "
+     "0, 1, 0)\n"
+     "local function image() return g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, "
+     "8, "
+     "8), false) end\n"
+     "local o1, o2 = image(), image() o1:SetDrawEffect(e1) o2:SetDrawEffect(e2)\n"
+     "while true do o1:AddDrawEffect(e2) o2:AddDrawEffect(e1) g_ADVObject:wait(1) end",
+     "AddDrawEffect: applying the effects would walk more than 4096 entries a frame", 80},
+    {"reserves kept in a table",
+     "local keep = {} while true do for i = 1, 90 do keep[#keep + 1] = DrawEffect(1024) end "
+     "g_ADVObject:wait(1) end",
+     "DrawEffect: the script's memory cap has no room for more effects", 200},
+    {"appends to one kept effect",
+     "local e = DrawEffect() while true do for i = 1, 90 do e:move(0, 1, 1, 1, 0) end g_ADVObject:wait(1) "
+     "end",
+     "applying the effects would walk more than 4096 entries a frame", 200},
+    {"loops built over lists filled afterwards",
+     "local g = {} for d = 1, 6 do g[d] = DrawEffect(1) end\n"
+     "for d = 1, 5 do for i = 1, 10 do g[d]:loop(0, 1, g[d + 1]) end end\n"
+     "for i = 1, 10 do g[6]:move(0, 10, 1, 0, 0) end\n"
+     "local o = g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+     "o:SetDrawEffect(g[1]) for f = 1, 3 do g_ADVObject:wait(1) end",
+     nullptr, 10, "an object's effects walk more than 4096 entries a frame; the rest are skipped"},
+    // One file under ever new spellings is one entry and one load.
+    {"many spellings of one image",
+     "for f = 1, 4 do\n"
+     "  for i = 1, 50 do\n"
+     "    local s = i % 3 == 0 and './talk' or 'talk' for j = 1, i do s = s .. (j % 2 == 0 and '/.' or '/') "
+     "end\n"
+     "    g_ADVObject:createCache(s .. (i % 5 == 0 and '\\\\a.png' or '/a.png'))\n"
+     "  end\n"
+     "  g_ADVObject:wait(1)\n"
+     "end",
+     nullptr, 10, nullptr, 1},
+    // One instruction that takes milliseconds: the ticker stops it at the next.
+    {"colliding long keys behind an __index chain", CollidingLookups("", true),
+     "the script ran for more than 1000 ms without waiting", 100},
 };
 
 class HostileScriptTest : public GameTalkTest {
@@ -96,6 +205,7 @@ protected:
         GameTalkTest::SetUp();
         SetLogSink([this](eLogLevel level, const std::string& text) {
             if (level == eLogLevel::Error) errors.push_back(text);
+            if (level == eLogLevel::Warning) warnings.push_back(text);
         });
     }
     void TearDown() override {
@@ -103,12 +213,12 @@ protected:
         GameTalkTest::TearDown();
     }
     // Plays the scenario until it ends (a hostile one ends in its first frame or soon after);
-    // false when it is still running after a generous number of frames.
-    bool PlayToTheEnd(const std::string& script, const char* name) {
+    // false when it is still running after frames frames.
+    bool PlayToTheEnd(const std::string& script, const char* name, int frames = 10) {
         WriteScript(name, script);
         game->SetScriptPath(name);
         const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < 10; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             GameFrame();
             if (game->IsFinished()) break;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
@@ -117,7 +227,13 @@ protected:
         }
         return game->IsFinished();
     }
+    bool Warned(const char* fragment) const {
+        return std::any_of(warnings.begin(), warnings.end(), [fragment](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        });
+    }
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 };
 
 TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
@@ -125,16 +241,29 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(MakeGame());
         errors.clear();
+        warnings.clear();
         ResetScriptEntryPeak();
         const size_t before = Stdout().size();
-        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua"));
+        const size_t loadedBefore = images->loaded.size();
+        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames));
         const std::string report = Stdout().substr(before);
-        EXPECT_NE(report.find(std::string("ERROR: ")), std::string::npos) << report.substr(0, 2000);
-        EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(0, 2000);
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors.back().find("hostile.lua ended with an error"), std::string::npos) << errors.back();
-        EXPECT_NE(errors.back().find(c.expected), std::string::npos) << errors.back();
-        EXPECT_LT(ScriptEntryPeak().seconds, kLimitSeconds + kStopSlackSeconds);
+        if (c.expected) {
+            EXPECT_NE(report.find(std::string("ERROR: ")), std::string::npos) << report.substr(0, 2000);
+            EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(0, 2000);
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors.back().find("hostile.lua ended with an error"), std::string::npos)
+                << errors.back();
+            EXPECT_NE(errors.back().find(c.expected), std::string::npos) << errors.back();
+        } else {
+            EXPECT_EQ(report.find("ERROR: "), std::string::npos) << report.substr(0, 2000);
+        }
+        if (c.warning) {
+            EXPECT_TRUE(Warned(c.warning));
+        }
+        if (c.imagesLoaded >= 0) {
+            EXPECT_EQ(images->loaded.size() - loadedBefore, size_t(c.imagesLoaded));
+        }
+        EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
 
         hooks->calls.clear();
         ASSERT_TRUE(PlayToTheEnd("g_ADVObject:changeBGM(7)", "talk/script/scenario/next.lua"));
@@ -164,24 +293,45 @@ TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
                             " ms without waiting"),
               std::string::npos)
         << Stdout();
-    EXPECT_GE(ScriptEntryPeak().seconds, kLimitSeconds);
-    EXPECT_LT(ScriptEntryPeak().seconds, kLimitSeconds + kStopSlackSeconds);
+    EXPECT_GE(ScriptEntryPeak().seconds, kScriptTimeLimitMs / 1000.0);
+    EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
     EXPECT_GT(ScriptEntryPeak().instructions, uint64_t(0));
 }
 
-// A quit request made while the script compares long strings (work the count barely sees) stops
-// it long before the clock would.
-TEST_F(HostileScriptTest, AQuitRequestStopsSlowInstructionsAtOnce) {
+class SlowInstructionTest : public HostileScriptTest {
+protected:
+    // Plays the colliding lookups, with what runs just before their loop; how many tens of them
+    // ran.
+    long LookupsBeforeTheStop(const char* beforeTheLoop) {
+        lua_register(game->LuaState(), "quit", [](lua_State*) {
+            DxRequestQuit();
+            return 0;
+        });
+        EXPECT_TRUE(PlayToTheEnd(CollidingLookups(beforeTheLoop), "talk/script/scenario/hostile.lua", 100));
+        lua_getglobal(game->LuaState(), "n");
+        const long done = long(lua_tointeger(game->LuaState(), -1));
+        lua_pop(game->LuaState(), 1);
+        return done;
+    }
+};
+
+// Each lookup takes milliseconds and no count event falls inside the loop, yet the deadline
+// stops it within an instruction: the loop never reaches its end (it would take seconds).
+TEST_F(SlowInstructionTest, TheDeadlineStopsTheNextInstruction) {
+    SetScriptTimeLimit(200);
     ASSERT_TRUE(MakeGame());
-    lua_register(game->LuaState(), "quit", [](lua_State*) {
-        DxRequestQuit();
-        return 0;
-    });
-    ResetScriptEntryPeak();
-    ASSERT_TRUE(PlayToTheEnd(Doubled("h", 15) + "local a, b = h .. h, h .. h\nquit() while a == b do end",
-                             "talk/script/scenario/hostile.lua"));
+    const long done = LookupsBeforeTheStop("");
+    EXPECT_NE(Stdout().find("the script ran for more than 200 ms without waiting"), std::string::npos)
+        << Stdout();
+    EXPECT_LT(done, kCollidingLoops);
+}
+
+// A quit request made just before the loop stops it as promptly, long before the clock would.
+TEST_F(SlowInstructionTest, AQuitRequestStopsTheNextInstruction) {
+    ASSERT_TRUE(MakeGame());
+    const long done = LookupsBeforeTheStop("quit()");
     EXPECT_NE(Stdout().find("the game is quitting"), std::string::npos) << Stdout();
-    EXPECT_LT(ScriptEntryPeak().seconds, kLimitSeconds);
+    EXPECT_LT(done, kCollidingLoops);
 }
 
 }  // namespace

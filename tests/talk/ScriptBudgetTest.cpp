@@ -62,6 +62,9 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
          "setmetatable({}, {__gc = function() while true do end end})\n"
          "collectgarbage()\n"
          "while true do pcall(function() end) end"},
+        {"a length that lies",
+         "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
+         "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
     };
     ASSERT_TRUE(MakeLayer());
     for (const auto& c : cases) {
@@ -71,36 +74,49 @@ TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
 }
 
 // Work done inside C, where one instruction can touch a hundred thousand elements or copy the
-// longest string: each loop ends in its first frame with the budget's error, and the next
-// scenario runs.
+// longest string, is charged for what it touches: three rounds of each cost at least three times
+// the work's share on top of the set-up (with a budget that lets them all run).
 TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     const std::string big = "local t = {} for i = 1, 100000 do t[i] = i end\n";
     const struct {
         const char* what;
-        std::string body;
+        std::string setUp;
+        const char* round;
+        uint64_t least;
     } cases[] = {
-        {"sort", big + "while true do table.sort(t) end"},
-        {"sort with a comparator", big + "while true do table.sort(t, function(a, b) return a > b end) end"},
-        {"insert and remove at the front",
-         big + "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
-        {"concat",
-         "local t = {} for i = 1, 5000 do t[i] = 'line ' .. i end\n"
-         "while true do local s = table.concat(t, ',') end"},
-        {"unpack", big + "local n = 0 while true do n = n + select('#', table.unpack(t)) end"},
-        {"the base library's unpack", big + "while true do local a = select(2, unpack(t)) end"},
-        {"pcall of error", "local n = 0 while true do n = n + 1 pcall(error, 'x') end"},
-        {"full collections of a big heap", big + "while true do collectgarbage() end"},
-        {"joining the longest strings",
-         "local s = 'x' for i = 1, 15 do s = s .. s end\n"
-         "while true do local y = s .. s end"},
-        {"a length that lies",
-         "local t = setmetatable({}, {__len = function() return 2147483646 end})\n"
-         "while true do pcall(table.insert, t, 1, 0) pcall(table.remove, t, 1) end"},
+        {"sort", big, "table.sort(t)", 1000000},
+        {"sort with a comparator", big, "table.sort(t, function(a, b) return a > b end)", 1000000},
+        {"insert and remove at the front", big, "table.insert(t, 1, 0) table.remove(t, 1)", 600000},
+        {"concat", "local t = {} for i = 1, 5000 do t[i] = 'line ' .. i end\n",
+         "local s = table.concat(t, ',')", 60000},
+        {"unpack", big, "local n = select('#', table.unpack(t))", 300000},
+        {"the base library's unpack", big, "local a = select(2, unpack(t))", 300000},
+        {"full collections of a big heap", big, "collectgarbage()", 200000},
+        {"joining the longest strings", "local s = 'x' for i = 1, 15 do s = s .. s end\n", "local y = s .. s",
+         8000},
+        {"a refused allocation, after which Lua collects the whole heap",
+         big + "local s = 'x' for i = 1, 16 do s = s .. s end\n", "pcall(function() return s .. s end)",
+         200000},
+        {"print of a long line", "local s = 'x' for i = 1, 13 do s = s .. s end\n", "print(s)", 30000},
+        {"load of a long text", "local s = ' ' for i = 1, 15 do s = s .. s end\n", "load(s, '=x')", 30000},
+        {"tonumber of a long number", "local s = '1' for i = 1, 15 do s = s .. s end\n",
+         "local n = tonumber(s)", 8000},
     };
+    SetScriptInstructionBudget(uint64_t(1) << 40);
     ASSERT_TRUE(MakeLayer());
+    const auto charged = [this](const std::string& body) {
+        ResetScriptEntryPeak();
+        const size_t before = Stdout().size();
+        Start(body);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(Stdout().find("ERROR:", before), std::string::npos) << Stdout().substr(before, 2000);
+        return ScriptEntryPeak().instructions;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectEndsWith(c.body, "instructions without waiting");
+        const uint64_t setUp = charged(c.setUp + "for i = 1, 0 do " + c.round + " end");
+        const uint64_t rounds = charged(c.setUp + "for i = 1, 3 do " + c.round + " end");
+        EXPECT_GE(rounds - setUp, 3 * c.least);
     }
 }
 
@@ -123,6 +139,54 @@ TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
         "check(collectgarbage('count') > 0)");
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->bgm, std::vector<int32_t>(12, 1)) << Stdout();
+}
+
+// The options that would retune the collector (a pause of 0 runs a whole cycle at every
+// allocation) are refused; the others answer as the library's.
+TEST_F(ScriptBudgetTest, CollectorTuningIsNotOffered) {
+    Start(
+        "local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
+        "for _, option in ipairs({'setpause', 'setstepmul', 'generational', 'incremental'}) do\n"
+        "  check(not pcall(collectgarbage, option, 0))\n"
+        "end\n"
+        "check(collectgarbage('count') > 0 and collectgarbage('isrunning'))\n"
+        "collectgarbage('stop') check(not collectgarbage('isrunning')) collectgarbage('restart')\n"
+        "check(collectgarbage() == 0 and collectgarbage('step') ~= nil)\n"
+        "collectgarbage('setpause', 0)");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>(7, 1)) << Stdout();
+    EXPECT_NE(Stdout().find("collectgarbage: the option 'setpause' is not offered to scripts"),
+              std::string::npos);
+}
+
+int g_finalisersRun = 0;
+
+// A finaliser that the collector runs between entries (here one the host starts) is an entry of
+// its own: what stopped the entry before it does not stop it.
+TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
+    ASSERT_TRUE(MakeLayer());
+    g_finalisersRun = 0;
+    lua_register(layer->LuaState(), "ran", [](lua_State*) {
+        ++g_finalisersRun;
+        return 0;
+    });
+    ExpectEndsWith("setmetatable({}, {__gc = function() ran() end}) while true do end",
+                   "instructions without waiting");
+    EXPECT_EQ(g_finalisersRun, 0);
+    lua_gc(layer->LuaState(), LUA_GCCOLLECT, 0);
+    EXPECT_EQ(g_finalisersRun, 1);
+}
+
+// Time a binding spends loading files is not the script's: three loads that each take longer
+// than the whole limit stop nothing.
+TEST_F(ScriptBudgetTest, LoadingFilesStopsTheClock) {
+    SetScriptTimeLimit(50);
+    images->loadMilliseconds = 80;
+    ASSERT_TRUE(MakeLayer());
+    Start("for i = 1, 3 do g_ADVObject:createCache('talk/slow' .. i .. '.png') end g_ADVObject:changeBGM(4)");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>{4}) << Stdout();
+    EXPECT_EQ(Stdout().find("ERROR:"), std::string::npos) << Stdout();
 }
 
 TEST_F(ScriptBudgetTest, RepeatedLoadFailuresAreLoggedOncePerName) {
@@ -299,8 +363,11 @@ TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
 
 // Recursion until Lua's or the C stack's limit, and memory bombs around the game's bindings:
 // the scenario ends with its error reported, the process neither aborts nor leaks. A frame's
-// budget reaches neither limit, so the deep cases wait a frame now and then on their way.
+// budget reaches neither limit, so the deep cases wait a frame now and then on their way; each
+// refused allocation is charged a full collection, so the bombs get a budget that pays for the
+// refusals on their way to the cap.
 TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
+    SetScriptInstructionBudget(200000000);
     const struct {
         const char* what;
         const char* body;

@@ -1,6 +1,9 @@
 // Closing a talk layer's state runs every finaliser still pending, however many the script
 // left and however full its memory: the close ends, its log stays short, and nothing is
 // written past the state's own memory (the sanitizer trees catch that).
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -70,15 +73,19 @@ TEST_F(ScriptCloseTest, ManyFailingFinalisersAreCountedNotPiledUp) {
 
 // The script fills its memory to the cap with a chain of finalisable tables and a few bound
 // objects, then the state closes with no room to spare: the finalisers run (those that need
-// memory fail), and every bound object is still destroyed (the sanitizer trees would report a
-// leak).
+// memory fail, and each refusal is charged a full collection, so they end the close's budget),
+// and every bound object is still destroyed (the sanitizer trees would report a leak).
 TEST_F(ScriptCloseTest, AStateAtItsMemoryCapCloses) {
-    const char* const finalisers[] = {
-        "function() ran() end",
-        "function() ran() error('gone') end",
-        "function(t) ran() g_saved = {t, g_saved} end",
+    const struct {
+        const char* finaliser;
+        int leastRun;
+    } cases[] = {
+        {"function() ran() end", 100000},
+        {"function() ran() error('gone') end", 100000},
+        {"function(t) ran() g_saved = {t, g_saved} end", 10000},
     };
-    for (const char* finaliser : finalisers) {
+    for (const auto& c : cases) {
+        const char* finaliser = c.finaliser;
         SCOPED_TRACE(finaliser);
         g_capReached = false;
         const std::vector<std::string> errors =
@@ -93,9 +100,30 @@ TEST_F(ScriptCloseTest, AStateAtItsMemoryCapCloses) {
                        "while pcall(fill) do end\n"
                        "full()");
         EXPECT_TRUE(g_capReached);
-        EXPECT_GT(g_finalisersRun, 100000);
+        EXPECT_GT(g_finalisersRun, c.leastRun);
         EXPECT_LE(errors.size(), 9u);
     }
+}
+
+// Finalisers that run while the state closes cannot call into the game: what they made there
+// would never be destroyed (the collector frees what is made during the close without running
+// its finalisers). Each such call fails, and is counted with the other failures.
+TEST_F(ScriptCloseTest, FinalisersAtTheCloseMakeNothingInTheGame) {
+    const std::vector<std::string> errors = CloseAfter(
+        "g_keep = {}\n"
+        "local calls = {function() return DrawEffect(64) end, function() return CADVPoint(1, 2) end,\n"
+        "  function() g_ADVObject:changeBGM(1) end}\n"
+        "for i = 1, 9 do\n"
+        "  g_keep[i] = setmetatable({}, {__gc = function() ran() g_made = calls[i % 3 + 1]() end})\n"
+        "end");
+    EXPECT_EQ(g_finalisersRun, 9);
+    ASSERT_EQ(errors.size(), 9u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NE(errors[i].find("the talk is closing"), std::string::npos) << errors[i];
+    EXPECT_EQ(errors.back(), "talk: 9 script finalisers failed in all");
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // A finaliser can run a full collection, which runs other finalisers inside it; one that does so

@@ -242,5 +242,31 @@ TEST_F(ScriptMemoryTest, MirrorFlagsAreKeptOnlyForPositionsThatCanHoldACharacter
     EXPECT_TRUE(layer->GetMirror(2));
 }
 
+// The decoded pixels of the images scripts name meet a budget: past it a load is refused and the
+// image freed, and asking again is refused without decoding it again. One file under another
+// spelling is the same image; the engine's own images are not the script's.
+TEST_F(ScriptMemoryTest, ImagesPastThePixelBudgetAreRefused) {
+    images->bytesPerImage = kScriptImageBytes / 4 + 1;
+    ASSERT_TRUE(MakeLayer());
+    for (int i = 0; i < 8; ++i) layer->CreateImage(("talk/engine" + std::to_string(i) + ".png").c_str());
+    const size_t engineLoads = images->loaded.size();
+    Play(
+        "local adv = g_ADVObject\n"
+        "for i = 1, 3 do adv:createCache('talk/p' .. i .. '.png') end\n"
+        "if not pcall(adv.createCache, adv, 'talk/p4.png') then adv:changeBGM(1) end\n"
+        "if not pcall(adv.CreateImage, adv, 'talk//p4.png') then adv:changeBGM(2) end\n"
+        "adv:createCache('talk/./p1.png') adv:changeBGM(3)\n"
+        "adv:drawImage(1, 'talk\\\\p4.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)",
+        1);
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, (std::vector<int32_t>{1, 2, 3})) << Stdout();
+    EXPECT_NE(Stdout().find("drawImage: the images the script named take"), std::string::npos) << Stdout();
+    EXPECT_EQ(images->loaded.size() - engineLoads, 4u);
+    EXPECT_EQ(images->freed, 1u);
+    EXPECT_EQ(Warnings("the images the script named take"), 1u);
+    layer->ReleaseImageCache();
+    EXPECT_EQ(images->freed, 1u + 8u + 3u);
+}
+
 }  // namespace
 }  // namespace talktest

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datagen/writers/Bytes.h"
@@ -33,10 +35,17 @@ class CountingDrawLayer : public RecordingDrawLayer {
 public:
     ImageGroup* LoadImage(const char16_t* path) override {
         loaded.push_back(path);
+        if (loadMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(loadMilliseconds));
         if (std::u16string(path).find(u"missing") != std::u16string::npos) return nullptr;
         return reinterpret_cast<ImageGroup*>(uintptr_t(0x1000 * loaded.size()));
     }
+    void FreeImage(ImageGroup*) override { ++freed; }
+    size_t ImageBytes(ImageGroup*) override { return bytesPerImage; }
     std::vector<std::u16string> loaded;
+    size_t freed = 0;
+    // What each image's pixels take, decoded, and how long each load takes (a slow disk).
+    size_t bytesPerImage = 0;
+    int loadMilliseconds = 0;
 };
 
 class RecordingADVDrawLayer : public ADVDrawLayer {

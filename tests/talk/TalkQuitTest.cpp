@@ -1,5 +1,6 @@
-// The whole game quitting while a talk script works inside C and leaves looping finalisers:
-// every way of quitting ends the game promptly, through its shutdown, with its files written.
+// The whole game quitting while a talk script works inside C and leaves looping finalisers,
+// after it tried what once crashed the game: every way of quitting ends the game promptly,
+// through its shutdown, with its files written.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,6 +81,11 @@ protected:
         MirrorBut(fs::path(GAME_BINARY_DIR) / "data", folder / "data", "talk/script/scenario");
         std::ofstream(folder / "data" / kScenario, std::ios::binary)
             << "\xEF\xBB\xBF"
+               // What once took the game down at once: luabind's constructor on a table, on
+               // a live object, on its own class.
+               "pcall(function() DrawEffect.__init({}) end)\n"
+               "pcall(function() local e = DrawEffect() DrawEffect.__init(e, 1024) end)\n"
+               "pcall(function() DrawEffect.__init(DrawEffect, 7) end)\n"
                "keep = keep or {}\n"
                "for i = 1, 100 do\n"
                "  keep[#keep + 1] = setmetatable({}, {__gc = function() while true do end end})\n"

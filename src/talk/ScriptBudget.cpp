@@ -1,0 +1,214 @@
+// The instruction budget of each entry into Lua. Count events charge the instructions run, call
+// events the values passed and the call itself (a call into the game far more), the allocator
+// what it allocates, and the library functions that work in C what they touch (ChargeScript).
+// Once the budget is spent, the deadline has passed or a quit request has come, the entry's stop
+// is set and every later hook raises, so a pcall cannot keep the chunk running.
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/DxExit.h"
+#include "platform/StateReset.h"
+#include "talk/ScriptState.h"
+
+namespace {
+
+uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
+
+void ResetScriptInstructionBudget() {
+    g_scriptInstructionBudget = kScriptInstructionBudget;
+}
+REGISTER_STATE_RESET(ResetScriptInstructionBudget);
+
+stScriptEntryPeak g_entryPeak;
+
+REGISTER_STATE_RESET(ResetScriptEntryPeak);
+
+// The count hook's period: each firing charges this many instructions and reads the clock.
+constexpr int kHookInterval = 1000;
+// A call copies its arguments into place (a vararg may hold a million values): each costs this.
+constexpr uint64_t kCallValueCost = 1;
+// A call into the game does far more work than one instruction (it may read files or load
+// images): each costs this much of the budget.
+constexpr uint64_t kBindingCallCost = 20000;
+// Any other call into C (pcall, error, a library function) sets up a frame and often a
+// protected call: it costs what a short run of instructions does. The table functions that
+// walk a table add what they touch (ScriptTableLibrary.cpp).
+constexpr uint64_t kCFunctionCallCost = 100;
+// A call of a Lua function sets up a frame and runs the call hook: a few instructions' worth.
+constexpr uint64_t kLuaCallCost = 10;
+// A binding builds its results in C++ before Lua holds them: memory running out in between
+// would skip their destructors. It starts only with this much room to spare.
+constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
+constexpr const char* kQuitting = "the game is quitting";
+constexpr const char* kClosing = "the talk is closing: a finaliser cannot call into the game";
+
+enum class CallKind { Lua, C, Binding };
+
+// A function the game bound is a C closure whose first upvalue is luabind's function object.
+CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
+    if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
+    CallKind kind = CallKind::Lua;
+    if (lua_iscfunction(state, -1)) {
+        kind = CallKind::C;
+        if (lua_getupvalue(state, -1, 1)) {
+            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
+            lua_pop(state, 1);
+        }
+    }
+    lua_pop(state, 1);
+    return kind;
+}
+
+// A call event: charges the values passed and the call, and refuses a call into the game that
+// could not finish (no memory to spare, or the state closing).
+void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+    // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
+    data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
+    switch (ClassifyCall(state, info)) {
+        case CallKind::Binding:
+            data->instructions += kBindingCallCost;
+            if (data->closing) luaL_error(state, "%s", kClosing);
+            if (!data->account->HeapMayGrow(kBindingMemoryHeadroom)) {
+                data->refusedString = 0;
+                luaL_error(state, "not enough memory");
+            }
+            break;
+        case CallKind::C:
+            data->instructions += kCFunctionCallCost;
+            break;
+        case CallKind::Lua:
+            data->instructions += kLuaCallCost;
+            // Its work is instructions, which the count sees.
+            readClock = false;
+            break;
+    }
+}
+
+}  // namespace
+
+const char* StopReason(const ScriptStateData* data, bool readClock) {
+    if (DxQuitRequested()) return kQuitting;
+    if (data->instructions >= data->budget) return data->budgetSpent;
+    if (readClock && DeadlinePassed(data)) return data->timeSpent;
+    return nullptr;
+}
+
+void InstallHook(lua_State* state, const ScriptStateData* data) {
+    // Once the chunk must end, every instruction raises: an error that a pcall catches is
+    // raised again at the first instruction after it, so nothing can keep the chunk alive.
+    lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
+}
+
+void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
+    InstallHook(state, data);
+    if (detail) luaL_error(state, "%s (%s)", data->stop, detail);
+    luaL_error(state, "%s", data->stop);
+    std::abort();
+}
+
+// Count events and calls into C read the clock too, so that work done inside C between two
+// count events stays bounded; the ticker makes the next instruction fire when the deadline has
+// passed in the middle of a long stretch between them.
+void BudgetHook(lua_State* state, lua_Debug* info) {
+    ScriptStateData* data = StateData(state);
+    if (!data->stop) {
+        bool readClock = true;
+        if (info->event == LUA_HOOKCOUNT) {
+            data->instructions += TakeForcedHook() ? 1 : kHookInterval;
+        } else {
+            ChargeCall(state, info, data, readClock);
+        }
+        data->stop = StopReason(data, readClock);
+        if (!data->stop) {
+            // A firing forced by the ticker goes back to the usual period.
+            if (info->event == LUA_HOOKCOUNT) InstallHook(state, data);
+            return;
+        }
+    }
+    RaiseStop(state, data, nullptr);
+}
+
+// One instruction can copy megabytes (joining strings with "..", growing a table): what is
+// allocated is charged too. Once the chunk must stop, the running thread's hook is set to fire at
+// its next instruction, which ends the chunk there. The allocator runs in the thread it serves,
+// inside Lua, so setting that hook here is no different from setting it in a hook.
+void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
+    data->instructions += cost;
+    lua_State* running = data->running.load(std::memory_order_relaxed);
+    if (!running || data->stop) return;
+    data->stop = StopReason(data, false);
+    if (data->stop) lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+}
+
+lua_State* EnterScript(lua_State* state) {
+    ScriptStateData* data = StateData(state);
+    if (data->entryDepth++ == 0) {
+        data->instructions = 0;
+        data->refusedString = 0;
+        StartEntryClock(data);
+        data->stop = DxQuitRequested() ? kQuitting : nullptr;
+    }
+    InstallHook(state, data);
+    return data->running.exchange(state);
+}
+
+void LeaveScript(lua_State* state, lua_State* outer) {
+    ScriptStateData* data = StateData(state);
+    data->running.store(outer);
+    if (--data->entryDepth == 0) {
+        EndOutermostEntry(data);
+        return;
+    }
+    // The ticker may have fired while an inner entry ran (a finaliser, a message handler): the
+    // outer thread's hook must see it at its next instruction too.
+    if (outer && (data->stop || DeadlinePassed(data)))
+        lua_sethook(outer, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+}
+
+void EndOutermostEntry(ScriptStateData* data) {
+    const double seconds = double(ScriptClockNowNs() - data->entryStartNs) / 1e9;
+    StopEntryClock(data);
+    g_entryPeak.seconds = std::max(g_entryPeak.seconds, seconds);
+    g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
+}
+
+void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
+    ScriptStateData* data = StateData(state);
+    if (!data->stop) data->stop = StopReason(data, true);
+    if (!data->stop) {
+        if (cost < data->budget - data->instructions) {
+            data->instructions += cost;
+            return;
+        }
+        // Refused before it starts: the work would run past the budget inside C, where no
+        // hook reaches it.
+        data->instructions = data->budget;
+        data->stop = data->budgetSpent;
+    }
+    RaiseStop(state, data, what);
+}
+
+void SetScriptInstructionBudget(uint64_t instructions) {
+    g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
+}
+
+uint64_t ScriptInstructionBudget() {
+    return g_scriptInstructionBudget;
+}
+
+int ResumeScriptThread(lua_State* thread) {
+    lua_State* outer = EnterScript(thread);
+    const int status = lua_resume(thread, nullptr, 0);
+    LeaveScript(thread, outer);
+    return status;
+}
+
+stScriptEntryPeak ScriptEntryPeak() {
+    return g_entryPeak;
+}
+
+void ResetScriptEntryPeak() {
+    g_entryPeak = stScriptEntryPeak();
+}

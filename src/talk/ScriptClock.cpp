@@ -1,0 +1,103 @@
+// The wall-clock limit of each outermost entry into Lua, a backstop for work the instruction
+// count cannot see. The deadline is read at every count event and every call into C; between
+// them a single instruction can still take long (a table lookup through a chain of __index
+// tables whose long keys collide), so while an entry runs a ticker on its thread checks the
+// deadline and the quit request every few milliseconds. Once either is due, the tick sets the
+// running thread's hook to fire at its next instruction, which stops the script there.
+//
+// Why that is safe: the tick runs in signal context on the very thread that runs Lua (the timer
+// is that thread's alone), so no other thread ever touches the state. lua_sethook is the one Lua
+// call that may be made there (it only stores the hook and its counts, as Lua's own interpreter
+// does on Ctrl-C); everything else the tick reads is a lock-free atomic. The game's quit signals
+// may land on any thread; they only raise a flag, which the tick reads.
+//
+// Time that bindings spend loading files is not the script's: the clock stands still meanwhile.
+#include <lua.hpp>
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/DxExit.h"
+#include "platform/StateReset.h"
+#include "platform/ThreadTicker.h"
+#include "talk/ScriptState.h"
+
+namespace {
+
+int g_scriptTimeLimitMs = kScriptTimeLimitMs;
+
+void ResetScriptTimeLimit() {
+    g_scriptTimeLimitMs = kScriptTimeLimitMs;
+}
+REGISTER_STATE_RESET(ResetScriptTimeLimit);
+
+// How often the ticker looks: a quit request or a passed deadline is seen this late at most.
+constexpr int kTickMs = 20;
+
+// The state whose outermost entry runs now (one at a time: Lua runs on one thread).
+std::atomic<ScriptStateData*> g_ticking{nullptr};
+std::atomic<bool> g_forcedHook{false};
+static_assert(std::atomic<ScriptStateData*>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the ticker reads these in signal context");
+
+void OnScriptTick() {
+    ScriptStateData* data = g_ticking.load(std::memory_order_relaxed);
+    if (!data || data->pauses.load(std::memory_order_relaxed) > 0) return;
+    if (!DxQuitRequested() && ScriptClockNowNs() < data->deadlineNs.load(std::memory_order_relaxed)) return;
+    lua_State* running = data->running.load(std::memory_order_relaxed);
+    if (!running) return;
+    g_forcedHook.store(true, std::memory_order_relaxed);
+    lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+}
+
+}  // namespace
+
+int64_t ScriptClockNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void StartEntryClock(ScriptStateData* data) {
+    data->entryStartNs = ScriptClockNowNs();
+    data->deadlineNs.store(data->entryStartNs + int64_t(data->timeLimitMs) * 1000000);
+    data->pauses.store(0);
+    ScriptStateData* expected = nullptr;
+    // An entry of another state inside this one (never in the game) keeps the outer one's ticker.
+    if (g_ticking.compare_exchange_strong(expected, data)) StartThreadTicks(OnScriptTick, kTickMs);
+}
+
+void StopEntryClock(ScriptStateData* data) {
+    ScriptStateData* expected = data;
+    if (!g_ticking.compare_exchange_strong(expected, nullptr)) return;
+    StopThreadTicks();
+    g_forcedHook.store(false);
+}
+
+bool DeadlinePassed(const ScriptStateData* data) {
+    return data->pauses.load(std::memory_order_relaxed) == 0 &&
+           ScriptClockNowNs() >= data->deadlineNs.load(std::memory_order_relaxed);
+}
+
+bool TakeForcedHook() {
+    return g_forcedHook.exchange(false, std::memory_order_relaxed);
+}
+
+PauseScriptClock::PauseScriptClock() : m_data(g_ticking.load()) {
+    if (m_data && m_data->pauses.fetch_add(1) == 0) m_data->pauseStartNs = ScriptClockNowNs();
+}
+
+PauseScriptClock::~PauseScriptClock() {
+    if (!m_data || m_data->pauses.load() == 0) return;
+    if (m_data->pauses.load() == 1) m_data->deadlineNs.fetch_add(ScriptClockNowNs() - m_data->pauseStartNs);
+    m_data->pauses.fetch_sub(1);
+}
+
+void SetScriptTimeLimit(int milliseconds) {
+    g_scriptTimeLimitMs = milliseconds > 0 ? milliseconds : kScriptTimeLimitMs;
+}
+
+int ScriptTimeLimitMs() {
+    return g_scriptTimeLimitMs;
+}

@@ -1,0 +1,224 @@
+// The base functions through which a script could run its code, or the collector's work, out of
+// the budget's reach, replaced by guarded ones:
+// - setmetatable: a __gc the collector would call with every hook off runs in a thread where
+//   the budget reaches it;
+// - xpcall: the message handler, which runs where the error was raised (possibly with hooks off),
+//   runs in a thread of its own;
+// - collectgarbage: a full collection walks the whole heap in C and is charged by its size; the
+//   options that retune the collector (a pause of 0 makes every allocation run a whole cycle)
+//   are not offered.
+#include <lua.hpp>
+
+#include <cstring>
+
+#include "platform/Log.h"
+#include "talk/ScriptState.h"
+
+namespace {
+
+// A script may leave any number of looping finalisers: beyond these, failures are counted.
+constexpr uint64_t kLoggedFinaliserFailures = 8;
+// Finalisers running inside finalisers (each through a full collection) beyond this fail.
+constexpr int kFinaliserDepthLimit = 8;
+// What one finaliser's call costs, as any other call into C.
+constexpr uint64_t kFinaliserCallCost = 100;
+
+// The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
+// __gc runs in a thread of its own, where the budget reaches it. One thread, made with the state,
+// serves every finaliser in turn under a protected call, which leaves it ready for the next even
+// after an error: a thread per finaliser would pile up while the state closes (nothing is
+// collected then) until the memory cap refuses them all.
+char g_finaliserThreadKey;
+
+int NewFinaliserThread(lua_State* state) {
+    lua_newthread(state);
+    lua_pushvalue(state, -1);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
+    return 1;
+}
+
+// Pushes the thread for the next finaliser: the shared one when no finaliser runs, else (a
+// finaliser's full collection runs others) a new one. Never raises: false, with nothing pushed,
+// when no thread can be made.
+bool PushFinaliserThread(lua_State* state, const ScriptStateData* data) {
+    if (data->finaliserDepth == 0) {
+        lua_rawgetp(state, LUA_REGISTRYINDEX, &g_finaliserThreadKey);
+        if (lua_type(state, -1) == LUA_TTHREAD) return true;
+        lua_pop(state, 1);
+        lua_pushcfunction(state, NewFinaliserThread);
+    } else {
+        lua_pushcfunction(state, [](lua_State* s) {
+            lua_newthread(s);
+            return 1;
+        });
+    }
+    if (lua_pcall(state, 0, 1, 0) == LUA_OK) return true;
+    lua_pop(state, 1);
+    return false;
+}
+
+void CountFinaliserFailure(ScriptStateData* data, const char* message) {
+    if (++data->finaliserFailures <= kLoggedFinaliserFailures)
+        LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
+}
+
+// The finaliser the collector calls; upvalue 1: the script's. The collector calls it under a
+// protected call whose error, while the state closes, stays on the closing thread's stack: one
+// per failure, until the stack overflows. So it never raises: the first few failures are logged,
+// the rest counted. Inside an entry it shares that entry's budget and deadline (each thread counts
+// its own C calls, so finalisers nested through full collections are bounded here); one run
+// between entries (a collection while the host pushes a report) is an entry of its own.
+int GuardedFinaliser(lua_State* state) {
+    ScriptStateData* data = StateData(state);
+    if (data->entryDepth > 0) {
+        if (!data->stop) data->stop = StopReason(data, true);
+        if (data->stop) {
+            CountFinaliserFailure(data, data->stop);
+            return 0;
+        }
+    }
+    if (data->finaliserDepth >= kFinaliserDepthLimit) {
+        CountFinaliserFailure(data, "finalisers nested too deep");
+        return 0;
+    }
+    data->instructions += kFinaliserCallCost;
+    if (!PushFinaliserThread(state, data)) {
+        CountFinaliserFailure(data, "not enough memory");
+        return 0;
+    }
+    lua_State* thread = lua_tothread(state, -1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 2);
+    ++data->finaliserDepth;
+    lua_State* outer = EnterScript(thread);
+    const int status = lua_pcall(thread, 1, 0, 0);
+    LeaveScript(thread, outer);
+    --data->finaliserDepth;
+    // Converting any other error object to text could allocate, and raise, here.
+    if (status != LUA_OK)
+        CountFinaliserFailure(data, lua_type(thread, -1) == LUA_TSTRING ? lua_tostring(thread, -1) : nullptr);
+    lua_settop(thread, 0);
+    lua_pop(state, 1);
+    return 0;
+}
+
+// xpcall's message handler runs where the error was raised; an error raised by the budget
+// hook leaves hooks off there, so the handler runs in a thread of its own. Upvalue 1: the
+// script's handler. Its first result is the message; when it fails, the original one.
+int GuardedMessageHandler(lua_State* state) {
+    lua_settop(state, 1);
+    lua_State* thread = lua_newthread(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 2);
+    lua_State* outer = EnterScript(thread);
+    const int status = lua_resume(thread, state, 1);
+    LeaveScript(thread, outer);
+    if (status == LUA_OK && lua_gettop(thread) > 0) {
+        lua_settop(thread, 1);
+        lua_xmove(thread, state, 1);
+    } else {
+        lua_pushvalue(state, 1);
+    }
+    return 1;
+}
+
+// Upvalue 1: the base library's xpcall.
+int GuardedXpcall(lua_State* state) {
+    luaL_argcheck(state, lua_gettop(state) >= 2, 2, "value expected");
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, GuardedMessageHandler, 1);
+    lua_replace(state, 2);
+    return CallOriginal(state);
+}
+
+// Upvalue 1: the base library's collectgarbage.
+int GuardedCollectgarbage(lua_State* state) {
+    const char* option = luaL_optstring(state, 1, "collect");
+    for (const char* tuning : {"setpause", "setstepmul", "generational", "incremental"})
+        if (std::strcmp(option, tuning) == 0)
+            return luaL_error(state, "collectgarbage: the option '%s' is not offered to scripts", option);
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        ChargeScript(state, StateData(state)->account->Used() / kScriptHeapBytesPerCost, "collectgarbage");
+    return CallOriginal(state);
+}
+
+char g_guardCopyKey;
+
+// The script's metatable, copied with its __gc replaced by the guarded finaliser (stack: 1 the
+// table, 2 the script's metatable); the copy replaces it at 2. getmetatable still answers the
+// script's own table (through __metatable), so the copy and its finaliser stay out of reach.
+void ReplaceByGuardedCopy(lua_State* state) {
+    lua_newtable(state);  // 3: the copy
+    lua_pushnil(state);
+    while (lua_next(state, 2)) {
+        lua_pushvalue(state, -2);
+        lua_insert(state, -2);
+        lua_rawset(state, 3);
+    }
+    lua_pushliteral(state, "__gc");
+    lua_pushliteral(state, "__gc");
+    lua_rawget(state, 2);
+    lua_pushcclosure(state, GuardedFinaliser, 1);
+    lua_rawset(state, 3);
+    lua_pushlightuserdata(state, &g_guardCopyKey);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, 3);
+    lua_pushliteral(state, "__metatable");
+    lua_rawget(state, 3);
+    if (lua_isnil(state, -1)) {
+        lua_pushliteral(state, "__metatable");
+        lua_pushvalue(state, 2);
+        lua_rawset(state, 3);
+    }
+    lua_pop(state, 1);
+    lua_replace(state, 2);
+}
+
+// setmetatable for scripts: a metatable with __gc is replaced by a private copy whose __gc is
+// the guarded finaliser.
+int GuardedSetmetatable(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const int type = lua_type(state, 2);
+    luaL_argcheck(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    lua_settop(state, 2);
+    if (lua_getmetatable(state, 1)) {
+        lua_pushlightuserdata(state, &g_guardCopyKey);
+        lua_rawget(state, -2);
+        const bool ours = lua_toboolean(state, -1);
+        lua_pop(state, 1);
+        lua_pushliteral(state, "__metatable");
+        lua_rawget(state, -2);
+        if (!ours && !lua_isnil(state, -1)) return luaL_error(state, "cannot change a protected metatable");
+        lua_pop(state, 2);
+    }
+    if (type == LUA_TTABLE) {
+        lua_pushliteral(state, "__gc");
+        lua_rawget(state, 2);
+        const bool finaliser = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+        if (finaliser) ReplaceByGuardedCopy(state);
+    }
+    lua_setmetatable(state, 1);
+    return 1;
+}
+
+}  // namespace
+
+void OpenGuardedBaseFunctions(lua_State* state) {
+    lua_register(state, "setmetatable", GuardedSetmetatable);
+    WrapGlobal(state, "xpcall", GuardedXpcall);
+    WrapGlobal(state, "collectgarbage", GuardedCollectgarbage);
+}
+
+void MakeFinaliserThread(lua_State* state) {
+    lua_pushcfunction(state, NewFinaliserThread);
+    lua_call(state, 0, 0);
+}
+
+void LogFinaliserFailures(const ScriptStateData* data) {
+    if (data->finaliserFailures > kLoggedFinaliserFailures)
+        LogError("talk: %llu script finalisers failed in all",
+                 static_cast<unsigned long long>(data->finaliserFailures));
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The bookkeeping of one script state, shared by the files of the script host and nothing else:
+// - ScriptBudget.cpp: the instruction budget of each entry into Lua, its hooks and its stop;
+// - ScriptClock.cpp: the wall-clock limit of each entry and the ticker that enforces it;
+// - ScriptMemory.cpp: the allocator and the account of what the script makes the game hold;
+// - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach;
+// - ScriptHost.cpp: the state, its sandbox, the loader and the error report.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "talk/ScriptHost.h"
+#include "talk/ScriptMemory.h"
+
+struct lua_Debug;
+
+// Heap bytes a full collection walks per instruction's worth.
+constexpr uint64_t kScriptHeapBytesPerCost = 8;
+
+struct ScriptStateData {
+    ScriptStateData();
+    ~ScriptStateData() { account->Close(); }
+    ScriptStateData(const ScriptStateData&) = delete;
+    ScriptStateData& operator=(const ScriptStateData&) = delete;
+
+    // The heap and everything charged beside it.
+    ScriptMemoryAccountPtr account;
+    // The longest string a script may build, and the length of the last one refused (0 when the
+    // last refusal was the memory cap's), which names the cause in the report.
+    size_t stringLimit = kScriptStringCap;
+    size_t refusedString = 0;
+
+    // Instructions each entry may run, what the running entry has charged, and the error once
+    // they are spent.
+    uint64_t budget;
+    uint64_t instructions = 0;
+    char budgetSpent[96] = {};
+
+    // The wall-clock limit of each entry and its error. The deadline (steady clock, in
+    // nanoseconds) is read by the ticker in signal context, hence atomic, as are the pauses
+    // (bindings loading files) during which the clock stands still.
+    int timeLimitMs;
+    char timeSpent[96] = {};
+    int64_t entryStartNs = 0;
+    std::atomic<int64_t> deadlineNs{0};
+    std::atomic<int> pauses{0};
+    int64_t pauseStartNs = 0;
+
+    // Why the running chunk must end (null while it may go on): once set, every hook raises.
+    const char* stop = nullptr;
+    // Entries into Lua now running; only the outermost starts a new budget and a new deadline.
+    int entryDepth = 0;
+    // The thread the innermost entry runs (null outside every entry); the ticker sets its hook.
+    std::atomic<lua_State*> running{nullptr};
+
+    // Finalisers that failed (only the first few are logged one by one), and those now running
+    // (one can run others through a full collection).
+    uint64_t finaliserFailures = 0;
+    int finaliserDepth = 0;
+    // The state is closing: finalisers still run, but no call into the game (what it made now
+    // would never be destroyed).
+    bool closing = false;
+};
+
+ScriptStateData* StateData(lua_State* state);
+
+// ScriptBudget.cpp
+// Why the running entry must stop now (a quit request, a spent budget or, when readClock, a
+// passed deadline), or null.
+const char* StopReason(const ScriptStateData* data, bool readClock);
+void BudgetHook(lua_State* state, lua_Debug* info);
+// The count and call hook, firing every kHookInterval instructions, or at every instruction
+// once the chunk must stop.
+void InstallHook(lua_State* state, const ScriptStateData* data);
+[[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail);
+// What the allocator charges for cost; sets the stop (and the hook that raises it) when due.
+void ChargeAllocation(ScriptStateData* data, uint64_t cost);
+// Every entry into Lua: the outermost starts a fresh budget and deadline. state runs until the
+// matching LeaveScript, which is given what this returns.
+lua_State* EnterScript(lua_State* state);
+void LeaveScript(lua_State* state, lua_State* outer);
+// The end of the outermost entry (also the close's, which ends with the state gone).
+void EndOutermostEntry(ScriptStateData* data);
+// The settings the next state is made with.
+uint64_t ScriptInstructionBudget();
+int ScriptTimeLimitMs();
+size_t ScriptMemoryCap();
+
+// ScriptClock.cpp
+int64_t ScriptClockNowNs();
+// The outermost entry begins and ends: its deadline, and the ticker on this thread.
+void StartEntryClock(ScriptStateData* data);
+void StopEntryClock(ScriptStateData* data);
+bool DeadlinePassed(const ScriptStateData* data);
+// True once after the ticker set the running thread's hook to fire at its next instruction.
+bool TakeForcedHook();
+
+// ScriptMemory.cpp
+void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize);
+// Lua reports a refused string as it does the memory cap: the message on top of state (a report,
+// a failed load) names the string instead.
+void NameRefusedString(lua_State* state, const ScriptStateData* data);
+
+// ScriptGuards.cpp
+// Replaces setmetatable, xpcall and collectgarbage by the guarded ones.
+void OpenGuardedBaseFunctions(lua_State* state);
+// The thread every finaliser runs in, made while there is memory.
+void MakeFinaliserThread(lua_State* state);
+// How many finalisers failed in all, when more did than were logged one by one.
+void LogFinaliserFailures(const ScriptStateData* data);

@@ -11,7 +11,8 @@
 #   5. starts the real game on the demo data with the dummy video and audio drivers until it
 #      shows the title, stops it with SIGTERM and expects a clean exit that wrote its settings;
 #   6. runs every benchmark program once, briefly, so none of them rots;
-#   7. builds the threaded test programs with ThreadSanitizer and runs them;
+#   7. builds the threaded test programs with ThreadSanitizer and runs them (of the talk tests,
+#      those where the script ticker meets the game's threads and quit signals);
 #   8. gives each fuzz target a short run on its corpus, two targets at a time.
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-6, 7 and 8.
 #
@@ -83,13 +84,18 @@ if [ "${SKIP_TSAN:-0}" != "1" ]; then
   # Only the programs whose tests run threads: the sound workers, the decompression pool, the
   # images decoded ahead at start-up and the score-server clients.
   step "tsan build and threaded tests"
-  tsan_tests=(test_engine_sound test_engine_files test_engine_resources test_online)
-  # exit_with_busy_pool is the child program that test_engine_files starts.
-  bash scripts/build.sh tsan --target "${tsan_tests[@]}" exit_with_busy_pool
+  tsan_tests=(test_engine_sound test_engine_files test_engine_resources test_online test_talk)
+  # Of the talk tests, the suites where the script ticker meets the game's threads and its quit
+  # signals (the others run one thread).
+  declare -A tsan_filter=([test_talk]="SlowInstructionTest.*:TalkQuitTest.*:ScriptQuitTest.*")
+  # exit_with_busy_pool is the child program that test_engine_files starts; the talk's quit test
+  # plays the demo data.
+  bash scripts/build.sh tsan --target "${tsan_tests[@]}" exit_with_busy_pool demo_data
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   for name in "${tsan_tests[@]}"; do
     echo "tsan: $name"
-    if ! (cd build/tsan && "tests/$name" --gtest_brief=1 > "$name.log" 2>&1); then
+    if ! (cd build/tsan && "tests/$name" --gtest_brief=1 --gtest_filter="${tsan_filter[$name]:-*}" \
+          > "$name.log" 2>&1); then
       tail -n 60 "build/tsan/$name.log"
       echo "tsan: $name failed; the whole report is in build/tsan/$name.log" >&2
       exit 1

@@ -41,6 +41,13 @@ static_assert(std::atomic<ScriptStateData*>::is_always_lock_free &&
                   std::atomic<int64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the ticker reads these in signal context");
 
+// No entry runs between tests; one left running by a failed test must not tick on.
+void ResetScriptTicking() {
+    if (g_ticking.exchange(nullptr)) StopThreadTicks();
+    g_forcedHook.store(false);
+}
+REGISTER_STATE_RESET(ResetScriptTicking);
+
 void OnScriptTick() {
     ScriptStateData* data = g_ticking.load(std::memory_order_relaxed);
     if (!data || data->pauses.load(std::memory_order_relaxed) > 0) return;

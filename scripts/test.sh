@@ -17,15 +17,15 @@
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-6, 7 and 8.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
-# compiler cache and 50 from an empty one. Measured 2026-12-15 on an 8-core machine with the other
-# cores mostly idle, the Debian packages already installed (installing them on a new machine took
-# 0.8 min):
-#   empty cache  21.4 min: asan build 6.5 (the release datagen included), asan tests 2.2,
-#                release build 3.8, release tests 1.1, flavours compared 0.15, game run and
-#                benchmarks 1.1, tsan build and tests 1.35, fuzz build and runs 5.1.
-#   warm cache   8.9 min (a second fresh clone with the first run's cache): asan build 0.25, asan
-#                tests 2.2, release build 0.2, release tests 1.1, flavours compared 0.15, game run
-#                and benchmarks 1.1, tsan 0.3, fuzz build 0.1 and runs 3.5.
+# compiler cache and 50 from an empty one. Measured 2026-12-16 on an 8-core 2.1 GHz machine with
+# the other cores idle (about half the speed of the machine of the 2026-12-15 figures: 21.4 and
+# 8.9 minutes), the Debian packages already installed:
+#   empty cache  47.1 min: asan build 14.3 (the release datagen included), asan tests 4.85,
+#                release build 8.9, release tests 3.15, flavours compared 0.3, game run and
+#                benchmarks 2.25, tsan build and tests 6.1, fuzz build and runs 7.2.
+#   warm cache   18.4 min (a second fresh clone with the cache of earlier builds): asan build 0.7,
+#                asan tests 5.5, release build 0.6, release tests 3.15, flavours compared 0.35, game
+#                run and benchmarks 2.4, tsan 1.5, fuzz build 0.1 and runs 3.9.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

@@ -115,15 +115,16 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
     if (!data->stop) {
         bool readClock = true;
+        const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
-            data->instructions += TakeForcedHook() ? 1 : kHookInterval;
+            data->instructions += forced ? 1 : kHookInterval;
         } else {
             ChargeCall(state, info, data, readClock);
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
             // A firing forced by the ticker goes back to the usual period.
-            if (info->event == LUA_HOOKCOUNT) InstallHook(state, data);
+            if (forced) InstallHook(state, data);
             return;
         }
     }

@@ -49,7 +49,8 @@ constexpr uint32_t kMaxEffectReserve = 1024;
 constexpr uint64_t kMaxEffectWalk = 4096;
 // Script-built entries all objects together may walk in one update of a container, and the most
 // their charges may add up to: each of the 4,096 objects a script may draw can walk 64 entries a
-// frame, or 64 of them a whole timeline. About a millisecond in a release build.
+// frame, or 64 of them a whole timeline. At most about 2.5 ms a frame in a release build (colour
+// entries, the dearest; see the talk_draw benchmark).
 constexpr uint64_t kMaxSceneEffectWalk = 64 * kMaxEffectWalk;
 
 class DrawEffectList {

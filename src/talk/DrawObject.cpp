@@ -74,6 +74,8 @@ void IDrawObject::ApplyEffects(uint32_t t) {
             }
         }
         EndEffectWalk();
+        // A fold the scene's walk cut short loses the end states of the script's entries it
+        // skipped: they asked for more than a frame may walk.
         if (final) {
             oneShotTimeline.reset();
             oneShotWalk.Set(0);

@@ -65,6 +65,28 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
            "while true do end";
 }
 
+// 4,090 images, each given by SetDrawEffect two timelines of 63 loops over a group of 63 moves: 4,032
+// entries each a frame. Grown after the giving, the lists are given at one loop and one move each and
+// filled afterwards, which no check sees. Sixty binding calls a frame, within the budget.
+std::string ThousandsOfLoopingImages(bool grownAfter) {
+    const char* sizes = grownAfter ? "local moves, loops = 1, 1\n" : "local moves, loops = 63, 63\n";
+    return std::string(sizes) +
+           "local calls = 0 local function call() calls = calls + 1 if calls % 60 == 0 then "
+           "g_ADVObject:wait(1) end end\n"
+           "local g, e, p, r = DrawEffect(), DrawEffect(), CADVPoint(0, 0), CADVRect(0, 0, 8, 8)\n"
+           "local function fill(m, l)\n"
+           "  for i = 1, m do g:move(0, 10, 1, 0, 0) call() end\n"
+           "  for i = 1, l do e:loop(0, 1000000, g) call() e:loopPersistent(0, g) call() end\n"
+           "end\n"
+           "fill(moves, loops)\n"
+           "for i = 1, 4090 do\n"
+           "  local o = g_ADVObject:drawImage(1, 'talk/a.png', p, r, false) o:SetDrawEffect(e) call() "
+           "call()\n"
+           "end\n"
+           "fill(63 - moves, 63 - loops)\n"
+           "for f = 1, 3 do g_ADVObject:wait(1) end";
+}
+
 struct stHostileCase {
     const char* name;
     std::string script;
@@ -77,6 +99,8 @@ struct stHostileCase {
     const char* warning = nullptr;
     // How many images the scenario loads, when that is the bound.
     int imagesLoaded = -1;
+    // The most entries script-built effects walk in one frame, when that is the bound.
+    int64_t sceneWalkPeak = -1;
 };
 
 const stHostileCase kHostileCases[] = {
@@ -197,6 +221,13 @@ const stHostileCase kHostileCases[] = {
     // One instruction that takes milliseconds: the ticker stops it at the next.
     {"colliding long keys behind an __index chain", CollidingLookups("", true),
      "the script ran for more than 1000 ms without waiting", 100},
+    // Each object's walk within its bound, thousands of them far past the scene's.
+    {"thousands of images given long timelines", ThousandsOfLoopingImages(false),
+     "SetDrawEffect: the scene's effects would walk more than 262144 entries a frame", 40, nullptr, -1,
+     32 * 8064},
+    {"thousands of images whose timelines grow after they were given", ThousandsOfLoopingImages(true),
+     nullptr, 400, "the scene's script effects walk more than 262144 entries a frame; the rest are skipped",
+     -1, int64_t(kMaxSceneEffectWalk)},
 };
 
 class HostileScriptTest : public GameTalkTest {
@@ -220,6 +251,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < frames; ++frame) {
             GameFrame();
+            sceneWalkPeak = std::max(sceneWalkPeak, SceneEffectWalkLast());
             if (game->IsFinished()) break;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                 kHangSeconds)
@@ -234,6 +266,8 @@ protected:
     }
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // The most entries script-built effects walked in one frame played.
+    uint64_t sceneWalkPeak = 0;
 };
 
 TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
@@ -243,6 +277,7 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         errors.clear();
         warnings.clear();
         ResetScriptEntryPeak();
+        sceneWalkPeak = 0;
         const size_t before = Stdout().size();
         const size_t loadedBefore = images->loaded.size();
         ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames));
@@ -262,6 +297,9 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         }
         if (c.imagesLoaded >= 0) {
             EXPECT_EQ(images->loaded.size() - loadedBefore, size_t(c.imagesLoaded));
+        }
+        if (c.sceneWalkPeak >= 0) {
+            EXPECT_EQ(sceneWalkPeak, uint64_t(c.sceneWalkPeak));
         }
         EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
 

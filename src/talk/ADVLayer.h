@@ -32,6 +32,7 @@ class IFontPhysicalLayer;
 class ImageDrawObject;
 class SentStringDrawObject;
 class StringDrawObject;
+struct stCharaHandle;
 
 namespace luabind {
 namespace adl {
@@ -127,6 +128,17 @@ public:
     static constexpr size_t kMaxScriptPathBytes = 1024;
     // Character positions a layer keeps slots (and mirror flags) for.
     static constexpr int32_t kMaxCharaSlots = 64;
+    // The longest text a script may have laid out (a message, a name plate, the plates of a
+    // message with several speakers joined): a window shows a few hundred glyphs, and each
+    // glyph laid out costs memory and time on every frame it shows, in the backlog too.
+    static constexpr size_t kMaxScriptTextBytes = 2048;
+    // What a character object a script holds a handle to may keep alive once the scene has
+    // replaced it: its group, the body and face images and their slide-in, with the allocator's
+    // overhead.
+    static constexpr size_t kCharaHandleBytes = 4096;
+    // What one byte of a text costs laid out: at most a glyph's draw object, its reveal effect
+    // and their share of the group that holds them.
+    static constexpr size_t kLaidOutByteCost = 1024;
 
     BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
                   std::shared_ptr<InputFunctionLayer> input);
@@ -220,6 +232,8 @@ public:
     void messageNoName(const char* text, std::optional<int32_t> position = {});
     void ShowCharaMessage(const std::vector<std::string>& names, const char* text, int32_t voice,
                           const std::vector<std::optional<int32_t>>& faces);
+    // Charges the message about to be laid out and its backlog entry, then keeps the entry.
+    void StoreMessage(const char* call, stBacklogEntry entry);
 
     // State, open to the game layer and to tests.
     std::unordered_map<std::u16string, ImageGroup*> imageCache;
@@ -265,6 +279,12 @@ private:
     // The script's account, null while no state exists (the engine's own calls pay nothing).
     ScriptMemoryAccount* Account() const;
     void CheckDrawObjectRoom(const char* call);
+    void CheckLiveScriptObjects(const char* call);
+    // A text that would be laid out: refused past kMaxScriptTextBytes, before anything is kept.
+    void CheckScriptTextLength(size_t bytes, const char* call, const char* what);
+    // A counted, charged handle on the scene's character object; the handles to one object
+    // share one count and one charge.
+    std::shared_ptr<IDrawObject> CharaHandle(int32_t position, std::shared_ptr<IDrawObject> object);
     void CheckScriptPathLength(size_t bytes, const char* call, const char* what);
     void NormalStep(bool& fast, bool& advance);
     void ScriptAutoStep(bool& advance);
@@ -294,6 +314,11 @@ private:
     std::unordered_set<std::u16string> refusedImages;
     ScriptCharge imagePixelCharge;
     ScriptCharge charaCharge;
+    // The message on screen, laid out, and the backlog's entries.
+    ScriptCharge messageCharge;
+    ScriptCharge backlogCharge;
     // Shared with each counted object's deleter, which may run after the layer is gone.
     std::shared_ptr<size_t> liveScriptDrawObjects = std::make_shared<size_t>(0);
+    // The latest handle made for each character position.
+    std::vector<std::weak_ptr<stCharaHandle>> charaHandles;
 };

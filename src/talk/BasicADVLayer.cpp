@@ -488,6 +488,8 @@ void BasicADVLayer::Reset() {
     }
     autoOwned = settingSaved = false;
     backlog.clear();
+    backlogCharge.Clear();
+    messageCharge.Clear();
     for (stCharaSlot& slot : charaSlots) ClearSlot(slot);
     mirrorTable.clear();
 }
@@ -525,6 +527,7 @@ std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* 
 
 void BasicADVLayer::drawBG(int32_t number) {
     if (skipAll || !drawLayer) return;
+    CheckDrawObjectRoom("drawBG");
     drawLayer->DrawBG(static_cast<uint32_t>(number));
 }
 
@@ -548,14 +551,7 @@ void BasicADVLayer::stopFast() {
 // Made outside the pool: the deleter that counts them back needs an allocation of its own.
 template <typename T, typename... Args>
 std::shared_ptr<T> BasicADVLayer::MakeScriptDrawObject(const char* call, Args&&... args) {
-    if (*liveScriptDrawObjects >= kMaxScriptDrawObjects) {
-        char message[160];
-        std::snprintf(
-            message, sizeof message,
-            "%s: the script already holds %zu draw objects (those it drops are freed by the collector)", call,
-            *liveScriptDrawObjects);
-        RefuseForScript(Account(), kRefusedLiveObject, message);
-    }
+    CheckLiveScriptObjects(call);
     T* object = new T(std::forward<Args>(args)...);
     ++*liveScriptDrawObjects;
     // Should the shared pointer fail, the deleter runs and counts the object back.
@@ -580,16 +576,30 @@ std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char*
 void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
     if (skipAll || luabind::type(choices) != LUA_TTABLE) return;
     // Walked raw, with nothing that calls into Lua while the list is alive: a Lua error would
-    // jump over its destructor.
+    // jump over its destructor. The copies are paid for before any is made: one long string
+    // named again and again costs the heap a few bytes a time, its copies its whole length.
     lua_State* luaStack = choices.interpreter();
     choices.push(luaStack);
-    std::vector<std::string> list;
+    size_t count = 0;
+    size_t bytes = 0;
     lua_pushnil(luaStack);
     while (lua_next(luaStack, -2)) {
         if (lua_type(luaStack, -1) != LUA_TSTRING) {
             lua_pop(luaStack, 3);
             ThrowScriptError("a choice is not a string");
         }
+        bytes += lua_rawlen(luaStack, -1) + 1 + sizeof(std::string);
+        ++count;
+        lua_pop(luaStack, 1);
+    }
+    lua_pop(luaStack, 1);
+    ScriptCharge copies;
+    ChargeForScript(copies, Account(), bytes, kRefusedChoices, "setSelectMessage", "copies of the choices");
+    std::vector<std::string> list;
+    list.reserve(count);
+    choices.push(luaStack);
+    lua_pushnil(luaStack);
+    while (lua_next(luaStack, -2)) {
         size_t length = 0;
         const char* text = lua_tolstring(luaStack, -1, &length);
         list.emplace_back(text, length);
@@ -694,7 +704,43 @@ void BasicADVLayer::createCache(const char* path) {
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
     if (skipAll || !drawLayer) return MakeScriptDrawObject<NullDrawObject>("getCharDrawObjByPos");
-    return drawLayer->GetCharaObject(position);
+    std::shared_ptr<IDrawObject> object = drawLayer->GetCharaObject(position);
+    if (!object) return nullptr;
+    return CharaHandle(position, std::move(object));
+}
+
+// What the script's handles on one character object hold: the object (which the scene may have
+// replaced since), counted among the script's draw objects and charged while any handle lives.
+struct stCharaHandle {
+    std::shared_ptr<IDrawObject> object;
+    ScriptCharge charge;
+    std::shared_ptr<size_t> live;
+    ~stCharaHandle() {
+        if (live) --*live;
+    }
+};
+
+std::shared_ptr<IDrawObject> BasicADVLayer::CharaHandle(int32_t position,
+                                                        std::shared_ptr<IDrawObject> object) {
+    const bool cached = position >= 0 && position < kMaxCharaSlots;
+    if (cached && size_t(position) < charaHandles.size()) {
+        // The latest handle still alive holds the object: no other address can equal it.
+        if (const std::shared_ptr<stCharaHandle> held = charaHandles[size_t(position)].lock();
+            held && held->object == object)
+            return std::shared_ptr<IDrawObject>(held, held->object.get());
+    }
+    CheckLiveScriptObjects("getCharDrawObjByPos");
+    auto handle = std::make_shared<stCharaHandle>();
+    ChargeForScript(handle->charge, Account(), kCharaHandleBytes, kRefusedLiveObject, "getCharDrawObjByPos",
+                    "another character object");
+    handle->object = std::move(object);
+    handle->live = liveScriptDrawObjects;
+    ++*liveScriptDrawObjects;
+    if (cached) {
+        if (charaHandles.size() <= size_t(position)) charaHandles.resize(size_t(position) + 1);
+        charaHandles[size_t(position)] = handle;
+    }
+    return std::shared_ptr<IDrawObject>(handle, handle->object.get());
 }
 
 void BasicADVLayer::setAutoMode(bool on, std::optional<int32_t> charWait, std::optional<int32_t> pauseWait,
@@ -746,6 +792,23 @@ void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const 
     std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a name may have", call,
                   what, bytes, kMaxScriptPathBytes);
     RefuseForScript(Account(), kRefusedLongPath, message);
+}
+
+void BasicADVLayer::CheckLiveScriptObjects(const char* call) {
+    if (*liveScriptDrawObjects < kMaxScriptDrawObjects) return;
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "%s: the script already holds %zu draw objects (those it drops are freed by the collector)",
+                  call, *liveScriptDrawObjects);
+    RefuseForScript(Account(), kRefusedLiveObject, message);
+}
+
+void BasicADVLayer::CheckScriptTextLength(size_t bytes, const char* call, const char* what) {
+    if (bytes <= kMaxScriptTextBytes) return;
+    char message[160];
+    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a text may have", call,
+                  what, bytes, kMaxScriptTextBytes);
+    RefuseForScript(Account(), kRefusedLongText, message);
 }
 
 void BasicADVLayer::CheckDrawObjectRoom(const char* call) {

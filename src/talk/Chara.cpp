@@ -22,7 +22,9 @@ constexpr size_t kRecordNodeBytes = 64;
 constexpr size_t kLoggedFolderBytes = 200;
 
 size_t CharaEntryBytes(const stCharaEntry& entry) {
-    return kRecordNodeBytes + 2 * entry.name.size() + entry.namePlate.size() +
+    // The plate is laid out when the character speaks: one character shows one plate at most.
+    return kRecordNodeBytes + 2 * entry.name.size() +
+           entry.namePlate.size() * (1 + BasicADVLayer::kLaidOutByteCost) +
            entry.graphics.size() * (sizeof(stNewFormatCharaGraphicData) + kRecordNodeBytes) +
            entry.formats.size() * sizeof(int32_t);
 }
@@ -44,6 +46,10 @@ bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
     const uint32_t got = size ? file.Read(bytes.data(), static_cast<uint32_t>(size)) : 0;
     bytes.resize(std::min<size_t>(got, bytes.size()));
     return true;
+}
+
+std::string PlateFor(const char* displayName) {
+    return std::string("<tume>") + (displayName ? displayName : "") + "</tume>";
 }
 
 bool IsLuaIdentifier(const std::string& name) {
@@ -81,6 +87,8 @@ void SetCharaGlobal(lua_State* state, void* context) {
 // ---- registration ----
 
 void BasicADVLayer::regChara(const char* name, const char* folder, const char* displayName) {
+    // The display name becomes the character's name plate, laid out on screen and in the backlog.
+    CheckScriptTextLength(PlateFor(displayName).size(), "regChara", "a name plate");
     LoadCharaSetting(name, folder, displayName);
 }
 
@@ -111,7 +119,7 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
     stCharaEntry entry;
     entry.name = name ? name : "";
-    entry.namePlate = std::string("<tume>") + (displayName ? displayName : "") + "</tume>";
+    entry.namePlate = PlateFor(displayName);
     stCharaSettingState parseState;
     bool anyOpened = false;
     const struct {

@@ -1,11 +1,16 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <cstring>
+
 #include "engine/text/CharCode.h"
 #include "talk/ADVLayer.h"
 #include "talk/ScriptHost.h"
 
 namespace {
+
+// Between the plates of a message's speakers.
+constexpr char kPlateJoin[] = "<tume>&</tume>";
 
 // "A;;B;" names A and B: empty pieces dropped, nothing trimmed.
 std::vector<std::string> SplitSpeakers(const char* list) {
@@ -21,6 +26,10 @@ std::vector<std::string> SplitSpeakers(const char* list) {
     }
     if (!current.empty()) names.push_back(current);
     return names;
+}
+
+size_t BacklogEntryBytes(const stBacklogEntry& entry) {
+    return sizeof entry + entry.namePlate.capacity() + entry.name.capacity() + entry.text.capacity();
 }
 
 bool IsGiven(const luabind::object& value) {
@@ -39,6 +48,7 @@ void BasicADVLayer::message(const char* name, const char* text, std::optional<in
 void BasicADVLayer::messageWithVoice(const char* name, const char* text, int32_t voice,
                                      std::optional<int32_t> face) {
     if (skipAll) return;
+    CheckScriptTextLength(text ? std::strlen(text) : 0, "message", "a message");
     ShowCharaMessage({name}, text, voice, {face});
 }
 
@@ -49,6 +59,7 @@ void BasicADVLayer::messageMulti(const char* speakers, const char* text, const l
 void BasicADVLayer::messageWithVoiceMulti(const char* speakers, const char* text, int32_t voice,
                                           const luabind::adl::object& faces) {
     if (skipAll) return;
+    CheckScriptTextLength(text ? std::strlen(text) : 0, "messageMulti", "a message");
     const std::vector<std::string> names = SplitSpeakers(speakers);
     std::vector<std::optional<int32_t>> faceList(names.size());
     if (IsGiven(faces)) {
@@ -83,17 +94,27 @@ void BasicADVLayer::ShowCharaMessage(const std::vector<std::string>& names, cons
     if (names.empty() || !p) ThrowScriptError("キャラが設置されていません: %s", first.c_str());
     const std::optional<int32_t> given = faces.empty() ? std::nullopt : faces.front();
     const int32_t face = given ? *given : GetSlotFace(*p).value_or(0);
+    // Measured before anything is placed or joined: a long plate named thousands of times
+    // would otherwise be copied, kept in the backlog and laid out whole.
+    size_t plateBytes = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto found = charaRegistry.find(names[i]);
+        if (found != charaRegistry.end()) plateBytes += found->second.namePlate.size();
+        if (i > 0) plateBytes += sizeof kPlateJoin - 1;
+    }
+    CheckScriptTextLength(plateBytes, "messageMulti", "the speakers' joined name plates");
     PlaceChara(names, std::nullopt, faces);
     std::string plate = FindChara(first).namePlate;
-    for (size_t i = 1; i < names.size(); ++i) plate += "<tume>&</tume>" + FindChara(names[i]).namePlate;
+    plate.reserve(plateBytes);
+    for (size_t i = 1; i < names.size(); ++i) plate.append(kPlateJoin).append(FindChara(names[i]).namePlate);
     stBacklogEntry entry;
-    entry.namePlate = plate;
+    entry.namePlate = std::move(plate);
     entry.name = first;
     entry.text = text ? text : "";
     entry.face = face;
     entry.rightSide = drawLayer && drawLayer->IsRightPosition(*p) ? 1 : 0;
     entry.voice = voice;
-    backlog.push_front(entry);
+    StoreMessage(names.size() > 1 ? "messageMulti" : "message", entry);
     int32_t wait = 0;
     if (!skipping && voice >= 0) {
         const int32_t frames = PlayVoice(ToWString(first).c_str(), voice);
@@ -103,12 +124,27 @@ void BasicADVLayer::ShowCharaMessage(const std::vector<std::string>& names, cons
     if (drawLayer) drawLayer->ShowMessage(*p, entry.text.c_str(), face, wait);
 }
 
+void BasicADVLayer::StoreMessage(const char* call, stBacklogEntry entry) {
+    messageCharge.Clear();
+    ChargeForScript(messageCharge, Account(), entry.text.size() * kLaidOutByteCost, kRefusedLongText, call,
+                    "the message laid out");
+    const size_t bytes = BacklogEntryBytes(entry);
+    const size_t dropped = backlog.full() ? BacklogEntryBytes(backlog.back()) : 0;
+    if (bytes > dropped)
+        ChargeForScript(backlogCharge, Account(), bytes - dropped, kRefusedLongText, call,
+                        "the backlog entry");
+    else
+        backlogCharge.GiveBack(dropped - bytes);
+    backlog.push_front(std::move(entry));
+}
+
 void BasicADVLayer::messageNoName(const char* text, std::optional<int32_t> position) {
     if (skipAll) return;
+    CheckScriptTextLength(text ? std::strlen(text) : 0, "messageNoName", "a message");
     if (const std::optional<stCharaSlot> speaker = GetActiveSlot())
         PlaceCharaInactive(speaker->name, std::nullopt, std::nullopt, true);
     stBacklogEntry entry;
     entry.text = text ? text : "";
-    backlog.push_front(entry);
+    StoreMessage("messageNoName", entry);
     if (drawLayer) drawLayer->ShowMessage(position.value_or(0), entry.text.c_str(), 0, 0);
 }

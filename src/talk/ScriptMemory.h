@@ -27,6 +27,8 @@ enum eScriptRefusal : uint32_t {
     kRefusedEffectMemory = 32,
     kRefusedEffectWalk = 64,
     kRefusedImagePixels = 128,
+    kRefusedLongText = 256,
+    kRefusedChoices = 512,
 };
 
 class ScriptMemoryAccount {

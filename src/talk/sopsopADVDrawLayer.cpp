@@ -115,6 +115,7 @@ void sopsopADVDrawLayer::ClearForMode() {
     message.reset();
     backlogIndex = backlogTop = 0;
     for (stNamePlate& plate : namePlates) plate = stNamePlate{};
+    backgrounds.clear();
 }
 
 void sopsopADVDrawLayer::BuildDrawObjects() {
@@ -352,7 +353,12 @@ void sopsopADVDrawLayer::CloseBacklog() {
 
 void sopsopADVDrawLayer::DrawBG(uint32_t kind) {
     if (kind > 5) return;
-    drawObjects->Add(kFrameLayer, MakeImage(int(kEnding1 + kind), {0, 0, 1280, 720}, 0, 0));
+    auto background = MakeImage(int(kEnding1 + kind), {0, 0, 1280, 720}, 0, 0);
+    drawObjects->Add(kFrameLayer, background);
+    backgrounds.push_back(background);
+    if (backgrounds.size() <= kMaxStackedBackgrounds) return;
+    if (std::shared_ptr<ImageDrawObject> hidden = backgrounds.front().lock()) DeleteAndDrop(hidden);
+    backgrounds.pop_front();
 }
 
 void sopsopADVDrawLayer::SetEndingMode(int32_t fadeFrames) {

@@ -6,6 +6,7 @@
 // cursor and the result.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "talk/ADVDrawLayer.h"
@@ -29,6 +30,9 @@ public:
     static constexpr float kPlateY = 466.0f;
     static constexpr float kPlateStep = 40.0f;
     static constexpr int32_t kPlatePlaces = 4;
+    // Backgrounds stacked by drawBG that stay drawn: each covers the whole screen, so those far
+    // beneath the newest add nothing to the picture but their cost on every frame.
+    static constexpr size_t kMaxStackedBackgrounds = 4;
 
     sopsopADVDrawLayer(std::shared_ptr<DrawFunctionLayer> container, BasicADVLayer* owner);
     ~sopsopADVDrawLayer() override;
@@ -79,6 +83,8 @@ public:
     int32_t backlogTop = 0;
     CADVPoint messagePos{kMessageX, kMessageY};
     int32_t activeCount = 0;
+    // The backgrounds drawBG stacked, the newest last.
+    std::deque<std::weak_ptr<ImageDrawObject>> backgrounds;
 
 private:
     std::shared_ptr<ImageDrawObject> MakeImage(int image, const CADVRect& source, float x, float y);

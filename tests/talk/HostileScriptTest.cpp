@@ -228,12 +228,46 @@ const stHostileCase kHostileCases[] = {
     {"thousands of images whose timelines grow after they were given", ThousandsOfLoopingImages(true),
      nullptr, 400, "the scene's script effects walk more than 262144 entries a frame; the rest are skipped",
      -1, int64_t(kMaxSceneEffectWalk)},
+    // Copies of a script's values the game would keep or build outside the Lua heap.
+    {"a display name past the longest plate", Doubled("s", 15) + "g_ADVObject:regChara('a', 'chara/a', s)",
+     "regChara: a name plate of 32781 bytes is longer than the 2048 a text may have"},
+    {"the longest plate named 32,768 times",
+     "local g = g_ADVObject g:regChara('a', 'chara/a', '" + std::string(2035, 'n') + "') g:active('a', 0)\n" +
+         Doubled("s", 15, "a;") + "g:messageMulti(s, 'x', nil)",
+     "messageMulti: the speakers' joined name plates of 67567602 bytes is longer than the 2048 a text may "
+     "have"},
+    {"a message of 65,536 glyphs",
+     "local g = g_ADVObject g:regChara('a', 'chara/a', 'A') g:active('a', 0)\n" + kLongest +
+         "g:message('a', s)",
+     "message: a message of 65536 bytes is longer than the 2048 a text may have"},
+    {"a nameless message of 65,536 glyphs", kLongest + "g_ADVObject:messageNoName(s)",
+     "messageNoName: a message of 65536 bytes is longer than the 2048 a text may have"},
+    {"a long choice named 100,000 times",
+     kLongest + "local t = {} for i = 1, 100000 do t[i] = s end g_ADVObject:setSelectMessage(t)",
+     "setSelectMessage: the script's memory cap has no room for copies of the choices"},
+    {"90 backgrounds a frame",
+     "for f = 1, 60 do for i = 1, 90 do g_ADVObject:drawBG(i % 5) end g_ADVObject:wait(1) end", nullptr, 200},
+    {"a background over a full scene",
+     "local g, keep, p, r = g_ADVObject, {}, CADVPoint(0, 0), CADVRect(0, 0, 8, 8)\n"
+     "local function image() keep[#keep + 1] = g:drawImage(1, 'talk/a.png', p, r, false) end\n"
+     "while true do for i = 1, 60 do if not pcall(image) then g:drawBG(0) end end g:wait(1) end",
+     "drawBG: the scene already holds 4096 draw objects", 300},
+    {"a character's face changed 45 times a frame, every handle kept",
+     "local g, keep, n = g_ADVObject, {}, 0 g:regChara('a', 'chara/a', 'A') g:active('a', 0)\n"
+     "while true do for i = 1, 45 do n = n + 1 g:active('a', 0, n % 40) keep[#keep + 1] = "
+     "g:getCharDrawObjByPos(0) end g:wait(1) end",
+     "getCharDrawObjByPos: the script's memory cap has no room for another character object", 1500},
 };
 
 class HostileScriptTest : public GameTalkTest {
 protected:
     void SetUp() override {
         GameTalkTest::SetUp();
+        // A character for the scenarios to place: one image of forty faces.
+        WriteRaw("chara/a/setting.xml",
+                 "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" "
+                 "side_face_num=\"8\" face_num=\"40\" face_x=\"5\" face_y=\"4\" face_width=\"6\" "
+                 "face_height=\"7\"/></talk>");
         SetLogSink([this](eLogLevel level, const std::string& text) {
             if (level == eLogLevel::Error) errors.push_back(text);
             if (level == eLogLevel::Warning) warnings.push_back(text);

@@ -136,9 +136,10 @@ public:
     // replaced it: its group, the body and face images and their slide-in, with the allocator's
     // overhead.
     static constexpr size_t kCharaHandleBytes = 4096;
-    // What one byte of a text costs laid out: at most a glyph's draw object, its reveal effect
-    // and their share of the group that holds them.
-    static constexpr size_t kLaidOutByteCost = 1024;
+    // What one byte of a text may cost laid out: a glyph's draw object and reveal effect take some
+    // 700 bytes, the message being replaced lives until the frame's update, and the pool that
+    // holds them may have taken twice what it handed out at its peak.
+    static constexpr size_t kLaidOutByteCost = 3072;
 
     BasicADVLayer(std::shared_ptr<IDrawPhysicalLayer> draw, std::shared_ptr<IFontPhysicalLayer> font,
                   std::shared_ptr<InputFunctionLayer> input);

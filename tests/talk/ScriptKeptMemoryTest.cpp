@@ -46,8 +46,11 @@ const stKeptCase kKeptCases[] = {
      nullptr},
     {"the longest messages, filling the backlog", kPlaced, "",
      [](sopsopADV& game) {
-         for (int i = 0; i < 60; ++i)
-             game.message("a", (kLongestText + std::to_string(i)).substr(0, kLongestText.size()).c_str());
+         // One a frame, as each waits for the player.
+         for (int i = 0; i < 60; ++i) {
+             game.message("a", (std::to_string(i) + kLongestText).substr(0, kLongestText.size()).c_str());
+             game.drawObjects->UpdateAll(false);
+         }
      }},
     {"characters with the longest name plates, speaking", "local g = g_ADVObject", "",
      [](sopsopADV& game) {

@@ -22,9 +22,7 @@ constexpr size_t kRecordNodeBytes = 64;
 constexpr size_t kLoggedFolderBytes = 200;
 
 size_t CharaEntryBytes(const stCharaEntry& entry) {
-    // The plate is laid out when the character speaks: one character shows one plate at most.
-    return kRecordNodeBytes + 2 * entry.name.size() +
-           entry.namePlate.size() * (1 + BasicADVLayer::kLaidOutByteCost) +
+    return kRecordNodeBytes + 2 * entry.name.size() + entry.namePlate.size() +
            entry.graphics.size() * (sizeof(stNewFormatCharaGraphicData) + kRecordNodeBytes) +
            entry.formats.size() * sizeof(int32_t);
 }

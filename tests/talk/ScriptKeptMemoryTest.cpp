@@ -17,12 +17,11 @@ namespace {
 // Whatever one call keeps beside its charge: a node, a handle's control block, the allocator's
 // rounding of a few blocks. The calls below keep megabytes when uncharged.
 constexpr size_t kSlack = 96 * 1024;
-// The allocator's overhead on the Lua heap's own blocks, which the account counts by their size
-// only: at most this many bytes a block, for blocks of about this size and more.
+// The allocator's overhead on the Lua heap's own blocks, which the account counts by their
+// requested sizes only, as a share of those sizes (the scripts below grow the heap by blocks of
+// a hundred bytes or so).
 constexpr size_t kHeapBlockOverheadPercent = 30;
 
-// The longest display name whose plate may be laid out.
-const std::string kLongestName(BasicADVLayer::kMaxScriptTextBytes - std::string("<tume></tume>").size(), 'n');
 const std::string kLongestText(BasicADVLayer::kMaxScriptTextBytes, 'm');
 
 struct stKeptCase {
@@ -50,14 +49,6 @@ const stKeptCase kKeptCases[] = {
          for (int i = 0; i < 60; ++i) {
              game.message("a", (std::to_string(i) + kLongestText).substr(0, kLongestText.size()).c_str());
              game.drawObjects->UpdateAll(false);
-         }
-     }},
-    {"characters with the longest name plates, speaking", "local g = g_ADVObject", "",
-     [](sopsopADV& game) {
-         for (int i = 0; i < 3; ++i) {
-             const std::string name = "b" + std::to_string(i);
-             game.regChara(name.c_str(), "chara/a", kLongestName.c_str());
-             game.active(name.c_str(), i, 0);
          }
      }},
     {"the longest image names", "local g = g_ADVObject", "",

@@ -1,4 +1,6 @@
-// The instruction budget of each entry into Lua. Count events charge the instructions run, call
+// The instruction budget of each host frame, shared by every entry into Lua the host makes in it
+// (resumes, finalisers the collector runs between them, the error report, message handlers).
+// Count events charge the instructions run, call
 // events the values passed and the call itself (a call into the game far more), the allocator
 // what it allocates, and the library functions that work in C what they touch (ChargeScript).
 // Once the budget is spent, the deadline has passed or a quit request has come, the entry's stop
@@ -46,14 +48,22 @@ constexpr const char* kClosing = "the talk is closing: a finaliser cannot call i
 
 enum class CallKind { Lua, C, Binding };
 
+bool IsCheapWhileSkipping(const ScriptStateData* data, const void* function) {
+    const auto& cheap = data->cheapWhileSkipping;
+    return std::find(cheap.begin(), cheap.end(), function) != cheap.end();
+}
+
 // A function the game bound is a C closure whose first upvalue is luabind's function object.
-CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
+// While the layer skips, a binding that returns without acting is any call into C.
+CallKind ClassifyCall(lua_State* state, lua_Debug* info, const ScriptStateData* data) {
     if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
     CallKind kind = CallKind::Lua;
     if (lua_iscfunction(state, -1)) {
         kind = CallKind::C;
         if (lua_getupvalue(state, -1, 1)) {
-            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
+            if (lua_type(state, -1) == LUA_TUSERDATA &&
+                !(data->skipping && IsCheapWhileSkipping(data, lua_touserdata(state, -1))))
+                kind = CallKind::Binding;
             lua_pop(state, 1);
         }
     }
@@ -66,7 +76,7 @@ CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
 void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
     data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
-    switch (ClassifyCall(state, info)) {
+    switch (ClassifyCall(state, info, data)) {
         case CallKind::Binding:
             data->instructions += kBindingCallCost;
             if (data->closing) luaL_error(state, "%s", kClosing);
@@ -84,6 +94,12 @@ void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& 
             readClock = false;
             break;
     }
+}
+
+void StartFrame(ScriptStateData* data) {
+    data->instructions = 0;
+    data->frameSpentNs = 0;
+    data->stop = nullptr;
 }
 
 }  // namespace
@@ -143,35 +159,38 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     if (data->stop) lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
 }
 
-lua_State* EnterScript(lua_State* state) {
+// A frame's first entry (or an entry outside every frame) starts a fresh budget and clock; a
+// later one goes on with what the frame has left, stopped at its first instruction once that is
+// nothing.
+stScriptEntry EnterScript(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
-        data->instructions = 0;
+        if (!data->frameOpen) StartFrame(data);
         data->refusedString = 0;
         StartEntryClock(data);
-        data->stop = DxQuitRequested() ? kQuitting : nullptr;
+        data->stop = StopReason(data, true);
     }
     InstallHook(state, data);
-    return data->running.exchange(state);
+    return stScriptEntry{data->running.exchange(state), SwapEffectPayer(nullptr)};
 }
 
-void LeaveScript(lua_State* state, lua_State* outer) {
+void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     ScriptStateData* data = StateData(state);
-    data->running.store(outer);
+    SwapEffectPayer(entry.payer);
+    data->running.store(entry.outer);
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
         return;
     }
     // The ticker may have fired while an inner entry ran (a finaliser, a message handler): the
     // outer thread's hook must see it at its next instruction too.
-    if (outer && (data->stop || DeadlinePassed(data)))
-        lua_sethook(outer, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    if (entry.outer && (data->stop || DeadlinePassed(data)))
+        lua_sethook(entry.outer, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
 }
 
 void EndOutermostEntry(ScriptStateData* data) {
-    const double seconds = double(ScriptClockNowNs() - data->entryStartNs) / 1e9;
     StopEntryClock(data);
-    g_entryPeak.seconds = std::max(g_entryPeak.seconds, seconds);
+    g_entryPeak.seconds = std::max(g_entryPeak.seconds, double(data->frameSpentNs) / 1e9);
     g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
 }
 
@@ -200,10 +219,31 @@ uint64_t ScriptInstructionBudget() {
 }
 
 int ResumeScriptThread(lua_State* thread) {
-    lua_State* outer = EnterScript(thread);
+    const stScriptEntry entry = EnterScript(thread);
     const int status = lua_resume(thread, nullptr, 0);
-    LeaveScript(thread, outer);
+    LeaveScript(thread, entry);
     return status;
+}
+
+ScriptFrame::ScriptFrame(lua_State* state) : m_data(state ? StateData(state) : nullptr) {
+    if (!m_data) return;
+    m_data->frameOpen = true;
+    if (m_data->entryDepth == 0) StartFrame(m_data);
+}
+
+ScriptFrame::~ScriptFrame() {
+    if (m_data) m_data->frameOpen = false;
+}
+
+void SetScriptSkipping(lua_State* state, bool skipping) {
+    StateData(state)->skipping = skipping;
+}
+
+void MarkCheapWhileSkipping(lua_State* state, int index) {
+    if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return;
+    if (lua_type(state, -1) == LUA_TUSERDATA)
+        StateData(state)->cheapWhileSkipping.push_back(lua_touserdata(state, -1));
+    lua_pop(state, 1);
 }
 
 stScriptEntryPeak ScriptEntryPeak() {

@@ -282,15 +282,18 @@ lua_State* NewScriptState() {
 void CloseScriptState(lua_State* state) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
-    // The finalisers still pending run here, outside every other entry: the whole close is
-    // one entry, so they share one budget and a quit request stops them all at once.
+    // The finalisers still pending run here, outside every other entry: the whole close is one
+    // frame, so they share one budget and a quit request stops them all at once.
+    data->frameOpen = false;
     EnterScript(state);
+    // lua_close frees the main thread: nothing the ticker reads may point at it meanwhile. Each
+    // finaliser's entry names its own thread while it runs.
+    data->running.store(nullptr);
     data->closing = true;
     // A script that filled its memory to the cap still has its finalisers called: the close has
     // a margin for their calls' frames.
     data->account->RaiseLimit(kReportMargin);
     lua_close(state);
-    data->running.store(nullptr);
     EndOutermostEntry(data);
     LogFinaliserFailures(data);
     delete data;
@@ -421,10 +424,12 @@ int ReportScriptError(lua_State* state) {
     // A script that died of the memory cap still holds its memory: the report gets a margin.
     ScriptStateData* data = StateData(state);
     data->account->RaiseLimit(kReportMargin);
+    data->reportMargin += kReportMargin;
     data->stringLimit = kReportMargin;
     NameRefusedString(state, data);
     const int result = ScriptErrorHandler(state);
     data->account->LowerLimit(kReportMargin);
+    data->reportMargin -= kReportMargin;
     data->stringLimit = kScriptStringCap;
     return result;
 }
@@ -439,9 +444,9 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     if (!lua_checkstack(state, 2)) return false;
     lua_pushcfunction(state, ProtectedTrampoline);
     lua_pushlightuserdata(state, &call);
-    lua_State* outer = EnterScript(state);
+    const stScriptEntry entry = EnterScript(state);
     const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
-    LeaveScript(state, outer);
+    LeaveScript(state, entry);
     (void)top;
     return status == LUA_OK;
 }

@@ -14,8 +14,12 @@
 // - one memory account (ScriptMemory.h): a 64 MiB cap that the Lua heap and everything the game
 //   keeps for the script outside it share, a 64 KiB cap on the length of a string, and a budget
 //   of decoded pixels for the images scripts name;
-// - for each entry into Lua (a resume, a protected call, a library script at set-up, a finaliser
-//   outside them) an instruction budget of a few milliseconds' work and a wall-clock limit.
+// - for each host frame an instruction budget of a few milliseconds' work and a wall-clock
+//   limit, shared by every entry into Lua the host makes in it (resumes, a protected call, a
+//   library script at set-up, finalisers between them, the error report's, message handlers).
+//   The talk layer opens a frame at each update, for its set-up and for the close; an entry
+//   outside any frame is one of its own. Once the frame's budget is spent, every later entry in
+//   it fails at its first instruction.
 //   Each call of a game binding costs a fixed share of the budget, any other call into C a small
 //   one, every call the values it is passed, the library functions that work in C what they
 //   touch, and every allocation its size. The quit request is checked at every call and count,
@@ -49,8 +53,8 @@ constexpr size_t kScriptStringCap = size_t(64) << 10;
 // what scripts make it hold is about twice this.
 constexpr size_t kScriptImageBytes = size_t(96) << 20;
 constexpr uint64_t kScriptInstructionBudget = 2000000;
-// Wall time an entry into Lua may take before it is stopped, whatever its budget says: a
-// backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
+// Wall time a frame's entries into Lua may take together before they are stopped, whatever the
+// budget says: a backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
 // neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
 constexpr size_t kScriptReadBlock = 4096;
@@ -111,7 +115,7 @@ void SetScriptInstructionBudget(uint64_t instructions);
 // kScriptTimeLimitMs). Tests of the budget's own accounting raise it, so that a slow machine
 // cannot stop their scripts by the clock first; reset with the state.
 void SetScriptTimeLimit(int milliseconds);
-// The most one outermost entry into Lua has taken since the last state reset: instructions
+// The most one host frame's entries into Lua have taken since the last state reset: instructions
 // charged and wall time.
 struct stScriptEntryPeak {
     uint64_t instructions = 0;
@@ -132,8 +136,26 @@ public:
 private:
     ScriptStateData* m_data;
 };
-// Resumes thread with a fresh instruction budget; the Lua status.
+// Resumes thread under the frame's budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
+// While one lives, the entries into state share one instruction budget and one wall-clock limit
+// (a host frame). A null state: nothing.
+class ScriptFrame {
+public:
+    explicit ScriptFrame(lua_State* state);
+    ~ScriptFrame();
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
+
+private:
+    ScriptStateData* m_data;
+};
+// The layer skips the rest of its scenario (or no longer does): the bindings marked below
+// return without acting meanwhile, and a call of one costs what any call into C does.
+void SetScriptSkipping(lua_State* state, bool skipping);
+// Marks the bound function at index (a method the game bound) as one that returns without
+// acting while the layer skips.
+void MarkCheapWhileSkipping(lua_State* state, int index);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed
 // on failure. fn must leave the stack as it found it or push what it returns.
 bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context);

@@ -142,27 +142,29 @@ TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
 }
 
 // The options that would retune the collector (a pause of 0 runs a whole cycle at every
-// allocation) are refused; the others answer as the library's.
+// allocation) or stop it (a stopped collector makes no emergency collection either) are refused;
+// the others answer as the library's.
 TEST_F(ScriptBudgetTest, CollectorTuningIsNotOffered) {
     Start(
         "local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
-        "for _, option in ipairs({'setpause', 'setstepmul', 'generational', 'incremental'}) do\n"
+        "for _, option in ipairs({'setpause', 'setstepmul', 'generational', 'incremental', 'stop', "
+        "'restart'}) do\n"
         "  check(not pcall(collectgarbage, option, 0))\n"
         "end\n"
         "check(collectgarbage('count') > 0 and collectgarbage('isrunning'))\n"
-        "collectgarbage('stop') check(not collectgarbage('isrunning')) collectgarbage('restart')\n"
         "check(collectgarbage() == 0 and collectgarbage('step') ~= nil)\n"
-        "collectgarbage('setpause', 0)");
+        "collectgarbage('stop')");
     EXPECT_TRUE(layer->IsFinished());
-    EXPECT_EQ(layer->bgm, std::vector<int32_t>(7, 1)) << Stdout();
-    EXPECT_NE(Stdout().find("collectgarbage: the option 'setpause' is not offered to scripts"),
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>(8, 1)) << Stdout();
+    EXPECT_NE(Stdout().find("collectgarbage: the option 'stop' is not offered to scripts"),
               std::string::npos);
+    EXPECT_EQ(lua_gc(layer->LuaState(), LUA_GCISRUNNING, 0), 1);
 }
 
 int g_finalisersRun = 0;
 
-// A finaliser that the collector runs between entries (here one the host starts) is an entry of
-// its own: what stopped the entry before it does not stop it.
+// A finaliser that the collector runs outside every frame (here a collection the test starts
+// after the update) is an entry of its own: what stopped the frame before it does not stop it.
 TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
     ASSERT_TRUE(MakeLayer());
     g_finalisersRun = 0;

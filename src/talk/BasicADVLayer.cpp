@@ -260,6 +260,9 @@ void BasicADVLayer::ResumeScript() {
                  ReportedReason(scenarioThread).c_str());
     }
     EndScenario();
+    // What the scenario dropped is finalised in its own frame: a finaliser that spins would
+    // otherwise take the budget of whichever scenario the collector next finds it in.
+    CollectScriptGarbage(luaState);
 }
 
 // ---- frame ----
@@ -418,6 +421,7 @@ void BasicADVLayer::SkipRest() {
         LogError("talk: the scenario %s did not end within %d resumes of a skip", scriptPath.c_str(),
                  kMaxSkipResumes);
         EndScenario();
+        CollectScriptGarbage(luaState);
     }
     skipAll = false;
     SetScriptSkipping(luaState, false);

@@ -434,6 +434,26 @@ int ReportScriptError(lua_State* state) {
     return result;
 }
 
+void CollectScriptGarbage(lua_State* state) {
+    if (!lua_checkstack(state, 2)) return;
+    // The collection is the host's; the finalisers it runs enter under the frame's budget. An
+    // error out of a finaliser the game bound must not reach the panic handler.
+    const lua_Hook hook = lua_gethook(state);
+    const int mask = lua_gethookmask(state);
+    const int count = lua_gethookcount(state);
+    lua_sethook(state, nullptr, 0, 0);
+    lua_pushcfunction(state, [](lua_State* s) {
+        lua_gc(s, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+        LogError("talk: collecting the script's garbage failed: %s",
+                 lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "(no message)");
+        lua_pop(state, 1);
+    }
+    lua_sethook(state, hook, mask, count);
+}
+
 void SetScriptPanicJump(std::jmp_buf* target) {
     g_PanicJump = target;
 }

@@ -81,6 +81,9 @@ int ScriptErrorHandler(lua_State* state);
 
 // ScriptErrorHandler with room beyond the memory cap, for the report of a failed script.
 int ReportScriptError(lua_State* state);
+// A full collection of state's heap made by the host (a scenario has ended): the finalisers of
+// what the scenario dropped run now, under the frame's budget, not in a later scenario's.
+void CollectScriptGarbage(lua_State* state);
 // Where a Lua panic jumps to (null: it aborts). Set only around the set-up.
 void SetScriptPanicJump(std::jmp_buf* target);
 // Charges cost instructions to the running entry, for work done in C that the instruction

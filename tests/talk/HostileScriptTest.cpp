@@ -16,6 +16,8 @@ namespace {
 
 // Catches a hang, not a slow machine.
 constexpr double kHangSeconds = 60;
+// What a frame may charge past its budget: the hook that finds it spent has charged its own share.
+constexpr uint64_t kHookSlack = 25000;
 
 // A string of 2^n bytes, built by doubling.
 std::string Doubled(const char* name, int n, const char* seed = "x") {
@@ -77,6 +79,10 @@ struct stHostileCase {
     const char* warning = nullptr;
     // How many images the scenario loads, when that is the bound.
     int imagesLoaded = -1;
+    // The frame on which the player skips the rest (MENU), counted from 0; -1: never.
+    int skipAllAt = -1;
+    // The most instruction units one frame may charge, when that is the bound.
+    uint64_t frameUnits = 0;
 };
 
 const stHostileCase kHostileCases[] = {
@@ -197,6 +203,16 @@ const stHostileCase kHostileCases[] = {
     // One instruction that takes milliseconds: the ticker stops it at the next.
     {"colliding long keys behind an __index chain", CollidingLookups("", true),
      "the script ran for more than 1000 ms without waiting", 100},
+    // The entries of one frame share its budget, however the host splits its work.
+    {"1.8 million instructions, then a wait, skipped by MENU",
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
+     "instructions without waiting", 10, nullptr, -1, 1, kScriptInstructionBudget + kHookSlack},
+    // The collector runs the finalisers as the loop allocates: the first spends the frame's
+    // budget, the rest fail at once. Those it has not reached when the scenario ends run at its
+    // end, in the same frame: none is left to spend the next scenario's budget.
+    {"2,000 spinning finalisers dropped before the scenario fails",
+     "for i = 1, 2000 do setmetatable({}, {__gc = function() while true do end end}) end error('dropped')",
+     "instructions without waiting", 10, nullptr, -1, -1, kScriptInstructionBudget + kHookSlack},
 };
 
 class HostileScriptTest : public GameTalkTest {
@@ -214,12 +230,16 @@ protected:
     }
     // Plays the scenario until it ends (a hostile one ends in its first frame or soon after);
     // false when it is still running after frames frames.
-    bool PlayToTheEnd(const std::string& script, const char* name, int frames = 10) {
+    bool PlayToTheEnd(const std::string& script, const char* name, int frames = 10, int skipAllAt = -1) {
         WriteScript(name, script);
         game->SetScriptPath(name);
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < frames; ++frame) {
-            GameFrame();
+            if (frame == skipAllAt) {
+                GameFrame({kEscape});
+            } else {
+                GameFrame();
+            }
             if (game->IsFinished()) break;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                 kHangSeconds)
@@ -245,15 +265,17 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         ResetScriptEntryPeak();
         const size_t before = Stdout().size();
         const size_t loadedBefore = images->loaded.size();
-        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames));
+        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames, c.skipAllAt));
         const std::string report = Stdout().substr(before);
         if (c.expected) {
             EXPECT_NE(report.find(std::string("ERROR: ")), std::string::npos) << report.substr(0, 2000);
             EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(0, 2000);
-            ASSERT_FALSE(errors.empty());
-            EXPECT_NE(errors.back().find("hostile.lua ended with an error"), std::string::npos)
-                << errors.back();
-            EXPECT_NE(errors.back().find(c.expected), std::string::npos) << errors.back();
+            // Finalisers run at the scenario's end may log after it.
+            const auto ended = std::find_if(errors.rbegin(), errors.rend(), [](const std::string& line) {
+                return line.find("hostile.lua ended with an error") != std::string::npos;
+            });
+            ASSERT_NE(ended, errors.rend());
+            EXPECT_NE(ended->find(c.expected), std::string::npos) << *ended;
         } else {
             EXPECT_EQ(report.find("ERROR: "), std::string::npos) << report.substr(0, 2000);
         }
@@ -262,6 +284,9 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         }
         if (c.imagesLoaded >= 0) {
             EXPECT_EQ(images->loaded.size() - loadedBefore, size_t(c.imagesLoaded));
+        }
+        if (c.frameUnits > 0) {
+            EXPECT_LE(ScriptEntryPeak().instructions, c.frameUnits);
         }
         EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
 

@@ -172,9 +172,11 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
         ++g_finalisersRun;
         return 0;
     });
-    ExpectEndsWith("setmetatable({}, {__gc = function() ran() end}) while true do end",
+    ExpectEndsWith("keep = setmetatable({}, {__gc = function() ran() end}) while true do end",
                    "instructions without waiting");
     EXPECT_EQ(g_finalisersRun, 0);
+    lua_pushnil(layer->LuaState());
+    lua_setglobal(layer->LuaState(), "keep");
     lua_gc(layer->LuaState(), LUA_GCCOLLECT, 0);
     EXPECT_EQ(g_finalisersRun, 1);
 }

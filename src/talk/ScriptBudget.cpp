@@ -45,6 +45,11 @@ constexpr uint64_t kLuaCallCost = 10;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr const char* kQuitting = "the game is quitting";
 constexpr const char* kClosing = "the talk is closing: a finaliser cannot call into the game";
+// Calls nested deeper fail. Lua allows 200 C levels (LUAI_MAXCCALLS) and a collection may run at
+// the deepest point, where luabind's finaliser of a bound object takes two more to look up
+// __finalize: without them the object is never destroyed. The installed Lua neither shows its
+// count nor says which calls take a level, so every call counts as one.
+constexpr int kMaxCallNesting = 150;
 
 enum class CallKind { Lua, C, Binding };
 
@@ -72,11 +77,12 @@ CallKind ClassifyCall(lua_State* state, lua_Debug* info, const ScriptStateData* 
 }
 
 // A call event: charges the values passed and the call, and refuses a call into the game that
-// could not finish (no memory to spare, or the state closing).
-void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+// could not finish (no memory to spare, or the state closing). What was called.
+CallKind ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
     data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
-    switch (ClassifyCall(state, info, data)) {
+    const CallKind kind = ClassifyCall(state, info, data);
+    switch (kind) {
         case CallKind::Binding:
             data->instructions += kBindingCallCost;
             if (data->closing) luaL_error(state, "%s", kClosing);
@@ -94,6 +100,30 @@ void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& 
             readClock = false;
             break;
     }
+    return kind;
+}
+
+// A call event: one more level, refused past the bound. A tail call takes its caller's level.
+void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, CallKind kind) {
+    if (info->event == LUA_HOOKTAILCALL) return;
+    ++data->callNesting;
+    if (kind != CallKind::Lua) data->callMarks.push_back(stCallMark{info->i_ci, data->callNesting});
+    if (data->callNesting > kMaxCallNesting)
+        luaL_error(state, "calls nested too deep (more than %d)", kMaxCallNesting);
+}
+
+// A return event. A C function's return puts back the nesting it was called at: calls that an
+// error unwound inside it (without their returns) no longer count.
+void LeaveCall(lua_Debug* info, ScriptStateData* data) {
+    auto& marks = data->callMarks;
+    for (size_t i = marks.size(); i > data->callMarksBase; --i) {
+        if (marks[i - 1].frame != info->i_ci) continue;
+        data->callNesting = marks[i - 1].nesting;
+        marks.resize(i - 1);
+        break;
+    }
+    // The calls below the entry's first (a resumed thread's) were counted by an earlier entry.
+    data->callNesting = std::max(data->callNesting - 1, data->nestingBase);
 }
 
 void StartFrame(ScriptStateData* data) {
@@ -114,7 +144,7 @@ const char* StopReason(const ScriptStateData* data, bool readClock) {
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
     // raised again at the first instruction after it, so nothing can keep the chunk alive.
-    lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
+    lua_sethook(state, BudgetHook, kScriptHookMask, data->stop ? 1 : kHookInterval);
 }
 
 void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
@@ -129,13 +159,17 @@ void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
 // passed in the middle of a long stretch between them.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
+    if (info->event == LUA_HOOKRET) {
+        LeaveCall(info, data);
+        if (!data->stop) return;
+    }
     if (!data->stop) {
         bool readClock = true;
         const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += forced ? 1 : kHookInterval;
         } else {
-            ChargeCall(state, info, data, readClock);
+            EnterCall(state, info, data, ChargeCall(state, info, data, readClock));
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
@@ -156,7 +190,7 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running || data->stop) return;
     data->stop = StopReason(data, false);
-    if (data->stop) lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    if (data->stop) lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
 
 // A frame's first entry (or an entry outside every frame) starts a fresh budget and clock; a
@@ -171,13 +205,23 @@ stScriptEntry EnterScript(lua_State* state) {
         data->stop = StopReason(data, true);
     }
     InstallHook(state, data);
-    return stScriptEntry{data->running.exchange(state), SwapEffectPayer(nullptr)};
+    const stScriptEntry entry{data->running.exchange(state), SwapEffectPayer(nullptr), data->callNesting,
+                              data->nestingBase, data->callMarksBase};
+    // Entering takes a level (a resume, a protected call) on top of the calls that led here.
+    data->callNesting = (data->entryDepth == 1 ? 0 : data->callNesting) + 1;
+    data->nestingBase = data->callNesting;
+    data->callMarksBase = data->callMarks.size();
+    return entry;
 }
 
 void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     ScriptStateData* data = StateData(state);
     SwapEffectPayer(entry.payer);
     data->running.store(entry.outer);
+    data->callMarks.resize(data->callMarksBase);
+    data->callNesting = entry.callNesting;
+    data->nestingBase = entry.nestingBase;
+    data->callMarksBase = entry.callMarks;
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
         return;
@@ -185,7 +229,7 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     // The ticker may have fired while an inner entry ran (a finaliser, a message handler): the
     // outer thread's hook must see it at its next instruction too.
     if (entry.outer && (data->stop || DeadlinePassed(data)))
-        lua_sethook(entry.outer, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+        lua_sethook(entry.outer, BudgetHook, kScriptHookMask, 1);
 }
 
 void EndOutermostEntry(ScriptStateData* data) {

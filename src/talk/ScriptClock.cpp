@@ -59,7 +59,7 @@ void OnScriptTick() {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running) return;
     g_forcedHook.store(true, std::memory_order_relaxed);
-    lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
 
 }  // namespace

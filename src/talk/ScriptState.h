@@ -5,6 +5,8 @@
 // - ScriptMemory.cpp: the allocator and the account of what the script makes the game hold;
 // - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach;
 // - ScriptHost.cpp: the state, its sandbox, the loader and the error report.
+#include <lua.hpp>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +15,17 @@
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 
-struct lua_Debug;
-
 // Heap bytes a full collection walks per instruction's worth.
 constexpr uint64_t kScriptHeapBytesPerCost = 8;
+// The budget hook sees counts, calls and returns (the returns keep the call nesting).
+constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
+
+// A call into C now running: its frame (Lua's CallInfo, named by the hook) and the nesting it
+// was called at.
+struct stCallMark {
+    const void* frame;
+    int nesting;
+};
 
 struct ScriptStateData {
     ScriptStateData();
@@ -58,6 +67,13 @@ struct ScriptStateData {
     int entryDepth = 0;
     // The thread the innermost entry runs (null outside every entry); the ticker sets its hook.
     std::atomic<lua_State*> running{nullptr};
+    // Calls nested in the running entries (each entry counts as one), the running entry's
+    // first, and the calls into C among them. An error unwinds calls without their returns;
+    // the C function that catches it (pcall) returns, and its mark puts the count back.
+    int callNesting = 0;
+    int nestingBase = 0;
+    std::vector<stCallMark> callMarks;
+    size_t callMarksBase = 0;
 
     // Finalisers that failed (only the first few are logged one by one), and those now running
     // (one can run others through a full collection).
@@ -94,6 +110,9 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost);
 struct stScriptEntry {
     lua_State* outer;
     ScriptMemoryAccount* payer;
+    int callNesting;
+    int nestingBase;
+    size_t callMarks;
 };
 // Every entry into Lua: the outermost of a frame's entries (or one outside any frame) starts a
 // fresh budget; each outermost one starts the clock. state runs until the matching LeaveScript,

@@ -5,6 +5,9 @@
 //                  characters, a 150-glyph message being typed and three backlog rows
 //   allocator      the typewriter's objects (a glyph and its two reveal entries) made
 //                  through ADV_allocator against std::make_shared, timed in the same run
+//   scene_walk     UpdateAll of the worst scene a script can build under the scene's effect walk,
+//                  one case per kind of entry walked, against the same objects stepped without
+//                  that bound (each timeline held to its own only)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "platform/DxHeadless.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
+#include "talk/ScriptMemory.h"
 #include "talk/TalkDraw.h"
 
 namespace {
@@ -94,7 +98,8 @@ void BM_ParseAndLayout(benchmark::State& state) {
     size_t pieces = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto message = CreateSentStringObject(f.setting, *f.container, {100, 500}, f.message200.c_str(), 0, &wrap);
+        auto message =
+            CreateSentStringObject(f.setting, *f.container, {100, 500}, f.message200.c_str(), 0, &wrap);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         pieces = message->children.size();
     }
@@ -135,8 +140,8 @@ void BM_TalkScreen(benchmark::State& state) {
     c.Add(1, message);
     for (int row = 0; row < 3; ++row) {
         CADVRect size;
-        c.Add(-12, CreateStringObject(f.setting, c, Kana(28, row).c_str(), {100, float(100 + row * 60)}, nullptr,
-                                      &size));
+        c.Add(-12, CreateStringObject(f.setting, c, Kana(28, row).c_str(), {100, float(100 + row * 60)},
+                                      nullptr, &size));
     }
     size_t objects = 0;
     for (const auto& e : c.InLayerOrder()) {
@@ -206,6 +211,95 @@ void BM_TypewriterAllocator(benchmark::State& state) {
     state.SetLabel(ADV_POOLED ? "pool" : "pool off (sanitizer build)");
 }
 BENCHMARK(BM_TypewriterAllocator)->Unit(benchmark::kMicrosecond);
+
+// One entry of the kind the case walks.
+void AddEntry(DrawEffect& group, int64_t kind) {
+    switch (kind) {
+        case 0:
+            group.move(0, 10, 1, 0, 0);
+            break;
+        case 1:
+            group.rotate(0, 10, 0.5, 0);
+            break;
+        case 2:
+            group.alpha(0, 10, -1, 0);
+            break;
+        default:
+            group.color(0, 10, -1, 0);
+            break;
+    }
+}
+
+// The 4,096 images a script may draw, each given a one-shot and a persistent timeline of one loop
+// over a one-entry group (charged 4 entries each), which then grow to 64 loops over 63 entries:
+// 4,096 entries each a frame, 33.5 million in all, that no check saw. Four characters' engine
+// slide-ins the script extended by AddDrawEffect with 63 loops over the same group are walked whole
+// for their engine entries.
+void BM_SceneEffectWalk(benchmark::State& state) {
+    stFixture& f = Fixture();
+    DrawFunctionLayer& c = *f.container;
+    c.Clear();
+    ScriptMemoryAccountPtr account(new ScriptMemoryAccount(size_t(256) << 20, 0));
+    ScriptEffectPayer payer(account.get());
+    DrawEffect group, looping, extension;
+    AddEntry(group, state.range(0));
+    looping.loop(0, 1000000, group);
+    looping.loopPersistent(0, group);
+    for (int i = 0; i < 63; ++i) extension.loop(0, 1000000, group);
+    std::vector<DrawObjectPtr> objects;
+    for (int i = 0; i < 4096; ++i) {
+        auto image = ADV_make_shared<ImageDrawObject>(CADVPoint{float(i % 64 * 20), float(i / 64 * 10)},
+                                                      &f.picture, CADVRect{0, 0, 64, 64}, 0xFFFFFFFF, false);
+        image->SetDrawEffect(looping);
+        c.Add(10, image);
+        objects.push_back(image);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto character = ADV_make_shared<ImageDrawObject>(CADVPoint{float(200 + i * 300), 100}, &f.picture,
+                                                          CADVRect{0, 0, 64, 64}, 0x00FFFFFF, false);
+        {
+            ScriptEffectPayer engine(nullptr);
+            DrawEffect slide;
+            slide.move(0, 30, 200, 0, 0);
+            slide.alpha(0, 30, 255, 0);
+            character->SetDrawEffect(slide);
+        }
+        character->AddDrawEffect(extension);
+        c.Add(5, character);
+        objects.push_back(character);
+    }
+    const uint64_t charged = SceneEffectWalkCharged();
+    for (int i = 0; i < 63; ++i) {
+        looping.loop(0, 1000000, group);
+        looping.loopPersistent(0, group);
+        if (i < 62) AddEntry(group, state.range(0));
+    }
+
+    // Stepped one by one, outside a container's update: each timeline is held to its own bound only.
+    constexpr int kUnboundedFrames = 3;
+    const auto u0 = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kUnboundedFrames; ++frame)
+        for (const auto& object : objects) object->Step(false);
+    const double unbounded = std::chrono::duration<double>(std::chrono::steady_clock::now() - u0).count();
+
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        c.UpdateAll(false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    ReportFrameFraction(state, seconds);
+    state.counters["ms"] = seconds / double(state.iterations()) * 1e3;
+    state.counters["unbounded_ms"] = unbounded / kUnboundedFrames * 1e3;
+    state.counters["walked"] = double(SceneEffectWalkLast());
+    state.counters["charged"] = double(charged);
+    state.SetLabel(state.range(0) == 0   ? "move"
+                   : state.range(0) == 1 ? "rotate"
+                   : state.range(0) == 2 ? "alpha"
+                                         : "color");
+    c.Clear();
+}
+BENCHMARK(BM_SceneEffectWalk)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/Log.h"
@@ -15,8 +16,13 @@ namespace {
 void (*volatile g_exitHook)() = nullptr;
 bool g_exitHandlerRegistered = false;
 
-volatile sig_atomic_t g_quitSignal = 0;
-volatile sig_atomic_t g_quitRequested = 0;
+// Set by the handler on whichever thread takes the signal, or by any thread that ends the game;
+// read on the script's thread (also from its ticker, in signal context). Release and acquire
+// order what the writer did before with what the reader does after seeing the flag.
+std::atomic<int> g_quitSignal{0};
+std::atomic<bool> g_quitRequested{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the quit flags are written and read in signal context");
 int g_quitSignalHolders = 0;
 const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previousActions[sizeof kQuitSignals / sizeof kQuitSignals[0]];
@@ -34,13 +40,13 @@ void OnExit(int status, void*) {
 }
 
 void OnQuitSignal(int signal) {
-    g_quitSignal = signal;
+    g_quitSignal.store(signal, std::memory_order_release);
 }
 
 void ResetDxExit() {
     g_exitHook = nullptr;
-    g_quitSignal = 0;
-    g_quitRequested = 0;
+    g_quitSignal.store(0);
+    g_quitRequested.store(false);
 }
 REGISTER_STATE_RESET(ResetDxExit);
 
@@ -52,11 +58,12 @@ void DxSetExitHook(void (*hook)()) {
 }
 
 bool DxQuitRequested() {
-    return g_quitSignal != 0 || g_quitRequested != 0;
+    return g_quitSignal.load(std::memory_order_acquire) != 0 ||
+           g_quitRequested.load(std::memory_order_acquire);
 }
 
 void DxRequestQuit() {
-    g_quitRequested = 1;
+    g_quitRequested.store(true, std::memory_order_release);
 }
 
 namespace dx {
@@ -79,7 +86,7 @@ void ReleaseQuitSignals() {
 }
 
 bool QuitSignalled() {
-    return g_quitSignal != 0;
+    return g_quitSignal.load(std::memory_order_acquire) != 0;
 }
 
 }  // namespace dx

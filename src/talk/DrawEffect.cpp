@@ -35,6 +35,60 @@ void ResetEffectWalk() {
 }
 REGISTER_STATE_RESET(ResetEffectWalk);
 
+// The scene's walk: while a container updates, what script-built entries may still walk, and
+// whether the entry being applied is walked on it. Each update's total and the most in one.
+bool g_SceneWalkActive = false;
+uint64_t g_SceneWalkLeft = 0;
+bool g_WalkingForScene = false;
+uint64_t g_SceneWalkLast = 0;
+uint64_t g_SceneWalkPeak = 0;
+bool g_SceneWalkLogged = false;
+// What live objects' timelines are charged with. A state reset starts a new generation: charges
+// made before it are not given back into the new total.
+uint64_t g_SceneWalkCharged = 0;
+uint32_t g_SceneWalkGeneration = 1;
+
+void ResetSceneWalk() {
+    g_SceneWalkActive = false;
+    g_SceneWalkLeft = 0;
+    g_WalkingForScene = false;
+    g_SceneWalkLast = 0;
+    g_SceneWalkPeak = 0;
+    g_SceneWalkLogged = false;
+    g_SceneWalkCharged = 0;
+    ++g_SceneWalkGeneration;
+}
+REGISTER_STATE_RESET(ResetSceneWalk);
+
+bool TakeSceneWalkStep() {
+    if (g_SceneWalkLeft > 0) {
+        --g_SceneWalkLeft;
+        return true;
+    }
+    if (!g_SceneWalkLogged) {
+        g_SceneWalkLogged = true;
+        LogWarning(
+            "talk effects: the scene's script effects walk more than %llu entries a frame; the rest are "
+            "skipped",
+            static_cast<unsigned long long>(kMaxSceneEffectWalk));
+    }
+    return false;
+}
+
+bool TakeTimelineStep() {
+    if (g_EffectWalkLeft > 0) {
+        --g_EffectWalkLeft;
+        return true;
+    }
+    if (!g_EffectWalkLogged) {
+        g_EffectWalkLogged = true;
+        LogWarning(
+            "talk effects: an object's effects walk more than %llu entries a frame; the rest are skipped",
+            static_cast<unsigned long long>(kMaxEffectWalk));
+    }
+    return false;
+}
+
 class LoopDepthGuard {
 public:
     LoopDepthGuard() : m_entered(g_EffectLoopDepth < kMaxEffectLoopNesting) {
@@ -106,24 +160,75 @@ uint32_t LargestEnd(const DrawEffectList* list) {
 
 void BeginEffectWalk() {
     g_EffectWalkLeft = kMaxEffectWalk;
+    g_WalkingForScene = false;
 }
 
 bool TakeEffectWalkStep() {
-    if (g_EffectWalkLeft > 0) {
-        --g_EffectWalkLeft;
-        return true;
-    }
-    if (!g_EffectWalkLogged) {
-        g_EffectWalkLogged = true;
-        LogWarning(
-            "talk effects: an object's effects walk more than %llu entries a frame; the rest are skipped",
-            static_cast<unsigned long long>(kMaxEffectWalk));
-    }
-    return false;
+    if (!TakeTimelineStep()) return false;
+    return !g_WalkingForScene || TakeSceneWalkStep();
 }
 
 void EndEffectWalk() {
     g_EffectWalkPeak = std::max(g_EffectWalkPeak, kMaxEffectWalk - g_EffectWalkLeft);
+    g_WalkingForScene = false;
+}
+
+eEntryStep TakeEntryStep(const IDrawEffectObject& entry, const DrawEffectList& timeline) {
+    g_WalkingForScene = false;
+    if (!TakeTimelineStep()) return eEntryStep::Stop;
+    if (!entry.byScript || !g_SceneWalkActive) return eEntryStep::Apply;
+    if (!TakeSceneWalkStep()) return timeline.HasEngineEntries() ? eEntryStep::Skip : eEntryStep::Stop;
+    g_WalkingForScene = true;
+    return eEntryStep::Apply;
+}
+
+SceneEffectWalk::SceneEffectWalk() : m_outerLeft(g_SceneWalkLeft), m_outerActive(g_SceneWalkActive) {
+    g_SceneWalkActive = true;
+    g_SceneWalkLeft = kMaxSceneEffectWalk;
+}
+
+SceneEffectWalk::~SceneEffectWalk() {
+    g_SceneWalkLast = kMaxSceneEffectWalk - g_SceneWalkLeft;
+    g_SceneWalkPeak = std::max(g_SceneWalkPeak, g_SceneWalkLast);
+    g_SceneWalkActive = m_outerActive;
+    g_SceneWalkLeft = m_outerLeft;
+}
+
+uint64_t SceneEffectWalkLast() {
+    return g_SceneWalkLast;
+}
+
+uint64_t SceneEffectWalkPeak() {
+    return g_SceneWalkPeak;
+}
+
+void SceneWalkCharge::Set(uint64_t entries) {
+    if (m_generation == g_SceneWalkGeneration) g_SceneWalkCharged -= m_entries;
+    m_entries = entries;
+    m_generation = g_SceneWalkGeneration;
+    g_SceneWalkCharged += entries;
+}
+
+uint64_t SceneWalkCharge::Entries() const {
+    return m_generation == g_SceneWalkGeneration ? m_entries : 0;
+}
+
+uint64_t SceneEffectWalkCharged() {
+    return g_SceneWalkCharged;
+}
+
+uint64_t TimelineWalk(const DrawEffectList* list) {
+    EffectGraphWalk walk(kMaxEffectWalk);
+    return std::min(walk.Weight(list), kMaxEffectWalk);
+}
+
+void RefuseSceneEffectWalk(const char* call) {
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "%s: the scene's effects would walk more than %llu entries a frame (every object's "
+                  "counted)",
+                  call, static_cast<unsigned long long>(kMaxSceneEffectWalk));
+    RefuseForScript(EffectPayer(), kRefusedEffectWalk, message);
 }
 
 uint64_t EffectWalkPeak() {
@@ -205,6 +310,11 @@ void intrusive_ptr_release(DrawEffectList* list) {
     ADV_allocator<DrawEffectList>().deallocate(list, 1);
 }
 
+void DrawEffectList::Push(DrawEffectEntryPtr entry) {
+    if (!entry->byScript) ++m_engineEntries;
+    entries.push_back(std::move(entry));
+}
+
 bool DrawEffectList::ReserveFor(size_t count, ScriptMemoryAccount* payer) {
     const size_t capacity = GrownCapacity(entries.size(), entries.capacity(), count);
     if (capacity == entries.capacity()) return true;
@@ -241,7 +351,7 @@ bool DrawEffectList::Append(const DrawEffectEntryPtr& entry) {
         return false;
     }
     if (!ReserveFor(1, payer)) RefuseEffectMemory("DrawEffect");
-    entries.push_back(entry);
+    Push(entry);
     return true;
 }
 
@@ -364,9 +474,11 @@ void DrawEffect::AppendTo(DrawEffectListPtr& list, const DrawEffectEntryPtr& ent
 template <typename T, typename... Args>
 DrawEffectEntryPtr DrawEffect::MakeEntry(Args&&... args) {
     auto entry = ADV_make_shared<T>(std::forward<Args>(args)...);
-    if (ScriptMemoryAccount* payer = EffectPayer())
+    if (ScriptMemoryAccount* payer = EffectPayer()) {
         if (!entry->charge.Add(payer, eScriptPool::Memory, sizeof(T) + kSharedBlockBytes))
             RefuseEffectMemory("DrawEffect");
+        entry->byScript = true;
+    }
     return entry;
 }
 

@@ -16,6 +16,14 @@
 // before anything changes. Because a list can still grow after a loop over it was built,
 // applying stops at the walk's bound too. The engine's own effects are neither charged nor
 // refused.
+//
+// The bound above is one timeline's; thousands of objects each walking that much would still cost
+// a tenth of a second a frame. So all objects' script-built entries together are held to the
+// scene's walk as well: a script's SetDrawEffect or AddDrawEffect charges each object with what its
+// timelines walk (SceneWalkCharge) and is refused when the charged total would pass the bound, and
+// a container's update walks no more script-built entries than the bound, skipping the rest of the
+// frame's (lists grown after they were given are charged to no one). Engine entries are never
+// counted, skipped or refused, also inside a list a script appended to.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -39,6 +47,11 @@ constexpr uint32_t kMaxEffectReserve = 1024;
 // Entries applying one timeline of one object may walk in a frame, each loop walking its
 // children every time. The demo scenes walk a few dozen at most.
 constexpr uint64_t kMaxEffectWalk = 4096;
+// Script-built entries all objects together may walk in one update of a container, and the most
+// their charges may add up to: each of the 4,096 objects a script may draw can walk 64 entries a
+// frame, or 64 of them a whole timeline. At most about 2.5 ms a frame in a release build (colour
+// entries, the dearest; see the talk_draw benchmark).
+constexpr uint64_t kMaxSceneEffectWalk = 64 * kMaxEffectWalk;
 
 class DrawEffectList {
 public:
@@ -47,6 +60,10 @@ public:
 
     std::vector<DrawEffectEntryPtr> entries;
 
+    // Appends entry as it is, counting the engine's entries.
+    void Push(DrawEffectEntryPtr entry);
+    // Whether any entry was built by the engine (applying must then go through the whole list).
+    bool HasEngineEntries() const { return m_engineEntries != 0; }
     // Appends unless that would close a cycle of loops or nest loops too deeply. In a script's
     // call, refuses (a script error, nothing changed) what would pass the walk's bound or the
     // script's memory cap, and charges the room it takes.
@@ -67,6 +84,7 @@ private:
     friend void intrusive_ptr_release(DrawEffectList* list);
     uint32_t LastEndFrame() const;
     uint32_t m_refs = 0;
+    uint32_t m_engineEntries = 0;
     // What the scripts that built or grew this list paid for it.
     ScriptCharge m_charge;
 };
@@ -114,6 +132,54 @@ void EndEffectWalk();
 // The most one timeline of one object has walked in a frame since the last state reset.
 uint64_t EffectWalkPeak();
 
+// What applying one timeline does with its next entry.
+enum class eEntryStep : uint8_t { Apply, Skip, Stop };
+// Takes the timeline's step for entry and, for a script's entry while the scene's walk is counted,
+// the scene's: once the timeline's are spent the rest is skipped (Stop); once the scene's are, the
+// script's entries are (Skip, or Stop when timeline holds none of the engine's). While an entry
+// taken for the scene is applied, its loops' children are counted on the scene's walk too.
+eEntryStep TakeEntryStep(const IDrawEffectObject& entry, const DrawEffectList& timeline);
+
+// One update of a container: while it lives, script-built entries walk within kMaxSceneEffectWalk.
+class SceneEffectWalk {
+public:
+    SceneEffectWalk();
+    ~SceneEffectWalk();
+    SceneEffectWalk(const SceneEffectWalk&) = delete;
+    SceneEffectWalk& operator=(const SceneEffectWalk&) = delete;
+
+private:
+    uint64_t m_outerLeft;
+    bool m_outerActive;
+};
+// Script-built entries walked in the last update of a container, and the most in one since the
+// last state reset.
+uint64_t SceneEffectWalkLast();
+uint64_t SceneEffectWalkPeak();
+
+// What one timeline of one object holds of the scene's walk: charged when a script gives it,
+// given back when it is replaced or dropped, or the object dies.
+class SceneWalkCharge {
+public:
+    SceneWalkCharge() = default;
+    SceneWalkCharge(const SceneWalkCharge&) = delete;
+    SceneWalkCharge& operator=(const SceneWalkCharge&) = delete;
+    ~SceneWalkCharge() { Set(0); }
+    void Set(uint64_t entries);
+    uint64_t Entries() const;
+
+private:
+    uint64_t m_entries = 0;
+    uint32_t m_generation = 0;
+};
+// What every live object's script-given timelines are charged with together.
+uint64_t SceneEffectWalkCharged();
+// What applying list walks as one object's timeline charges it: its weight, at most kMaxEffectWalk
+// (applying stops there).
+uint64_t TimelineWalk(const DrawEffectList* list);
+// Refuses a script's call that would charge the scene's walk past kMaxSceneEffectWalk.
+[[noreturn]] void RefuseSceneEffectWalk(const char* call);
+
 class IDrawEffectObject {
 public:
     IDrawEffectObject(uint32_t start, uint32_t length)
@@ -129,6 +195,8 @@ public:
     uint32_t startFrame;
     uint32_t endFrame;
     uint32_t duration;
+    // Built in a script's call: walked within the scene's bound.
+    bool byScript = false;
     // What the script whose call built this entry paid for it.
     ScriptCharge charge;
 };

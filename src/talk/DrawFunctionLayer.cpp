@@ -50,6 +50,7 @@ bool DrawFunctionLayer::LayerOf(const IDrawObject* object, int32_t* layer) const
 }
 
 void DrawFunctionLayer::UpdateAll(bool skip) {
+    const SceneEffectWalk sceneWalk;
     auto& byLayer = m_entries.get<ByLayer>();
     for (auto it = byLayer.begin(); it != byLayer.end();) {
         if (it->object->deleted) {

@@ -57,7 +57,8 @@ public:
     void ShowLayer(int32_t layer) { m_hiddenLayers.erase(layer); }
     bool IsLayerHidden(int32_t layer) const { return m_hiddenLayers.count(layer) != 0; }
 
-    // Once a frame: drops flagged objects and steps the others.
+    // Once a frame: drops flagged objects and steps the others, their script-built effects
+    // walking no more than the scene's bound together.
     void UpdateAll(bool skip);
     // Once a frame: draws every unflagged object of a shown layer.
     void DrawAll();

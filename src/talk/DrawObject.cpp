@@ -57,7 +57,9 @@ void IDrawObject::ApplyEffects(uint32_t t) {
         const DrawEffectListPtr timeline = oneShotTimeline;
         BeginEffectWalk();
         for (const auto& entry : timeline->entries) {
-            if (!TakeEffectWalkStep()) break;
+            const eEntryStep step = TakeEntryStep(*entry, *timeline);
+            if (step == eEntryStep::Stop) break;
+            if (step == eEntryStep::Skip) continue;
             if (final) {
                 entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
                 baseRect.x = currentRect.x;
@@ -72,15 +74,21 @@ void IDrawObject::ApplyEffects(uint32_t t) {
             }
         }
         EndEffectWalk();
+        // A fold the scene's walk cut short loses the end states of the script's entries it
+        // skipped: they asked for more than a frame may walk.
         if (final) {
             oneShotTimeline.reset();
+            oneShotWalk.Set(0);
             final = 0;
         }
     }
     if (persistentTimeline) {
+        const DrawEffectListPtr timeline = persistentTimeline;
         BeginEffectWalk();
-        for (const auto& entry : persistentTimeline->entries) {
-            if (!TakeEffectWalkStep()) break;
+        for (const auto& entry : timeline->entries) {
+            const eEntryStep step = TakeEntryStep(*entry, *timeline);
+            if (step == eEntryStep::Stop) break;
+            if (step == eEntryStep::Skip) continue;
             if (t >= entry->startFrame)
                 entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
         }
@@ -91,11 +99,33 @@ void IDrawObject::ApplyEffects(uint32_t t) {
 void IDrawObject::ClearEffect() {
     oneShotTimeline.reset();
     persistentTimeline.reset();
+    oneShotWalk.Set(0);
+    persistentWalk.Set(0);
     frameCount = 0;
     final = 0;
 }
 
 void IDrawObject::SetDrawEffect(const DrawEffect& effect) {
+    uint64_t oneShot = 0;
+    uint64_t persistent = 0;
+    if (EffectPayer()) {
+        oneShot = TimelineWalk(effect.oneShotEffects.get());
+        persistent = TimelineWalk(effect.persistentEffects.get());
+        uint64_t holders = 0;
+        uint64_t held = 0;
+        VisitTimelineHolders([&](IDrawObject& holder) {
+            ++holders;
+            held += holder.oneShotWalk.Entries() + holder.persistentWalk.Entries();
+        });
+        if (SceneEffectWalkCharged() - held + holders * (oneShot + persistent) > kMaxSceneEffectWalk)
+            RefuseSceneEffectWalk("SetDrawEffect");
+    }
+    ReplaceEffects(effect, oneShot, persistent);
+}
+
+void IDrawObject::ReplaceEffects(const DrawEffect& effect, uint64_t oneShot, uint64_t persistent) {
+    oneShotWalk.Set(oneShot);
+    persistentWalk.Set(persistent);
     frameCount = 0;
     final = 0;
     oneShotTimeline = effect.oneShotEffects;
@@ -127,6 +157,27 @@ void PlanExtension(DrawEffectList& timeline, const DrawEffectList& added,
     if (own.GaveUp() || addition.below.GaveUp() || weight > kMaxEffectWalk) RefuseEffectWalk("AddDrawEffect");
     if (!timeline.ReserveFor(accepted.size(), addition.payer)) RefuseEffectMemory("AddDrawEffect");
     addition.planned[&timeline] = std::move(accepted);
+    addition.plannedWalk[&timeline] = weight;
+}
+
+// Measures what every object of a planned call will walk and refuses the call when their new
+// charges would take the scene's walk past its bound.
+void PlanSceneWalk(IDrawObject::stEffectAddition& addition) {
+    auto walkOf = [&addition](const DrawEffectList* list) -> uint64_t {
+        if (!list) return 0;
+        auto found = addition.plannedWalk.find(list);
+        if (found != addition.plannedWalk.end()) return found->second;
+        return addition.plannedWalk[list] = TimelineWalk(list);
+    };
+    uint64_t held = 0;
+    uint64_t after = 0;
+    for (auto& holder : addition.holders) {
+        held += holder.object->oneShotWalk.Entries() + holder.object->persistentWalk.Entries();
+        holder.oneShotWalk = walkOf(holder.oneShot);
+        holder.persistentWalk = walkOf(holder.persistent);
+        after += holder.oneShotWalk + holder.persistentWalk;
+    }
+    if (SceneEffectWalkCharged() - held + after > kMaxSceneEffectWalk) RefuseSceneEffectWalk("AddDrawEffect");
 }
 
 // Appends the entries of one of a DrawEffect's lists to an object's timeline. A timeline
@@ -146,7 +197,7 @@ void AddToTimeline(DrawEffectListPtr& timeline, const DrawEffectListPtr& added,
         PlanExtension(*timeline, *added, addition);
     } else if (addition.payer) {
         // Checked and paid for while planning.
-        for (auto& entry : addition.planned[timeline.get()]) timeline->entries.push_back(std::move(entry));
+        for (auto& entry : addition.planned[timeline.get()]) timeline->Push(std::move(entry));
     } else {
         for (const auto& entry : added->entries) timeline->Append(entry);
     }
@@ -160,16 +211,25 @@ void IDrawObject::AddDrawEffect(const DrawEffect& effect) {
     if (addition.payer) {
         addition.planning = true;
         AddEffects(effect, addition);
+        PlanSceneWalk(addition);
         addition.planning = false;
         addition.extended.clear();
     }
     AddEffects(effect, addition);
+    for (const auto& holder : addition.holders) {
+        holder.object->oneShotWalk.Set(holder.oneShotWalk);
+        holder.object->persistentWalk.Set(holder.persistentWalk);
+    }
 }
 
 void IDrawObject::AddEffects(const DrawEffect& effect, stEffectAddition& addition) {
     if (addition.planning) {
         AddToTimeline(oneShotTimeline, effect.oneShotEffects, addition);
         AddToTimeline(persistentTimeline, effect.persistentEffects, addition);
+        // An empty timeline takes the added list itself.
+        addition.holders.push_back(
+            {this, oneShotTimeline ? oneShotTimeline.get() : effect.oneShotEffects.get(),
+             persistentTimeline ? persistentTimeline.get() : effect.persistentEffects.get()});
         return;
     }
     final = 0;
@@ -296,8 +356,12 @@ void CompositeDrawObject::ClearEffect() {
     for (const auto& child : children) child->ClearEffect();
 }
 
-void CompositeDrawObject::SetDrawEffect(const DrawEffect& effect) {
-    for (const auto& child : children) child->SetDrawEffect(effect);
+void CompositeDrawObject::VisitTimelineHolders(const std::function<void(IDrawObject&)>& visit) {
+    for (const auto& child : children) child->VisitTimelineHolders(visit);
+}
+
+void CompositeDrawObject::ReplaceEffects(const DrawEffect& effect, uint64_t oneShot, uint64_t persistent) {
+    for (const auto& child : children) child->ReplaceEffects(effect, oneShot, persistent);
 }
 
 void CompositeDrawObject::AddEffects(const DrawEffect& effect, stEffectAddition& addition) {

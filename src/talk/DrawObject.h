@@ -38,8 +38,10 @@ public:
     virtual ~IDrawObject() = default;
     // Drops both timelines; the base keeps what earlier effects folded into it.
     virtual void ClearEffect();
-    // Replaces the timelines and restarts the counter.
-    virtual void SetDrawEffect(const DrawEffect& effect);
+    // Replaces the timelines and restarts the counter. In a script's call (ScriptEffectPayer) each
+    // object given them is charged with what they walk, and the whole call is refused, changing
+    // nothing, when the scene's walk would pass its bound.
+    void SetDrawEffect(const DrawEffect& effect);
     // Adds to the timelines; the counter goes on.
     virtual void AddDrawEffect(const DrawEffect& effect);
     virtual void Step(bool skip);
@@ -76,6 +78,12 @@ public:
     CADVRect baseRect;
     uint32_t baseColor = 0xFFFFFFFF;
     double baseAngle = 0.0;
+    // What each timeline holds of the scene's walk; nothing for timelines the engine gave.
+    SceneWalkCharge oneShotWalk;
+    SceneWalkCharge persistentWalk;
+
+    // Calls visit for every object that holds timelines: this one, or a composite's children.
+    virtual void VisitTimelineHolders(const std::function<void(IDrawObject&)>& visit) { visit(*this); }
 
     // One AddDrawEffect call. Children of a composite often share one timeline (an effect set
     // on the composite); each shared timeline is extended once, not once per child. In a
@@ -89,8 +97,20 @@ public:
         // What lies below the added entries, measured once for the whole call.
         EffectGraphWalk below{kMaxEffectWalk};
         std::unordered_map<const DrawEffectList*, std::vector<DrawEffectEntryPtr>> planned;
+        // What each extended timeline will walk; each object's timelines once the call is done.
+        std::unordered_map<const DrawEffectList*, uint64_t> plannedWalk;
+        struct stHolder {
+            IDrawObject* object;
+            const DrawEffectList* oneShot;
+            const DrawEffectList* persistent;
+            uint64_t oneShotWalk = 0;
+            uint64_t persistentWalk = 0;
+        };
+        std::vector<stHolder> holders;
     };
     virtual void AddEffects(const DrawEffect& effect, stEffectAddition& addition);
+    // Gives the timelines, charging the scene's walk with the given counts.
+    virtual void ReplaceEffects(const DrawEffect& effect, uint64_t oneShotWalk, uint64_t persistentWalk);
 
 protected:
     // The base step: final on skip or at finalFrame, effects, counter, life count.
@@ -158,11 +178,13 @@ public:
     void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current, int32_t layer,
               uint32_t colour, double angle) override;
     void ClearEffect() override;
-    void SetDrawEffect(const DrawEffect& effect) override;
+    void VisitTimelineHolders(const std::function<void(IDrawObject&)>& visit) override;
     void AddEffects(const DrawEffect& effect, stEffectAddition& addition) override;
     void SetColorValue(uint32_t colour) override;
     // Moves every child by the difference, keeping the layout.
     void SetPosition(const CADVPoint& position) override;
+
+    void ReplaceEffects(const DrawEffect& effect, uint64_t oneShotWalk, uint64_t persistentWalk) override;
 
     std::vector<DrawObjectPtr> children;
 };

@@ -138,6 +138,11 @@ void ChargedAdd(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
     ScriptEffectPayer payer(ScriptAccount(state));
     self.AddDrawEffect(effect);
 }
+// What the object is given walks every frame, on the scene's account.
+void ChargedSet(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
+    ScriptEffectPayer payer(ScriptAccount(state));
+    self.SetDrawEffect(effect);
+}
 
 void SetAuto1(BasicADVLayer& self, bool on) {
     self.setAutoMode(on);
@@ -223,7 +228,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                         &ChargedBuild<&DrawEffect::rotatePersistent, Timing, Timing, double, int32_t>),
                class_<IDrawObject, std::shared_ptr<IDrawObject>>("IDrawObject")
                    .def("ClearEffect", &IDrawObject::ClearEffect)
-                   .def("SetDrawEffect", &IDrawObject::SetDrawEffect)
+                   .def("SetDrawEffect", &ChargedSet)
                    .def("AddDrawEffect", &ChargedAdd)
                    .def("SetFinal", &IDrawObject::SetFinal)
                    .def("SetDelete", &IDrawObject::SetDelete)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TalkFixture.h"
+#include "platform/Log.h"
+#include "talk/ScriptHost.h"
+#include "talk/ScriptMemory.h"
 
 namespace {
 
@@ -119,6 +123,230 @@ TEST_F(DrawFunctionLayerTest, RemovingALayerLeavesObjectsHeldElsewhereUsable) {
     EXPECT_EQ(layer, -12);
     container->Clear();
     EXPECT_EQ(container->Size(), 0u);
+}
+
+// What every object's script-built effects walk in a frame: charged where a script gives them,
+// held to one bound when the container applies them; the engine's own are never counted.
+class SceneEffectWalkTest : public TalkTest {
+protected:
+    void SetUp() override {
+        TalkTest::SetUp();
+        SetLogSink([this](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Warning) warnings.push_back(text);
+        });
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        TalkTest::TearDown();
+    }
+    // A group of 63 moves, looped over count times for as long as the object lives: each loop
+    // walks 64 entries a frame.
+    DrawEffect Looping(int count) {
+        ScriptEffectPayer payer(account.get());
+        DrawEffect looping;
+        for (int i = 0; i < count; ++i) looping.loopPersistent(0, group);
+        return looping;
+    }
+    DrawEffect Group() {
+        ScriptEffectPayer payer(account.get());
+        DrawEffect g;
+        for (int i = 0; i < 63; ++i) g.move(0, 10, 1, 0, 0);
+        return g;
+    }
+    DrawObjectPtr Given(const DrawEffect& effect, int32_t layer = 10) {
+        auto object = ADV_make_shared<NullDrawObject>();
+        ScriptEffectPayer payer(account.get());
+        object->SetDrawEffect(effect);
+        container->Add(layer, object);
+        return object;
+    }
+
+    ScriptMemoryAccountPtr account{new ScriptMemoryAccount(size_t(64) << 20, 0)};
+    DrawEffect group = Group();
+    std::vector<std::string> warnings;
+};
+
+// 65 objects walking 4,032 entries each and one walking 64 fill the bound exactly; one entry more is
+// refused, whether given or added, and so is a composite whose children together would pass it,
+// each refusal changing nothing.
+TEST_F(SceneEffectWalkTest, AScriptsGivingPastTheBoundIsRefusedChangingNothing) {
+    const DrawEffect looping = Looping(63);
+    std::vector<DrawObjectPtr> kept;
+    for (int i = 0; i < 65; ++i) kept.push_back(Given(looping));
+    EXPECT_EQ(SceneEffectWalkCharged(), 65u * 4032);
+    auto extra = ADV_make_shared<NullDrawObject>();
+    {
+        ScriptEffectPayer payer(account.get());
+        EXPECT_THROW(extra->SetDrawEffect(looping), ScriptError);
+        EXPECT_FALSE(extra->persistentTimeline);
+        extra->SetDrawEffect(Looping(1));
+        EXPECT_EQ(SceneEffectWalkCharged(), kMaxSceneEffectWalk);
+        EXPECT_THROW(extra->AddDrawEffect(Looping(1)), ScriptError);
+    }
+    EXPECT_EQ(extra->persistentTimeline->entries.size(), 1u);
+    EXPECT_EQ(SceneEffectWalkCharged(), kMaxSceneEffectWalk);
+
+    kept.resize(60);  // the script dropped five handles and the container its entries
+    container->Clear();
+    EXPECT_EQ(SceneEffectWalkCharged(), 60u * 4032 + 64);  // room for five more
+    auto multi = ADV_make_shared<MultiDrawObject>(CADVPoint{0, 0});
+    for (int i = 0; i < 6; ++i) multi->children.push_back(ADV_make_shared<NullDrawObject>());
+    {
+        ScriptEffectPayer payer(account.get());
+        EXPECT_THROW(multi->SetDrawEffect(looping), ScriptError);
+        for (const auto& child : multi->children) EXPECT_FALSE(child->persistentTimeline);
+        multi->children.pop_back();
+        multi->SetDrawEffect(looping);
+        EXPECT_EQ(SceneEffectWalkCharged(), kMaxSceneEffectWalk);
+        // Giving an object again what it holds charges nothing more.
+        kept[0]->SetDrawEffect(looping);
+    }
+    EXPECT_EQ(SceneEffectWalkCharged(), kMaxSceneEffectWalk);
+    // The engine's own calls are never refused nor charged, and what they replace is given back.
+    extra->SetDrawEffect(looping);
+    auto engine = ADV_make_shared<NullDrawObject>();
+    engine->SetDrawEffect(looping);
+    engine->AddDrawEffect(Looping(1));
+    EXPECT_EQ(SceneEffectWalkCharged(), kMaxSceneEffectWalk - 64);
+    EXPECT_EQ(warnings.size(), 1u);  // one line for the kind, however many refusals
+}
+
+struct stDropCase {
+    const char* name;
+    std::function<void(DrawFunctionLayer&, DrawObjectPtr&)> drop;
+    // What the object still holds afterwards: its one-shot and persistent timelines walk 128 and 64.
+    uint64_t left;
+};
+
+// However an object stops walking its script-given timelines, the scene's charge goes down with
+// them; another object's stays.
+TEST_F(SceneEffectWalkTest, TheChargeGoesWithWhatHoldsIt) {
+    DrawEffect engineEffect;
+    engineEffect.movePersistent(0, 10, 1, 0, 0);
+    const stDropCase cases[] = {
+        {"SetDelete, then the update",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             o->SetDelete(0);
+             o.reset();
+             c.UpdateAll(false);
+         },
+         0},
+        {"SetDelete after two steps",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             o->SetDelete(2);
+             o.reset();
+             for (int i = 0; i < 3; ++i) c.UpdateAll(false);
+         },
+         0},
+        {"the layer removed",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             c.Remove(3);
+             o.reset();
+         },
+         0},
+        {"the container cleared",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             c.Clear();
+             o.reset();
+         },
+         0},
+        {"the script's handle dropped last",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             c.RemoveObject(o.get());
+             o.reset();
+         },
+         0},
+        {"ClearEffect", [](DrawFunctionLayer&, DrawObjectPtr& o) { o->ClearEffect(); }, 0},
+        {"the engine's SetDrawEffect",
+         [&engineEffect](DrawFunctionLayer&, DrawObjectPtr& o) { o->SetDrawEffect(engineEffect); }, 0},
+        {"the one-shot part folded by SetFinal",
+         [](DrawFunctionLayer& c, DrawObjectPtr& o) {
+             o->SetFinal();
+             c.UpdateAll(false);
+         },
+         64},
+    };
+    for (const stDropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        container->Clear();
+        DrawEffect effect;
+        {
+            ScriptEffectPayer payer(account.get());
+            effect.loop(0, 1000, group);
+            effect.loop(0, 1000, group);
+            effect.loopPersistent(0, group);
+        }
+        const DrawObjectPtr other = Given(effect, 5);
+        DrawObjectPtr object = Given(effect, 3);
+        ASSERT_EQ(SceneEffectWalkCharged(), 2u * 192);
+        c.drop(*container, object);
+        EXPECT_EQ(SceneEffectWalkCharged(), 192 + c.left);
+    }
+}
+
+// Lists grown after they were given are charged to no one: applying holds the bound instead,
+// walking the script's entries in order until it is spent. The engine's entries run in full,
+// also those of a list the script appended to, and the next update walks again.
+TEST_F(SceneEffectWalkTest, OnceTheScriptsSpendTheWalkTheEnginesEffectsStillRunInFull) {
+    DrawEffect looping = Looping(1);
+    std::vector<DrawObjectPtr> scripts;
+    for (int i = 0; i < 100; ++i) scripts.push_back(Given(looping));
+    EXPECT_EQ(SceneEffectWalkCharged(), 100u * 64);
+    const auto engineSlide = [] {
+        DrawEffect slide;
+        slide.alpha(0, 10, -200, 0);
+        slide.move(0, 10, -20, 0, 0);
+        slide.rotatePersistent(0, 60, 3.0, 0);
+        return slide;
+    };
+    auto engine = ADV_make_shared<NullDrawObject>();
+    auto mixed = ADV_make_shared<NullDrawObject>();
+    engine->SetDrawEffect(engineSlide());
+    mixed->SetDrawEffect(engineSlide());
+    {
+        ScriptEffectPayer payer(account.get());
+        DrawEffect away;
+        away.move(0, 0, 1000, 0, 0);
+        away.loopPersistent(0, group);
+        mixed->AddDrawEffect(away);
+    }
+    container->Add(0, engine);
+    container->Add(0, mixed);
+
+    container->UpdateAll(false);
+    EXPECT_EQ(SceneEffectWalkLast(), 100u * 64 + 1 + 64);
+    EXPECT_EQ(mixed->currentRect.x, engine->currentRect.x + 1000);
+    EXPECT_TRUE(warnings.empty());
+
+    // The script's loops now walk 4,096 entries each: 409,600 for the 100 objects.
+    for (int i = 0; i < 63; ++i) {
+        ScriptEffectPayer payer(account.get());
+        looping.loopPersistent(0, group);
+    }
+    for (int frame = 1; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        container->UpdateAll(false);
+        EXPECT_EQ(SceneEffectWalkLast(), kMaxSceneEffectWalk);
+        EXPECT_EQ(mixed->currentRect.x, engine->currentRect.x);
+        EXPECT_EQ(mixed->currentColor, engine->currentColor);
+        EXPECT_EQ(mixed->currentAngle, engine->currentAngle);
+        if (frame == 10) {
+            // In walk order: the first 64 objects in full (64 loops of 63 moves each done), none
+            // of the rest.
+            EXPECT_EQ(scripts[0]->currentRect.x, 4032.0f);
+            EXPECT_EQ(scripts[63]->currentRect.x, 4032.0f);
+            EXPECT_EQ(scripts[64]->currentRect.x, 0.0f);
+        }
+    }
+    EXPECT_EQ(engine->currentRect.x, -20.0f);
+    EXPECT_EQ(engine->currentColor, 0x37FFFFFFu);
+    EXPECT_EQ(warnings.size(), 1u);
+
+    scripts.resize(50);
+    container->Clear();
+    for (const auto& object : scripts) container->Add(10, object);
+    container->UpdateAll(false);
+    EXPECT_EQ(SceneEffectWalkLast(), 50u * 4096);
 }
 
 }  // namespace

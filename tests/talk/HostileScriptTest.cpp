@@ -67,6 +67,28 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
            "while true do end";
 }
 
+// 4,090 images, each given by SetDrawEffect two timelines of 63 loops over a group of 63 moves: 4,032
+// entries each a frame. Grown after the giving, the lists are given at one loop and one move each and
+// filled afterwards, which no check sees. Sixty binding calls a frame, within the budget.
+std::string ThousandsOfLoopingImages(bool grownAfter) {
+    const char* sizes = grownAfter ? "local moves, loops = 1, 1\n" : "local moves, loops = 63, 63\n";
+    return std::string(sizes) +
+           "local calls = 0 local function call() calls = calls + 1 if calls % 60 == 0 then "
+           "g_ADVObject:wait(1) end end\n"
+           "local g, e, p, r = DrawEffect(), DrawEffect(), CADVPoint(0, 0), CADVRect(0, 0, 8, 8)\n"
+           "local function fill(m, l)\n"
+           "  for i = 1, m do g:move(0, 10, 1, 0, 0) call() end\n"
+           "  for i = 1, l do e:loop(0, 1000000, g) call() e:loopPersistent(0, g) call() end\n"
+           "end\n"
+           "fill(moves, loops)\n"
+           "for i = 1, 4090 do\n"
+           "  local o = g_ADVObject:drawImage(1, 'talk/a.png', p, r, false) o:SetDrawEffect(e) call() "
+           "call()\n"
+           "end\n"
+           "fill(63 - moves, 63 - loops)\n"
+           "for f = 1, 3 do g_ADVObject:wait(1) end";
+}
+
 struct stHostileCase {
     const char* name;
     std::string script;
@@ -79,6 +101,8 @@ struct stHostileCase {
     const char* warning = nullptr;
     // How many images the scenario loads, when that is the bound.
     int imagesLoaded = -1;
+    // The most entries script-built effects walk in one frame, when that is the bound.
+    int64_t sceneWalkPeak = -1;
     // The frame on which the player skips the rest (MENU), counted from 0; -1: never.
     int skipAllAt = -1;
     // The most instruction units one frame may charge, when that is the bound.
@@ -204,16 +228,23 @@ const stHostileCase kHostileCases[] = {
     // One instruction that takes milliseconds: the ticker stops it at the next.
     {"colliding long keys behind an __index chain", CollidingLookups("", true),
      "the script ran for more than 1000 ms without waiting", 100},
+    // Each object's walk within its bound, thousands of them far past the scene's.
+    {"thousands of images given long timelines", ThousandsOfLoopingImages(false),
+     "SetDrawEffect: the scene's effects would walk more than 262144 entries a frame", 40, nullptr, -1,
+     32 * 8064},
+    {"thousands of images whose timelines grow after they were given", ThousandsOfLoopingImages(true),
+     nullptr, 400, "the scene's script effects walk more than 262144 entries a frame; the rest are skipped",
+     -1, int64_t(kMaxSceneEffectWalk)},
     // The entries of one frame share its budget, however the host splits its work.
     {"1.8 million instructions, then a wait, skipped by MENU",
      "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
-     "instructions without waiting", 10, nullptr, -1, 1, kScriptInstructionBudget + kHookSlack},
+     "instructions without waiting", 10, nullptr, -1, -1, 1, kScriptInstructionBudget + kHookSlack},
     // The collector runs the finalisers as the loop allocates: the first spends the frame's
     // budget, the rest fail at once. Those it has not reached when the scenario ends run at its
     // end, in the same frame: none is left to spend the next scenario's budget.
     {"2,000 spinning finalisers dropped before the scenario fails",
      "for i = 1, 2000 do setmetatable({}, {__gc = function() while true do end end}) end error('dropped')",
-     "instructions without waiting", 10, nullptr, -1, -1, kScriptInstructionBudget + kHookSlack},
+     "instructions without waiting", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
 };
 
 class HostileScriptTest : public GameTalkTest {
@@ -241,6 +272,7 @@ protected:
             } else {
                 GameFrame();
             }
+            sceneWalkPeak = std::max(sceneWalkPeak, SceneEffectWalkLast());
             if (game->IsFinished()) break;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                 kHangSeconds)
@@ -255,6 +287,8 @@ protected:
     }
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // The most entries script-built effects walked in one frame played.
+    uint64_t sceneWalkPeak = 0;
 };
 
 TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
@@ -264,6 +298,7 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         errors.clear();
         warnings.clear();
         ResetScriptEntryPeak();
+        sceneWalkPeak = 0;
         const size_t before = Stdout().size();
         const size_t loadedBefore = images->loaded.size();
         ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames, c.skipAllAt));
@@ -285,6 +320,9 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         }
         if (c.imagesLoaded >= 0) {
             EXPECT_EQ(images->loaded.size() - loadedBefore, size_t(c.imagesLoaded));
+        }
+        if (c.sceneWalkPeak >= 0) {
+            EXPECT_EQ(sceneWalkPeak, uint64_t(c.sceneWalkPeak));
         }
         if (c.frameUnits > 0) {
             EXPECT_LE(ScriptEntryPeak().instructions, c.frameUnits);

@@ -1,17 +1,22 @@
 // The whole game quitting while a talk script works inside C and leaves looping finalisers,
 // after it tried what once crashed the game: every way of quitting ends the game promptly,
-// through its shutdown, with its files written.
+// through its shutdown, with its files written. A quit signal may land on any of the game's
+// threads; under ThreadSanitizer the case where another thread takes it checks that its flag
+// reaches the script's thread without a race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameState.h"
+#include "platform/DxExit.h"
 #include "platform/DxHeadless.h"
 #include "platform/DxSystem.h"
 #include "platform/Log.h"
@@ -33,12 +38,26 @@ constexpr int kQuitFrame = 2;
 // Catches a hang, not a slow machine: the budget ends a frame in well under a second.
 constexpr double kHangSeconds = 30;
 
-enum class eQuit { Signal, Window, Title };
+enum class eQuit { Signal, SignalToAnotherThread, Window, Title };
 
 eQuit g_quitBy = eQuit::Signal;
 int g_frame = 0;
 bool g_quitSent = false;
 std::chrono::steady_clock::time_point g_quitTime;
+bool g_quitSeenBeforeTheLoop = false;
+
+// Another thread takes the signal (raise delivers it to the thread that calls it). It is not
+// joined before the script reads the flag: joining would order the handler's write before that
+// read and hide a race between them.
+void SignalFromAnotherThread() {
+    std::thread worker([] { std::raise(SIGTERM); });
+    const auto start = std::chrono::steady_clock::now();
+    while (!DxQuitRequested() &&
+           std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kHangSeconds))
+        std::this_thread::yield();
+    g_quitSeenBeforeTheLoop = DxQuitRequested();
+    worker.join();
+}
 
 // Called by the scenario before its endless work: quits, once, the chosen way.
 int QuitNow(lua_State*) {
@@ -48,6 +67,9 @@ int QuitNow(lua_State*) {
     switch (g_quitBy) {
         case eQuit::Signal:
             std::raise(SIGTERM);
+            break;
+        case eQuit::SignalToAnotherThread:
+            SignalFromAnotherThread();
             break;
         case eQuit::Window:
             DxHeadlessCloseWindow();
@@ -119,8 +141,10 @@ TEST_F(TalkQuitTest, EveryWayOfQuittingEndsABusyTalkWithTheFilesWritten) {
     const struct {
         const char* what;
         eQuit how;
-    } cases[] = {
-        {"SIGTERM", eQuit::Signal}, {"the window closed", eQuit::Window}, {"the title's exit", eQuit::Title}};
+    } cases[] = {{"SIGTERM", eQuit::Signal},
+                 {"SIGTERM to another thread", eQuit::SignalToAnotherThread},
+                 {"the window closed", eQuit::Window},
+                 {"the title's exit", eQuit::Title}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetAllState();
@@ -132,6 +156,7 @@ TEST_F(TalkQuitTest, EveryWayOfQuittingEndsABusyTalkWithTheFilesWritten) {
         g_quitBy = c.how;
         g_frame = 0;
         g_quitSent = false;
+        g_quitSeenBeforeTheLoop = false;
         SetGameMainDispatch(TalkEveryFrame);
         EXPECT_EQ(RunApplication({}, eDxBackend::Headless), 0);
         const double seconds =
@@ -148,6 +173,13 @@ TEST_F(TalkQuitTest, EveryWayOfQuittingEndsABusyTalkWithTheFilesWritten) {
         for (const std::string& line : errors)
             if (line.find("finaliser") != std::string::npos) ++finaliserLines;
         EXPECT_LE(finaliserLines, 9);
+        if (c.how == eQuit::SignalToAnotherThread) {
+            EXPECT_TRUE(g_quitSeenBeforeTheLoop);
+            // The script stopped for the quit, not for its budget or its clock.
+            EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+                return line.find("the game is quitting") != std::string::npos;
+            }));
+        }
         fs::remove_all(folder);
     }
 }

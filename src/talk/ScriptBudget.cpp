@@ -45,11 +45,10 @@ constexpr uint64_t kLuaCallCost = 10;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr const char* kQuitting = "the game is quitting";
 constexpr const char* kClosing = "the talk is closing: a finaliser cannot call into the game";
-// Calls nested deeper fail. Lua allows 200 C levels (LUAI_MAXCCALLS) and a collection may run at
-// the deepest point, where luabind's finaliser of a bound object takes two more to look up
-// __finalize: without them the object is never destroyed. The installed Lua neither shows its
-// count nor says which calls take a level, so every call counts as one.
-constexpr int kMaxCallNesting = 150;
+// Calls nested past kScriptCallNestingLimit fail. Lua allows 200 C levels (LUAI_MAXCCALLS) and a
+// collection may run at the deepest point, where luabind's finaliser of a bound object takes two
+// more to look up __finalize: without them the object is never destroyed. The installed Lua
+// neither shows its count nor says which calls take a level, so every call counts as one.
 
 enum class CallKind { Lua, C, Binding };
 
@@ -107,9 +106,11 @@ CallKind ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bo
 void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, CallKind kind) {
     if (info->event == LUA_HOOKTAILCALL) return;
     ++data->callNesting;
-    if (kind != CallKind::Lua) data->callMarks.push_back(stCallMark{info->i_ci, data->callNesting});
-    if (data->callNesting > kMaxCallNesting)
-        luaL_error(state, "calls nested too deep (more than %d)", kMaxCallNesting);
+    auto& marks = data->callMarks;
+    if (kind != CallKind::Lua && marks.size() < marks.capacity())
+        marks.push_back(stCallMark{info->i_ci, data->callNesting});
+    if (data->callNesting > kScriptCallNestingLimit)
+        luaL_error(state, "calls nested too deep (more than %d)", kScriptCallNestingLimit);
 }
 
 // A return event. A C function's return puts back the nesting it was called at: calls that an

@@ -248,6 +248,8 @@ ScriptStateData::ScriptStateData()
     : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
       budget(ScriptInstructionBudget()),
       timeLimitMs(ScriptTimeLimitMs()) {
+    // Stale marks (of calls an error unwound) may sit beside the live ones for a while.
+    callMarks.reserve(4 * kScriptCallNestingLimit);
     const unsigned long long millions = budget / 1000000;
     if (budget % 1000000 == 0) {
         std::snprintf(budgetSpent, sizeof budgetSpent,

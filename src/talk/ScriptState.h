@@ -20,6 +20,9 @@ constexpr uint64_t kScriptHeapBytesPerCost = 8;
 // The budget hook sees counts, calls and returns (the returns keep the call nesting).
 constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
 
+// Calls nested deeper fail (ScriptBudget.cpp says why).
+constexpr int kScriptCallNestingLimit = 150;
+
 // A call into C now running: its frame (Lua's CallInfo, named by the hook) and the nesting it
 // was called at.
 struct stCallMark {
@@ -72,6 +75,8 @@ struct ScriptStateData {
     // the C function that catches it (pcall) returns, and its mark puts the count back.
     int callNesting = 0;
     int nestingBase = 0;
+    // Room for every mark is made with the state: the hook that adds one must not allocate
+    // (an exception cannot cross Lua). Marks past it are left out, which can only overcount.
     std::vector<stCallMark> callMarks;
     size_t callMarksBase = 0;
 

@@ -1,10 +1,10 @@
 // The instruction budget of each host frame, shared by every entry into Lua the host makes in it
 // (resumes, finalisers the collector runs between them, the error report, message handlers).
-// Count events charge the instructions run, call
-// events the values passed and the call itself (a call into the game far more), the allocator
-// what it allocates, and the library functions that work in C what they touch (ChargeScript).
-// Once the budget is spent, the deadline has passed or a quit request has come, the entry's stop
-// is set and every later hook raises, so a pcall cannot keep the chunk running.
+// Count events charge the instructions run, call events the values passed and the call itself (a
+// call into the game far more), the allocator what it allocates, and the library functions that
+// work in C what they touch (ChargeScript). Once the budget is spent, the deadline has passed or a
+// quit request has come, the entry's stop is set and every later hook raises, so a pcall cannot
+// keep the chunk running. Call and return events also keep the calls' nesting, which is bounded.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -45,10 +45,6 @@ constexpr uint64_t kLuaCallCost = 10;
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
 constexpr const char* kQuitting = "the game is quitting";
 constexpr const char* kClosing = "the talk is closing: a finaliser cannot call into the game";
-// Calls nested past kScriptCallNestingLimit fail. Lua allows 200 C levels (LUAI_MAXCCALLS) and a
-// collection may run at the deepest point, where luabind's finaliser of a bound object takes two
-// more to look up __finalize: without them the object is never destroyed. The installed Lua
-// neither shows its count nor says which calls take a level, so every call counts as one.
 
 enum class CallKind { Lua, C, Binding };
 
@@ -102,7 +98,11 @@ CallKind ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bo
     return kind;
 }
 
-// A call event: one more level, refused past the bound. A tail call takes its caller's level.
+// A call event: one more level, refused past kScriptCallNestingLimit. Lua allows 200 C levels
+// (LUAI_MAXCCALLS) and a collection may run at the deepest point, where luabind's finaliser of a
+// bound object takes two more to look up __finalize: without them the object is never destroyed.
+// The installed Lua neither shows its count nor says which calls take a level, so every call
+// counts as one. A tail call takes its caller's level.
 void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, CallKind kind) {
     if (info->event == LUA_HOOKTAILCALL) return;
     ++data->callNesting;
@@ -222,7 +222,7 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     data->callMarks.resize(data->callMarksBase);
     data->callNesting = entry.callNesting;
     data->nestingBase = entry.nestingBase;
-    data->callMarksBase = entry.callMarks;
+    data->callMarksBase = entry.callMarksBase;
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
         return;

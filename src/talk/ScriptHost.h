@@ -20,12 +20,15 @@
 //   The talk layer opens a frame at each update, for its set-up and for the close; an entry
 //   outside any frame is one of its own. Once the frame's budget is spent, every later entry in
 //   it fails at its first instruction.
-//   Each call of a game binding costs a fixed share of the budget, any other call into C a small
-//   one, every call the values it is passed, the library functions that work in C what they
+//   Each call of a game binding costs a fixed share of the budget (while the layer skips, one
+//   that returns without acting costs what any other call into C does), any other call into C a
+//   small one, every call the values it is passed, the library functions that work in C what they
 //   touch, and every allocation its size. The quit request is checked at every call and count,
 //   and a ticker on the thread running Lua stops a script at its next instruction once the
 //   limit has passed or a quit has been requested. Once the budget or the time is spent, or a
 //   quit request has come, every later hook raises, so a pcall cannot keep the chunk running.
+//   Calls nest at most 150 deep (a script error past that), well inside Lua's C levels.
+// - a collector that cannot be stopped or retuned.
 // Closing a state runs its pending finalisers under one budget, with no call into the game. A
 // script's __gc runs in a thread of its own under the same budget; luabind's script-defined
 // classes are not offered, and luabind's own names on bound classes and objects are out of reach

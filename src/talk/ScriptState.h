@@ -112,12 +112,13 @@ void InstallHook(lua_State* state, const ScriptStateData* data);
 void ChargeAllocation(ScriptStateData* data, uint64_t cost);
 // What an entry replaced, put back when it leaves: the thread that ran before it and the effect
 // payer (an entry runs with none: what a finaliser or a handler builds is not the payer's call).
+// The nesting an entry left is put back too.
 struct stScriptEntry {
     lua_State* outer;
     ScriptMemoryAccount* payer;
     int callNesting;
     int nestingBase;
-    size_t callMarks;
+    size_t callMarksBase;
 };
 // Every entry into Lua: the outermost of a frame's entries (or one outside any frame) starts a
 // fresh budget; each outermost one starts the clock. state runs until the matching LeaveScript,

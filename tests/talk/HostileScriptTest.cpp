@@ -239,12 +239,15 @@ const stHostileCase kHostileCases[] = {
     {"1.8 million instructions, then a wait, skipped by MENU",
      "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
      "instructions without waiting", 10, nullptr, -1, -1, 1, kScriptInstructionBudget + kHookSlack},
-    // The collector runs the finalisers as the loop allocates: the first spends the frame's
-    // budget, the rest fail at once. Those it has not reached when the scenario ends run at its
-    // end, in the same frame: none is left to spend the next scenario's budget.
+    // All dropped at once, just before the error: the first finaliser the collector runs (under
+    // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
+    // None is left to spend the next scenario's budget.
     {"2,000 spinning finalisers dropped before the scenario fails",
-     "for i = 1, 2000 do setmetatable({}, {__gc = function() while true do end end}) end error('dropped')",
-     "instructions without waiting", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
+     "local keep = {} for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() while true do end "
+     "end}) "
+     "end\n"
+     "keep = nil error('dropped')",
+     "dropped", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
 };
 
 class HostileScriptTest : public GameTalkTest {

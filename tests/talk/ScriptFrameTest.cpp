@@ -132,6 +132,32 @@ TEST_F(ScriptFrameTest, AFinaliserUnderTheReportKeepsTheUsualLimits) {
     lua_pop(state, 1);
 }
 
+// 2,000 finalisers that spin, dropped just before the scenario fails: the first spends what the
+// frame has left, every other one fails at its first instruction (counted), all in that frame,
+// and the next scenario plays.
+TEST_F(ScriptFrameTest, DroppedSpinningFinalisersEndInTheirFrame) {
+    ASSERT_TRUE(MakeLayer());
+    g_finalisersRun = 0;
+    lua_register(layer->LuaState(), "ran", [](lua_State*) {
+        ++g_finalisersRun;
+        return 0;
+    });
+    ResetScriptEntryPeak();
+    Start(
+        "local keep = {}\n"
+        "for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() ran() while true do end end}) end\n"
+        "keep = nil error('dropped')");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(g_finalisersRun, 1);
+    EXPECT_NE(Stdout().find("dropped"), std::string::npos);
+    EXPECT_LE(ScriptEntryPeak().instructions, kScriptInstructionBudget + 25000);
+    Start("g_ADVObject:changeBGM(7)");
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>{7});
+    layer.reset();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "talk: 2000 script finalisers failed in all");
+}
+
 // A collection started while a call's effects are being paid for (a class built, an effect
 // grown) runs finalisers with no payer: what they make is not that call's. The payer is back
 // when the entry leaves.

@@ -185,13 +185,18 @@ bool BasicADVLayer::SetupScript() {
     luaState = NewScriptState();
     if (!luaState) return false;
     const char* step = "";
-    if (SetupGuarded(luaState, this, &step)) return true;
-    // The report below replaces the message: the log keeps its first part.
-    const char* message = lua_type(luaState, -1) == LUA_TSTRING ? lua_tostring(luaState, -1) : nullptr;
-    std::string reason = message ? message : "(no message)";
-    if (reason.size() > kLoggedReasonBytes) reason = reason.substr(0, kLoggedReasonBytes) + "...";
-    ReportScriptError(luaState);
-    LogError("talk: the script host could not be set up (%s): %s; no talk will run", step, reason.c_str());
+    {
+        // The library scripts and the registration are one frame, as an update is.
+        ScriptFrame frame(luaState);
+        if (SetupGuarded(luaState, this, &step)) return true;
+        // The report below replaces the message: the log keeps its first part.
+        const char* message = lua_type(luaState, -1) == LUA_TSTRING ? lua_tostring(luaState, -1) : nullptr;
+        std::string reason = message ? message : "(no message)";
+        if (reason.size() > kLoggedReasonBytes) reason = reason.substr(0, kLoggedReasonBytes) + "...";
+        ReportScriptError(luaState);
+        LogError("talk: the script host could not be set up (%s): %s; no talk will run", step,
+                 reason.c_str());
+    }
     CloseScriptState(luaState);
     luaState = nullptr;
     return false;
@@ -255,6 +260,9 @@ void BasicADVLayer::ResumeScript() {
                  ReportedReason(scenarioThread).c_str());
     }
     EndScenario();
+    // What the scenario dropped is finalised in its own frame: a finaliser that spins would
+    // otherwise take the budget of whichever scenario the collector next finds it in.
+    CollectScriptGarbage(luaState);
 }
 
 // ---- frame ----
@@ -270,6 +278,9 @@ bool BasicADVLayer::Repeat(int action) const {
 }
 
 void BasicADVLayer::Update() {
+    // Every entry into Lua this update makes (a skip's many resumes, finalisers between them, the
+    // error report) draws on one budget: the frame's work stays bounded however it is split.
+    ScriptFrame frame(luaState);
     if (input) input->Update();
     bool fast = false;
     if (!finished) {
@@ -391,8 +402,11 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
     if (setting.autoMode && !busy) advance = true;
 }
 
+// Resumes until the scenario ends; once the frame's budget is spent, the next resume fails at its
+// first instruction, which ends the scenario with the budget's error.
 void BasicADVLayer::SkipRest() {
     skipAll = true;
+    SetScriptSkipping(luaState, true);
     bgmPending = false;
     if (busy) EmptyHookB();
     int32_t resumes = 0;
@@ -407,8 +421,10 @@ void BasicADVLayer::SkipRest() {
         LogError("talk: the scenario %s did not end within %d resumes of a skip", scriptPath.c_str(),
                  kMaxSkipResumes);
         EndScenario();
+        CollectScriptGarbage(luaState);
     }
     skipAll = false;
+    SetScriptSkipping(luaState, false);
     if (bgmPending) ChangeBGM(pendingBgm);
 }
 

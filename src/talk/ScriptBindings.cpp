@@ -11,6 +11,7 @@
 #include "talk/ADVLayer.h"
 #include "talk/DrawEffect.h"
 #include "talk/DrawObject.h"
+#include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 
 namespace {
@@ -156,6 +157,40 @@ void SetAuto4(BasicADVLayer& self, bool on, int a, int b, int c) {
     self.setAutoMode(on, a, b, c);
 }
 
+// The layer's calls that return without acting while it skips the rest of its scenario (changeBGM
+// only remembers the kind). Skipping a long scene calls them thousands of times in one frame.
+constexpr const char* kSkippedCalls[] = {
+    "message",
+    "messageMulti",
+    "messageWithVoice",
+    "messageWithVoiceMulti",
+    "messageNoName",
+    "active",
+    "inactive",
+    "deleteChara",
+    "deleteAllChara",
+    "drawBG",
+    "wait",
+    "waitMust",
+    "stopFast",
+    "setSelectMessage",
+    "getSelectResult",
+    "clearSelectMessage",
+    "changeBGM",
+    "playSE",
+    "setMirror",
+};
+
+void MarkSkippedCalls(lua_State* state) {
+    lua_getglobal(state, "g_ADVObject");
+    for (const char* name : kSkippedCalls) {
+        lua_getfield(state, -1, name);
+        MarkCheapWhileSkipping(state, -1);
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
 }  // namespace
 
 void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
@@ -242,4 +277,5 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                    .def("setAutoMode", &SetAuto3)
                    .def("setAutoMode", &SetAuto4)];
     globals(state)["g_ADVObject"] = layer;
+    MarkSkippedCalls(state);
 }

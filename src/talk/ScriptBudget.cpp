@@ -1,8 +1,10 @@
-// The instruction budget of each entry into Lua. Count events charge the instructions run, call
-// events the values passed and the call itself (a call into the game far more), the allocator
-// what it allocates, and the library functions that work in C what they touch (ChargeScript).
-// Once the budget is spent, the deadline has passed or a quit request has come, the entry's stop
-// is set and every later hook raises, so a pcall cannot keep the chunk running.
+// The instruction budget of each host frame, shared by every entry into Lua the host makes in it
+// (resumes, finalisers the collector runs between them, the error report, message handlers).
+// Count events charge the instructions run, call events the values passed and the call itself (a
+// call into the game far more), the allocator what it allocates, and the library functions that
+// work in C what they touch (ChargeScript). Once the budget is spent, the deadline has passed or a
+// quit request has come, the entry's stop is set and every later hook raises, so a pcall cannot
+// keep the chunk running. Call and return events also keep the calls' nesting, which is bounded.
 #include <lua.hpp>
 
 #include <algorithm>
@@ -46,14 +48,22 @@ constexpr const char* kClosing = "the talk is closing: a finaliser cannot call i
 
 enum class CallKind { Lua, C, Binding };
 
+bool IsCheapWhileSkipping(const ScriptStateData* data, const void* function) {
+    const auto& cheap = data->cheapWhileSkipping;
+    return std::find(cheap.begin(), cheap.end(), function) != cheap.end();
+}
+
 // A function the game bound is a C closure whose first upvalue is luabind's function object.
-CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
+// While the layer skips, a binding that returns without acting is any call into C.
+CallKind ClassifyCall(lua_State* state, lua_Debug* info, const ScriptStateData* data) {
     if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
     CallKind kind = CallKind::Lua;
     if (lua_iscfunction(state, -1)) {
         kind = CallKind::C;
         if (lua_getupvalue(state, -1, 1)) {
-            if (lua_type(state, -1) == LUA_TUSERDATA) kind = CallKind::Binding;
+            if (lua_type(state, -1) == LUA_TUSERDATA &&
+                !(data->skipping && IsCheapWhileSkipping(data, lua_touserdata(state, -1))))
+                kind = CallKind::Binding;
             lua_pop(state, 1);
         }
     }
@@ -62,11 +72,12 @@ CallKind ClassifyCall(lua_State* state, lua_Debug* info) {
 }
 
 // A call event: charges the values passed and the call, and refuses a call into the game that
-// could not finish (no memory to spare, or the state closing).
-void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+// could not finish (no memory to spare, or the state closing). What was called.
+CallKind ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
     data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
-    switch (ClassifyCall(state, info)) {
+    const CallKind kind = ClassifyCall(state, info, data);
+    switch (kind) {
         case CallKind::Binding:
             data->instructions += kBindingCallCost;
             if (data->closing) luaL_error(state, "%s", kClosing);
@@ -84,6 +95,42 @@ void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& 
             readClock = false;
             break;
     }
+    return kind;
+}
+
+// A call event: one more level, refused past kScriptCallNestingLimit. Lua allows 200 C levels
+// (LUAI_MAXCCALLS) and a collection may run at the deepest point, where luabind's finaliser of a
+// bound object takes two more to look up __finalize: without them the object is never destroyed.
+// The installed Lua neither shows its count nor says which calls take a level, so every call
+// counts as one. A tail call takes its caller's level.
+void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, CallKind kind) {
+    if (info->event == LUA_HOOKTAILCALL) return;
+    ++data->callNesting;
+    auto& marks = data->callMarks;
+    if (kind != CallKind::Lua && marks.size() < marks.capacity())
+        marks.push_back(stCallMark{info->i_ci, data->callNesting});
+    if (data->callNesting > kScriptCallNestingLimit)
+        luaL_error(state, "calls nested too deep (more than %d)", kScriptCallNestingLimit);
+}
+
+// A return event. A C function's return puts back the nesting it was called at: calls that an
+// error unwound inside it (without their returns) no longer count.
+void LeaveCall(lua_Debug* info, ScriptStateData* data) {
+    auto& marks = data->callMarks;
+    for (size_t i = marks.size(); i > data->callMarksBase; --i) {
+        if (marks[i - 1].frame != info->i_ci) continue;
+        data->callNesting = marks[i - 1].nesting;
+        marks.resize(i - 1);
+        break;
+    }
+    // The calls below the entry's first (a resumed thread's) were counted by an earlier entry.
+    data->callNesting = std::max(data->callNesting - 1, data->nestingBase);
+}
+
+void StartFrame(ScriptStateData* data) {
+    data->instructions = 0;
+    data->frameSpentNs = 0;
+    data->stop = nullptr;
 }
 
 }  // namespace
@@ -98,7 +145,7 @@ const char* StopReason(const ScriptStateData* data, bool readClock) {
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
     // raised again at the first instruction after it, so nothing can keep the chunk alive.
-    lua_sethook(state, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, data->stop ? 1 : kHookInterval);
+    lua_sethook(state, BudgetHook, kScriptHookMask, data->stop ? 1 : kHookInterval);
 }
 
 void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
@@ -113,13 +160,17 @@ void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
 // passed in the middle of a long stretch between them.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
+    if (info->event == LUA_HOOKRET) {
+        LeaveCall(info, data);
+        if (!data->stop) return;
+    }
     if (!data->stop) {
         bool readClock = true;
         const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += forced ? 1 : kHookInterval;
         } else {
-            ChargeCall(state, info, data, readClock);
+            EnterCall(state, info, data, ChargeCall(state, info, data, readClock));
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
@@ -140,38 +191,51 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running || data->stop) return;
     data->stop = StopReason(data, false);
-    if (data->stop) lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    if (data->stop) lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
 
-lua_State* EnterScript(lua_State* state) {
+// A frame's first entry (or an entry outside every frame) starts a fresh budget and clock; a
+// later one goes on with what the frame has left, stopped at its first instruction once that is
+// nothing.
+stScriptEntry EnterScript(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
-        data->instructions = 0;
+        if (!data->frameOpen) StartFrame(data);
         data->refusedString = 0;
         StartEntryClock(data);
-        data->stop = DxQuitRequested() ? kQuitting : nullptr;
+        data->stop = StopReason(data, true);
     }
     InstallHook(state, data);
-    return data->running.exchange(state);
+    const stScriptEntry entry{data->running.exchange(state), SwapEffectPayer(nullptr), data->callNesting,
+                              data->nestingBase, data->callMarksBase};
+    // Entering takes a level (a resume, a protected call) on top of the calls that led here.
+    data->callNesting = (data->entryDepth == 1 ? 0 : data->callNesting) + 1;
+    data->nestingBase = data->callNesting;
+    data->callMarksBase = data->callMarks.size();
+    return entry;
 }
 
-void LeaveScript(lua_State* state, lua_State* outer) {
+void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     ScriptStateData* data = StateData(state);
-    data->running.store(outer);
+    SwapEffectPayer(entry.payer);
+    data->running.store(entry.outer);
+    data->callMarks.resize(data->callMarksBase);
+    data->callNesting = entry.callNesting;
+    data->nestingBase = entry.nestingBase;
+    data->callMarksBase = entry.callMarksBase;
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
         return;
     }
     // The ticker may have fired while an inner entry ran (a finaliser, a message handler): the
     // outer thread's hook must see it at its next instruction too.
-    if (outer && (data->stop || DeadlinePassed(data)))
-        lua_sethook(outer, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    if (entry.outer && (data->stop || DeadlinePassed(data)))
+        lua_sethook(entry.outer, BudgetHook, kScriptHookMask, 1);
 }
 
 void EndOutermostEntry(ScriptStateData* data) {
-    const double seconds = double(ScriptClockNowNs() - data->entryStartNs) / 1e9;
     StopEntryClock(data);
-    g_entryPeak.seconds = std::max(g_entryPeak.seconds, seconds);
+    g_entryPeak.seconds = std::max(g_entryPeak.seconds, double(data->frameSpentNs) / 1e9);
     g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
 }
 
@@ -200,10 +264,31 @@ uint64_t ScriptInstructionBudget() {
 }
 
 int ResumeScriptThread(lua_State* thread) {
-    lua_State* outer = EnterScript(thread);
+    const stScriptEntry entry = EnterScript(thread);
     const int status = lua_resume(thread, nullptr, 0);
-    LeaveScript(thread, outer);
+    LeaveScript(thread, entry);
     return status;
+}
+
+ScriptFrame::ScriptFrame(lua_State* state) : m_data(state ? StateData(state) : nullptr) {
+    if (!m_data) return;
+    m_data->frameOpen = true;
+    if (m_data->entryDepth == 0) StartFrame(m_data);
+}
+
+ScriptFrame::~ScriptFrame() {
+    if (m_data) m_data->frameOpen = false;
+}
+
+void SetScriptSkipping(lua_State* state, bool skipping) {
+    StateData(state)->skipping = skipping;
+}
+
+void MarkCheapWhileSkipping(lua_State* state, int index) {
+    if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return;
+    if (lua_type(state, -1) == LUA_TUSERDATA)
+        StateData(state)->cheapWhileSkipping.push_back(lua_touserdata(state, -1));
+    lua_pop(state, 1);
 }
 
 stScriptEntryPeak ScriptEntryPeak() {

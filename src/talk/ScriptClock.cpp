@@ -1,9 +1,12 @@
-// The wall-clock limit of each outermost entry into Lua, a backstop for work the instruction
-// count cannot see. The deadline is read at every count event and every call into C; between
-// them a single instruction can still take long (a table lookup through a chain of __index
-// tables whose long keys collide), so while an entry runs a ticker on its thread checks the
-// deadline and the quit request every few milliseconds. Once either is due, the tick sets the
-// running thread's hook to fire at its next instruction, which stops the script there.
+// The wall-clock limit of each host frame, a backstop for work the instruction count cannot see.
+// It counts the time spent inside the frame's entries into Lua, not the time between them: what
+// the host does between two entries (laying out text, drawing, loading what a binding named) is
+// not the script's doing, and counting it would let a busy or slow machine stop a scene that
+// does nothing wrong. Each outermost entry's deadline is what the frame has left. The deadline is read at
+// every count event and every call into C; between them a single instruction can still take long (a table
+// lookup through a chain of __index tables whose long keys collide), so while an entry runs a ticker on its
+// thread checks the deadline and the quit request every few milliseconds. Once either is due, the tick sets
+// the running thread's hook to fire at its next instruction, which stops the script there.
 //
 // Why that is safe: the tick runs in signal context on the very thread that runs Lua (the timer
 // is that thread's alone), so no other thread ever touches the state. lua_sethook is the one Lua
@@ -14,6 +17,7 @@
 // Time that bindings spend loading files is not the script's: the clock stands still meanwhile.
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -55,7 +59,7 @@ void OnScriptTick() {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running) return;
     g_forcedHook.store(true, std::memory_order_relaxed);
-    lua_sethook(running, BudgetHook, LUA_MASKCOUNT | LUA_MASKCALL, 1);
+    lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ int64_t ScriptClockNowNs() {
 
 void StartEntryClock(ScriptStateData* data) {
     data->entryStartNs = ScriptClockNowNs();
-    data->deadlineNs.store(data->entryStartNs + int64_t(data->timeLimitMs) * 1000000);
+    data->deadlineNs.store(data->entryStartNs + int64_t(data->timeLimitMs) * 1000000 - data->frameSpentNs);
     data->pauses.store(0);
     ScriptStateData* expected = nullptr;
     // An entry of another state inside this one (never in the game) keeps the outer one's ticker.
@@ -76,6 +80,9 @@ void StartEntryClock(ScriptStateData* data) {
 }
 
 void StopEntryClock(ScriptStateData* data) {
+    // The deadline moved on by every pause: what is left of the limit is what the frame has left.
+    const int64_t left = data->deadlineNs.load() - ScriptClockNowNs();
+    data->frameSpentNs = std::max<int64_t>(0, int64_t(data->timeLimitMs) * 1000000 - left);
     ScriptStateData* expected = data;
     if (!g_ticking.compare_exchange_strong(expected, nullptr)) return;
     StopThreadTicks();

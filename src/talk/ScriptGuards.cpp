@@ -6,7 +6,8 @@
 //   runs in a thread of its own;
 // - collectgarbage: a full collection walks the whole heap in C and is charged by its size; the
 //   options that retune the collector (a pause of 0 makes every allocation run a whole cycle)
-//   are not offered.
+//   are not offered, nor stopping it: the state lives as long as the game, and a stopped
+//   collector makes no emergency collection either, so a later talk would run out of memory.
 #include <lua.hpp>
 
 #include <cstring>
@@ -62,16 +63,41 @@ void CountFinaliserFailure(ScriptStateData* data, const char* message) {
         LogError("talk: a script finaliser failed: %s", message ? message : "(no message)");
 }
 
+// The report's raised limits are its own: a finaliser it sets off runs under the usual ones.
+class UsualLimits {
+public:
+    explicit UsualLimits(ScriptStateData* data)
+        : m_data(data), m_margin(data->reportMargin), m_stringLimit(data->stringLimit) {
+        m_data->account->LowerLimit(m_margin);
+        m_data->reportMargin = 0;
+        m_data->stringLimit = kScriptStringCap;
+    }
+    ~UsualLimits() {
+        m_data->account->RaiseLimit(m_margin);
+        m_data->reportMargin = m_margin;
+        m_data->stringLimit = m_stringLimit;
+    }
+    UsualLimits(const UsualLimits&) = delete;
+    UsualLimits& operator=(const UsualLimits&) = delete;
+
+private:
+    ScriptStateData* m_data;
+    size_t m_margin;
+    size_t m_stringLimit;
+};
+
 // The finaliser the collector calls; upvalue 1: the script's. The collector calls it under a
 // protected call whose error, while the state closes, stays on the closing thread's stack: one
 // per failure, until the stack overflows. So it never raises: the first few failures are logged,
-// the rest counted. Inside an entry it shares that entry's budget and deadline (each thread counts
-// its own C calls, so finalisers nested through full collections are bounded here); one run
-// between entries (a collection while the host pushes a report) is an entry of its own.
+// the rest counted. It shares the budget of the entry or the host frame it runs in (each thread
+// counts its own C calls, so finalisers nested through full collections are bounded here): once
+// that is spent it fails at once. One run outside every frame (a collection a test starts) is an
+// entry of its own.
 int GuardedFinaliser(lua_State* state) {
     ScriptStateData* data = StateData(state);
-    if (data->entryDepth > 0) {
-        if (!data->stop) data->stop = StopReason(data, true);
+    if (data->entryDepth > 0 || data->frameOpen) {
+        // Between entries the frame's clock stands still: the entry below reads it.
+        if (!data->stop) data->stop = StopReason(data, data->entryDepth > 0);
         if (data->stop) {
             CountFinaliserFailure(data, data->stop);
             return 0;
@@ -91,9 +117,13 @@ int GuardedFinaliser(lua_State* state) {
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
     ++data->finaliserDepth;
-    lua_State* outer = EnterScript(thread);
-    const int status = lua_pcall(thread, 1, 0, 0);
-    LeaveScript(thread, outer);
+    int status;
+    {
+        UsualLimits limits(data);
+        const stScriptEntry entry = EnterScript(thread);
+        status = lua_pcall(thread, 1, 0, 0);
+        LeaveScript(thread, entry);
+    }
     --data->finaliserDepth;
     // Converting any other error object to text could allocate, and raise, here.
     if (status != LUA_OK)
@@ -112,9 +142,9 @@ int GuardedMessageHandler(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    lua_State* outer = EnterScript(thread);
+    const stScriptEntry entry = EnterScript(thread);
     const int status = lua_resume(thread, state, 1);
-    LeaveScript(thread, outer);
+    LeaveScript(thread, entry);
     if (status == LUA_OK && lua_gettop(thread) > 0) {
         lua_settop(thread, 1);
         lua_xmove(thread, state, 1);
@@ -136,7 +166,7 @@ int GuardedXpcall(lua_State* state) {
 // Upvalue 1: the base library's collectgarbage.
 int GuardedCollectgarbage(lua_State* state) {
     const char* option = luaL_optstring(state, 1, "collect");
-    for (const char* tuning : {"setpause", "setstepmul", "generational", "incremental"})
+    for (const char* tuning : {"setpause", "setstepmul", "generational", "incremental", "stop", "restart"})
         if (std::strcmp(option, tuning) == 0)
             return luaL_error(state, "collectgarbage: the option '%s' is not offered to scripts", option);
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)

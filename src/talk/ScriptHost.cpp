@@ -248,6 +248,8 @@ ScriptStateData::ScriptStateData()
     : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
       budget(ScriptInstructionBudget()),
       timeLimitMs(ScriptTimeLimitMs()) {
+    // Stale marks (of calls an error unwound) may sit beside the live ones for a while.
+    callMarks.reserve(4 * kScriptCallNestingLimit);
     const unsigned long long millions = budget / 1000000;
     if (budget % 1000000 == 0) {
         std::snprintf(budgetSpent, sizeof budgetSpent,
@@ -282,15 +284,18 @@ lua_State* NewScriptState() {
 void CloseScriptState(lua_State* state) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
-    // The finalisers still pending run here, outside every other entry: the whole close is
-    // one entry, so they share one budget and a quit request stops them all at once.
+    // The finalisers still pending run here, outside every other entry: the whole close is one
+    // frame, so they share one budget and a quit request stops them all at once.
+    data->frameOpen = false;
     EnterScript(state);
+    // lua_close frees the main thread: nothing the ticker reads may point at it meanwhile. Each
+    // finaliser's entry names its own thread while it runs.
+    data->running.store(nullptr);
     data->closing = true;
     // A script that filled its memory to the cap still has its finalisers called: the close has
     // a margin for their calls' frames.
     data->account->RaiseLimit(kReportMargin);
     lua_close(state);
-    data->running.store(nullptr);
     EndOutermostEntry(data);
     LogFinaliserFailures(data);
     delete data;
@@ -421,12 +426,34 @@ int ReportScriptError(lua_State* state) {
     // A script that died of the memory cap still holds its memory: the report gets a margin.
     ScriptStateData* data = StateData(state);
     data->account->RaiseLimit(kReportMargin);
+    data->reportMargin += kReportMargin;
     data->stringLimit = kReportMargin;
     NameRefusedString(state, data);
     const int result = ScriptErrorHandler(state);
     data->account->LowerLimit(kReportMargin);
+    data->reportMargin -= kReportMargin;
     data->stringLimit = kScriptStringCap;
     return result;
+}
+
+void CollectScriptGarbage(lua_State* state) {
+    if (!lua_checkstack(state, 2)) return;
+    // The collection is the host's; the finalisers it runs enter under the frame's budget. An
+    // error out of a finaliser the game bound must not reach the panic handler.
+    const lua_Hook hook = lua_gethook(state);
+    const int mask = lua_gethookmask(state);
+    const int count = lua_gethookcount(state);
+    lua_sethook(state, nullptr, 0, 0);
+    lua_pushcfunction(state, [](lua_State* s) {
+        lua_gc(s, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+        LogError("talk: collecting the script's garbage failed: %s",
+                 lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "(no message)");
+        lua_pop(state, 1);
+    }
+    lua_sethook(state, hook, mask, count);
 }
 
 void SetScriptPanicJump(std::jmp_buf* target) {
@@ -439,9 +466,9 @@ bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* c
     if (!lua_checkstack(state, 2)) return false;
     lua_pushcfunction(state, ProtectedTrampoline);
     lua_pushlightuserdata(state, &call);
-    lua_State* outer = EnterScript(state);
+    const stScriptEntry entry = EnterScript(state);
     const int status = lua_pcall(state, 1, LUA_MULTRET, 0);
-    LeaveScript(state, outer);
+    LeaveScript(state, entry);
     (void)top;
     return status == LUA_OK;
 }

@@ -14,14 +14,21 @@
 // - one memory account (ScriptMemory.h): a 64 MiB cap that the Lua heap and everything the game
 //   keeps for the script outside it share, a 64 KiB cap on the length of a string, and a budget
 //   of decoded pixels for the images scripts name;
-// - for each entry into Lua (a resume, a protected call, a library script at set-up, a finaliser
-//   outside them) an instruction budget of a few milliseconds' work and a wall-clock limit.
-//   Each call of a game binding costs a fixed share of the budget, any other call into C a small
-//   one, every call the values it is passed, the library functions that work in C what they
+// - for each host frame an instruction budget of a few milliseconds' work and a wall-clock
+//   limit, shared by every entry into Lua the host makes in it (resumes, a protected call, a
+//   library script at set-up, finalisers between them, the error report's, message handlers).
+//   The talk layer opens a frame at each update, for its set-up and for the close; an entry
+//   outside any frame is one of its own. Once the frame's budget is spent, every later entry in
+//   it fails at its first instruction.
+//   Each call of a game binding costs a fixed share of the budget (while the layer skips, one
+//   that returns without acting costs what any other call into C does), any other call into C a
+//   small one, every call the values it is passed, the library functions that work in C what they
 //   touch, and every allocation its size. The quit request is checked at every call and count,
 //   and a ticker on the thread running Lua stops a script at its next instruction once the
 //   limit has passed or a quit has been requested. Once the budget or the time is spent, or a
 //   quit request has come, every later hook raises, so a pcall cannot keep the chunk running.
+//   Calls nest at most 150 deep (a script error past that), well inside Lua's C levels.
+// - a collector that cannot be stopped or retuned.
 // Closing a state runs its pending finalisers under one budget, with no call into the game. A
 // script's __gc runs in a thread of its own under the same budget; luabind's script-defined
 // classes are not offered, and luabind's own names on bound classes and objects are out of reach
@@ -49,8 +56,8 @@ constexpr size_t kScriptStringCap = size_t(64) << 10;
 // what scripts make it hold is about twice this.
 constexpr size_t kScriptImageBytes = size_t(96) << 20;
 constexpr uint64_t kScriptInstructionBudget = 2000000;
-// Wall time an entry into Lua may take before it is stopped, whatever its budget says: a
-// backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
+// Wall time a frame's entries into Lua may take together before they are stopped, whatever the
+// budget says: a backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
 // neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
 constexpr size_t kScriptReadBlock = 4096;
@@ -77,6 +84,9 @@ int ScriptErrorHandler(lua_State* state);
 
 // ScriptErrorHandler with room beyond the memory cap, for the report of a failed script.
 int ReportScriptError(lua_State* state);
+// A full collection of state's heap made by the host (a scenario has ended): the finalisers of
+// what the scenario dropped run now, under the frame's budget, not in a later scenario's.
+void CollectScriptGarbage(lua_State* state);
 // Where a Lua panic jumps to (null: it aborts). Set only around the set-up.
 void SetScriptPanicJump(std::jmp_buf* target);
 // Charges cost instructions to the running entry, for work done in C that the instruction
@@ -111,7 +121,7 @@ void SetScriptInstructionBudget(uint64_t instructions);
 // kScriptTimeLimitMs). Tests of the budget's own accounting raise it, so that a slow machine
 // cannot stop their scripts by the clock first; reset with the state.
 void SetScriptTimeLimit(int milliseconds);
-// The most one outermost entry into Lua has taken since the last state reset: instructions
+// The most one host frame's entries into Lua have taken since the last state reset: instructions
 // charged and wall time.
 struct stScriptEntryPeak {
     uint64_t instructions = 0;
@@ -132,8 +142,26 @@ public:
 private:
     ScriptStateData* m_data;
 };
-// Resumes thread with a fresh instruction budget; the Lua status.
+// Resumes thread under the frame's budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
+// While one lives, the entries into state share one instruction budget and one wall-clock limit
+// (a host frame). A null state: nothing.
+class ScriptFrame {
+public:
+    explicit ScriptFrame(lua_State* state);
+    ~ScriptFrame();
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
+
+private:
+    ScriptStateData* m_data;
+};
+// The layer skips the rest of its scenario (or no longer does): the bindings marked below
+// return without acting meanwhile, and a call of one costs what any call into C does.
+void SetScriptSkipping(lua_State* state, bool skipping);
+// Marks the bound function at index (a method the game bound) as one that returns without
+// acting while the layer skips.
+void MarkCheapWhileSkipping(lua_State* state, int index);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed
 // on failure. fn must leave the stack as it found it or push what it returns.
 bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context);

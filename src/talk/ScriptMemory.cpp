@@ -129,6 +129,12 @@ ScriptMemoryAccount* EffectPayer() {
     return g_effectPayer;
 }
 
+ScriptMemoryAccount* SwapEffectPayer(ScriptMemoryAccount* account) {
+    ScriptMemoryAccount* previous = g_effectPayer;
+    g_effectPayer = account;
+    return previous;
+}
+
 ScriptEffectPayer::ScriptEffectPayer(ScriptMemoryAccount* account) : m_previous(g_effectPayer) {
     g_effectPayer = account;
 }

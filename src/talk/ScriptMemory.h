@@ -113,6 +113,8 @@ bool ChargeForScript(ScriptCharge& charge, ScriptMemoryAccount* account, size_t 
 // Who pays for the draw-effect entries and lists being built or grown right now: the script
 // whose call builds them, or nobody (the engine's own effects, which are never charged or refused).
 ScriptMemoryAccount* EffectPayer();
+// Makes account the payer; the one it replaces.
+ScriptMemoryAccount* SwapEffectPayer(ScriptMemoryAccount* account);
 class ScriptEffectPayer {
 public:
     explicit ScriptEffectPayer(ScriptMemoryAccount* account);

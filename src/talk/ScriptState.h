@@ -1,21 +1,34 @@
 #pragma once
 // The bookkeeping of one script state, shared by the files of the script host and nothing else:
-// - ScriptBudget.cpp: the instruction budget of each entry into Lua, its hooks and its stop;
-// - ScriptClock.cpp: the wall-clock limit of each entry and the ticker that enforces it;
+// - ScriptBudget.cpp: the instruction budget of each host frame, its hooks and its stop;
+// - ScriptClock.cpp: the wall-clock limit of each host frame and the ticker that enforces it;
 // - ScriptMemory.cpp: the allocator and the account of what the script makes the game hold;
 // - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach;
 // - ScriptHost.cpp: the state, its sandbox, the loader and the error report.
+#include <lua.hpp>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 
-struct lua_Debug;
-
 // Heap bytes a full collection walks per instruction's worth.
 constexpr uint64_t kScriptHeapBytesPerCost = 8;
+// The budget hook sees counts, calls and returns (the returns keep the call nesting).
+constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
+
+// Calls nested deeper fail (ScriptBudget.cpp says why).
+constexpr int kScriptCallNestingLimit = 150;
+
+// A call into C now running: its frame (Lua's CallInfo, named by the hook) and the nesting it
+// was called at.
+struct stCallMark {
+    const void* frame;
+    int nesting;
+};
 
 struct ScriptStateData {
     ScriptStateData();
@@ -30,28 +43,42 @@ struct ScriptStateData {
     size_t stringLimit = kScriptStringCap;
     size_t refusedString = 0;
 
-    // Instructions each entry may run, what the running entry has charged, and the error once
-    // they are spent.
+    // Instructions each host frame may run, what the frame's entries have charged, and the error
+    // once they are spent.
     uint64_t budget;
     uint64_t instructions = 0;
     char budgetSpent[96] = {};
 
-    // The wall-clock limit of each entry and its error. The deadline (steady clock, in
+    // The wall-clock limit of each host frame and its error. The deadline (steady clock, in
     // nanoseconds) is read by the ticker in signal context, hence atomic, as are the pauses
     // (bindings loading files) during which the clock stands still.
     int timeLimitMs;
     char timeSpent[96] = {};
     int64_t entryStartNs = 0;
+    // Time the frame's entries have taken before the running one (pauses left out).
+    int64_t frameSpentNs = 0;
+    // A host frame is open (ScriptFrame): its entries share one budget and one limit. Without
+    // one, each outermost entry is a frame of its own.
+    bool frameOpen = false;
     std::atomic<int64_t> deadlineNs{0};
     std::atomic<int> pauses{0};
     int64_t pauseStartNs = 0;
 
     // Why the running chunk must end (null while it may go on): once set, every hook raises.
     const char* stop = nullptr;
-    // Entries into Lua now running; only the outermost starts a new budget and a new deadline.
+    // Entries into Lua now running; only the outermost starts the clock.
     int entryDepth = 0;
     // The thread the innermost entry runs (null outside every entry); the ticker sets its hook.
     std::atomic<lua_State*> running{nullptr};
+    // Calls nested in the running entries (each entry counts as one), the running entry's
+    // first, and the calls into C among them. An error unwinds calls without their returns;
+    // the C function that catches it (pcall) returns, and its mark puts the count back.
+    int callNesting = 0;
+    int nestingBase = 0;
+    // Room for every mark is made with the state: the hook that adds one must not allocate
+    // (an exception cannot cross Lua). Marks past it are left out, which can only overcount.
+    std::vector<stCallMark> callMarks;
+    size_t callMarksBase = 0;
 
     // Finalisers that failed (only the first few are logged one by one), and those now running
     // (one can run others through a full collection).
@@ -60,6 +87,14 @@ struct ScriptStateData {
     // The state is closing: finalisers still run, but no call into the game (what it made now
     // would never be destroyed).
     bool closing = false;
+    // What the error report raised the memory limit by while it runs (0 outside it): the margin
+    // is the report's own, never a finaliser's that runs under it.
+    size_t reportMargin = 0;
+
+    // The layer skips the rest of its scenario: the bindings found here return without acting,
+    // so a call of one costs what any call into C does. Each is luabind's function object.
+    bool skipping = false;
+    std::vector<const void*> cheapWhileSkipping;
 };
 
 ScriptStateData* StateData(lua_State* state);
@@ -75,10 +110,21 @@ void InstallHook(lua_State* state, const ScriptStateData* data);
 [[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail);
 // What the allocator charges for cost; sets the stop (and the hook that raises it) when due.
 void ChargeAllocation(ScriptStateData* data, uint64_t cost);
-// Every entry into Lua: the outermost starts a fresh budget and deadline. state runs until the
-// matching LeaveScript, which is given what this returns.
-lua_State* EnterScript(lua_State* state);
-void LeaveScript(lua_State* state, lua_State* outer);
+// What an entry replaced, put back when it leaves: the thread that ran before it and the effect
+// payer (an entry runs with none: what a finaliser or a handler builds is not the payer's call).
+// The nesting an entry left is put back too.
+struct stScriptEntry {
+    lua_State* outer;
+    ScriptMemoryAccount* payer;
+    int callNesting;
+    int nestingBase;
+    size_t callMarksBase;
+};
+// Every entry into Lua: the outermost of a frame's entries (or one outside any frame) starts a
+// fresh budget; each outermost one starts the clock. state runs until the matching LeaveScript,
+// which is given what this returns.
+stScriptEntry EnterScript(lua_State* state);
+void LeaveScript(lua_State* state, const stScriptEntry& entry);
 // The end of the outermost entry (also the close's, which ends with the state gone).
 void EndOutermostEntry(ScriptStateData* data);
 // The settings the next state is made with.
@@ -88,7 +134,8 @@ size_t ScriptMemoryCap();
 
 // ScriptClock.cpp
 int64_t ScriptClockNowNs();
-// The outermost entry begins and ends: its deadline, and the ticker on this thread.
+// The outermost entry begins and ends: its deadline (what the frame has left), and the ticker on
+// this thread.
 void StartEntryClock(ScriptStateData* data);
 void StopEntryClock(ScriptStateData* data);
 bool DeadlinePassed(const ScriptStateData* data);

@@ -16,6 +16,8 @@ namespace {
 
 // Catches a hang, not a slow machine.
 constexpr double kHangSeconds = 60;
+// What a frame may charge past its budget: the hook that finds it spent has charged its own share.
+constexpr uint64_t kHookSlack = 25000;
 
 // A string of 2^n bytes, built by doubling.
 std::string Doubled(const char* name, int n, const char* seed = "x") {
@@ -101,6 +103,10 @@ struct stHostileCase {
     int imagesLoaded = -1;
     // The most entries script-built effects walk in one frame, when that is the bound.
     int64_t sceneWalkPeak = -1;
+    // The frame on which the player skips the rest (MENU), counted from 0; -1: never.
+    int skipAllAt = -1;
+    // The most instruction units one frame may charge, when that is the bound.
+    uint64_t frameUnits = 0;
 };
 
 const stHostileCase kHostileCases[] = {
@@ -127,7 +133,8 @@ const stHostileCase kHostileCases[] = {
     {"endless tail calls through __call",
      "local t = setmetatable({}, {__call = function(self) return self() end}) t()", "without waiting"},
     {"deep recursion through __call",
-     "local t = setmetatable({}, {__call = function(self) return 1 + self() end}) t()", "without waiting"},
+     "local t = setmetatable({}, {__call = function(self) return 1 + self() end}) t()",
+     "calls nested too deep"},
     {"30 million instructions, then a wait, every frame",
      "while true do for i = 1, 15000000 do end g_ADVObject:wait(1) end", "without waiting"},
     {"select over everything unpack gives",
@@ -257,6 +264,19 @@ const stHostileCase kHostileCases[] = {
      "while true do for i = 1, 45 do n = n + 1 g:active('a', 0, n % 40) keep[#keep + 1] = "
      "g:getCharDrawObjByPos(0) end g:wait(1) end",
      "getCharDrawObjByPos: the script's memory cap has no room for another character object", 1500},
+    // The entries of one frame share its budget, however the host splits its work.
+    {"1.8 million instructions, then a wait, skipped by MENU",
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
+     "instructions without waiting", 10, nullptr, -1, -1, 1, kScriptInstructionBudget + kHookSlack},
+    // All dropped at once, just before the error: the first finaliser the collector runs (under
+    // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
+    // None is left to spend the next scenario's budget.
+    {"2,000 spinning finalisers dropped before the scenario fails",
+     "local keep = {} for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() while true do end "
+     "end}) "
+     "end\n"
+     "keep = nil error('dropped')",
+     "dropped", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
 };
 
 class HostileScriptTest : public GameTalkTest {
@@ -279,12 +299,16 @@ protected:
     }
     // Plays the scenario until it ends (a hostile one ends in its first frame or soon after);
     // false when it is still running after frames frames.
-    bool PlayToTheEnd(const std::string& script, const char* name, int frames = 10) {
+    bool PlayToTheEnd(const std::string& script, const char* name, int frames = 10, int skipAllAt = -1) {
         WriteScript(name, script);
         game->SetScriptPath(name);
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < frames; ++frame) {
-            GameFrame();
+            if (frame == skipAllAt) {
+                GameFrame({kEscape});
+            } else {
+                GameFrame();
+            }
             sceneWalkPeak = std::max(sceneWalkPeak, SceneEffectWalkLast());
             if (game->IsFinished()) break;
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
@@ -314,15 +338,17 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         sceneWalkPeak = 0;
         const size_t before = Stdout().size();
         const size_t loadedBefore = images->loaded.size();
-        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames));
+        ASSERT_TRUE(PlayToTheEnd(c.script, "talk/script/scenario/hostile.lua", c.frames, c.skipAllAt));
         const std::string report = Stdout().substr(before);
         if (c.expected) {
             EXPECT_NE(report.find(std::string("ERROR: ")), std::string::npos) << report.substr(0, 2000);
             EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(0, 2000);
-            ASSERT_FALSE(errors.empty());
-            EXPECT_NE(errors.back().find("hostile.lua ended with an error"), std::string::npos)
-                << errors.back();
-            EXPECT_NE(errors.back().find(c.expected), std::string::npos) << errors.back();
+            // Finalisers run at the scenario's end may log after it.
+            const auto ended = std::find_if(errors.rbegin(), errors.rend(), [](const std::string& line) {
+                return line.find("hostile.lua ended with an error") != std::string::npos;
+            });
+            ASSERT_NE(ended, errors.rend());
+            EXPECT_NE(ended->find(c.expected), std::string::npos) << *ended;
         } else {
             EXPECT_EQ(report.find("ERROR: "), std::string::npos) << report.substr(0, 2000);
         }
@@ -334,6 +360,9 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         }
         if (c.sceneWalkPeak >= 0) {
             EXPECT_EQ(sceneWalkPeak, uint64_t(c.sceneWalkPeak));
+        }
+        if (c.frameUnits > 0) {
+            EXPECT_LE(ScriptEntryPeak().instructions, c.frameUnits);
         }
         EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
 

@@ -11,6 +11,7 @@
 #include "platform/DxExit.h"
 #include "platform/Log.h"
 #include "talk/ADVManager.h"
+#include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
 namespace talktest {
@@ -142,27 +143,29 @@ TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
 }
 
 // The options that would retune the collector (a pause of 0 runs a whole cycle at every
-// allocation) are refused; the others answer as the library's.
+// allocation) or stop it (a stopped collector makes no emergency collection either) are refused;
+// the others answer as the library's.
 TEST_F(ScriptBudgetTest, CollectorTuningIsNotOffered) {
     Start(
         "local function check(ok) g_ADVObject:changeBGM(ok and 1 or 0) end\n"
-        "for _, option in ipairs({'setpause', 'setstepmul', 'generational', 'incremental'}) do\n"
+        "for _, option in ipairs({'setpause', 'setstepmul', 'generational', 'incremental', 'stop', "
+        "'restart'}) do\n"
         "  check(not pcall(collectgarbage, option, 0))\n"
         "end\n"
         "check(collectgarbage('count') > 0 and collectgarbage('isrunning'))\n"
-        "collectgarbage('stop') check(not collectgarbage('isrunning')) collectgarbage('restart')\n"
         "check(collectgarbage() == 0 and collectgarbage('step') ~= nil)\n"
-        "collectgarbage('setpause', 0)");
+        "collectgarbage('stop')");
     EXPECT_TRUE(layer->IsFinished());
-    EXPECT_EQ(layer->bgm, std::vector<int32_t>(7, 1)) << Stdout();
-    EXPECT_NE(Stdout().find("collectgarbage: the option 'setpause' is not offered to scripts"),
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>(8, 1)) << Stdout();
+    EXPECT_NE(Stdout().find("collectgarbage: the option 'stop' is not offered to scripts"),
               std::string::npos);
+    EXPECT_EQ(lua_gc(layer->LuaState(), LUA_GCISRUNNING, 0), 1);
 }
 
 int g_finalisersRun = 0;
 
-// A finaliser that the collector runs between entries (here one the host starts) is an entry of
-// its own: what stopped the entry before it does not stop it.
+// A finaliser that the collector runs outside every frame (here a collection the test starts
+// after the update) is an entry of its own: what stopped the frame before it does not stop it.
 TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
     ASSERT_TRUE(MakeLayer());
     g_finalisersRun = 0;
@@ -170,9 +173,11 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
         ++g_finalisersRun;
         return 0;
     });
-    ExpectEndsWith("setmetatable({}, {__gc = function() ran() end}) while true do end",
+    ExpectEndsWith("keep = setmetatable({}, {__gc = function() ran() end}) while true do end",
                    "instructions without waiting");
     EXPECT_EQ(g_finalisersRun, 0);
+    lua_pushnil(layer->LuaState());
+    lua_setglobal(layer->LuaState(), "keep");
     lua_gc(layer->LuaState(), LUA_GCCOLLECT, 0);
     EXPECT_EQ(g_finalisersRun, 1);
 }
@@ -361,11 +366,10 @@ TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
     DxShutdownLibrary();
 }
 
-// Recursion until Lua's or the C stack's limit, and memory bombs around the game's bindings:
-// the scenario ends with its error reported, the process neither aborts nor leaks. A frame's
-// budget reaches neither limit, so the deep cases wait a frame now and then on their way; each
-// refused allocation is charged a full collection, so the bombs get a budget that pays for the
-// refusals on their way to the cap.
+// Recursion, whatever it goes through, and memory bombs around the game's bindings: the
+// scenario ends with its error reported, the process neither aborts nor leaks. Each refused
+// allocation is charged a full collection, so the bombs get a budget that pays for the refusals
+// on their way to the cap.
 TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     SetScriptInstructionBudget(200000000);
     const struct {
@@ -375,17 +379,17 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     } cases[] = {
         {"Lua recursion",
          "local function f(n) if n % 10000 == 0 then g_ADVObject:wait(1) end return 1 + f(n + 1) end f(1)",
-         "stack overflow"},
+         "calls nested too deep (more than 150)"},
         {"recursion through a metamethod",
          "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x",
-         "C stack overflow"},
+         "calls nested too deep (more than 150)"},
         {"recursion through a binding",
          "local n = 0\n"
          "local t = setmetatable({}, {__index = function(t, k)\n"
          "  n = n + 1 if n % 4 == 0 then g_ADVObject:changeBGM(1) end return t[k]\n"
          "end})\n"
          "local x = t.x",
-         "C stack overflow"},
+         "calls nested too deep (more than 150)"},
         {"bound objects made when memory is nearly out",
          "local keep = {}\n"
          "local function fill(size)\n"
@@ -409,6 +413,32 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
         SCOPED_TRACE(c.what);
         ExpectEndsWith(c.body, c.message, 100);
     }
+}
+
+// __index functions nested 197 deep, the innermost making a full collection, reached through a
+// pcall with a bound object dropped just before: unbounded, the collection runs luabind's
+// finaliser at Lua's 200 C levels, its lookup of __finalize overflows and the object is never
+// destroyed. Nesting stops well before, so the object is destroyed (its reserve given back). The
+// count comes back after the errors caught deep inside the nesting.
+TEST_F(ScriptBudgetTest, DeepNestingLeavesRoomForABoundObjectsFinaliser) {
+    ASSERT_TRUE(MakeLayer());
+    const size_t charged = ScriptAccount(layer->LuaState())->Charged(eScriptPool::Memory);
+    Start(
+        "collectgarbage()\n"
+        "local t = setmetatable({}, {__index = function() collectgarbage() return 1 end})\n"
+        "for i = 1, 196 do\n"
+        "  local inner = t t = setmetatable({}, {__index = function(_, k) return inner[k] end})\n"
+        "end\n"
+        "local function deep(n) if n == 0 then return pcall(function() return t.x end) end "
+        "return (deep(n - 1)) end\n"
+        "local e = DrawEffect(1024) e = nil\n"
+        "for i = 1, 5 do deep(100) end\n"
+        "g_ADVObject:changeBGM(1)\n"
+        "local x = t.x");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>{1});
+    EXPECT_NE(Stdout().find("calls nested too deep (more than 150)"), std::string::npos) << Stdout();
+    EXPECT_EQ(ScriptAccount(layer->LuaState())->Charged(eScriptPool::Memory), charged);
 }
 
 // Every binding that takes a script object, handed a table whose __index raises or runs out

@@ -87,7 +87,11 @@ TEST_F(TalkStateTest, SkipAllEndsOnErrorsAndOnEndlessYields) {
         const char* message;
     } cases[] = {
         {"g_ADVObject:messageNoName('1') g_ADVObject:wait(1) error('late')", "late"},
-        {"while true do g_ADVObject:wait(1) end", "did not end within 10000 resumes"},
+        {"local g = g_ADVObject local wait = g.wait while true do wait(g, 1) end",
+         "did not end within 10000 resumes"},
+        // Each resume looks the method up through the object's metatable: the frame's budget
+        // runs out first.
+        {"while true do g_ADVObject:wait(1) end", "instructions without waiting"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -287,6 +287,9 @@ private:
     // share one count and one charge.
     std::shared_ptr<IDrawObject> CharaHandle(int32_t position, std::shared_ptr<IDrawObject> object);
     void CheckScriptPathLength(size_t bytes, const char* call, const char* what);
+    // Refuses what (the call's argument of bytes) as the script's error when longer than limit.
+    void RefuseIfLonger(size_t bytes, size_t limit, eScriptRefusal kind, const char* call, const char* what,
+                        const char* noun);
     void NormalStep(bool& fast, bool& advance);
     void ScriptAutoStep(bool& advance);
     void SelectionStep(bool& advance);

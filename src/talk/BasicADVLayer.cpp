@@ -803,11 +803,7 @@ ScriptMemoryAccount* BasicADVLayer::Account() const {
 }
 
 void BasicADVLayer::CheckScriptPathLength(size_t bytes, const char* call, const char* what) {
-    if (bytes <= kMaxScriptPathBytes) return;
-    char message[160];
-    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a name may have", call,
-                  what, bytes, kMaxScriptPathBytes);
-    RefuseForScript(Account(), kRefusedLongPath, message);
+    RefuseIfLonger(bytes, kMaxScriptPathBytes, kRefusedLongPath, call, what, "name");
 }
 
 void BasicADVLayer::CheckLiveScriptObjects(const char* call) {
@@ -820,11 +816,16 @@ void BasicADVLayer::CheckLiveScriptObjects(const char* call) {
 }
 
 void BasicADVLayer::CheckScriptTextLength(size_t bytes, const char* call, const char* what) {
-    if (bytes <= kMaxScriptTextBytes) return;
+    RefuseIfLonger(bytes, kMaxScriptTextBytes, kRefusedLongText, call, what, "text");
+}
+
+void BasicADVLayer::RefuseIfLonger(size_t bytes, size_t limit, eScriptRefusal kind, const char* call,
+                                   const char* what, const char* noun) {
+    if (bytes <= limit) return;
     char message[160];
-    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a text may have", call,
-                  what, bytes, kMaxScriptTextBytes);
-    RefuseForScript(Account(), kRefusedLongText, message);
+    std::snprintf(message, sizeof message, "%s: %s of %zu bytes is longer than the %zu a %s may have", call,
+                  what, bytes, limit, noun);
+    RefuseForScript(Account(), kind, message);
 }
 
 void BasicADVLayer::CheckDrawObjectRoom(const char* call) {

@@ -60,33 +60,28 @@ void ResetSceneWalk() {
 }
 REGISTER_STATE_RESET(ResetSceneWalk);
 
-bool TakeSceneWalkStep() {
-    if (g_SceneWalkLeft > 0) {
-        --g_SceneWalkLeft;
+// One step of a walk with left steps to go, logging once (through logged) that what walks past
+// bound and the rest is skipped.
+bool TakeWalkStep(uint64_t& left, bool& logged, const char* what, uint64_t bound) {
+    if (left > 0) {
+        --left;
         return true;
     }
-    if (!g_SceneWalkLogged) {
-        g_SceneWalkLogged = true;
-        LogWarning(
-            "talk effects: the scene's script effects walk more than %llu entries a frame; the rest are "
-            "skipped",
-            static_cast<unsigned long long>(kMaxSceneEffectWalk));
+    if (!logged) {
+        logged = true;
+        LogWarning("talk effects: %s walk more than %llu entries a frame; the rest are skipped", what,
+                   static_cast<unsigned long long>(bound));
     }
     return false;
 }
 
+bool TakeSceneWalkStep() {
+    return TakeWalkStep(g_SceneWalkLeft, g_SceneWalkLogged, "the scene's script effects",
+                        kMaxSceneEffectWalk);
+}
+
 bool TakeTimelineStep() {
-    if (g_EffectWalkLeft > 0) {
-        --g_EffectWalkLeft;
-        return true;
-    }
-    if (!g_EffectWalkLogged) {
-        g_EffectWalkLogged = true;
-        LogWarning(
-            "talk effects: an object's effects walk more than %llu entries a frame; the rest are skipped",
-            static_cast<unsigned long long>(kMaxEffectWalk));
-    }
-    return false;
+    return TakeWalkStep(g_EffectWalkLeft, g_EffectWalkLogged, "an object's effects", kMaxEffectWalk);
 }
 
 class LoopDepthGuard {

@@ -17,15 +17,15 @@
 # SKIP_RELEASE=1, SKIP_TSAN=1 and SKIP_FUZZ=1 leave out steps 3-6, 7 and 8.
 #
 # Time on 2 cores (JOBS=2, taskset -c 0,1, fresh clone), goal at most 25 minutes with a warm
-# compiler cache and 50 from an empty one. Measured 2026-12-16 on an 8-core 2.1 GHz machine with
-# the other cores idle (about half the speed of the machine of the 2026-12-15 figures: 21.4 and
-# 8.9 minutes), the Debian packages already installed:
-#   empty cache  47.1 min: asan build 14.3 (the release datagen included), asan tests 4.85,
-#                release build 8.9, release tests 3.15, flavours compared 0.3, game run and
-#                benchmarks 2.25, tsan build and tests 6.1, fuzz build and runs 7.2.
-#   warm cache   18.4 min (a second fresh clone with the cache of earlier builds): asan build 0.7,
-#                asan tests 5.5, release build 0.6, release tests 3.15, flavours compared 0.35, game
-#                run and benchmarks 2.4, tsan 1.5, fuzz build 0.1 and runs 3.9.
+# compiler cache and 50 from an empty one. Measured 2026-12-16 on an 8-core 2.6 GHz machine with
+# the other cores lightly loaded (the earlier figures of the same day, on a 2.1 GHz machine: 47.1
+# and 18.4 minutes), the Debian packages already installed:
+#   empty cache  31.3 min: asan build 9.8 (the release datagen included), asan tests 2.9,
+#                release build 5.25, release tests 1.6, flavours compared 0.2, game run and
+#                benchmarks 1.5, tsan build and tests 4.3, fuzz build and runs 5.8.
+#   warm cache   11.8 min (a second fresh clone with the cache of earlier builds): asan build 0.4,
+#                asan tests 3.0, release build 0.3, release tests 1.6, flavours compared 0.2, game
+#                run and benchmarks 1.45, tsan 1.0, fuzz build and runs 3.7.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"

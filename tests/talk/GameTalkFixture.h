@@ -40,6 +40,13 @@ protected:
         return game->Initialize();
     }
     sopsopADVDrawLayer& Dl() { return *game->talkDrawLayer; }
+    // A character for scenarios to place, in "chara/a": one image of forty faces.
+    void WriteFortyFaceChara() {
+        WriteRaw("chara/a/setting.xml",
+                 "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" "
+                 "side_face_num=\"8\" face_num=\"40\" face_x=\"5\" face_y=\"4\" face_width=\"6\" "
+                 "face_height=\"7\"/></talk>");
+    }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) game->drawObjects->UpdateAll(false);
     }

@@ -283,11 +283,7 @@ class HostileScriptTest : public GameTalkTest {
 protected:
     void SetUp() override {
         GameTalkTest::SetUp();
-        // A character for the scenarios to place: one image of forty faces.
-        WriteRaw("chara/a/setting.xml",
-                 "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" "
-                 "side_face_num=\"8\" face_num=\"40\" face_x=\"5\" face_y=\"4\" face_width=\"6\" "
-                 "face_height=\"7\"/></talk>");
+        WriteFortyFaceChara();
         SetLogSink([this](eLogLevel level, const std::string& text) {
             if (level == eLogLevel::Error) errors.push_back(text);
             if (level == eLogLevel::Warning) warnings.push_back(text);

@@ -168,11 +168,7 @@ int g_finalisersRun = 0;
 // after the update) is an entry of its own: what stopped the frame before it does not stop it.
 TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
     ASSERT_TRUE(MakeLayer());
-    g_finalisersRun = 0;
-    lua_register(layer->LuaState(), "ran", [](lua_State*) {
-        ++g_finalisersRun;
-        return 0;
-    });
+    RegisterCallCounter(layer->LuaState(), "ran", &g_finalisersRun);
     ExpectEndsWith("keep = setmetatable({}, {__gc = function() ran() end}) while true do end",
                    "instructions without waiting");
     EXPECT_EQ(g_finalisersRun, 0);

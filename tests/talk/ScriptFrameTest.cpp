@@ -41,12 +41,8 @@ protected:
     void MakeState() {
         state = NewScriptState();
         ASSERT_NE(state, nullptr);
-        g_finalisersRun = 0;
         g_payers.clear();
-        lua_register(state, "ran", [](lua_State*) {
-            ++g_finalisersRun;
-            return 0;
-        });
+        RegisterCallCounter(state, "ran", &g_finalisersRun);
         lua_register(state, "payer", [](lua_State*) {
             g_payers.push_back(EffectPayer());
             return 0;
@@ -137,11 +133,7 @@ TEST_F(ScriptFrameTest, AFinaliserUnderTheReportKeepsTheUsualLimits) {
 // and the next scenario plays.
 TEST_F(ScriptFrameTest, DroppedSpinningFinalisersEndInTheirFrame) {
     ASSERT_TRUE(MakeLayer());
-    g_finalisersRun = 0;
-    lua_register(layer->LuaState(), "ran", [](lua_State*) {
-        ++g_finalisersRun;
-        return 0;
-    });
+    RegisterCallCounter(layer->LuaState(), "ran", &g_finalisersRun);
     ResetScriptEntryPeak();
     Start(
         "local keep = {}\n"

@@ -72,10 +72,7 @@ class ScriptKeptMemoryTest : public GameTalkTest {
 protected:
     void SetUp() override {
         GameTalkTest::SetUp();
-        WriteRaw("chara/a/setting.xml",
-                 "<talk><image name=\"b\" ext=\"png\" width=\"20\" height=\"40\" center_x=\"10\" "
-                 "side_face_num=\"8\" face_num=\"40\" face_x=\"5\" face_y=\"4\" face_width=\"6\" "
-                 "face_height=\"7\"/></talk>");
+        WriteFortyFaceChara();
     }
     // The recorder's list of the images loaded is the test's, not the game's.
     size_t InUse() {

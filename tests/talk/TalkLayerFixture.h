@@ -229,4 +229,19 @@ protected:
     int savedStdout = -1;
 };
 
+// Makes the global name a function that counts its calls in *counter (set to 0): finalisers call it
+// to show they ran.
+inline void RegisterCallCounter(lua_State* state, const char* name, int* counter) {
+    *counter = 0;
+    lua_pushlightuserdata(state, counter);
+    lua_pushcclosure(
+        state,
+        [](lua_State* s) {
+            ++*static_cast<int*>(lua_touserdata(s, lua_upvalueindex(1)));
+            return 0;
+        },
+        1);
+    lua_setglobal(state, name);
+}
+
 }  // namespace talktest

@@ -2,11 +2,12 @@
 // It counts the time spent inside the frame's entries into Lua, not the time between them: what
 // the host does between two entries (laying out text, drawing, loading what a binding named) is
 // not the script's doing, and counting it would let a busy or slow machine stop a scene that
-// does nothing wrong. Each outermost entry's deadline is what the frame has left. The deadline is read at
-// every count event and every call into C; between them a single instruction can still take long (a table
-// lookup through a chain of __index tables whose long keys collide), so while an entry runs a ticker on its
-// thread checks the deadline and the quit request every few milliseconds. Once either is due, the tick sets
-// the running thread's hook to fire at its next instruction, which stops the script there.
+// does nothing wrong. Each outermost entry's deadline is what the frame has left. The deadline
+// is read at every count event and every call into C; between them a single instruction can
+// still take long (a table lookup through a chain of __index tables whose long keys collide), so
+// while an entry runs a ticker on its thread checks the deadline and the quit request every few
+// milliseconds. Once either is due, the tick sets the running thread's hook to fire at its next
+// instruction, which stops the script there.
 //
 // Why that is safe: the tick runs in signal context on the very thread that runs Lua (the timer
 // is that thread's alone), so no other thread ever touches the state. lua_sethook is the one Lua

@@ -39,6 +39,8 @@ public:
     virtual void DrawBG(uint32_t kind) = 0;
     // Frames the current message still holds the scenario; 0 when it is done.
     virtual int32_t GetMessageWait() = 0;
+    // The message shown appears whole at once (a skip of the scene is under way).
+    virtual void CompleteMessage() {}
     virtual std::shared_ptr<IDrawObject> GetCharaObject(int32_t position) = 0;
 
 protected:

@@ -25,6 +25,7 @@
 
 struct ImageGroup;
 struct lua_State;
+struct stScriptLimits;
 class DrawFunctionLayer;
 class IDrawObject;
 class IDrawPhysicalLayer;
@@ -115,8 +116,10 @@ class BasicADVLayer : public ADVLayer {
 public:
     enum eState : int32_t { kNormal = 0, kScriptAuto = 1, kSelection = 2, kBacklog = 3 };
     static constexpr int32_t kSceneClockFrames = 30;
-    // Resumes one skip of the whole scenario may make in a frame before it is cut off.
+    // What one skip of the whole scenario may take, over all the frames it spans, before it is
+    // cut off: resumes, and stretches' budgets (the clock: one frame's limit).
     static constexpr int32_t kMaxSkipResumes = 10000;
+    static constexpr uint64_t kSkipStretchBudgets = 100;
     // Draw objects the container may hold before a script's drawImage is refused: thousands
     // of sprites a frame, where a scene shows a few dozen.
     static constexpr size_t kMaxDrawObjects = 4096;
@@ -161,6 +164,14 @@ public:
     bool Initialize();
     void SetScriptPath(const char* path);
     bool IsFinished() const { return finished; }
+    // What the running skip of the whole scenario has taken so far (the last one's, once ended).
+    struct stSkipProgress {
+        int32_t resumes = 0;
+        int32_t frames = 0;
+        uint64_t units = 0;
+        int64_t nanoseconds = 0;
+    };
+    const stSkipProgress& SkipProgress() const { return skip; }
 
     // Script host.
     bool SetupScript();
@@ -193,6 +204,9 @@ public:
     ImageGroup* CreateScriptImage(const char* path, const char* call);
     void createCache(const char* path);
     std::shared_ptr<IDrawObject> getCharDrawObjByPos(int32_t position);
+    // The empty draw object a skipped drawImage or getCharDrawObjByPos gives the script, counted
+    // among its draw objects as theirs are.
+    std::shared_ptr<IDrawObject> SkippedDrawObject();
     void setAutoMode(bool on, std::optional<int32_t> charWait = {}, std::optional<int32_t> pauseWait = {},
                      std::optional<int32_t> autoWait = {});
     void ReleaseImageCache();
@@ -296,6 +310,10 @@ private:
     void BacklogStep();
     void SceneClock();
     void SkipRest();
+    void SkipStretches();
+    const char* PassedSkipBound(const stScriptLimits& limits, char* text, size_t size) const;
+    // The skip ends (its scenario ended, or the scene was left or replaced).
+    void EndSkip(bool playPendingBgm);
     void EndScenario();
     void DropScenario();
     void ClearSlot(stCharaSlot& slot);
@@ -308,6 +326,7 @@ private:
     bool Down(int action) const;
     bool Repeat(int action) const;
 
+    stSkipProgress skip;
     lua_State* luaState = nullptr;
     int scenarioRef = -1;  // registry reference to the scenario thread, -1 for none
     lua_State* scenarioThread = nullptr;

@@ -221,6 +221,7 @@ void BasicADVLayer::RunScript(const char* path) {
         return;
     }
     DropScenario();
+    EndSkip(false);
     ScenarioLoad load{path ? path : ""};
     const int top = lua_gettop(luaState);
     if (!RunScriptProtected(luaState, CreateScenarioThread, &load)) {
@@ -283,7 +284,10 @@ void BasicADVLayer::Update() {
     ScriptFrame frame(luaState);
     if (input) input->Update();
     bool fast = false;
-    if (!finished) {
+    if (skipAll) {
+        // A skip that did not end in its frame goes on, taking no other input meanwhile.
+        SkipStretches();
+    } else if (!finished) {
         busy = drawLayer && drawLayer->GetMessageWait() != 0;
         if (waitFrames > 0) {
             --waitFrames;
@@ -402,30 +406,74 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
     if (setting.autoMode && !busy) advance = true;
 }
 
-// Resumes until the scenario ends; once the frame's budget is spent, the next resume fails at its
-// first instruction, which ends the scenario with the budget's error.
+// The player skips the rest of the scenario: it is resumed, stretch by stretch (each resume runs
+// it to its next wait), until it ends. Each stretch has a budget of its own, so no scene that
+// plays fails when skipped; a frame runs stretches until they have spent one budget or half its
+// clock together, and the skip goes on in the next frame (SkipStretches).
 void BasicADVLayer::SkipRest() {
     skipAll = true;
+    skip = stSkipProgress();
     SetScriptSkipping(luaState, true);
     bgmPending = false;
     if (busy) EmptyHookB();
-    int32_t resumes = 0;
-    while (scenarioThread && resumes < kMaxSkipResumes) {
+    SkipStretches();
+}
+
+// What bounds the whole skip, carried across its frames: its resumes, a hundred stretches'
+// budgets and one clock. A scene whose every stretch plays within its frame stays far inside them.
+const char* BasicADVLayer::PassedSkipBound(const stScriptLimits& limits, char* text, size_t size) const {
+    if (skip.resumes >= kMaxSkipResumes) {
+        std::snprintf(text, size, "%d resumes", kMaxSkipResumes);
+    } else if (skip.units >= limits.stretchUnits * kSkipStretchBudgets) {
+        std::snprintf(text, size, "%llu million instructions",
+                      static_cast<unsigned long long>(limits.stretchUnits * kSkipStretchBudgets / 1000000));
+    } else if (skip.nanoseconds >= limits.frameNanoseconds) {
+        std::snprintf(text, size, "%lld ms", static_cast<long long>(limits.frameNanoseconds / 1000000));
+    } else {
+        return nullptr;
+    }
+    return text;
+}
+
+void BasicADVLayer::SkipStretches() {
+    const stScriptLimits limits = ScriptLimits(luaState);
+    for (int32_t stretches = 0; scenarioThread; ++stretches) {
+        char bound[64];
+        if (PassedSkipBound(limits, bound, sizeof bound)) {
+            std::printf("ERROR: the scenario %s did not end within %s of a skip\n", scriptPath.c_str(),
+                        bound);
+            std::fflush(stdout);
+            LogError("talk: the scenario %s did not end within %s of a skip", scriptPath.c_str(), bound);
+            EndScenario();
+            CollectScriptGarbage(luaState);
+            break;
+        }
+        const stScriptSpent before = ScriptFrameSpent(luaState);
+        if (stretches > 0 &&
+            (before.units >= limits.stretchUnits || before.nanoseconds >= limits.frameNanoseconds / 2))
+            break;
+        StartScriptStretch(luaState);
         ResumeScript();
-        ++resumes;
+        const stScriptSpent after = ScriptFrameSpent(luaState);
+        skip.units += after.units - before.units;
+        skip.nanoseconds += after.nanoseconds - before.nanoseconds;
+        ++skip.resumes;
     }
-    if (scenarioThread) {
-        std::printf("ERROR: the scenario %s did not end within %d resumes of a skip\n", scriptPath.c_str(),
-                    kMaxSkipResumes);
-        std::fflush(stdout);
-        LogError("talk: the scenario %s did not end within %d resumes of a skip", scriptPath.c_str(),
-                 kMaxSkipResumes);
-        EndScenario();
-        CollectScriptGarbage(luaState);
+    ++skip.frames;
+    if (!scenarioThread) {
+        EndSkip(true);
+        return;
     }
+    // Until it ends the player sees the scene as it was at the press, its line shown whole.
+    if (skip.frames == 1 && drawLayer) drawLayer->CompleteMessage();
+}
+
+void BasicADVLayer::EndSkip(bool playPendingBgm) {
+    if (!skipAll) return;
     skipAll = false;
-    SetScriptSkipping(luaState, false);
-    if (bgmPending) ChangeBGM(pendingBgm);
+    if (luaState) SetScriptSkipping(luaState, false);
+    if (playPendingBgm && bgmPending) ChangeBGM(pendingBgm);
+    bgmPending = false;
 }
 
 void BasicADVLayer::ScriptAutoStep(bool& advance) {
@@ -486,6 +534,8 @@ void BasicADVLayer::MoveSelectCursor(bool forward) {
 }
 
 void BasicADVLayer::Reset() {
+    // The scene is left: a skip still running ends, and its music change with it.
+    EndSkip(false);
     if (drawLayer) drawLayer->BuildDrawObjects();
     waitFrames = 0;
     finished = true;
@@ -542,26 +592,24 @@ std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* 
 // ---- script calls on the layer ----
 
 void BasicADVLayer::drawBG(int32_t number) {
-    if (skipAll || !drawLayer) return;
+    if (!drawLayer) return;
     CheckDrawObjectRoom("drawBG");
     drawLayer->DrawBG(static_cast<uint32_t>(number));
 }
 
 void BasicADVLayer::wait(int32_t frames) {
-    if (skipAll) return;
     waitFrames = frames;
     resumeWhenIdle = true;
 }
 
 void BasicADVLayer::waitMust(int32_t frames) {
-    if (skipAll) return;
     waitFrames = frames;
     resumeWhenIdle = true;
     waitMustActive = true;
 }
 
 void BasicADVLayer::stopFast() {
-    if (!skipAll) stopFastHeld = true;
+    stopFastHeld = true;
 }
 
 // Made outside the pool: the deleter that counts them back needs an allocation of its own.
@@ -580,7 +628,6 @@ std::shared_ptr<T> BasicADVLayer::MakeScriptDrawObject(const char* call, Args&&.
 std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char* path,
                                                       const CADVPoint& position, const CADVRect& source,
                                                       bool flip) {
-    if (skipAll) return MakeScriptDrawObject<NullDrawObject>("drawImage");
     CheckDrawObjectRoom("drawImage");
     ImageGroup* image = CreateScriptImage(path, "drawImage");
     auto object =
@@ -590,7 +637,7 @@ std::shared_ptr<IDrawObject> BasicADVLayer::drawImage(int32_t layer, const char*
 }
 
 void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
-    if (skipAll || luabind::type(choices) != LUA_TTABLE) return;
+    if (luabind::type(choices) != LUA_TTABLE) return;
     // Walked raw, with nothing that calls into Lua while the list is alive: a Lua error would
     // jump over its destructor. The copies are paid for before any is made: one long string
     // named again and again costs the heap a few bytes a time, its copies its whole length.
@@ -630,26 +677,20 @@ void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
 }
 
 int32_t BasicADVLayer::getSelectResult() const {
-    return skipAll ? 0 : cursor;
+    return cursor;
 }
 
 void BasicADVLayer::clearSelectMessage() {
-    if (skipAll) return;
     ClearSelect();
     state = kNormal;
 }
 
 void BasicADVLayer::changeBGM(int32_t kind) {
-    if (skipAll) {
-        pendingBgm = kind;
-        bgmPending = true;
-        return;
-    }
     ChangeBGM(kind);
 }
 
 void BasicADVLayer::playSE(int32_t number) {
-    if (!skipAll) PlaySE(number);
+    PlaySE(number);
 }
 
 ImageGroup* BasicADVLayer::CreateImage(const char* path) {
@@ -718,8 +759,12 @@ void BasicADVLayer::createCache(const char* path) {
     CreateScriptImage(path, "createCache");
 }
 
+std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject() {
+    return MakeScriptDrawObject<NullDrawObject>("a skipped call");
+}
+
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {
-    if (skipAll || !drawLayer) return MakeScriptDrawObject<NullDrawObject>("getCharDrawObjByPos");
+    if (!drawLayer) return MakeScriptDrawObject<NullDrawObject>("getCharDrawObjByPos");
     std::shared_ptr<IDrawObject> object = drawLayer->GetCharaObject(position);
     if (!object) return nullptr;
     return CharaHandle(position, std::move(object));

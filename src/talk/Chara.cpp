@@ -277,7 +277,7 @@ bool BasicADVLayer::GetMirror(int32_t position) {
 void BasicADVLayer::setMirror(int32_t position, bool mirror) {
     // No character can stand where no slot can be: a script naming ever new positions would
     // only grow the table.
-    if (skipAll || position < 0 || position >= kMaxCharaSlots) return;
+    if (position < 0 || position >= kMaxCharaSlots) return;
     mirrorTable[position] = mirror;
 }
 
@@ -381,17 +381,14 @@ void BasicADVLayer::PlaceCharaInactive(const std::string& n, std::optional<int32
 }
 
 void BasicADVLayer::active(const char* name, std::optional<int32_t> position, std::optional<int32_t> face) {
-    if (skipAll) return;
     PlaceChara({name}, position, {face});
 }
 
 void BasicADVLayer::inactive(const char* name, std::optional<int32_t> position, std::optional<int32_t> face) {
-    if (skipAll) return;
     PlaceCharaInactive(name, position, face, true);
 }
 
 void BasicADVLayer::deleteChara(const char* name) {
-    if (skipAll) return;
     for (stCharaSlot& slot : charaSlots) {
         if (!slot.used || slot.name != name) continue;
         if (drawLayer) drawLayer->RemoveCharaObject(slot.position, slot.active != 0);
@@ -400,7 +397,6 @@ void BasicADVLayer::deleteChara(const char* name) {
 }
 
 void BasicADVLayer::deleteAllChara() {
-    if (skipAll) return;
     for (stCharaSlot& slot : charaSlots)
         if (slot.used && drawLayer) drawLayer->RemoveCharaObject(slot.position, slot.active != 0);
     for (stCharaSlot& slot : charaSlots) ClearSlot(slot);

@@ -47,7 +47,6 @@ void BasicADVLayer::message(const char* name, const char* text, std::optional<in
 
 void BasicADVLayer::messageWithVoice(const char* name, const char* text, int32_t voice,
                                      std::optional<int32_t> face) {
-    if (skipAll) return;
     CheckScriptTextLength(text ? std::strlen(text) : 0, "message", "a message");
     ShowCharaMessage({name}, text, voice, {face});
 }
@@ -58,7 +57,6 @@ void BasicADVLayer::messageMulti(const char* speakers, const char* text, const l
 
 void BasicADVLayer::messageWithVoiceMulti(const char* speakers, const char* text, int32_t voice,
                                           const luabind::adl::object& faces) {
-    if (skipAll) return;
     CheckScriptTextLength(text ? std::strlen(text) : 0, "messageMulti", "a message");
     const std::vector<std::string> names = SplitSpeakers(speakers);
     std::vector<std::optional<int32_t>> faceList(names.size());
@@ -139,7 +137,6 @@ void BasicADVLayer::StoreMessage(const char* call, stBacklogEntry entry) {
 }
 
 void BasicADVLayer::messageNoName(const char* text, std::optional<int32_t> position) {
-    if (skipAll) return;
     CheckScriptTextLength(text ? std::strlen(text) : 0, "messageNoName", "a message");
     if (const std::optional<stCharaSlot> speaker = GetActiveSlot())
         PlaceCharaInactive(speaker->name, std::nullopt, std::nullopt, true);

@@ -7,8 +7,11 @@
 #include <luabind/yield_policy.hpp>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "talk/ADVLayer.h"
+#include "talk/BindingPrices.h"
 #include "talk/DrawEffect.h"
 #include "talk/DrawObject.h"
 #include "talk/ScriptHost.h"
@@ -108,15 +111,104 @@ void Inactive2(BasicADVLayer& self, const char* name, int position) {
 void Inactive3(BasicADVLayer& self, const char* name, int position, int face) {
     self.inactive(name, position, face);
 }
+void DeleteChara(BasicADVLayer& self, const char* name) {
+    self.deleteChara(name);
+}
+void DeleteAllChara(BasicADVLayer& self) {
+    self.deleteAllChara();
+}
+void DrawBG(BasicADVLayer& self, int32_t number) {
+    self.drawBG(number);
+}
 void Wait(BasicADVLayer& self, int frames) {
     self.wait(frames);
 }
 void WaitMust(BasicADVLayer& self, int frames) {
     self.waitMust(frames);
 }
+void StopFast(BasicADVLayer& self) {
+    self.stopFast();
+}
+std::shared_ptr<IDrawObject> DrawImage(BasicADVLayer& self, int32_t layer, const char* path,
+                                       const CADVPoint& p, const CADVRect& source, bool flip) {
+    return self.drawImage(layer, path, p, source, flip);
+}
 void SetSelect(BasicADVLayer& self, const luabind::object& choices) {
     self.setSelectMessage(choices);
 }
+int32_t GetSelectResult(BasicADVLayer& self) {
+    return self.getSelectResult();
+}
+void ClearSelectMessage(BasicADVLayer& self) {
+    self.clearSelectMessage();
+}
+void ChangeBgm(BasicADVLayer& self, int32_t kind) {
+    self.changeBGM(kind);
+}
+void RememberBgm(BasicADVLayer& self, int32_t kind) {
+    self.pendingBgm = kind;
+    self.bgmPending = true;
+}
+void PlaySe(BasicADVLayer& self, int32_t number) {
+    self.playSE(number);
+}
+std::shared_ptr<IDrawObject> GetCharDrawObjByPos(BasicADVLayer& self, int32_t position) {
+    return self.getCharDrawObjByPos(position);
+}
+void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
+    self.setMirror(position, mirror);
+}
+
+// What a skipped call gives back: nothing, 0 for a number, and a new empty draw object for a draw
+// object, so that the script's use of it does nothing either.
+template <typename R>
+struct SkippedResult {
+    static R Get(BasicADVLayer&) { return R(); }
+};
+template <>
+struct SkippedResult<std::shared_ptr<IDrawObject>> {
+    static std::shared_ptr<IDrawObject> Get(BasicADVLayer& self) { return self.SkippedDrawObject(); }
+};
+
+// The one place where the layer's methods do nothing while it skips the rest of its scenario
+// (the yielding ones still yield): each is bound through Skippable, and binding it so also prices
+// its call, while skipping, as any call into C (SkippableDefs). WhileSkipping, when given, is what
+// the method does instead (changeBGM remembers the kind).
+template <auto F, auto WhileSkipping = nullptr>
+struct Skippable;
+template <typename R, typename... A, R (*F)(BasicADVLayer&, A...), auto WhileSkipping>
+struct Skippable<F, WhileSkipping> {
+    static R Call(BasicADVLayer& self, A... args) {
+        if (!self.skipAll) return F(self, args...);
+        if constexpr (WhileSkipping != nullptr) {
+            return WhileSkipping(self, args...);
+        } else {
+            return SkippedResult<R>::Get(self);
+        }
+    }
+};
+
+// Binds the layer's methods and notes the names of those bound through Skippable.
+class SkippableDefs {
+public:
+    explicit SkippableDefs(luabind::class_<BasicADVLayer>& adv) : m_adv(adv) {}
+    template <auto F, auto WhileSkipping = nullptr, typename... Policies>
+    SkippableDefs& Skipped(const char* name, Policies... policies) {
+        m_adv.def(name, &Skippable<F, WhileSkipping>::Call, policies...);
+        m_names.emplace_back(name);
+        return *this;
+    }
+    template <typename Fn>
+    SkippableDefs& Acting(const char* name, Fn fn) {
+        m_adv.def(name, fn);
+        return *this;
+    }
+    const std::vector<std::string>& Names() const { return m_names; }
+
+private:
+    luabind::class_<BasicADVLayer>& m_adv;
+    std::vector<std::string> m_names;
+};
 
 luabind::object CreateImage(BasicADVLayer& self, const char* path) {
     lua_State* state = self.LuaState();
@@ -155,40 +247,6 @@ void SetAuto3(BasicADVLayer& self, bool on, int a, int b) {
 }
 void SetAuto4(BasicADVLayer& self, bool on, int a, int b, int c) {
     self.setAutoMode(on, a, b, c);
-}
-
-// The layer's calls that return without acting while it skips the rest of its scenario (changeBGM
-// only remembers the kind). Skipping a long scene calls them thousands of times in one frame.
-constexpr const char* kSkippedCalls[] = {
-    "message",
-    "messageMulti",
-    "messageWithVoice",
-    "messageWithVoiceMulti",
-    "messageNoName",
-    "active",
-    "inactive",
-    "deleteChara",
-    "deleteAllChara",
-    "drawBG",
-    "wait",
-    "waitMust",
-    "stopFast",
-    "setSelectMessage",
-    "getSelectResult",
-    "clearSelectMessage",
-    "changeBGM",
-    "playSE",
-    "setMirror",
-};
-
-void MarkSkippedCalls(lua_State* state) {
-    lua_getglobal(state, "g_ADVObject");
-    for (const char* name : kSkippedCalls) {
-        lua_getfield(state, -1, name);
-        MarkCheapWhileSkipping(state, -1);
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
 }
 
 }  // namespace
@@ -238,44 +296,46 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                    .def("GetColor", &IDrawObject::GetColor)
                    .def("SetColor", &IDrawObject::SetColor),
                class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
-                   .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1)),
-               class_<BasicADVLayer>("ADV")
-                   .def("message", &Message2, yield)
-                   .def("message", &Message3, yield)
-                   .def("messageMulti", &MessageMulti, yield)
-                   .def("messageWithVoice", &MessageVoice3, yield)
-                   .def("messageWithVoice", &MessageVoice4, yield)
-                   .def("messageWithVoiceMulti", &MessageVoiceMulti, yield)
-                   .def("messageNoName", &MessageNoName1, yield)
-                   .def("messageNoName", &MessageNoName2, yield)
-                   .def("active", &Active1)
-                   .def("active", &Active2)
-                   .def("active", &Active3)
-                   .def("inactive", &Inactive1)
-                   .def("inactive", &Inactive2)
-                   .def("inactive", &Inactive3)
-                   .def("deleteChara", &BasicADVLayer::deleteChara)
-                   .def("deleteAllChara", &BasicADVLayer::deleteAllChara)
-                   .def("regChara", &BasicADVLayer::regChara)
-                   .def("drawBG", &BasicADVLayer::drawBG)
-                   .def("wait", &Wait, yield)
-                   .def("waitMust", &WaitMust, yield)
-                   .def("stopFast", &BasicADVLayer::stopFast)
-                   .def("drawImage", &BasicADVLayer::drawImage)
-                   .def("setSelectMessage", &SetSelect, yield)
-                   .def("getSelectResult", &BasicADVLayer::getSelectResult)
-                   .def("clearSelectMessage", &BasicADVLayer::clearSelectMessage)
-                   .def("changeBGM", &BasicADVLayer::changeBGM)
-                   .def("playSE", &BasicADVLayer::playSE)
-                   .def("CreateImage", &CreateImage)
-                   .def("ReleaseImage", &ReleaseImage)
-                   .def("createCache", &BasicADVLayer::createCache)
-                   .def("getCharDrawObjByPos", &BasicADVLayer::getCharDrawObjByPos)
-                   .def("setMirror", &BasicADVLayer::setMirror)
-                   .def("setAutoMode", &SetAuto1)
-                   .def("setAutoMode", &SetAuto2)
-                   .def("setAutoMode", &SetAuto3)
-                   .def("setAutoMode", &SetAuto4)];
+                   .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1))];
+    class_<BasicADVLayer> adv("ADV");
+    SkippableDefs defs(adv);
+    defs.Skipped<&Message2>("message", yield)
+        .Skipped<&Message3>("message", yield)
+        .Skipped<&MessageMulti>("messageMulti", yield)
+        .Skipped<&MessageVoice3>("messageWithVoice", yield)
+        .Skipped<&MessageVoice4>("messageWithVoice", yield)
+        .Skipped<&MessageVoiceMulti>("messageWithVoiceMulti", yield)
+        .Skipped<&MessageNoName1>("messageNoName", yield)
+        .Skipped<&MessageNoName2>("messageNoName", yield)
+        .Skipped<&Active1>("active")
+        .Skipped<&Active2>("active")
+        .Skipped<&Active3>("active")
+        .Skipped<&Inactive1>("inactive")
+        .Skipped<&Inactive2>("inactive")
+        .Skipped<&Inactive3>("inactive")
+        .Skipped<&DeleteChara>("deleteChara")
+        .Skipped<&DeleteAllChara>("deleteAllChara")
+        .Acting("regChara", &BasicADVLayer::regChara)
+        .Skipped<&DrawBG>("drawBG")
+        .Skipped<&Wait>("wait", yield)
+        .Skipped<&WaitMust>("waitMust", yield)
+        .Skipped<&StopFast>("stopFast")
+        .Skipped<&DrawImage>("drawImage")
+        .Skipped<&SetSelect>("setSelectMessage", yield)
+        .Skipped<&GetSelectResult>("getSelectResult")
+        .Skipped<&ClearSelectMessage>("clearSelectMessage")
+        .Skipped<&ChangeBgm, &RememberBgm>("changeBGM")
+        .Skipped<&PlaySe>("playSE")
+        .Acting("CreateImage", &CreateImage)
+        .Acting("ReleaseImage", &ReleaseImage)
+        .Acting("createCache", &BasicADVLayer::createCache)
+        .Skipped<&GetCharDrawObjByPos>("getCharDrawObjByPos")
+        .Skipped<&SetMirror>("setMirror")
+        .Acting("setAutoMode", &SetAuto1)
+        .Acting("setAutoMode", &SetAuto2)
+        .Acting("setAutoMode", &SetAuto3)
+        .Acting("setAutoMode", &SetAuto4);
+    module(state)[adv];
     globals(state)["g_ADVObject"] = layer;
-    MarkSkippedCalls(state);
+    PriceBoundFunctions(state, defs.Names());
 }

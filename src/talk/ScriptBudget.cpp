@@ -1,10 +1,13 @@
 // The instruction budget of each host frame, shared by every entry into Lua the host makes in it
-// (resumes, finalisers the collector runs between them, the error report, message handlers).
-// Count events charge the instructions run, call events the values passed and the call itself (a
-// call into the game far more), the allocator what it allocates, and the library functions that
-// work in C what they touch (ChargeScript). Once the budget is spent, the deadline has passed or a
-// quit request has come, the entry's stop is set and every later hook raises, so a pcall cannot
-// keep the chunk running. Call and return events also keep the calls' nesting, which is bounded.
+// (resumes, finalisers the collector runs between them, the error report, message handlers). A
+// host that runs many stretches in one frame (a skip resumes the scenario to each of its waits)
+// starts each with a budget of its own and keeps the frame's sum bounded itself.
+// Count events charge the instructions run, call events the values passed and the call itself
+// (a call into the game what it was measured to cost), the allocator what it allocates, and the
+// library functions and bindings that work in C what they touch (ChargeScript,
+// ChargeBindingWork). Once the budget is spent, the deadline has passed or a quit request has
+// come, the entry's stop is set and every later hook raises, so a pcall cannot keep the chunk
+// running. Call and return events also keep the calls' nesting and C levels (ScriptNesting.cpp).
 #include <lua.hpp>
 
 #include <algorithm>
@@ -23,17 +26,17 @@ void ResetScriptInstructionBudget() {
 }
 REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 
-stScriptEntryPeak g_entryPeak;
+stScriptFramePeak g_framePeak;
 
-REGISTER_STATE_RESET(ResetScriptEntryPeak);
+REGISTER_STATE_RESET(ResetScriptFramePeak);
 
 // The count hook's period: each firing charges this many instructions and reads the clock.
 constexpr int kHookInterval = 1000;
 // A call copies its arguments into place (a vararg may hold a million values): each costs this.
 constexpr uint64_t kCallValueCost = 1;
-// A call into the game does far more work than one instruction (it may read files or load
-// images): each costs this much of the budget.
-constexpr uint64_t kBindingCallCost = 20000;
+// A function the game bound that has no price of its own (none should): what the dearest of
+// those measured costs.
+constexpr uint32_t kUnpricedBindingCost = 20000;
 // Any other call into C (pcall, error, a library function) sets up a frame and often a
 // protected call: it costs what a short run of instructions does. The table functions that
 // walk a table add what they touch (ScriptTableLibrary.cpp).
@@ -48,87 +51,57 @@ constexpr const char* kClosing = "the talk is closing: a finaliser cannot call i
 
 enum class CallKind { Lua, C, Binding };
 
-bool IsCheapWhileSkipping(const ScriptStateData* data, const void* function) {
-    const auto& cheap = data->cheapWhileSkipping;
-    return std::find(cheap.begin(), cheap.end(), function) != cheap.end();
-}
+struct stCallPrice {
+    CallKind kind;
+    uint64_t units;
+};
 
-// A function the game bound is a C closure whose first upvalue is luabind's function object.
-// While the layer skips, a binding that returns without acting is any call into C.
-CallKind ClassifyCall(lua_State* state, lua_Debug* info, const ScriptStateData* data) {
-    if (!lua_getinfo(state, "f", info)) return CallKind::Lua;
-    CallKind kind = CallKind::Lua;
+// A function the game bound is a C closure whose first upvalue is luabind's function object,
+// which names its price. While the layer skips, a binding that returns without acting is any
+// call into C.
+stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* data) {
+    if (!lua_getinfo(state, "f", info)) return {CallKind::Lua, kLuaCallCost};
+    stCallPrice price{CallKind::Lua, kLuaCallCost};
     if (lua_iscfunction(state, -1)) {
-        kind = CallKind::C;
+        price = {CallKind::C, kCFunctionCallCost};
         if (lua_getupvalue(state, -1, 1)) {
-            if (lua_type(state, -1) == LUA_TUSERDATA &&
-                !(data->skipping && IsCheapWhileSkipping(data, lua_touserdata(state, -1))))
-                kind = CallKind::Binding;
+            if (lua_type(state, -1) == LUA_TUSERDATA) {
+                const auto found = data->bindingPrices.find(lua_touserdata(state, -1));
+                if (found == data->bindingPrices.end()) {
+                    price = {CallKind::Binding, kUnpricedBindingCost};
+                } else if (!(data->skipping && found->second.nothingWhileSkipping)) {
+                    price = {CallKind::Binding, found->second.units};
+                }
+            }
             lua_pop(state, 1);
         }
     }
     lua_pop(state, 1);
-    return kind;
+    return price;
 }
 
 // A call event: charges the values passed and the call, and refuses a call into the game that
-// could not finish (no memory to spare, or the state closing). What was called.
-CallKind ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+// could not finish (no memory to spare, or the state closing). Whether it calls into C.
+bool ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
     data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
-    const CallKind kind = ClassifyCall(state, info, data);
-    switch (kind) {
-        case CallKind::Binding:
-            data->instructions += kBindingCallCost;
-            if (data->closing) luaL_error(state, "%s", kClosing);
-            if (!data->account->HeapMayGrow(kBindingMemoryHeadroom)) {
-                data->refusedString = 0;
-                luaL_error(state, "not enough memory");
-            }
-            break;
-        case CallKind::C:
-            data->instructions += kCFunctionCallCost;
-            break;
-        case CallKind::Lua:
-            data->instructions += kLuaCallCost;
-            // Its work is instructions, which the count sees.
-            readClock = false;
-            break;
+    const stCallPrice price = PriceCall(state, info, data);
+    data->instructions += price.units;
+    if (price.kind == CallKind::Binding) {
+        if (data->closing) luaL_error(state, "%s", kClosing);
+        if (!data->account->HeapMayGrow(kBindingMemoryHeadroom)) {
+            data->refusedString = 0;
+            luaL_error(state, "not enough memory");
+        }
     }
-    return kind;
-}
-
-// A call event: one more level, refused past kScriptCallNestingLimit. Lua allows 200 C levels
-// (LUAI_MAXCCALLS) and a collection may run at the deepest point, where luabind's finaliser of a
-// bound object takes two more to look up __finalize: without them the object is never destroyed.
-// The installed Lua neither shows its count nor says which calls take a level, so every call
-// counts as one. A tail call takes its caller's level.
-void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, CallKind kind) {
-    if (info->event == LUA_HOOKTAILCALL) return;
-    ++data->callNesting;
-    auto& marks = data->callMarks;
-    if (kind != CallKind::Lua && marks.size() < marks.capacity())
-        marks.push_back(stCallMark{info->i_ci, data->callNesting});
-    if (data->callNesting > kScriptCallNestingLimit)
-        luaL_error(state, "calls nested too deep (more than %d)", kScriptCallNestingLimit);
-}
-
-// A return event. A C function's return puts back the nesting it was called at: calls that an
-// error unwound inside it (without their returns) no longer count.
-void LeaveCall(lua_Debug* info, ScriptStateData* data) {
-    auto& marks = data->callMarks;
-    for (size_t i = marks.size(); i > data->callMarksBase; --i) {
-        if (marks[i - 1].frame != info->i_ci) continue;
-        data->callNesting = marks[i - 1].nesting;
-        marks.resize(i - 1);
-        break;
-    }
-    // The calls below the entry's first (a resumed thread's) were counted by an earlier entry.
-    data->callNesting = std::max(data->callNesting - 1, data->nestingBase);
+    // A Lua function's work is instructions, which the count sees.
+    if (price.kind == CallKind::Lua) readClock = false;
+    return price.kind != CallKind::Lua;
 }
 
 void StartFrame(ScriptStateData* data) {
     data->instructions = 0;
+    data->frameUnits = 0;
     data->frameSpentNs = 0;
     data->stop = nullptr;
 }
@@ -170,7 +143,9 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += forced ? 1 : kHookInterval;
         } else {
-            EnterCall(state, info, data, ChargeCall(state, info, data, readClock));
+            const bool intoC = ChargeCall(state, info, data, readClock);
+            // A tail call takes its caller's place, and its C level.
+            if (info->event != LUA_HOOKTAILCALL) EnterCall(state, info, data, intoC);
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
@@ -195,23 +170,24 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
 }
 
 // A frame's first entry (or an entry outside every frame) starts a fresh budget and clock; a
-// later one goes on with what the frame has left, stopped at its first instruction once that is
+// later one goes on with what the stretch has left, stopped at its first instruction once that is
 // nothing.
-stScriptEntry EnterScript(lua_State* state) {
+stScriptEntry EnterScript(lua_State* state, int levels) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth++ == 0) {
-        if (!data->frameOpen) StartFrame(data);
+        if (!data->frame) StartFrame(data);
         data->refusedString = 0;
         StartEntryClock(data);
         data->stop = StopReason(data, true);
     }
     InstallHook(state, data);
-    const stScriptEntry entry{data->running.exchange(state), SwapEffectPayer(nullptr), data->callNesting,
-                              data->nestingBase, data->callMarksBase};
-    // Entering takes a level (a resume, a protected call) on top of the calls that led here.
-    data->callNesting = (data->entryDepth == 1 ? 0 : data->callNesting) + 1;
-    data->nestingBase = data->callNesting;
-    data->callMarksBase = data->callMarks.size();
+    const stScriptEntry entry{data->running.exchange(state),
+                              SwapEffectPayer(nullptr),
+                              data->callNesting,
+                              data->nestingBase,
+                              data->cLevels,
+                              data->callMarksBase};
+    EnterNesting(data, levels);
     return entry;
 }
 
@@ -222,6 +198,7 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     data->callMarks.resize(data->callMarksBase);
     data->callNesting = entry.callNesting;
     data->nestingBase = entry.nestingBase;
+    data->cLevels = entry.cLevels;
     data->callMarksBase = entry.callMarksBase;
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
@@ -235,8 +212,9 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
 
 void EndOutermostEntry(ScriptStateData* data) {
     StopEntryClock(data);
-    g_entryPeak.seconds = std::max(g_entryPeak.seconds, double(data->frameSpentNs) / 1e9);
-    g_entryPeak.instructions = std::max(g_entryPeak.instructions, data->instructions);
+    g_framePeak.seconds = std::max(g_framePeak.seconds, double(data->frameSpentNs) / 1e9);
+    g_framePeak.units = std::max(g_framePeak.units, data->frameUnits + data->instructions);
+    g_framePeak.stretchUnits = std::max(g_framePeak.stretchUnits, data->instructions);
 }
 
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
@@ -253,6 +231,25 @@ void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
         data->stop = data->budgetSpent;
     }
     RaiseStop(state, data, what);
+}
+
+void ChargeBindingWork(lua_State* state, uint64_t units, const char* what) {
+    if (!state) return;
+    ScriptStateData* data = StateData(state);
+    // The engine's own calls, made outside every entry, are not the script's.
+    if (data->entryDepth == 0) return;
+    if (!data->stop) {
+        if (units < data->budget - data->instructions) {
+            data->instructions += units;
+            return;
+        }
+        data->instructions = data->budget;
+        data->stop = data->budgetSpent;
+    }
+    // The hook raises the stop at the running thread's next instruction, whatever catches this.
+    if (lua_State* running = data->running.load(std::memory_order_relaxed))
+        lua_sethook(running, BudgetHook, kScriptHookMask, 1);
+    ThrowScriptError("%s (%s)", data->stop, what);
 }
 
 void SetScriptInstructionBudget(uint64_t instructions) {
@@ -272,29 +269,58 @@ int ResumeScriptThread(lua_State* thread) {
 
 ScriptFrame::ScriptFrame(lua_State* state) : m_data(state ? StateData(state) : nullptr) {
     if (!m_data) return;
-    m_data->frameOpen = true;
-    if (m_data->entryDepth == 0) StartFrame(m_data);
+    // A frame opened inside another is part of it.
+    m_outer = m_data->frame;
+    m_data->frame = this;
+    if (!m_outer && m_data->entryDepth == 0) StartFrame(m_data);
 }
 
 ScriptFrame::~ScriptFrame() {
-    if (m_data) m_data->frameOpen = false;
+    if (m_data) m_data->frame = m_outer;
+}
+
+void ScriptFrame::Forget() {
+    for (ScriptFrame* frame = this; frame; frame = frame->m_outer) frame->m_data = nullptr;
+}
+
+void StartScriptStretch(lua_State* state) {
+    ScriptStateData* data = StateData(state);
+    if (data->entryDepth > 0) return;
+    data->frameUnits += data->instructions;
+    data->instructions = 0;
+    // A quit request or a passed deadline is found again by the next entry.
+    data->stop = nullptr;
+}
+
+stScriptSpent ScriptFrameSpent(lua_State* state) {
+    const ScriptStateData* data = StateData(state);
+    return {data->frameUnits + data->instructions, data->frameSpentNs};
+}
+
+stScriptLimits ScriptLimits(lua_State* state) {
+    const ScriptStateData* data = StateData(state);
+    return {data->budget, int64_t(data->timeLimitMs) * 1000000};
 }
 
 void SetScriptSkipping(lua_State* state, bool skipping) {
     StateData(state)->skipping = skipping;
 }
 
-void MarkCheapWhileSkipping(lua_State* state, int index) {
-    if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return;
-    if (lua_type(state, -1) == LUA_TUSERDATA)
-        StateData(state)->cheapWhileSkipping.push_back(lua_touserdata(state, -1));
+bool PriceScriptBinding(lua_State* state, int index, uint32_t units, bool nothingWhileSkipping) {
+    if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return false;
+    const bool bound = lua_type(state, -1) == LUA_TUSERDATA;
+    // The first price a function is given stays.
+    if (bound)
+        StateData(state)->bindingPrices.emplace(lua_touserdata(state, -1),
+                                                stBindingPrice{units, nothingWhileSkipping});
     lua_pop(state, 1);
+    return bound;
 }
 
-stScriptEntryPeak ScriptEntryPeak() {
-    return g_entryPeak;
+stScriptFramePeak ScriptFramePeak() {
+    return g_framePeak;
 }
 
-void ResetScriptEntryPeak() {
-    g_entryPeak = stScriptEntryPeak();
+void ResetScriptFramePeak() {
+    g_framePeak = stScriptFramePeak();
 }

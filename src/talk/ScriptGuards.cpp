@@ -95,7 +95,7 @@ private:
 // entry of its own.
 int GuardedFinaliser(lua_State* state) {
     ScriptStateData* data = StateData(state);
-    if (data->entryDepth > 0 || data->frameOpen) {
+    if (data->entryDepth > 0 || data->frame) {
         // Between entries the frame's clock stands still: the entry below reads it.
         if (!data->stop) data->stop = StopReason(data, data->entryDepth > 0);
         if (data->stop) {
@@ -142,7 +142,8 @@ int GuardedMessageHandler(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    const stScriptEntry entry = EnterScript(thread);
+    // The handler's own call may have been made with hooks off, unseen: its level is counted here.
+    const stScriptEntry entry = EnterScript(thread, 2);
     const int status = lua_resume(thread, state, 1);
     LeaveScript(thread, entry);
     if (status == LUA_OK && lua_gettop(thread) > 0) {

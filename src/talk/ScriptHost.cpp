@@ -248,8 +248,10 @@ ScriptStateData::ScriptStateData()
     : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
       budget(ScriptInstructionBudget()),
       timeLimitMs(ScriptTimeLimitMs()) {
-    // Stale marks (of calls an error unwound) may sit beside the live ones for a while.
-    callMarks.reserve(4 * kScriptCallNestingLimit);
+    // Calls into C running at once take a C level each but the newest; stale marks (of calls an
+    // error unwound) may sit beside the live ones for a while.
+    callMarks.reserve(4 * kScriptCLevelLimit);
+    levelAnswers.resize(1024);
     const unsigned long long millions = budget / 1000000;
     if (budget % 1000000 == 0) {
         std::snprintf(budgetSpent, sizeof budgetSpent,
@@ -285,9 +287,11 @@ void CloseScriptState(lua_State* state) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
     // The finalisers still pending run here, outside every other entry: the whole close is one
-    // frame, so they share one budget and a quit request stops them all at once.
-    data->frameOpen = false;
-    EnterScript(state);
+    // frame, so they share one budget and a quit request stops them all at once. A frame the
+    // host still has open on the state ends with it.
+    if (data->frame) data->frame->Forget();
+    data->frame = nullptr;
+    const stScriptEntry entry = EnterScript(state);
     // lua_close frees the main thread: nothing the ticker reads may point at it meanwhile. Each
     // finaliser's entry names its own thread while it runs.
     data->running.store(nullptr);
@@ -297,6 +301,8 @@ void CloseScriptState(lua_State* state) {
     data->account->RaiseLimit(kReportMargin);
     lua_close(state);
     EndOutermostEntry(data);
+    // The caller's effect payer is its own again.
+    SwapEffectPayer(entry.payer);
     LogFinaliserFailures(data);
     delete data;
 }

@@ -19,15 +19,18 @@
 //   library script at set-up, finalisers between them, the error report's, message handlers).
 //   The talk layer opens a frame at each update, for its set-up and for the close; an entry
 //   outside any frame is one of its own. Once the frame's budget is spent, every later entry in
-//   it fails at its first instruction.
-//   Each call of a game binding costs a fixed share of the budget (while the layer skips, one
-//   that returns without acting costs what any other call into C does), any other call into C a
-//   small one, every call the values it is passed, the library functions that work in C what they
-//   touch, and every allocation its size. The quit request is checked at every call and count,
+//   it fails at its first instruction. A host that runs many stretches in a frame (the skip)
+//   gives each a budget of its own and bounds their sum itself.
+//   Each call of a game binding costs what it was measured to cost (while the layer skips, one
+//   that returns without acting costs what any other call into C does), with what its work grows
+//   by (text laid out, entries copied, files opened); any other call into C a small price, every
+//   call the values it is passed, the library functions that work in C what they touch, and
+//   every allocation its size. The quit request is checked at every call and count,
 //   and a ticker on the thread running Lua stops a script at its next instruction once the
 //   limit has passed or a quit has been requested. Once the budget or the time is spent, or a
 //   quit request has come, every later hook raises, so a pcall cannot keep the chunk running.
-//   Calls nest at most 150 deep (a script error past that), well inside Lua's C levels.
+//   The running calls may take at most 190 of Lua's 200 C levels (a script error past that);
+//   plain recursion takes none.
 // - a collector that cannot be stopped or retuned.
 // Closing a state runs its pending finalisers under one budget, with no call into the game. A
 // script's __gc runs in a thread of its own under the same budget; luabind's script-defined
@@ -60,6 +63,9 @@ constexpr uint64_t kScriptInstructionBudget = 2000000;
 // budget says: a backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
 // neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
+// The C levels (of Lua's 200) the running calls may take together: past them a call is a script
+// error (ScriptNesting.cpp says why).
+constexpr int kScriptCLevelLimit = 190;
 constexpr size_t kScriptReadBlock = 4096;
 constexpr int kScriptFileError = 7;
 
@@ -113,22 +119,23 @@ void OpenChargedTableLibrary(lua_State* state);
 // Replaces print, load, loadstring and tonumber by ones that charge the bytes they handle (print
 // also shortens a long line).
 void OpenChargedBaseLibrary(lua_State* state);
-// The instruction budget of each entry into Lua in the states created from now on (0: the
+// The instruction budget of each host frame's stretch in the states created from now on (0: the
 // default, kScriptInstructionBudget). A program that runs many untrusted scripts in a row,
 // such as the fuzz target, chooses a smaller one; reset with the state.
 void SetScriptInstructionBudget(uint64_t instructions);
-// The wall-clock limit of each entry in the states created from now on (0: the default,
+// The wall-clock limit of each host frame in the states created from now on (0: the default,
 // kScriptTimeLimitMs). Tests of the budget's own accounting raise it, so that a slow machine
 // cannot stop their scripts by the clock first; reset with the state.
 void SetScriptTimeLimit(int milliseconds);
-// The most one host frame's entries into Lua have taken since the last state reset: instructions
-// charged and wall time.
-struct stScriptEntryPeak {
-    uint64_t instructions = 0;
+// The most one host frame's entries into Lua have taken since the last state reset: units
+// charged in all, units charged in one stretch, and wall time.
+struct stScriptFramePeak {
+    uint64_t units = 0;
+    uint64_t stretchUnits = 0;
     double seconds = 0;
 };
-stScriptEntryPeak ScriptEntryPeak();
-void ResetScriptEntryPeak();
+stScriptFramePeak ScriptFramePeak();
+void ResetScriptFramePeak();
 // While one lives, the running entry's clock stands still: bindings loading files wrap the load
 // in one, so that the time a slow disk takes is not the script's.
 struct ScriptStateData;
@@ -145,23 +152,49 @@ private:
 // Resumes thread under the frame's budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
 // While one lives, the entries into state share one instruction budget and one wall-clock limit
-// (a host frame). A null state: nothing.
+// (a host frame). A null state: nothing. A frame opened inside another is part of it; closing
+// the state ends every frame open on it.
 class ScriptFrame {
 public:
     explicit ScriptFrame(lua_State* state);
     ~ScriptFrame();
     ScriptFrame(const ScriptFrame&) = delete;
     ScriptFrame& operator=(const ScriptFrame&) = delete;
+    // The state is gone: this frame and those it is inside no longer refer to it.
+    void Forget();
 
 private:
     ScriptStateData* m_data;
+    ScriptFrame* m_outer = nullptr;
 };
-// The layer skips the rest of its scenario (or no longer does): the bindings marked below
-// return without acting meanwhile, and a call of one costs what any call into C does.
+// Outside every entry, in an open frame: what comes next is a new stretch, with a budget of its
+// own; the frame keeps the sum of its stretches and its one clock. A skip resumes the scenario
+// many times in a frame, each resume a stretch.
+void StartScriptStretch(lua_State* state);
+// What the open frame's stretches have charged together, and the time its entries have taken.
+struct stScriptSpent {
+    uint64_t units;
+    int64_t nanoseconds;
+};
+stScriptSpent ScriptFrameSpent(lua_State* state);
+// The state's budget of one stretch and its clock of one frame.
+struct stScriptLimits {
+    uint64_t stretchUnits;
+    int64_t frameNanoseconds;
+};
+stScriptLimits ScriptLimits(lua_State* state);
+// The layer skips the rest of its scenario (or no longer does): the bindings priced as doing
+// nothing meanwhile cost what any call into C does.
 void SetScriptSkipping(lua_State* state, bool skipping);
-// Marks the bound function at index (a method the game bound) as one that returns without
-// acting while the layer skips.
-void MarkCheapWhileSkipping(lua_State* state, int index);
+// Prices the bound function at index (a function luabind made), unless it has a price already:
+// each call costs units, or what any call into C does while the layer skips when
+// nothingWhileSkipping. False when the value is not a function luabind made.
+bool PriceScriptBinding(lua_State* state, int index, uint32_t units, bool nothingWhileSkipping);
+// Charges units of work a binding does in C that grows with what it was given (text laid out,
+// entries copied, files opened). When the stretch cannot pay for it, the work is refused before
+// it starts: throws the budget's ScriptError naming what, and the script stops at its next
+// instruction whatever catches it. Outside every entry (the engine's own calls) nothing is charged.
+void ChargeBindingWork(lua_State* state, uint64_t units, const char* what);
 // Runs fn(state) with Lua errors and C++ exceptions caught; false with the message pushed
 // on failure. fn must leave the stack as it found it or push what it returns.
 bool RunScriptProtected(lua_State* state, void (*fn)(lua_State*, void*), void* context);

@@ -1,6 +1,8 @@
 #pragma once
 // The bookkeeping of one script state, shared by the files of the script host and nothing else:
-// - ScriptBudget.cpp: the instruction budget of each host frame, its hooks and its stop;
+// - ScriptBudget.cpp: the instruction budget of each host frame and stretch, the prices of calls,
+//   the hooks and the stop;
+// - ScriptNesting.cpp: the C levels the running calls take, and their bound;
 // - ScriptClock.cpp: the wall-clock limit of each host frame and the ticker that enforces it;
 // - ScriptMemory.cpp: the allocator and the account of what the script makes the game hold;
 // - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach;
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "talk/ScriptHost.h"
@@ -20,14 +23,18 @@ constexpr uint64_t kScriptHeapBytesPerCost = 8;
 // The budget hook sees counts, calls and returns (the returns keep the call nesting).
 constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
 
-// Calls nested deeper fail (ScriptBudget.cpp says why).
-constexpr int kScriptCallNestingLimit = 150;
-
 // A call into C now running: its frame (Lua's CallInfo, named by the hook) and the nesting it
 // was called at.
 struct stCallMark {
     const void* frame;
     int nesting;
+};
+
+// What a call of one function the game bound costs, and whether it does nothing (and then costs
+// what any call into C does) while the layer skips.
+struct stBindingPrice {
+    uint32_t units;
+    bool nothingWhileSkipping;
 };
 
 struct ScriptStateData {
@@ -43,10 +50,12 @@ struct ScriptStateData {
     size_t stringLimit = kScriptStringCap;
     size_t refusedString = 0;
 
-    // Instructions each host frame may run, what the frame's entries have charged, and the error
-    // once they are spent.
+    // Instructions each stretch may run (a host frame is one stretch, unless the host starts
+    // more: a skip resumes the scenario many times in a frame), what the running stretch has
+    // charged, what the frame's earlier stretches did, and the error once a stretch is spent.
     uint64_t budget;
     uint64_t instructions = 0;
+    uint64_t frameUnits = 0;
     char budgetSpent[96] = {};
 
     // The wall-clock limit of each host frame and its error. The deadline (steady clock, in
@@ -57,9 +66,10 @@ struct ScriptStateData {
     int64_t entryStartNs = 0;
     // Time the frame's entries have taken before the running one (pauses left out).
     int64_t frameSpentNs = 0;
-    // A host frame is open (ScriptFrame): its entries share one budget and one limit. Without
-    // one, each outermost entry is a frame of its own.
-    bool frameOpen = false;
+    // The innermost host frame open (ScriptFrame), null when none is: a frame's entries share
+    // one limit and, stretch by stretch, the budget. Without one, each outermost entry is a frame
+    // of its own.
+    ScriptFrame* frame = nullptr;
     std::atomic<int64_t> deadlineNs{0};
     std::atomic<int> pauses{0};
     int64_t pauseStartNs = 0;
@@ -71,10 +81,14 @@ struct ScriptStateData {
     // The thread the innermost entry runs (null outside every entry); the ticker sets its hook.
     std::atomic<lua_State*> running{nullptr};
     // Calls nested in the running entries (each entry counts as one), the running entry's
-    // first, and the calls into C among them. An error unwinds calls without their returns;
-    // the C function that catches it (pcall) returns, and its mark puts the count back.
+    // first, the C levels they take, and the calls into C among them. An error unwinds calls
+    // without their returns; the C function that catches it (pcall) returns, and its mark puts
+    // the counts back.
     int callNesting = 0;
     int nestingBase = 0;
+    int cLevels = 0;
+    // What the call at each nesting is known to take (ScriptNesting.cpp), indexed by nesting.
+    std::vector<uint8_t> levelAnswers;
     // Room for every mark is made with the state: the hook that adds one must not allocate
     // (an exception cannot cross Lua). Marks past it are left out, which can only overcount.
     std::vector<stCallMark> callMarks;
@@ -91,10 +105,11 @@ struct ScriptStateData {
     // is the report's own, never a finaliser's that runs under it.
     size_t reportMargin = 0;
 
-    // The layer skips the rest of its scenario: the bindings found here return without acting,
-    // so a call of one costs what any call into C does. Each is luabind's function object.
+    // What each function the game bound costs, by luabind's function object. While the layer
+    // skips the rest of its scenario, those that return without acting cost what any call into
+    // C does.
     bool skipping = false;
-    std::vector<const void*> cheapWhileSkipping;
+    std::unordered_map<const void*, stBindingPrice> bindingPrices;
 };
 
 ScriptStateData* StateData(lua_State* state);
@@ -118,12 +133,14 @@ struct stScriptEntry {
     ScriptMemoryAccount* payer;
     int callNesting;
     int nestingBase;
+    int cLevels;
     size_t callMarksBase;
 };
 // Every entry into Lua: the outermost of a frame's entries (or one outside any frame) starts a
 // fresh budget; each outermost one starts the clock. state runs until the matching LeaveScript,
-// which is given what this returns.
-stScriptEntry EnterScript(lua_State* state);
+// which is given what this returns. levels: the C levels entering takes (a resume or a protected
+// call takes one; a message handler's resume two, as the handler's own call may be unseen).
+stScriptEntry EnterScript(lua_State* state, int levels = 1);
 void LeaveScript(lua_State* state, const stScriptEntry& entry);
 // The end of the outermost entry (also the close's, which ends with the state gone).
 void EndOutermostEntry(ScriptStateData* data);
@@ -131,6 +148,16 @@ void EndOutermostEntry(ScriptStateData* data);
 uint64_t ScriptInstructionBudget();
 int ScriptTimeLimitMs();
 size_t ScriptMemoryCap();
+
+// ScriptNesting.cpp
+// A call event (not a tail call): one more level of nesting, and the C level it may take; raises
+// the script error once the running calls take more than kScriptCLevelLimit.
+void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool intoC);
+// A return event: a C function's return also puts back what the calls an error unwound inside
+// it had counted.
+void LeaveCall(lua_Debug* info, ScriptStateData* data);
+// The nesting and C levels an entry starts from (see EnterScript).
+void EnterNesting(ScriptStateData* data, int levels);
 
 // ScriptClock.cpp
 int64_t ScriptClockNowNs();

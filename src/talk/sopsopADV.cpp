@@ -1,5 +1,7 @@
 #include "talk/sopsopADV.h"
 
+#include "talk/BindingPrices.h"
+
 #include "talk/ScriptHost.h"
 
 #include <lua.hpp>
@@ -128,4 +130,5 @@ void sopsopADV::RegisterScript() {
     globals(state)["cWipeManagerObj"] = &g_WipeManager;
     module(state)[class_<CharacterManager>("CharacterManager").def("CreateEffect", &CreateStageEffect)];
     globals(state)["cCharacterManagerObj"] = &g_CharacterManager;
+    PriceBoundFunctions(state);
 }

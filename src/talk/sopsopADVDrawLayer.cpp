@@ -190,6 +190,11 @@ int32_t sopsopADVDrawLayer::GetMessageWait() {
     return message ? message->GetMessageWait() : 0;
 }
 
+void sopsopADVDrawLayer::CompleteMessage() {
+    // A fast step brings the typewriter to its end; nothing else on screen moves for it.
+    if (message) message->Step(true);
+}
+
 IDrawObject* sopsopADVDrawLayer::CharaAt(int32_t position) const {
     if (position < 0 || position >= int32_t(charas.size())) return nullptr;
     return charas[size_t(position)].get();

@@ -60,6 +60,7 @@ public:
     void CloseBacklog() override;
     void DrawBG(uint32_t kind) override;
     int32_t GetMessageWait() override;
+    void CompleteMessage() override;
     std::shared_ptr<IDrawObject> GetCharaObject(int32_t position) override;
 
     void SetEndingMode(int32_t fadeFrames);

@@ -132,9 +132,9 @@ const stHostileCase kHostileCases[] = {
      "without waiting"},
     {"endless tail calls through __call",
      "local t = setmetatable({}, {__call = function(self) return self() end}) t()", "without waiting"},
+    // A call through __call takes no C level: the recursion runs until the budget stops it.
     {"deep recursion through __call",
-     "local t = setmetatable({}, {__call = function(self) return 1 + self() end}) t()",
-     "calls nested too deep"},
+     "local t = setmetatable({}, {__call = function(self) return 1 + self() end}) t()", "without waiting"},
     {"30 million instructions, then a wait, every frame",
      "while true do for i = 1, 15000000 do end g_ADVObject:wait(1) end", "without waiting"},
     {"select over everything unpack gives",
@@ -264,10 +264,12 @@ const stHostileCase kHostileCases[] = {
      "while true do for i = 1, 45 do n = n + 1 g:active('a', 0, n % 40) keep[#keep + 1] = "
      "g:getCharDrawObjByPos(0) end g:wait(1) end",
      "getCharDrawObjByPos: the script's memory cap has no room for another character object", 1500},
-    // The entries of one frame share its budget, however the host splits its work.
+    // Each stretch of a skip fits its budget; a frame runs two of them at most (the second starts
+    // below one budget), and the whole skip ends at its bound of a hundred budgets.
     {"1.8 million instructions, then a wait, skipped by MENU",
      "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
-     "instructions without waiting", 10, nullptr, -1, -1, 1, kScriptInstructionBudget + kHookSlack},
+     "did not end within 200 million instructions of a skip", 200, nullptr, -1, -1, 1,
+     2 * kScriptInstructionBudget + kHookSlack},
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.
@@ -330,7 +332,7 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
         ASSERT_TRUE(MakeGame());
         errors.clear();
         warnings.clear();
-        ResetScriptEntryPeak();
+        ResetScriptFramePeak();
         sceneWalkPeak = 0;
         const size_t before = Stdout().size();
         const size_t loadedBefore = images->loaded.size();
@@ -341,7 +343,8 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
             EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(0, 2000);
             // Finalisers run at the scenario's end may log after it.
             const auto ended = std::find_if(errors.rbegin(), errors.rend(), [](const std::string& line) {
-                return line.find("hostile.lua ended with an error") != std::string::npos;
+                return line.find("hostile.lua ended with an error") != std::string::npos ||
+                       line.find("hostile.lua did not end within") != std::string::npos;
             });
             ASSERT_NE(ended, errors.rend());
             EXPECT_NE(ended->find(c.expected), std::string::npos) << *ended;
@@ -358,9 +361,9 @@ TEST_F(HostileScriptTest, EachEndsInItsErrorWithinTheLimitAndTheLayerGoesOn) {
             EXPECT_EQ(sceneWalkPeak, uint64_t(c.sceneWalkPeak));
         }
         if (c.frameUnits > 0) {
-            EXPECT_LE(ScriptEntryPeak().instructions, c.frameUnits);
+            EXPECT_LE(ScriptFramePeak().units, c.frameUnits);
         }
-        EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
+        EXPECT_LT(ScriptFramePeak().seconds, kHangSeconds);
 
         hooks->calls.clear();
         ASSERT_TRUE(PlayToTheEnd("g_ADVObject:changeBGM(7)", "talk/script/scenario/next.lua"));
@@ -384,15 +387,15 @@ TEST_F(HostileScriptTest, ALiteralPastTheStringCapFailsTheLoad) {
 TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
     SetScriptInstructionBudget(uint64_t(1) << 50);
     ASSERT_TRUE(MakeGame());
-    ResetScriptEntryPeak();
+    ResetScriptFramePeak();
     ASSERT_TRUE(PlayToTheEnd("while true do end", "talk/script/scenario/hostile.lua"));
     EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptTimeLimitMs) +
                             " ms without waiting"),
               std::string::npos)
         << Stdout();
-    EXPECT_GE(ScriptEntryPeak().seconds, kScriptTimeLimitMs / 1000.0);
-    EXPECT_LT(ScriptEntryPeak().seconds, kHangSeconds);
-    EXPECT_GT(ScriptEntryPeak().instructions, uint64_t(0));
+    EXPECT_GE(ScriptFramePeak().seconds, kScriptTimeLimitMs / 1000.0);
+    EXPECT_LT(ScriptFramePeak().seconds, kHangSeconds);
+    EXPECT_GT(ScriptFramePeak().units, uint64_t(0));
 }
 
 class SlowInstructionTest : public HostileScriptTest {

@@ -106,12 +106,12 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     SetScriptInstructionBudget(uint64_t(1) << 40);
     ASSERT_TRUE(MakeLayer());
     const auto charged = [this](const std::string& body) {
-        ResetScriptEntryPeak();
+        ResetScriptFramePeak();
         const size_t before = Stdout().size();
         Start(body);
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_EQ(Stdout().find("ERROR:", before), std::string::npos) << Stdout().substr(before, 2000);
-        return ScriptEntryPeak().instructions;
+        return ScriptFramePeak().units;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +363,8 @@ TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
 }
 
 // Recursion, whatever it goes through, and memory bombs around the game's bindings: the
-// scenario ends with its error reported, the process neither aborts nor leaks. Each refused
+// scenario ends with its error reported, the process neither aborts nor leaks. Plain recursion
+// and recursion through __call take no C level: they run until Lua's own stack is full. Each refused
 // allocation is charged a full collection, so the bombs get a budget that pays for the refusals
 // on their way to the cap.
 TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
@@ -375,17 +376,22 @@ TEST_F(ScriptBudgetTest, RecursionAndMemoryBombsEndTheScenario) {
     } cases[] = {
         {"Lua recursion",
          "local function f(n) if n % 10000 == 0 then g_ADVObject:wait(1) end return 1 + f(n + 1) end f(1)",
-         "calls nested too deep (more than 150)"},
+         "stack overflow"},
+        {"recursion through __call",
+         "local t = setmetatable({}, {__call = function(self, n)\n"
+         "  if n % 10000 == 0 then g_ADVObject:wait(1) end return 1 + self(n + 1)\n"
+         "end}) t(1)",
+         "stack overflow"},
         {"recursion through a metamethod",
          "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) local x = t.x",
-         "calls nested too deep (more than 150)"},
+         "calls nested too deep (more than 190 C levels)"},
         {"recursion through a binding",
          "local n = 0\n"
          "local t = setmetatable({}, {__index = function(t, k)\n"
          "  n = n + 1 if n % 4 == 0 then g_ADVObject:changeBGM(1) end return t[k]\n"
          "end})\n"
          "local x = t.x",
-         "calls nested too deep (more than 150)"},
+         "calls nested too deep (more than 190 C levels)"},
         {"bound objects made when memory is nearly out",
          "local keep = {}\n"
          "local function fill(size)\n"
@@ -433,8 +439,39 @@ TEST_F(ScriptBudgetTest, DeepNestingLeavesRoomForABoundObjectsFinaliser) {
         "local x = t.x");
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1});
-    EXPECT_NE(Stdout().find("calls nested too deep (more than 150)"), std::string::npos) << Stdout();
+    EXPECT_NE(Stdout().find("calls nested too deep (more than 190 C levels)"), std::string::npos) << Stdout();
     EXPECT_EQ(ScriptAccount(layer->LuaState())->Charged(eScriptPool::Memory), charged);
+}
+
+// A recursion through pcall goes as deep as the C levels allow (each call pcall makes takes one),
+// about the bound; a bound object dropped at the deepest level where a collection can still be
+// called is destroyed by it (its reserve given back): Lua never runs out of its own C levels
+// under luabind's finaliser.
+TEST_F(ScriptBudgetTest, ABoundObjectDroppedAtTheDeepestPcallIsDestroyed) {
+    ASSERT_TRUE(MakeLayer());
+    lua_State* state = layer->LuaState();
+    const size_t charged = ScriptAccount(state)->Charged(eScriptPool::Memory);
+    Start(
+        "collectgarbage()\n"
+        "keep, deepest, collected = DrawEffect(1024), 0, 0\n"
+        "local function down(n)\n"
+        "  deepest = n\n"
+        "  pcall(down, n + 1)\n"
+        "  if collected == 0 then keep = nil if pcall(collectgarbage) then collected = n end end\n"
+        "end\n"
+        "down(1) g_ADVObject:changeBGM(1)");
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>{1}) << Stdout();
+    EXPECT_EQ(Stdout().find("C stack overflow"), std::string::npos) << Stdout();
+    lua_getglobal(state, "deepest");
+    lua_getglobal(state, "collected");
+    const lua_Integer deepest = lua_tointeger(state, -2);
+    // The collection's own call takes a level or two (it is guarded).
+    EXPECT_GE(lua_tointeger(state, -1), deepest - 2);
+    lua_pop(state, 2);
+    EXPECT_GE(deepest, kScriptCLevelLimit - 10);
+    EXPECT_LE(deepest, kScriptCLevelLimit);
+    EXPECT_EQ(ScriptAccount(state)->Charged(eScriptPool::Memory), charged);
 }
 
 // Every binding that takes a script object, handed a table whose __index raises or runs out

@@ -68,13 +68,13 @@ TEST_F(ScriptFrameTest, EntriesInOneFrameShareItsBudget) {
     {
         ScriptFrame frame(state);
         EXPECT_TRUE(Run(spend));
-        ResetScriptEntryPeak();
+        ResetScriptFramePeak();
         EXPECT_FALSE(Run(spend));
         // Spent: the next entry fails at its first instruction, charging nothing more.
         EXPECT_FALSE(Run("ran()"));
         EXPECT_EQ(g_finalisersRun, 0);
-        EXPECT_GE(ScriptEntryPeak().instructions, kScriptInstructionBudget);
-        EXPECT_LT(ScriptEntryPeak().instructions, kScriptInstructionBudget + 10000);
+        EXPECT_GE(ScriptFramePeak().units, kScriptInstructionBudget);
+        EXPECT_LT(ScriptFramePeak().units, kScriptInstructionBudget + 10000);
     }
     ScriptFrame next(state);
     EXPECT_TRUE(Run(spend));
@@ -134,7 +134,7 @@ TEST_F(ScriptFrameTest, AFinaliserUnderTheReportKeepsTheUsualLimits) {
 TEST_F(ScriptFrameTest, DroppedSpinningFinalisersEndInTheirFrame) {
     ASSERT_TRUE(MakeLayer());
     RegisterCallCounter(layer->LuaState(), "ran", &g_finalisersRun);
-    ResetScriptEntryPeak();
+    ResetScriptFramePeak();
     Start(
         "local keep = {}\n"
         "for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() ran() while true do end end}) end\n"
@@ -142,7 +142,7 @@ TEST_F(ScriptFrameTest, DroppedSpinningFinalisersEndInTheirFrame) {
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(g_finalisersRun, 1);
     EXPECT_NE(Stdout().find("dropped"), std::string::npos);
-    EXPECT_LE(ScriptEntryPeak().instructions, kScriptInstructionBudget + 25000);
+    EXPECT_LE(ScriptFramePeak().units, kScriptInstructionBudget + 25000);
     Start("g_ADVObject:changeBGM(7)");
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{7});
     layer.reset();
@@ -194,12 +194,12 @@ TEST_F(ScriptFrameTest, SkippingALongSceneEndsInOnePress) {
     scene += "g:changeBGM(9)\n";
     Start(scene);
     ASSERT_FALSE(layer->IsFinished());
-    ResetScriptEntryPeak();
+    ResetScriptFramePeak();
     Frame({kEscape});
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(Stdout().find("ERROR:"), std::string::npos) << Stdout();
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{9});
-    const uint64_t units = ScriptEntryPeak().instructions;
+    const uint64_t units = ScriptFramePeak().units;
     EXPECT_LT(units, kScriptInstructionBudget / 2);
     RecordProperty("units", std::to_string(units));
     std::fprintf(stderr, "skipping 2,000 lines: %llu units\n", static_cast<unsigned long long>(units));

@@ -89,15 +89,16 @@ TEST_F(TalkStateTest, SkipAllEndsOnErrorsAndOnEndlessYields) {
         {"g_ADVObject:messageNoName('1') g_ADVObject:wait(1) error('late')", "late"},
         {"local g = g_ADVObject local wait = g.wait while true do wait(g, 1) end",
          "did not end within 10000 resumes"},
-        // Each resume looks the method up through the object's metatable: the frame's budget
-        // runs out first.
-        {"while true do g_ADVObject:wait(1) end", "instructions without waiting"},
+        // Each resume is a stretch of its own: the skip's bound of resumes ends it in its
+        // second frame.
+        {"while true do g_ADVObject:wait(1) end", "did not end within 10000 resumes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         const size_t before = Stdout().size();
         Start(c.body);
         Frame({kEscape});
+        for (int frame = 0; frame < 3 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
         EXPECT_NE(Stdout().find(c.message, before), std::string::npos);

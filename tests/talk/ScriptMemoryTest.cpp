@@ -2,11 +2,14 @@
 // character folders, the registered characters and the draw objects on screen. A script that
 // asks for ever more of them meets a bound: the call raises a script error, the refusal is
 // logged once, what is kept stays bounded, and the layer goes on to the next scenario.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Log.h"
 #include "talk/DrawFunctionLayer.h"
+#include "talk/DrawObject.h"
 #include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
@@ -289,6 +292,36 @@ TEST_F(ScriptMemoryTest, AMessageReplacesTheShownOnesChargeOnlyOnceAccepted) {
         EXPECT_GE(charged, replaced + c.next);
         EXPECT_LE(charged, replaced + c.next + 1024);
     }
+}
+
+// A background kind past those offered draws nothing and so needs no room: on a full scene it
+// does nothing, where a kind that draws is refused.
+TEST_F(ScriptMemoryTest, OnlyABackgroundThatDrawsNeedsRoomOnTheScene) {
+    ASSERT_TRUE(MakeLayer());
+    const std::string refusal = "drawBG: the scene already holds 4096 draw objects (SetDelete frees them)";
+    const struct {
+        int32_t kind;
+        bool draws;
+    } cases[] = {{0, true}, {5, true}, {6, false}, {-1, false}, {INT32_MAX, false}};
+    for (const bool full : {false, true}) {
+        while (full && layer->drawObjects->Size() < BasicADVLayer::kMaxDrawObjects)
+            layer->drawObjects->Add(1, std::make_shared<NullDrawObject>());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.kind) + (full ? " on a full scene" : ""));
+            Rec().calls.clear();
+            std::string error;
+            try {
+                layer->drawBG(c.kind);
+            } catch (const ScriptError& e) {
+                error = e.text;
+            }
+            EXPECT_EQ(error, c.draws && full ? refusal : "");
+            const bool drawn = c.draws && !full;
+            EXPECT_EQ(Rec().calls, drawn ? std::vector<std::string>{"DrawBG " + std::to_string(c.kind)}
+                                         : std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(Warnings(refusal), 1u);
 }
 
 // The decoded pixels of the images scripts name meet a budget: past it a load is refused and the

@@ -10,6 +10,9 @@
 class DrawFunctionLayer;
 class IDrawObject;
 
+// The backgrounds drawBG offers, kinds 0 to 5; any other kind draws nothing.
+constexpr uint32_t kBackgroundKinds = 6;
+
 class ADVDrawLayer {
 public:
     explicit ADVDrawLayer(std::shared_ptr<DrawFunctionLayer> container) : drawObjects(std::move(container)) {}

@@ -593,8 +593,11 @@ std::shared_ptr<StringDrawObject> BasicADVLayer::CreateStringObject(const char* 
 
 void BasicADVLayer::drawBG(int32_t number) {
     if (!drawLayer) return;
+    // A kind that draws nothing takes no room, so a full scene does not refuse it.
+    const auto kind = static_cast<uint32_t>(number);
+    if (kind >= kBackgroundKinds) return;
     CheckDrawObjectRoom("drawBG");
-    drawLayer->DrawBG(static_cast<uint32_t>(number));
+    drawLayer->DrawBG(kind);
 }
 
 void BasicADVLayer::wait(int32_t frames) {

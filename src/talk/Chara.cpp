@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "engine/draw/DrawColour.h"
@@ -46,8 +47,16 @@ bool ReadSettingFile(const std::string& path, std::vector<char>& bytes) {
     return true;
 }
 
+// A name plate is the display name with its glyphs packed.
+constexpr char kPlateOpen[] = "<tume>";
+constexpr char kPlateClose[] = "</tume>";
+
+size_t PlateBytes(const char* displayName) {
+    return sizeof kPlateOpen - 1 + (displayName ? std::strlen(displayName) : 0) + sizeof kPlateClose - 1;
+}
+
 std::string PlateFor(const char* displayName) {
-    return std::string("<tume>") + (displayName ? displayName : "") + "</tume>";
+    return std::string(kPlateOpen) + (displayName ? displayName : "") + kPlateClose;
 }
 
 bool IsLuaIdentifier(const std::string& name) {
@@ -85,8 +94,9 @@ void SetCharaGlobal(lua_State* state, void* context) {
 // ---- registration ----
 
 void BasicADVLayer::regChara(const char* name, const char* folder, const char* displayName) {
-    // The display name becomes the character's name plate, laid out on screen and in the backlog.
-    CheckScriptTextLength(PlateFor(displayName).size(), "regChara", "a name plate");
+    // The display name becomes the character's name plate, laid out on screen and in the backlog:
+    // measured before one is built.
+    CheckScriptTextLength(PlateBytes(displayName), "regChara", "a name plate");
     LoadCharaSetting(name, folder, displayName);
 }
 

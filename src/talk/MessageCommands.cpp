@@ -123,16 +123,28 @@ void BasicADVLayer::ShowCharaMessage(const std::vector<std::string>& names, cons
 }
 
 void BasicADVLayer::StoreMessage(const char* call, stBacklogEntry entry) {
-    messageCharge.Clear();
-    ChargeForScript(messageCharge, Account(), entry.text.size() * kLaidOutByteCost, kRefusedLongText, call,
-                    "the message laid out");
+    // The new text and entry are charged as what they add to the shown message and the entry they
+    // replace, and what they free is given back only once both are accepted: a refused message,
+    // caught by the script, leaves the one still shown paid for.
+    ScriptMemoryAccount* account = Account();
+    const size_t laidOut = entry.text.size() * kLaidOutByteCost;
+    const size_t shown = messageCharge.Bytes();
+    const size_t grown = laidOut > shown && ChargeForScript(messageCharge, account, laidOut - shown,
+                                                            kRefusedLongText, call, "the message laid out")
+                             ? laidOut - shown
+                             : 0;
     const size_t bytes = BacklogEntryBytes(entry);
     const size_t dropped = backlog.full() ? BacklogEntryBytes(backlog.back()) : 0;
-    if (bytes > dropped)
-        ChargeForScript(backlogCharge, Account(), bytes - dropped, kRefusedLongText, call,
-                        "the backlog entry");
-    else
-        backlogCharge.GiveBack(dropped - bytes);
+    try {
+        if (bytes > dropped)
+            ChargeForScript(backlogCharge, account, bytes - dropped, kRefusedLongText, call,
+                            "the backlog entry");
+    } catch (const ScriptError&) {
+        messageCharge.GiveBack(grown);
+        throw;
+    }
+    if (laidOut < shown) messageCharge.GiveBack(shown - laidOut);
+    if (bytes < dropped) backlogCharge.GiveBack(dropped - bytes);
     backlog.push_front(std::move(entry));
 }
 

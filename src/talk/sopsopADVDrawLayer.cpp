@@ -356,8 +356,11 @@ void sopsopADVDrawLayer::CloseBacklog() {
     DeleteAndDrop(backlogUp);
 }
 
+// The backgrounds are the pictures from the first ending's on, one for each kind.
+static_assert(uint32_t(sopsopADVDrawLayer::kImageCount - sopsopADVDrawLayer::kEnding1) == kBackgroundKinds);
+
 void sopsopADVDrawLayer::DrawBG(uint32_t kind) {
-    if (kind > 5) return;
+    if (kind >= kBackgroundKinds) return;
     auto background = MakeImage(int(kEnding1 + kind), {0, 0, 1280, 720}, 0, 0);
     drawObjects->Add(kFrameLayer, background);
     backgrounds.push_back(background);

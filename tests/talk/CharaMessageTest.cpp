@@ -158,6 +158,31 @@ TEST_F(CharaMessageTest, RegistrationSetsASafeGlobal) {
     EXPECT_EQ(layer->charaRegistry.size(), 4u);
 }
 
+// A display name is measured as the plate it becomes, markup and all, before that plate is built.
+TEST_F(CharaMessageTest, ANamePlateIsBoundedByItsLength) {
+    ASSERT_TRUE(MakeLayer());
+    WriteRaw("chara/a/setting.xml", kNewFormat);
+    const struct {
+        size_t nameBytes;
+        const char* error;
+    } cases[] = {
+        {2035, ""},
+        {2036, "regChara: a name plate of 2049 bytes is longer than the 2048 a text may have"},
+        {65536, "regChara: a name plate of 65549 bytes is longer than the 2048 a text may have"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameBytes);
+        const std::string name = "N" + std::to_string(c.nameBytes);
+        const std::string displayName(c.nameBytes, 'n');
+        EXPECT_EQ(Error([&] { layer->regChara(name.c_str(), "chara/a", displayName.c_str()); }), c.error);
+        const auto found = layer->charaRegistry.find(name);
+        ASSERT_EQ(found != layer->charaRegistry.end(), *c.error == '\0');
+        if (found != layer->charaRegistry.end()) {
+            EXPECT_EQ(found->second.namePlate.size(), 2048u);
+        }
+    }
+}
+
 TEST_F(CharaMessageTest, DamagedSettingFilesAreReadInPartOrRefused) {
     const std::string image =
         "<image name=\"%N\" ext=\"png\" width=\"10\" height=\"10\" center_x=\"1\" side_face_num=\"%S\" "

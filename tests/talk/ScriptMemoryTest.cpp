@@ -2,11 +2,15 @@
 // character folders, the registered characters and the draw objects on screen. A script that
 // asks for ever more of them meets a bound: the call raises a script error, the refusal is
 // logged once, what is kept stays bounded, and the layer goes on to the next scenario.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Log.h"
 #include "talk/DrawFunctionLayer.h"
+#include "talk/DrawObject.h"
+#include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
 namespace talktest {
@@ -240,6 +244,84 @@ TEST_F(ScriptMemoryTest, MirrorFlagsAreKeptOnlyForPositionsThatCanHoldACharacter
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->mirrorTable.size(), 1u);
     EXPECT_TRUE(layer->GetMirror(2));
+}
+
+// A message replaces the shown one's laid-out charge only once it is accepted: one the cap refuses,
+// caught by the script, leaves the shown message and the backlog charged as they were, and one
+// that fits once the shown one is given back is accepted whatever the two would take together.
+TEST_F(ScriptMemoryTest, AMessageReplacesTheShownOnesChargeOnlyOnceAccepted) {
+    // 1.8 MB laid out, over half of what this suite's cap leaves for charges: two such texts never
+    // fit together.
+    constexpr size_t kShown = 600;
+    const struct {
+        const char* what;
+        size_t next;
+        bool accepted;
+    } cases[] = {
+        {"a shorter message", 100, true},
+        {"a longer one that fits only in place of the shown one", 700, true},
+        {"one the cap refuses", 2000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.reset();
+        // Texts of whole hundreds of bytes.
+        std::string body = "local function text(n) local s = '' for i = 1, n / 100 do s = s .. '" +
+                           std::string(100, 'm') + "' end return s end\n";
+        body += "local g = g_ADVObject g:regChara('a', 'chara/a', 'A') g:active('a', 0)\n";
+        body += "g:message('a', text(" + std::to_string(kShown) + "))\n";
+        body += "local ok = pcall(g.message, g, 'a', text(" + std::to_string(c.next) + "))\n";
+        body += "g:changeBGM(ok and 1 or 2) g:wait(100000)";
+        Play(body, 1);
+        const ScriptMemoryAccount& account = *ScriptAccount(layer->LuaState());
+        const size_t shown = account.Charged(eScriptPool::Memory);
+        ASSERT_GE(shown, kShown * BasicADVLayer::kLaidOutByteCost);
+        for (int frame = 0; frame < 400 && layer->bgm.empty() && layer->backlog.size() < 2; ++frame)
+            Frame(frame % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kDecide});
+        const size_t charged = account.Charged(eScriptPool::Memory);
+        if (!c.accepted) {
+            EXPECT_EQ(layer->bgm, std::vector<int32_t>{2}) << Stdout();
+            EXPECT_EQ(charged, shown);
+            EXPECT_EQ(layer->backlog.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(layer->backlog.size(), 2u) << Stdout();
+        // The new text laid out in place of the shown one, and its backlog entry beside the first.
+        const size_t replaced =
+            shown - kShown * BasicADVLayer::kLaidOutByteCost + c.next * BasicADVLayer::kLaidOutByteCost;
+        EXPECT_GE(charged, replaced + c.next);
+        EXPECT_LE(charged, replaced + c.next + 1024);
+    }
+}
+
+// A background kind past those offered draws nothing and so needs no room: on a full scene it
+// does nothing, where a kind that draws is refused.
+TEST_F(ScriptMemoryTest, OnlyABackgroundThatDrawsNeedsRoomOnTheScene) {
+    ASSERT_TRUE(MakeLayer());
+    const std::string refusal = "drawBG: the scene already holds 4096 draw objects (SetDelete frees them)";
+    const struct {
+        int32_t kind;
+        bool draws;
+    } cases[] = {{0, true}, {5, true}, {6, false}, {-1, false}, {INT32_MAX, false}};
+    for (const bool full : {false, true}) {
+        while (full && layer->drawObjects->Size() < BasicADVLayer::kMaxDrawObjects)
+            layer->drawObjects->Add(1, std::make_shared<NullDrawObject>());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.kind) + (full ? " on a full scene" : ""));
+            Rec().calls.clear();
+            std::string error;
+            try {
+                layer->drawBG(c.kind);
+            } catch (const ScriptError& e) {
+                error = e.text;
+            }
+            EXPECT_EQ(error, c.draws && full ? refusal : "");
+            const bool drawn = c.draws && !full;
+            EXPECT_EQ(Rec().calls, drawn ? std::vector<std::string>{"DrawBG " + std::to_string(c.kind)}
+                                         : std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(Warnings(refusal), 1u);
 }
 
 // The decoded pixels of the images scripts name meet a budget: past it a load is refused and the

@@ -45,7 +45,7 @@ std::string NestedLoops(int depth) {
 // whole loop stays under the thousand instructions between two count events: without the ticker, nothing
 // would stop it before its end.
 constexpr int kCollidingLoops = 60;
-std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false) {
+std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false, bool waits = false) {
     std::string tenLookups;
     for (int i = 0; i < 10; ++i) tenLookups += "v = last[probe] ";
     return "local pad = 'x' for i = 1, 15 do pad = pad .. pad end\n"
@@ -62,7 +62,7 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
            "n = 0 " +
            std::string(beforeTheLoop) + "\n" +
            (endless ? "while true do " : "for i = 1, " + std::to_string(kCollidingLoops) + " do ") +
-           tenLookups +
+           tenLookups + (waits ? "g_ADVObject:wait(1) " : "") +
            "n = n + 1 end\n"
            "while true do end";
 }
@@ -273,6 +273,10 @@ const stHostileCase kHostileCases[] = {
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.
+    // Stretches of slow lookups, each within the clock, skipped: a frame starts no stretch once
+    // half its clock is spent, and the whole skip ends at one frame's clock.
+    {"slow lookups, then a wait, skipped by MENU", CollidingLookups("", true, true),
+     "did not end within 1000 ms of a skip", 100, nullptr, -1, -1, 1, 0},
     {"2,000 spinning finalisers dropped before the scenario fails",
      "local keep = {} for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() while true do end "
      "end}) "

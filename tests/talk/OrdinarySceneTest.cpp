@@ -1,0 +1,204 @@
+// Scenes a scene writer would write, played through the game's talk layer: each plays to its end
+// (DECIDE pressed every other frame) and skips to its end (MENU on its third frame), logging no
+// error. The budget, the prices of the calls and the nesting bound never meet them. What is
+// asserted is counted (the scene's end reached, the frames a skip spans, the units a frame
+// charged), never timed.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "talk/GameTalkFixture.h"
+
+namespace talktest {
+namespace {
+
+constexpr int kPatientLimitMs = 60000;
+
+// Every scene ends so: the music change is the mark of its end, played and skipped alike.
+const std::string kEnd = "g:changeBGM(3)\ng:message('hero', 'The end.', 1)\n";
+const std::string kStart =
+    "local g = g_ADVObject\ng:regChara('hero', 'chara/a', 'Hero')\ng:active('hero', 0, 1)\n";
+
+// A beat: a picture placed and fading in, the last one deleted, a line said.
+std::string PictureBeats(int beats) {
+    return kStart + "g:drawBG(1)\ng:active('hero', 0, 1)\nlocal last = nil\nfor i = 1, " +
+           std::to_string(beats) +
+           " do\n"
+           "  local p = CADVPoint(100 + i % 30 * 10, 200)\n"
+           "  local r = CADVRect(0, 0, 64, 64)\n"
+           "  local o = g:drawImage(5, 'talk/talksystem.png', p, r, false)\n"
+           "  local e = DrawEffect()\n"
+           "  e:alpha(0, 20, 0, 255)\n"
+           "  o:SetDrawEffect(e)\n"
+           "  if last then last:SetDelete(0) end\n"
+           "  last = o\n"
+           "  g:message('hero', 'Line ' .. i .. ' of the scene.', 1)\n"
+           "end\n" +
+           kEnd;
+}
+
+struct stOrdinaryScene {
+    const char* name;
+    std::string script;
+};
+
+const stOrdinaryScene kScenes[] = {
+    {"thirty beats, each with a picture fading in", PictureBeats(30)},
+    {"eighty lines, each moving the speaker's picture", kStart +
+                                                            "g:active('hero', 0, 1)\nfor i = 1, 80 do\n"
+                                                            "  g:message('hero', 'Line ' .. i, 1)\n"
+                                                            "  local o = g:getCharDrawObjByPos(0)\n"
+                                                            "  local e = DrawEffect()\n"
+                                                            "  e:move(0, 10, i % 7, 0, 0)\n"
+                                                            "  o:SetDrawEffect(e)\n"
+                                                            "end\n" +
+                                                            kEnd},
+    {"forty small pictures placed in one frame",
+     kStart +
+         "for i = 1, 40 do\n"
+         "  g:drawImage(5, 'talk/talksystem.png', CADVPoint(i * 30, (i * 37) % 600), CADVRect(0, 0, 16, 16), "
+         "false)\n"
+         "end\n" +
+         kEnd},
+    {"one picture given a path of 120 short moves",
+     kStart +
+         "local o = g:drawImage(5, 'talk/talksystem.png', CADVPoint(0, 0), CADVRect(0, 0, 16, 16), false)\n"
+         "local path = DrawEffect()\n"
+         "for i = 0, 119 do path:move(i * 5, 5, (i % 7) * 3, (i % 5) * 2, 0) end\n"
+         "o:SetDrawEffect(path)\n" +
+         kEnd},
+    {"a list of 5,000 lines joined by plain recursion",
+     kStart +
+         "local lines = {} for i = 1, 5000 do lines[i] = 'x' end\n"
+         "local function join(t, i) if i > #t then return '' end return t[i] .. join(t, i + 1) end\n"
+         "local ok, text = pcall(join, lines, 1)\n"
+         "if ok and #text == 5000 then\n" +
+         kEnd + "end\n"},
+    {"a tree 140 levels deep visited through pcall",
+     kStart +
+         "local root = {children = {}} local node = root\n"
+         "for depth = 2, 140 do local child = {children = {}} node.children[1] = child node = child end\n"
+         "local function visit(n)\n"
+         "  local count = 1\n"
+         "  for _, child in ipairs(n.children) do\n"
+         "    local ok, below = pcall(visit, child) if not ok then error(below, 0) end count = count + "
+         "below\n"
+         "  end\n"
+         "  return count\n"
+         "end\n"
+         "local ok, count = pcall(visit, root)\n"
+         "if ok and count == 140 then\n" +
+         kEnd + "end\n"},
+};
+
+class OrdinarySceneTest : public GameTalkTest {
+protected:
+    void SetUp() override {
+        GameTalkTest::SetUp();
+        SetScriptTimeLimit(kPatientLimitMs);
+        WriteFortyFaceChara();
+        SetLogSink([this](eLogLevel level, const std::string& text) {
+            if (level == eLogLevel::Error) errors.push_back(text);
+        });
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        GameTalkTest::TearDown();
+    }
+    // Plays the scene (skipped by MENU on its third frame when skip) until it ends, at most
+    // frames frames; how many frames it took.
+    int Play(const std::string& script, bool skip, int frames = 3000) {
+        WriteScript("talk/script/scenario/scene.lua", script);
+        game->SetScriptPath("talk/script/scenario/scene.lua");
+        for (int frame = 0; frame < frames; ++frame) {
+            if (skip) {
+                GameFrame(frame == 2 ? std::initializer_list<int>{kEscape} : std::initializer_list<int>{});
+            } else {
+                GameFrame(frame % 2 ? std::initializer_list<int>{kDecide} : std::initializer_list<int>{});
+            }
+            if (game->IsFinished()) return frame + 1;
+        }
+        return frames;
+    }
+    bool EndReached() const {
+        return std::find(hooks->calls.begin(), hooks->calls.end(), "PlayBgm 3") != hooks->calls.end();
+    }
+    std::vector<std::string> errors;
+};
+
+TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
+    for (const stOrdinaryScene& scene : kScenes) {
+        for (const bool skip : {false, true}) {
+            SCOPED_TRACE(std::string(scene.name) + (skip ? ", skipped" : ", played"));
+            ASSERT_TRUE(MakeGame());
+            hooks->calls.clear();
+            errors.clear();
+            ResetScriptFramePeak();
+            const size_t before = Stdout().size();
+            Play(scene.script, skip);
+            EXPECT_TRUE(game->IsFinished());
+            EXPECT_TRUE(EndReached());
+            EXPECT_EQ(Stdout().find("ERROR", before), std::string::npos) << Stdout().substr(before, 2000);
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_LT(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
+            game.reset();
+        }
+    }
+}
+
+// A skip that needs more than one frame's units: the scene of thirty beats with 2,000. It ends
+// skipped, and in each frame it spans the layer is still skipping: the player sees the line shown
+// at the press, hears no music change, and the scene is not finished. Each frame spends at most
+// about two budgets.
+TEST_F(OrdinarySceneTest, ASkipSpansFramesUntilTheSceneEnds) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/scene.lua", PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/scene.lua");
+    GameFrame();
+    GameFrame();
+    ASSERT_FALSE(game->IsFinished());
+    hooks->calls.clear();
+    ResetScriptFramePeak();
+    const auto shown = Dl().message;
+    GameFrame({kEscape});
+    int frames = 1;
+    for (; frames < 100 && !game->IsFinished(); ++frames) {
+        EXPECT_TRUE(game->skipAll);
+        EXPECT_EQ(Dl().message, shown);
+        EXPECT_FALSE(EndReached());
+        GameFrame();
+    }
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_FALSE(game->skipAll);
+    EXPECT_TRUE(EndReached());
+    EXPECT_EQ(Stdout().find("ERROR"), std::string::npos) << Stdout().substr(0, 2000);
+    EXPECT_EQ(game->SkipProgress().frames, frames);
+    EXPECT_GT(frames, 1);
+    EXPECT_GE(game->SkipProgress().resumes, 2000);
+    EXPECT_LE(ScriptFramePeak().units, 2 * kScriptInstructionBudget + kScriptInstructionBudget / 10);
+    RecordProperty("frames", frames);
+    RecordProperty("units", std::to_string(game->SkipProgress().units));
+    std::fprintf(stderr, "skipping 2,000 beats: %d frames, %llu units\n", frames,
+                 static_cast<unsigned long long>(game->SkipProgress().units));
+}
+
+// Leaving the scene ends a skip still running, and its music change with it; the next scene
+// plays as usual.
+TEST_F(OrdinarySceneTest, AResetEndsASkip) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/scene.lua", PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/scene.lua");
+    GameFrame();
+    GameFrame({kEscape});
+    ASSERT_TRUE(game->skipAll);
+    game->Reset();
+    EXPECT_FALSE(game->skipAll);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_FALSE(EndReached());
+    Play(kStart + kEnd, false);
+    EXPECT_TRUE(EndReached());
+}
+
+}  // namespace
+}  // namespace talktest

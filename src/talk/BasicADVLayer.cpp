@@ -1,3 +1,4 @@
+#include "talk/BindingPrices.h"
 #include "talk/ADVLayer.h"
 
 #include <lua.hpp>
@@ -661,6 +662,7 @@ void BasicADVLayer::setSelectMessage(const luabind::adl::object& choices) {
     lua_pop(luaStack, 1);
     ScriptCharge copies;
     ChargeForScript(copies, Account(), bytes, kRefusedChoices, "setSelectMessage", "copies of the choices");
+    ChargeBindingWork(LuaState(), count * kChoiceUnits + bytes * kChoiceByteUnits, "setSelectMessage");
     std::vector<std::string> list;
     list.reserve(count);
     choices.push(luaStack);
@@ -712,6 +714,9 @@ ImageGroup* BasicADVLayer::CacheImage(const char* path, const char* call) {
     if (found != imageCache.end()) return found->second;
     // An image refused for its pixels is not decoded again for nothing.
     if (call && refusedImages.count(wide) != 0) RefuseImagePixels(call, name.c_str(), 0);
+    // Opening the file is paid for by the open and by the bytes of the name the file layer walks:
+    // the clock stands still meanwhile, so this is what bounds the opens a frame may make.
+    if (call) ChargeBindingWork(LuaState(), kFileOpenUnits + name.size() * kPathByteUnits, call);
     // Every name a script asks for stays until the talk manager finalises: a script making up
     // new names would otherwise grow the cache without end.
     if (call)

@@ -9,6 +9,7 @@
 #include "engine/files/SyncReadFile.h"
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
+#include "talk/BindingPrices.h"
 #include "talk/ADVAllocator.h"
 #include "talk/ADVLayer.h"
 #include "talk/CharaSetting.h"
@@ -135,8 +136,13 @@ void BasicADVLayer::LoadCharaSetting(const char* name, const char* folder, const
         int32_t format;
     } files[] = {{"setting.xml", kCharaFormatNew}, {"old_setting.xml", kCharaFormatOld}};
     for (const auto& file : files) {
+        // Each open, then each byte read and parsed.
+        ChargeBindingWork(LuaState(),
+                          kFileOpenUnits + (directory.size() + std::strlen(file.file)) * kPathByteUnits,
+                          "regChara");
         std::vector<char> bytes;
         if (!ReadSettingFile(directory + file.file, bytes)) continue;
+        ChargeBindingWork(LuaState(), bytes.size() * kSettingByteUnits, "regChara");
         anyOpened = true;
         std::vector<stCharaImageDesc> images;
         if (!ParseCharaSetting(bytes.data(), bytes.size(), file.format, parseState, images)) return;

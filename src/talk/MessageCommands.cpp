@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/text/CharCode.h"
+#include "talk/BindingPrices.h"
 #include "talk/ADVLayer.h"
 #include "talk/ScriptHost.h"
 
@@ -126,6 +127,8 @@ void BasicADVLayer::StoreMessage(const char* call, stBacklogEntry entry) {
     // The new text and entry are charged as what they add to the shown message and the entry they
     // replace, and what they free is given back only once both are accepted: a refused message,
     // caught by the script, leaves the one still shown paid for.
+    // Laying the text out (and the plate with it) is work that grows with every byte.
+    ChargeBindingWork(LuaState(), (entry.text.size() + entry.namePlate.size()) * kLaidOutByteUnits, call);
     ScriptMemoryAccount* account = Account();
     const size_t laidOut = entry.text.size() * kLaidOutByteCost;
     const size_t shown = messageCharge.Bytes();

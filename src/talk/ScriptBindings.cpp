@@ -226,12 +226,21 @@ void ChargedBuild(lua_State* state, DrawEffect& self, Args... args) {
     (self.*Method)(args...);
 }
 using Timing = uint32_t;
+// Giving an object effects walks (and, to add them, copies) every entry of the lists given.
+void ChargeEntriesGiven(lua_State* state, const DrawEffect& effect, const char* call) {
+    size_t entries = 0;
+    for (const DrawEffectListPtr& list : {effect.oneShotEffects, effect.persistentEffects})
+        if (list) entries += list->entries.size();
+    ChargeBindingWork(state, entries * kEffectEntryUnits, call);
+}
 void ChargedAdd(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
+    ChargeEntriesGiven(state, effect, "AddDrawEffect");
     ScriptEffectPayer payer(ScriptAccount(state));
     self.AddDrawEffect(effect);
 }
 // What the object is given walks every frame, on the scene's account.
 void ChargedSet(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
+    ChargeEntriesGiven(state, effect, "SetDrawEffect");
     ScriptEffectPayer payer(ScriptAccount(state));
     self.SetDrawEffect(effect);
 }

@@ -1,3 +1,4 @@
+#include "talk/BindingPrices.h"
 #include "talk/ScriptHost.h"
 
 #include <lua.hpp>
@@ -119,9 +120,16 @@ int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
     return status;
 }
 
+// A script's loadfile or dofile opens two files (the ".bin" sibling first) with the clock stopped:
+// it pays for each open and each byte of the name the file layer walks.
+void ChargeScriptOpens(lua_State* state, size_t length, const char* what) {
+    ChargeScript(state, 2 * (kFileOpenUnits + length * kPathByteUnits), what);
+}
+
 int HostLoadfile(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 1, &length);
+    ChargeScriptOpens(state, length, "loadfile");
     lua_settop(state, 1);
     if (LoadScriptFileChecked(state, name, length) == LUA_OK) return 1;
     lua_pushnil(state);
@@ -132,6 +140,7 @@ int HostLoadfile(lua_State* state) {
 int HostDofile(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 1, &length);
+    ChargeScriptOpens(state, length, "dofile");
     lua_settop(state, 1);
     if (LoadScriptFileChecked(state, name, length) != LUA_OK) return lua_error(state);
     lua_call(state, 0, LUA_MULTRET);

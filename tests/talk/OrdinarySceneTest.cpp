@@ -70,6 +70,7 @@ const stOrdinaryScene kScenes[] = {
          kEnd},
     {"a list of 5,000 lines joined by plain recursion",
      kStart +
+         "g:message('hero', 'Five thousand lines joined.', 1)\n"
          "local lines = {} for i = 1, 5000 do lines[i] = 'x' end\n"
          "local function join(t, i) if i > #t then return '' end return t[i] .. join(t, i + 1) end\n"
          "local ok, text = pcall(join, lines, 1)\n"

@@ -43,7 +43,7 @@ std::string NestedLoops(int depth) {
 // looking up another such key compares all of it with all 2,000, a long instruction. One table is built a
 // frame (its inserts compare too). Then unrolled lookups, bounded so that with n counting them by tens the
 // whole loop stays under the thousand instructions between two count events: without the ticker, nothing
-// would stop it before its end.
+// would stop it before its end. With waits, each round is one lookup and a wait.
 constexpr int kCollidingLoops = 60;
 std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false, bool waits = false) {
     std::string tenLookups;
@@ -62,7 +62,7 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
            "n = 0 " +
            std::string(beforeTheLoop) + "\n" +
            (endless ? "while true do " : "for i = 1, " + std::to_string(kCollidingLoops) + " do ") +
-           tenLookups + (waits ? "g_ADVObject:wait(1) " : "") +
+           (waits ? "v = last[probe] g_ADVObject:wait(1) " : tenLookups) +
            "n = n + 1 end\n"
            "while true do end";
 }
@@ -273,8 +273,8 @@ const stHostileCase kHostileCases[] = {
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.
-    // Stretches of slow lookups, each within the clock, skipped: a frame starts no stretch once
-    // half its clock is spent, and the whole skip ends at one frame's clock.
+    // Stretches of one slow lookup each, skipped: a frame starts no stretch once half its clock is
+    // spent, and the whole skip ends at one frame's clock.
     {"slow lookups, then a wait, skipped by MENU", CollidingLookups("", true, true),
      "did not end within 1000 ms of a skip", 100, nullptr, -1, -1, 1, 0},
     {"2,000 spinning finalisers dropped before the scenario fails",

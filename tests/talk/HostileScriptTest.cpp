@@ -273,6 +273,11 @@ const stHostileCase kHostileCases[] = {
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.
+    // Each open is paid for, with its name's bytes, though the clock stands still while it runs.
+    {"loadfile of a name of 2,048 './' segments, 400 a frame",
+     Doubled("p", 11, "./") +
+         "while true do for i = 1, 400 do loadfile(p .. 'x.lua') end g_ADVObject:wait(1) end",
+     "without waiting (loadfile)", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
     // Stretches of one slow lookup each, skipped: a frame starts no stretch once half its clock is
     // spent, and the whole skip ends at one frame's clock.
     {"slow lookups, then a wait, skipped by MENU", CollidingLookups("", true, true),

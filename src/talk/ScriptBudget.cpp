@@ -217,35 +217,35 @@ void EndOutermostEntry(ScriptStateData* data) {
     g_framePeak.stretchUnits = std::max(g_framePeak.stretchUnits, data->instructions);
 }
 
+namespace {
+
+// Pays for work done in C from the running stretch; false, with the stop set, once the chunk must
+// stop or when the work would run past the budget: it is refused before it starts, since inside C
+// no hook reaches it.
+bool PayForWork(ScriptStateData* data, uint64_t units) {
+    if (!data->stop) data->stop = StopReason(data, true);
+    if (data->stop) return false;
+    if (units < data->budget - data->instructions) {
+        data->instructions += units;
+        return true;
+    }
+    data->instructions = data->budget;
+    data->stop = data->budgetSpent;
+    return false;
+}
+
+}  // namespace
+
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
     ScriptStateData* data = StateData(state);
-    if (!data->stop) data->stop = StopReason(data, true);
-    if (!data->stop) {
-        if (cost < data->budget - data->instructions) {
-            data->instructions += cost;
-            return;
-        }
-        // Refused before it starts: the work would run past the budget inside C, where no
-        // hook reaches it.
-        data->instructions = data->budget;
-        data->stop = data->budgetSpent;
-    }
-    RaiseStop(state, data, what);
+    if (!PayForWork(data, cost)) RaiseStop(state, data, what);
 }
 
 void ChargeBindingWork(lua_State* state, uint64_t units, const char* what) {
     if (!state) return;
     ScriptStateData* data = StateData(state);
     // The engine's own calls, made outside every entry, are not the script's.
-    if (data->entryDepth == 0) return;
-    if (!data->stop) {
-        if (units < data->budget - data->instructions) {
-            data->instructions += units;
-            return;
-        }
-        data->instructions = data->budget;
-        data->stop = data->budgetSpent;
-    }
+    if (data->entryDepth == 0 || PayForWork(data, units)) return;
     // The hook raises the stop at the running thread's next instruction, whatever catches this.
     if (lua_State* running = data->running.load(std::memory_order_relaxed))
         lua_sethook(running, BudgetHook, kScriptHookMask, 1);

@@ -13,85 +13,80 @@
 namespace {
 
 // What one call costs beyond any call into C, by the class it is bound on (luabind's name; an
-// empty one for a global function) and its name. Values, getters and setters cost about what a
-// call into C does; calls that build scene objects or effects what they were measured to cost.
-// What grows with the arguments is charged by the call itself (BindingPrices.h).
+// empty one for a global function) and its name: bench_talk_prices's figure (in the comment)
+// rounded up. Values, getters and setters cost about what a call into C does; calls that build
+// scene objects or effects what they were measured to cost. Work that grows with the arguments is
+// charged by the call itself (BindingPrices.h).
 struct stPriceRow {
     const char* owner;
     const char* name;
     uint32_t units;
 };
 
-constexpr uint32_t kValue = 200;
-constexpr uint32_t kEffectEntry = 300;
-constexpr uint32_t kSceneObject = 1500;
-constexpr uint32_t kCharaPlacement = 4000;
-constexpr uint32_t kMessage = 4000;
-
 constexpr stPriceRow kPrices[] = {
-    {"", "CADVPoint", kValue},
-    {"", "CADVRect", kValue},
-    {"CADVPoint", "set", kValue},
-    {"CADVPoint", "Px", kValue},
-    {"CADVPoint", "Py", kValue},
-    {"CADVRect", "set", kValue},
-    {"CADVRect", "p", kValue},
-    {"CADVRect", "Sx", kValue},
-    {"CADVRect", "Sy", kValue},
-    {"DrawEffect", "__init", kEffectEntry},
-    {"DrawEffect", "move", kEffectEntry},
-    {"DrawEffect", "movePersistent", kEffectEntry},
-    {"DrawEffect", "alpha", kEffectEntry},
-    {"DrawEffect", "alphaPersistent", kEffectEntry},
-    {"DrawEffect", "color", kEffectEntry},
-    {"DrawEffect", "colorPersistent", kEffectEntry},
-    {"DrawEffect", "loop", kEffectEntry},
-    {"DrawEffect", "loopPersistent", kEffectEntry},
-    {"DrawEffect", "rotate", kEffectEntry},
-    {"DrawEffect", "rotatePersistent", kEffectEntry},
-    {"IDrawObject", "ClearEffect", kValue},
-    {"IDrawObject", "SetDrawEffect", kEffectEntry},
-    {"IDrawObject", "AddDrawEffect", kEffectEntry},
-    {"IDrawObject", "SetFinal", kValue},
-    {"IDrawObject", "SetDelete", kValue},
-    {"IDrawObject", "GetCount", kValue},
-    {"IDrawObject", "GetAlpha", kValue},
-    {"IDrawObject", "SetAlpha", kValue},
-    {"IDrawObject", "GetColor", kValue},
-    {"IDrawObject", "SetColor", kValue},
-    {"ImageDrawObject", "SetSrcRect", kValue},
-    {"ADV", "message", kMessage},
-    {"ADV", "messageMulti", kMessage},
-    {"ADV", "messageWithVoice", kMessage},
-    {"ADV", "messageWithVoiceMulti", kMessage},
-    {"ADV", "messageNoName", kMessage},
-    {"ADV", "active", kCharaPlacement},
-    {"ADV", "inactive", kCharaPlacement},
-    {"ADV", "deleteChara", kCharaPlacement},
-    {"ADV", "deleteAllChara", kCharaPlacement},
-    {"ADV", "regChara", kCharaPlacement},
-    {"ADV", "drawBG", kSceneObject},
-    {"ADV", "wait", kValue},
-    {"ADV", "waitMust", kValue},
-    {"ADV", "stopFast", kValue},
-    {"ADV", "drawImage", kSceneObject},
-    {"ADV", "setSelectMessage", kSceneObject},
-    {"ADV", "getSelectResult", kValue},
-    {"ADV", "clearSelectMessage", kValue},
-    {"ADV", "changeBGM", kValue},
-    {"ADV", "playSE", kValue},
-    {"ADV", "CreateImage", kSceneObject},
-    {"ADV", "ReleaseImage", kValue},
-    {"ADV", "createCache", kSceneObject},
-    {"ADV", "getCharDrawObjByPos", kSceneObject},
-    {"ADV", "setMirror", kValue},
-    {"ADV", "setAutoMode", kValue},
-    {"quillADV", "setMessagePos", kValue},
-    {"quillADV", "resetMessagePos", kValue},
-    {"quillADV", "setEndingMode", kSceneObject},
-    {"quillADV", "setDefaultMode", kSceneObject},
-    {"cWipeManager", "WipeSet", kValue},
-    {"CharacterManager", "CreateEffect", kSceneObject},
+    {"", "CADVPoint", 150},    // 113
+    {"", "CADVRect", 150},     // 118
+    {"CADVPoint", "set", 50},  // 15
+    {"CADVPoint", "Px", 120},  // 93 to 96, read or set
+    {"CADVPoint", "Py", 120},
+    {"CADVRect", "set", 50},  // 21
+    {"CADVRect", "p", 250},   // 202 read (a new point), 103 set
+    {"CADVRect", "Sx", 120},  // 94 to 97
+    {"CADVRect", "Sy", 120},
+    {"DrawEffect", "__init", 300},  // 204; a reserve's entries on top (GuardedClassCall)
+    {"DrawEffect", "move", 100},    // 70 to 77, each form; the entries appended to on top
+    {"DrawEffect", "movePersistent", 100},
+    {"DrawEffect", "alpha", 100},
+    {"DrawEffect", "alphaPersistent", 100},
+    {"DrawEffect", "color", 100},
+    {"DrawEffect", "colorPersistent", 100},
+    {"DrawEffect", "rotate", 100},
+    {"DrawEffect", "rotatePersistent", 100},
+    {"DrawEffect", "loop", 160},  // 125; the group's entries on top
+    {"DrawEffect", "loopPersistent", 160},
+    {"IDrawObject", "ClearEffect", 50},     // 15
+    {"IDrawObject", "SetDrawEffect", 100},  // 79; the entries given on top
+    {"IDrawObject", "AddDrawEffect", 250},  // 207
+    {"IDrawObject", "SetFinal", 50},        // 11 to 19, each
+    {"IDrawObject", "SetDelete", 50},
+    {"IDrawObject", "GetCount", 50},
+    {"IDrawObject", "GetAlpha", 50},
+    {"IDrawObject", "SetAlpha", 50},
+    {"IDrawObject", "GetColor", 50},
+    {"IDrawObject", "SetColor", 50},
+    {"ImageDrawObject", "SetSrcRect", 200},    // 154
+    {"ADV", "message", 1200},                  // 900 and the text's bytes
+    {"ADV", "messageMulti", 2500},             // 1,856 with two speakers
+    {"ADV", "messageWithVoice", 20000},        // 17,947, its voice opened and decoded
+    {"ADV", "messageWithVoiceMulti", 20000},   // 19,031
+    {"ADV", "messageNoName", 1800},            // 1,350
+    {"ADV", "active", 1000},                   // 756 with a new face
+    {"ADV", "inactive", 1000},                 // 317
+    {"ADV", "deleteChara", 150},               // 82
+    {"ADV", "deleteAllChara", 150},            // 109
+    {"ADV", "regChara", 500},                  // the setting's opens and bytes on top
+    {"ADV", "drawBG", 100},                    // 74
+    {"ADV", "wait", 100},                      // 78
+    {"ADV", "waitMust", 100},                  // 75
+    {"ADV", "stopFast", 50},                   // 11
+    {"ADV", "drawImage", 900},                 // 701 cached; a new name's open on top
+    {"ADV", "setSelectMessage", 300},          // 203; the choices on top
+    {"ADV", "getSelectResult", 50},            // 13
+    {"ADV", "clearSelectMessage", 50},         // 13
+    {"ADV", "changeBGM", 50},                  // 15; the game layer starts at most two pieces a frame
+    {"ADV", "playSE", 50},                     // 12
+    {"ADV", "CreateImage", 450},               // 342 cached
+    {"ADV", "ReleaseImage", 50},               // 40
+    {"ADV", "createCache", 400},               // 298 cached
+    {"ADV", "getCharDrawObjByPos", 200},       // 161
+    {"ADV", "setMirror", 50},                  // 17
+    {"ADV", "setAutoMode", 150},               // 96
+    {"quillADV", "setMessagePos", 50},         // 16
+    {"quillADV", "resetMessagePos", 50},       // 12
+    {"quillADV", "setEndingMode", 600},        // 489
+    {"quillADV", "setDefaultMode", 2500},      // 2,066
+    {"cWipeManager", "WipeSet", 50},           // 14
+    {"CharacterManager", "CreateEffect", 50},  // 28
 };
 
 constexpr uint32_t kDearest = std::max_element(std::begin(kPrices), std::end(kPrices),
@@ -105,16 +100,16 @@ const stPriceRow* FindPrice(const char* owner, const char* name) {
 
 // Prices the function at the top of the stack, and the getter and setter of a property (a C
 // closure over both).
-void PriceValue(lua_State* state, const char* owner, const char* name, bool nothingWhileSkipping) {
+void PriceValue(lua_State* state, const char* owner, const char* name, int32_t skippingUnits) {
     if (!lua_iscfunction(state, -1)) return;
     const stPriceRow* row = FindPrice(owner, name);
     const uint32_t units = row ? row->units : kDearest;
-    if (PriceScriptBinding(state, -1, units, nothingWhileSkipping)) {
+    if (PriceScriptBinding(state, -1, units, skippingUnits)) {
         if (!row) LogError("talk: the bound function %s.%s has no price", owner, name);
         return;
     }
     for (int upvalue = 1; upvalue <= 2 && lua_getupvalue(state, -1, upvalue); ++upvalue) {
-        if (PriceScriptBinding(state, -1, units, false) && !row)
+        if (PriceScriptBinding(state, -1, units) && !row)
             LogError("talk: the bound property %s.%s has no price", owner, name);
         lua_pop(state, 1);
     }
@@ -128,18 +123,23 @@ const char* MethodOwner(const luabind::detail::class_rep* crep, const char* name
     return nullptr;
 }
 
+// What the layer's method name costs while it skips: its price when it acts then (-1).
+int32_t SkippingUnits(const char* owner, const char* name, const std::vector<stSkippedMethod>& skipped) {
+    if (!owner || std::strcmp(owner, "ADV") != 0) return -1;
+    for (const stSkippedMethod& method : skipped)
+        if (method.name == name) return int32_t(method.units);
+    return -1;
+}
+
 // Prices every function in the table at the top of the stack (crep's methods).
 void PriceTable(lua_State* state, const luabind::detail::class_rep* crep,
-                const std::vector<std::string>& nothingWhileSkipping) {
+                const std::vector<stSkippedMethod>& skipped) {
     lua_pushnil(state);
     while (lua_next(state, -2)) {
         if (lua_type(state, -2) == LUA_TSTRING) {
             const char* name = lua_tostring(state, -2);
             const char* owner = MethodOwner(crep, name);
-            const bool skipped = owner && std::strcmp(owner, "ADV") == 0 &&
-                                 std::find(nothingWhileSkipping.begin(), nothingWhileSkipping.end(), name) !=
-                                     nothingWhileSkipping.end();
-            PriceValue(state, owner ? owner : crep->name(), name, skipped);
+            PriceValue(state, owner ? owner : crep->name(), name, SkippingUnits(owner, name, skipped));
         }
         lua_pop(state, 1);
     }
@@ -147,20 +147,20 @@ void PriceTable(lua_State* state, const luabind::detail::class_rep* crep,
 
 }  // namespace
 
-void PriceBoundFunctions(lua_State* state, const std::vector<std::string>& nothingWhileSkipping) {
+void PriceBoundFunctions(lua_State* state, const std::vector<stSkippedMethod>& skipped) {
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
     if (!registry) return;
     for (const auto& entry : registry->get_classes()) {
         luabind::detail::class_rep* crep = entry.second;
         if (!crep || !crep->name()) continue;
         crep->get_table(state);
-        if (lua_istable(state, -1)) PriceTable(state, crep, nothingWhileSkipping);
+        if (lua_istable(state, -1)) PriceTable(state, crep, skipped);
         lua_pop(state, 1);
     }
     for (const stPriceRow& row : kPrices) {
         if (row.owner[0] != '\0') continue;
         lua_getglobal(state, row.name);
-        PriceValue(state, "", row.name, false);
+        PriceValue(state, "", row.name, -1);
         lua_pop(state, 1);
     }
 }

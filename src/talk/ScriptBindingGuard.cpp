@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "talk/DrawEffect.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 #include "talk/ScriptState.h"
@@ -133,11 +135,19 @@ int GuardedClassNewindex(lua_State* state) {
 }
 
 // Upvalue 1: luabind's class call, which builds an object. What the constructor keeps outside
-// the heap is the calling script's to pay for (DrawEffect(n) reserves room for n entries).
+// the heap is the calling script's to pay for (DrawEffect(n) reserves room for n entries, the one
+// count a bound constructor takes), and so is the work of making that room.
 int GuardedClassCall(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->closing)
         return luaL_error(state, "the talk is closing: a finaliser cannot make a %s", ClassName(state));
+    if (lua_type(state, 2) == LUA_TNUMBER) {
+        // Compared so that a NaN counts as nothing.
+        const lua_Number asked = lua_tonumber(state, 2);
+        const uint64_t count =
+            asked > 0 ? (asked < kMaxEffectReserve ? uint64_t(asked) : kMaxEffectReserve) : 0;
+        ChargeScript(state, count * kReservedEntryUnits, ClassName(state));
+    }
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     int status;

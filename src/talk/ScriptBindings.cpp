@@ -159,14 +159,17 @@ void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
     self.setMirror(position, mirror);
 }
 
-// What a skipped call gives back: nothing, 0 for a number, and a new empty draw object for a draw
-// object, so that the script's use of it does nothing either.
+// What a skipped call gives back, and what making it costs beyond any call into C: nothing, 0 for
+// a number, and a new empty draw object for a draw object (234 units measured), so that the
+// script's use of it does nothing either.
 template <typename R>
 struct SkippedResult {
+    static constexpr uint32_t kUnits = 0;
     static R Get(BasicADVLayer&) { return R(); }
 };
 template <>
 struct SkippedResult<std::shared_ptr<IDrawObject>> {
+    static constexpr uint32_t kUnits = 300;
     static std::shared_ptr<IDrawObject> Get(BasicADVLayer& self) { return self.SkippedDrawObject(); }
 };
 
@@ -178,6 +181,7 @@ template <auto F, auto WhileSkipping = nullptr>
 struct Skippable;
 template <typename R, typename... A, R (*F)(BasicADVLayer&, A...), auto WhileSkipping>
 struct Skippable<F, WhileSkipping> {
+    static constexpr uint32_t kSkippingUnits = SkippedResult<R>::kUnits;
     static R Call(BasicADVLayer& self, A... args) {
         if (!self.skipAll) return F(self, args...);
         if constexpr (WhileSkipping != nullptr) {
@@ -188,14 +192,14 @@ struct Skippable<F, WhileSkipping> {
     }
 };
 
-// Binds the layer's methods and notes the names of those bound through Skippable.
+// Binds the layer's methods and notes those bound through Skippable, with their price then.
 class SkippableDefs {
 public:
     explicit SkippableDefs(luabind::class_<BasicADVLayer>& adv) : m_adv(adv) {}
     template <auto F, auto WhileSkipping = nullptr, typename... Policies>
     SkippableDefs& Skipped(const char* name, Policies... policies) {
         m_adv.def(name, &Skippable<F, WhileSkipping>::Call, policies...);
-        m_names.emplace_back(name);
+        m_skipped.push_back({name, Skippable<F, WhileSkipping>::kSkippingUnits});
         return *this;
     }
     template <typename Fn>
@@ -203,11 +207,11 @@ public:
         m_adv.def(name, fn);
         return *this;
     }
-    const std::vector<std::string>& Names() const { return m_names; }
+    const std::vector<stSkippedMethod>& SkippedMethods() const { return m_skipped; }
 
 private:
     luabind::class_<BasicADVLayer>& m_adv;
-    std::vector<std::string> m_names;
+    std::vector<stSkippedMethod> m_skipped;
 };
 
 luabind::object CreateImage(BasicADVLayer& self, const char* path) {
@@ -219,19 +223,32 @@ luabind::object CreateImage(BasicADVLayer& self, const char* path) {
 }
 void ReleaseImage(BasicADVLayer&, const luabind::object&) {}
 
-// The effect calls a script makes: what they build or grow is the script's to pay for.
+size_t Entries(const DrawEffectListPtr& list) {
+    return list ? list->entries.size() : 0;
+}
+
+// The effect calls a script makes: what they build or grow is the script's to pay for, and
+// appending checks every entry already there.
 template <auto Method, typename... Args>
 void ChargedBuild(lua_State* state, DrawEffect& self, Args... args) {
+    ChargeBindingWork(
+        state, (Entries(self.oneShotEffects) + Entries(self.persistentEffects)) * kAppendedToEntryUnits,
+        "a DrawEffect entry");
     ScriptEffectPayer payer(ScriptAccount(state));
     (self.*Method)(args...);
+}
+// A loop also measures the group it is built over.
+template <auto Method, typename... Args>
+void ChargedLoop(lua_State* state, DrawEffect& self, Args... args, const DrawEffect& group) {
+    ChargeBindingWork(state, Entries(group.oneShotEffects) * kLoopedEntryUnits, "a DrawEffect loop");
+    ChargedBuild<Method, Args..., const DrawEffect&>(state, self, args..., group);
 }
 using Timing = uint32_t;
 // Giving an object effects walks (and, to add them, copies) every entry of the lists given.
 void ChargeEntriesGiven(lua_State* state, const DrawEffect& effect, const char* call) {
-    size_t entries = 0;
-    for (const DrawEffectListPtr& list : {effect.oneShotEffects, effect.persistentEffects})
-        if (list) entries += list->entries.size();
-    ChargeBindingWork(state, entries * kEffectEntryUnits, call);
+    ChargeBindingWork(
+        state, (Entries(effect.oneShotEffects) + Entries(effect.persistentEffects)) * kEffectEntryUnits,
+        call);
 }
 void ChargedAdd(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
     ChargeEntriesGiven(state, effect, "AddDrawEffect");
@@ -287,9 +304,8 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                    .def("color", &ChargedBuild<&DrawEffect::color, Timing, Timing, int32_t, int32_t>)
                    .def("colorPersistent",
                         &ChargedBuild<&DrawEffect::colorPersistent, Timing, Timing, int32_t, int32_t>)
-                   .def("loop", &ChargedBuild<&DrawEffect::loop, Timing, Timing, const DrawEffect&>)
-                   .def("loopPersistent",
-                        &ChargedBuild<&DrawEffect::loopPersistent, Timing, const DrawEffect&>)
+                   .def("loop", &ChargedLoop<&DrawEffect::loop, Timing, Timing>)
+                   .def("loopPersistent", &ChargedLoop<&DrawEffect::loopPersistent, Timing>)
                    .def("rotate", &ChargedBuild<&DrawEffect::rotate, Timing, Timing, double, int32_t>)
                    .def("rotatePersistent",
                         &ChargedBuild<&DrawEffect::rotatePersistent, Timing, Timing, double, int32_t>),
@@ -346,5 +362,5 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
         .Acting("setAutoMode", &SetAuto4);
     module(state)[adv];
     globals(state)["g_ADVObject"] = layer;
-    PriceBoundFunctions(state, defs.Names());
+    PriceBoundFunctions(state, defs.SkippedMethods());
 }

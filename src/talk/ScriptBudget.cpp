@@ -67,11 +67,13 @@ stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* 
         if (lua_getupvalue(state, -1, 1)) {
             if (lua_type(state, -1) == LUA_TUSERDATA) {
                 const auto found = data->bindingPrices.find(lua_touserdata(state, -1));
-                if (found == data->bindingPrices.end()) {
-                    price = {CallKind::Binding, kUnpricedBindingCost};
-                } else if (!(data->skipping && found->second.nothingWhileSkipping)) {
-                    price = {CallKind::Binding, found->second.units};
+                uint32_t units = kUnpricedBindingCost;
+                if (found != data->bindingPrices.end()) {
+                    const stBindingPrice& bound = found->second;
+                    units = data->skipping && bound.skippingUnits >= 0 ? uint32_t(bound.skippingUnits)
+                                                                       : bound.units;
                 }
+                price = {CallKind::Binding, kCFunctionCallCost + units};
             }
             lua_pop(state, 1);
         }
@@ -306,13 +308,13 @@ void SetScriptSkipping(lua_State* state, bool skipping) {
     StateData(state)->skipping = skipping;
 }
 
-bool PriceScriptBinding(lua_State* state, int index, uint32_t units, bool nothingWhileSkipping) {
+bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t skippingUnits) {
     if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return false;
     const bool bound = lua_type(state, -1) == LUA_TUSERDATA;
     // The first price a function is given stays.
     if (bound)
         StateData(state)->bindingPrices.emplace(lua_touserdata(state, -1),
-                                                stBindingPrice{units, nothingWhileSkipping});
+                                                stBindingPrice{units, skippingUnits});
     lua_pop(state, 1);
     return bound;
 }

@@ -187,9 +187,9 @@ stScriptLimits ScriptLimits(lua_State* state);
 // nothing meanwhile cost what any call into C does.
 void SetScriptSkipping(lua_State* state, bool skipping);
 // Prices the bound function at index (a function luabind made), unless it has a price already:
-// each call costs units, or what any call into C does while the layer skips when
-// nothingWhileSkipping. False when the value is not a function luabind made.
-bool PriceScriptBinding(lua_State* state, int index, uint32_t units, bool nothingWhileSkipping);
+// each call costs what any call into C does and units more, or skippingUnits more while the layer
+// skips (-1: units). False when the value is not a function luabind made.
+bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t skippingUnits = -1);
 // Charges units of work a binding does in C that grows with what it was given (text laid out,
 // entries copied, files opened). When the stretch cannot pay for it, the work is refused before
 // it starts: throws the budget's ScriptError naming what, and the script stops at its next

@@ -30,11 +30,12 @@ struct stCallMark {
     int nesting;
 };
 
-// What a call of one function the game bound costs, and whether it does nothing (and then costs
-// what any call into C does) while the layer skips.
+// What a call of one function the game bound costs beyond any call into C, and what it costs
+// while the layer skips (-1: the same; the layer's methods that do nothing then cost their
+// result, if any).
 struct stBindingPrice {
     uint32_t units;
-    bool nothingWhileSkipping;
+    int32_t skippingUnits;
 };
 
 struct ScriptStateData {

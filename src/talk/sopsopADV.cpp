@@ -47,7 +47,13 @@ sopsopADV::~sopsopADV() {
 
 void sopsopADV::Update() {
     TalkStageHooks().UpdateMapObjects();
+    musicStarted = false;
     BasicADVLayer::Update();
+    if (deferredBgm) {
+        const int32_t kind = *deferredBgm;
+        deferredBgm.reset();
+        TalkStageHooks().PlayBgm(kind);
+    }
 }
 
 void sopsopADV::Draw() {
@@ -56,7 +62,16 @@ void sopsopADV::Draw() {
     drawObjects->DrawAll();
 }
 
+// Starting a piece takes milliseconds (2.1 million units of a script's budget measured: its stream
+// opened, its decoder set up), so a frame starts at most two for the scripts: the first change asked
+// for at once, and the last of any later ones at the frame's end. Changes asked for between them
+// would be replaced before anything of them was heard.
 void sopsopADV::ChangeBGM(int32_t kind) {
+    if (musicStarted) {
+        deferredBgm = kind;
+        return;
+    }
+    musicStarted = true;
     TalkStageHooks().PlayBgm(kind);
 }
 

@@ -3,6 +3,7 @@
 // stage's player, the stage world and its effects moving behind the talk, and the game's
 // own script bindings ("quillADV", wipes, stage effects).
 #include <memory>
+#include <optional>
 
 #include "talk/ADVLayer.h"
 #include "talk/sopsopADVDrawLayer.h"
@@ -44,4 +45,7 @@ private:
     void StopVoice();
     // Owned so that the voice is also released when the layer goes without a Reset.
     std::unique_ptr<SoundPlayer::ISoundPlayer, VoiceRelease> voice;
+    // A piece of music was started in this frame; the last change asked for after it.
+    bool musicStarted = false;
+    std::optional<int32_t> deferredBgm;
 };

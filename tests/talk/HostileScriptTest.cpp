@@ -265,10 +265,11 @@ const stHostileCase kHostileCases[] = {
      "g:getCharDrawObjByPos(0) end g:wait(1) end",
      "getCharDrawObjByPos: the script's memory cap has no room for another character object", 1500},
     // Each stretch of a skip fits its budget; a frame runs two of them at most (the second starts
-    // below one budget), and the whole skip ends at its bound of a hundred budgets.
+    // below one budget), and the whole skip ends at its bound of a hundred budgets (or, on a loaded
+    // machine, of one second).
     {"1.8 million instructions, then a wait, skipped by MENU",
      "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
-     "did not end within 200 million instructions of a skip", 200, nullptr, -1, -1, 1,
+     "of a skip", 200, nullptr, -1, -1, 1,
      2 * kScriptInstructionBudget + kHookSlack},
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.

@@ -365,18 +365,18 @@ double TimedRun(lua_State* state, int run, int n, uint64_t& charged, std::string
         lua_call(s, 1, 0);
         seconds = Seconds(Clock::now() - start);
     };
-    ResetScriptEntryPeak();
+    ResetScriptFramePeak();
     if (!InEntry(state, call)) error = PopError(state);
-    charged += ScriptEntryPeak().instructions;
+    charged += ScriptFramePeak().units;
     return seconds;
 }
 
 double TimedResume(lua_State* thread, uint64_t& charged, std::string& error) {
-    ResetScriptEntryPeak();
+    ResetScriptFramePeak();
     const Clock::time_point start = Clock::now();
     const int status = ResumeScriptThread(thread);
     const double seconds = Seconds(Clock::now() - start);
-    charged += ScriptEntryPeak().instructions;
+    charged += ScriptFramePeak().units;
     if (status != LUA_YIELD) error = lua_gettop(thread) > 0 ? PopError(thread) : "the coroutine ended";
     lua_settop(thread, 0);
     return seconds;

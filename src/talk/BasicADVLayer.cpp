@@ -385,6 +385,8 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
         return;
     }
     if (Pressed(TalkAction::SKIP_ALL) && scenarioThread) {
+        // The skip resumes the scenario itself: no other resume this frame, even one that was due.
+        advance = false;
         SkipRest();
         return;
     }

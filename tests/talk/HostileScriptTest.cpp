@@ -268,9 +268,12 @@ const stHostileCase kHostileCases[] = {
     // below one budget), and the whole skip ends at its bound of a hundred budgets (or, on a loaded
     // machine, of one second).
     {"1.8 million instructions, then a wait, skipped by MENU",
-     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end",
-     "of a skip", 200, nullptr, -1, -1, 1,
-     2 * kScriptInstructionBudget + kHookSlack},
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 200, nullptr,
+     -1, -1, 1, 2 * kScriptInstructionBudget + kHookSlack},
+    // The same, pressed in a frame in which the scenario was due to go on after its wait.
+    {"1.8 million instructions, then a wait, skipped by MENU as it is due to go on",
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 200, nullptr,
+     -1, -1, 2, 2 * kScriptInstructionBudget + kHookSlack},
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.

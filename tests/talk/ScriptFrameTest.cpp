@@ -80,6 +80,28 @@ TEST_F(ScriptFrameTest, EntriesInOneFrameShareItsBudget) {
     EXPECT_TRUE(Run(spend));
 }
 
+// A frame opened inside another is part of it: the entries after the inner one still share the
+// outer frame's budget. Closing a state ends the frames open on it (they no longer refer to it),
+// and gives the caller its effect payer back.
+TEST_F(ScriptFrameTest, FramesNestAndEndWithTheirState) {
+    ASSERT_NO_FATAL_FAILURE(MakeState());
+    {
+        ScriptFrame outer(state);
+        EXPECT_TRUE(Run("for i = 1, 1500000 do end"));
+        { ScriptFrame inner(state); }
+        EXPECT_FALSE(Run("for i = 1, 1500000 do end"));
+    }
+    ScriptMemoryAccount payer(1 << 20, 0);
+    {
+        ScriptEffectPayer paying(&payer);
+        ScriptFrame open(state);
+        CloseScriptState(state);
+        state = nullptr;
+        EXPECT_EQ(EffectPayer(), &payer);
+    }
+    EXPECT_EQ(EffectPayer(), nullptr);
+}
+
 // A finaliser the collector runs between two entries of a spent frame fails at once (counted);
 // in the next frame one runs.
 TEST_F(ScriptFrameTest, AFinaliserBetweenEntriesDrawsOnTheFramesBudget) {

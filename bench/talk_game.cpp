@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessTalkStart.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/files/OpenFile.h"
 #include "engine/input/Input.h"
@@ -46,15 +47,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 
 void SetUpOnce() {
     static const bool done = [] {
-        ResetAllState();
-        SetLogLevel(eLogLevel::Error);
-        DxSetScreenMode(1280, 720, 32, 60);
-        DxInitLibrary();
-        DxHeadlessSetRasterize(false);
-        DxSetAsyncLoading(0);
-        InitDrawQueue();
-        InitSound();
-        g_VoiceGroup = CreatePlayerGroupe();
+        StartHeadlessTalk();
         DxSetCurrentDir(DxPathFromUtf8(GAME_BINARY_DIR).c_str());
         SetMountSlot(15, u"data", u"data.bin");
         MountFileSystem();
@@ -104,13 +97,14 @@ void BM_Initialize(benchmark::State& state) {
     // What Initialize decodes: the furniture, the two characters' sheets and both fonts.
     std::vector<std::vector<uint8_t>> images, fonts;
     for (const char* name :
-         {"talk/talksystem.png", "talk/backlog.png", "talk/bg/ed01.png", "talk/bg/ed02.png", "talk/bg/ed03.png",
-          "talk/bg/bg01.png", "talk/bg/bg02.png", "img/bg/BG_01_b.png", "talk/chara/hero/hero_template.png",
-          "talk/chara/hero/hero_face.png", "talk/chara/guide/guide.png"})
+         {"talk/talksystem.png", "talk/backlog.png", "talk/bg/ed01.png", "talk/bg/ed02.png",
+          "talk/bg/ed03.png", "talk/bg/bg01.png", "talk/bg/bg02.png", "img/bg/BG_01_b.png",
+          "talk/chara/hero/hero_template.png", "talk/chara/hero/hero_face.png", "talk/chara/guide/guide.png"})
         images.push_back(ReadAll(kData / name));
     for (const auto& entry : fs::directory_iterator(kData)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("font_talk_", 0) == 0 || name.rfind("font_rubi_", 0) == 0) images.push_back(ReadAll(entry.path()));
+        if (name.rfind("font_talk_", 0) == 0 || name.rfind("font_rubi_", 0) == 0)
+            images.push_back(ReadAll(entry.path()));
     }
     for (const char* name : {"font_talk.mfw", "font_rubi.mfw"}) fonts.push_back(ReadAll(kData / name));
 
@@ -125,7 +119,8 @@ void BM_Initialize(benchmark::State& state) {
         t0 = std::chrono::steady_clock::now();
         for (const auto& bytes : images) {
             stDecodedImage image;
-            if (!DecodeImage(bytes.data(), bytes.size(), image)) state.SkipWithError("an image did not decode");
+            if (!DecodeImage(bytes.data(), bytes.size(), image))
+                state.SkipWithError("an image did not decode");
             benchmark::DoNotOptimize(image.rgba.data());
         }
         for (const auto& bytes : fonts) {

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessTalkStart.h"
 #include "datagen/writers/Png.h"
 #include "engine/draw/DrawQueue.h"
 #include "engine/files/OpenFile.h"
@@ -478,17 +479,9 @@ stFixture& Fixture() {
     if (!g_fixture) {
         g_fixture = std::make_unique<stFixture>();
         stFixture& f = *g_fixture;
-        ResetAllState();
-        SetLogLevel(eLogLevel::Error);
+        StartHeadlessTalk();
         SetScriptInstructionBudget(kEndlessBudget);
         SetScriptTimeLimit(kPatientLimitMs);
-        DxSetScreenMode(1280, 720, 32, 60);
-        DxInitLibrary();
-        DxHeadlessSetRasterize(false);
-        DxSetAsyncLoading(0);
-        InitDrawQueue();
-        InitSound();
-        g_VoiceGroup = CreatePlayerGroupe();
         CreateEffectRings();
         // A folder of its own: another run at the same time would empty a shared one under it.
         f.folder = fs::temp_directory_path() /

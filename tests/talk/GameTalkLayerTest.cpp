@@ -97,6 +97,28 @@ TEST_F(GameTalkLayerTest, StageMovesBehindTheTalk) {
     EXPECT_EQ(hooks->calls, std::vector<std::string>{"ResetEffects"});
 }
 
+// Music starts at most twice a frame for the scripts: the first change at once, the last of the
+// later ones at the frame's end; the next frame starts afresh.
+TEST_F(GameTalkLayerTest, MusicStartsAtMostTwiceAFrame) {
+    WriteScript("talk/script/scenario/m.lua",
+                "local g = g_ADVObject\n"
+                "for i = 1, 50 do g:changeBGM(3) g:changeBGM(4) end g:changeBGM(5) g:wait(1)\n"
+                "g:changeBGM(6)");
+    ASSERT_TRUE(MakeGame());
+    game->SetScriptPath("talk/script/scenario/m.lua");
+    hooks->calls.clear();
+    GameFrame();
+    const auto played = [this] {
+        std::vector<std::string> bgm;
+        for (const std::string& call : hooks->calls)
+            if (call.rfind("PlayBgm", 0) == 0) bgm.push_back(call);
+        return bgm;
+    };
+    EXPECT_EQ(played(), (std::vector<std::string>{"PlayBgm 3", "PlayBgm 5"}));
+    for (int frame = 0; frame < 5 && !game->IsFinished(); ++frame) GameFrame({kDecide});
+    EXPECT_EQ(played(), (std::vector<std::string>{"PlayBgm 3", "PlayBgm 5", "PlayBgm 6"}));
+}
+
 TEST_F(GameTalkLayerTest, GameBindingsReachTheDrawLayerWipesAndStageEffects) {
     WriteScript("talk/script/scenario/b.lua",
                 "local q = g_QuillmoorADVObject\n"

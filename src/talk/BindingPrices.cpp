@@ -42,8 +42,8 @@ constexpr stPriceRow kPrices[] = {
     {"DrawEffect", "colorPersistent", 100},
     {"DrawEffect", "rotate", 100},
     {"DrawEffect", "rotatePersistent", 100},
-    {"DrawEffect", "loop", 160},  // 125; the group's entries on top
-    {"DrawEffect", "loopPersistent", 160},
+    {"DrawEffect", "loop", 200},  // 125 to 176; the group's entries on top
+    {"DrawEffect", "loopPersistent", 200},
     {"IDrawObject", "ClearEffect", 50},     // 15
     {"IDrawObject", "SetDrawEffect", 100},  // 79; the entries given on top
     {"IDrawObject", "AddDrawEffect", 250},  // 207
@@ -57,8 +57,8 @@ constexpr stPriceRow kPrices[] = {
     {"ImageDrawObject", "SetSrcRect", 200},    // 154
     {"ADV", "message", 1200},                  // 900 and the text's bytes
     {"ADV", "messageMulti", 2500},             // 1,856 with two speakers
-    {"ADV", "messageWithVoice", 20000},        // 17,947, its voice opened and decoded
-    {"ADV", "messageWithVoiceMulti", 20000},   // 19,031
+    {"ADV", "messageWithVoice", 28000},        // 17,947 to 26,526, its voice opened and decoded
+    {"ADV", "messageWithVoiceMulti", 28000},   // 19,031 to 24,827
     {"ADV", "messageNoName", 1800},            // 1,350
     {"ADV", "active", 1000},                   // 756 with a new face
     {"ADV", "inactive", 1000},                 // 317

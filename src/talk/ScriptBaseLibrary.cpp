@@ -16,10 +16,12 @@ namespace {
 
 constexpr uint64_t kPrintedByteCost = 4;
 constexpr size_t kPrintedLineBytes = 16 * 1024;
-// Compiling reads each byte once and builds tokens from it.
+// Compiling reads each byte once and builds tokens from it, after setting up a parser (0.8 a byte
+// and 570 a chunk measured by bench_talk_prices).
 constexpr uint64_t kLoadedByteCost = 1;
-// A conversion scans its string a few times.
-constexpr uint64_t kConvertedBytesPerCost = 4;
+constexpr uint64_t kLoadCost = 700;
+// A conversion scans its string a few times (a unit for every 3.4 digits measured).
+constexpr uint64_t kConvertedBytesPerCost = 3;
 
 int ChargedPrint(lua_State* state) {
     const int count = lua_gettop(state);
@@ -64,6 +66,7 @@ int ChargedChunkPiece(lua_State* state) {
 
 // Upvalue 1: the load it stands for.
 int ChargedLoad(lua_State* state) {
+    ChargeScript(state, kLoadCost, "load");
     if (lua_type(state, 1) == LUA_TSTRING) {
         ChargeScript(state, lua_rawlen(state, 1) * kLoadedByteCost, "load");
     } else if (lua_type(state, 1) == LUA_TFUNCTION) {

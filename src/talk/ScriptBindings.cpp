@@ -159,12 +159,13 @@ void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
     self.setMirror(position, mirror);
 }
 
-// What a skipped call gives back, and what making it costs beyond any call into C: nothing, 0 for
-// a number, and a new empty draw object for a draw object (234 units measured), so that the
-// script's use of it does nothing either.
+// What a skipped call gives back, and what it costs beyond any call into C: nothing or 0 for a
+// number (17 to 175 units measured, luabind matching the overload and converting the arguments),
+// and a new empty draw object for a draw object (234 to 262 measured), so that the script's use of
+// it does nothing either.
 template <typename R>
 struct SkippedResult {
-    static constexpr uint32_t kUnits = 0;
+    static constexpr uint32_t kUnits = 150;
     static R Get(BasicADVLayer&) { return R(); }
 };
 template <>

@@ -189,8 +189,9 @@ TEST_F(ScriptFrameTest, NestedEntriesRunWithNoEffectPayer) {
 
 // A scene of 2,000 lines (messages, faces, waits) skipped in one press ends in that press, well
 // within one frame's budget: the calls that return without acting while skipping cost what any
-// call into C does (at full cost the scene would take twenty frames' budgets). Each line costs
-// about 300 units: the method's lookup through the object's guarded __index is two calls into C.
+// call into C does and what a skipped call was measured to cost on top (at full cost the scene
+// would take twenty frames' budgets). Each line costs about 450 units: the method's lookup through
+// the object's guarded __index is two calls into C, and the skipped call one, with 150 more.
 TEST_F(ScriptFrameTest, SkippingALongSceneEndsInOnePress) {
     WriteRaw("chara/a/setting.xml",
              "\xEF\xBB\xBF<talk><image name=\"b1\" ext=\"png\" width=\"200\" height=\"400\" "

@@ -22,15 +22,15 @@
 //   it fails at its first instruction. A host that runs many stretches in a frame (the skip)
 //   gives each a budget of its own and bounds their sum itself.
 //   Each call of a game binding costs what it was measured to cost (while the layer skips, one
-//   that returns without acting costs what any other call into C does), with what its work grows
-//   by (text laid out, entries copied, files opened); any other call into C a small price, every
-//   call the values it is passed, the library functions that work in C what they touch, and
-//   every allocation its size. The quit request is checked at every call and count,
-//   and a ticker on the thread running Lua stops a script at its next instruction once the
-//   limit has passed or a quit has been requested. Once the budget or the time is spent, or a
-//   quit request has come, every later hook raises, so a pcall cannot keep the chunk running.
-//   The running calls may take at most 190 of Lua's 200 C levels (a script error past that);
-//   plain recursion takes none.
+//   that returns without acting costs what it was measured to cost then, near a C call's
+//   price), with what its work grows by (text laid out, entries copied, files opened); any
+//   other call into C a small price, every call the values it is passed, the library functions
+//   that work in C what they touch, and every allocation its size. The quit request is checked
+//   at every call and count, and a ticker on the thread running Lua stops a script at its next
+//   instruction once the limit has passed or a quit has been requested. Once the budget or the
+//   time is spent, or a quit request has come, every later hook raises, so a pcall cannot keep
+//   the chunk running. The running calls may take at most 190 of Lua's 200 C levels (a script
+//   error past that); plain recursion takes none.
 // - a collector that cannot be stopped or retuned.
 // Closing a state runs its pending finalisers under one budget, with no call into the game. A
 // script's __gc runs in a thread of its own under the same budget; luabind's script-defined
@@ -184,7 +184,7 @@ struct stScriptLimits {
 };
 stScriptLimits ScriptLimits(lua_State* state);
 // The layer skips the rest of its scenario (or no longer does): the bindings priced as doing
-// nothing meanwhile cost what any call into C does.
+// nothing meanwhile cost their price while skipping (near what any call into C does).
 void SetScriptSkipping(lua_State* state, bool skipping);
 // Prices the bound function at index (a function luabind made), unless it has a price already:
 // each call costs what any call into C does and units more, or skippingUnits more while the layer

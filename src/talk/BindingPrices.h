@@ -16,9 +16,9 @@ struct lua_State;
 // frame may make.
 constexpr uint64_t kFileOpenUnits = 12000;
 constexpr uint64_t kPathByteUnits = 16;
-// Each byte of a message laid out, glyphs placed and reveal effects built (75 measured for ASCII,
-// the dearest; 30 for kana).
-constexpr uint64_t kLaidOutByteUnits = 80;
+// Each byte of a message laid out, glyphs placed and reveal effects built (75 to 82 measured for
+// ASCII, the dearest; 30 for kana).
+constexpr uint64_t kLaidOutByteUnits = 90;
 // Each choice copied and handed to the draw layer (17 measured), and each of its bytes.
 constexpr uint64_t kChoiceUnits = 20;
 constexpr uint64_t kChoiceByteUnits = 1;

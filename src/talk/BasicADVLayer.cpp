@@ -1,4 +1,3 @@
-#include "talk/BindingPrices.h"
 #include "talk/ADVLayer.h"
 
 #include <lua.hpp>
@@ -14,12 +13,13 @@
 #include "engine/text/CharCode.h"
 #include "platform/Log.h"
 #include "talk/ADVAllocator.h"
+#include "talk/BindingPrices.h"
 #include "talk/DrawFunctionLayer.h"
 #include "talk/DrawObject.h"
 #include "talk/MessageObjects.h"
+#include "talk/MessageStructure.h"
 #include "talk/PhysicalLayer.h"
 #include "talk/ScriptBindings.h"
-#include "talk/MessageStructure.h"
 #include "talk/ScriptHost.h"
 
 namespace {

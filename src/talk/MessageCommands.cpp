@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/text/CharCode.h"
-#include "talk/BindingPrices.h"
 #include "talk/ADVLayer.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptHost.h"
 
 namespace {

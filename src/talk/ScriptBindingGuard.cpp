@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "talk/DrawEffect.h"
 #include "talk/BindingPrices.h"
+#include "talk/DrawEffect.h"
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 #include "talk/ScriptState.h"

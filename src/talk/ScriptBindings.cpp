@@ -176,8 +176,8 @@ struct SkippedResult<std::shared_ptr<IDrawObject>> {
 
 // The one place where the layer's methods do nothing while it skips the rest of its scenario
 // (the yielding ones still yield): each is bound through Skippable, and binding it so also prices
-// its call, while skipping, as any call into C (SkippableDefs). WhileSkipping, when given, is what
-// the method does instead (changeBGM remembers the kind).
+// its call while skipping by what a skipped call costs (SkippableDefs, SkippedResult). WhileSkipping, when
+// given, is what the method does instead (changeBGM remembers the kind).
 template <auto F, auto WhileSkipping = nullptr>
 struct Skippable;
 template <typename R, typename... A, R (*F)(BasicADVLayer&, A...), auto WhileSkipping>

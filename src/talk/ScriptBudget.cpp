@@ -34,8 +34,8 @@ REGISTER_STATE_RESET(ResetScriptFramePeak);
 constexpr int kHookInterval = 1000;
 // A call copies its arguments into place (a vararg may hold a million values): each costs this.
 constexpr uint64_t kCallValueCost = 1;
-// A function the game bound that has no price of its own (none should): what the dearest of
-// those measured costs.
+// A function luabind made that has no price: PriceBoundFunctions prices every one it finds, so
+// only one made after it could be met here. Priced as a dear binding.
 constexpr uint32_t kUnpricedBindingCost = 20000;
 // Any other call into C (pcall, error, a library function) sets up a frame and often a
 // protected call: it costs what a short run of instructions does. The table functions that
@@ -57,8 +57,7 @@ struct stCallPrice {
 };
 
 // A function the game bound is a C closure whose first upvalue is luabind's function object,
-// which names its price. While the layer skips, a binding that returns without acting is any
-// call into C.
+// which names its price, and its price while the layer skips.
 stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* data) {
     if (!lua_getinfo(state, "f", info)) return {CallKind::Lua, kLuaCallCost};
     stCallPrice price{CallKind::Lua, kLuaCallCost};

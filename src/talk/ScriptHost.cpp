@@ -1,4 +1,3 @@
-#include "talk/BindingPrices.h"
 #include "talk/ScriptHost.h"
 
 #include <lua.hpp>
@@ -20,6 +19,7 @@
 #include "engine/text/CharCode.h"
 #include "platform/DxExit.h"
 #include "platform/Log.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
 
 namespace {

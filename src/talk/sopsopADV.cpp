@@ -1,9 +1,5 @@
 #include "talk/sopsopADV.h"
 
-#include "talk/BindingPrices.h"
-
-#include "talk/ScriptHost.h"
-
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
@@ -14,7 +10,9 @@
 #include "engine/draw/Wipe.h"
 #include "engine/sound/SoundEngine.h"
 #include "stage/CharacterManager.h"
+#include "talk/BindingPrices.h"
 #include "talk/DrawFunctionLayer.h"
+#include "talk/ScriptHost.h"
 #include "talk/TalkStageHooks.h"
 
 namespace {

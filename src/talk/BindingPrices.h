@@ -10,6 +10,9 @@
 
 struct lua_State;
 
+// One unit in time: a Lua instruction's, 1.894 ns measured (1.881 to 1.897 on a quiet machine,
+// 2.02 beside other work). Work measured only in time (a compile) is charged at this rate.
+constexpr uint64_t kUnitPicoseconds = 1900;
 // A file opened for a script: the open itself (7,000 to 10,000 units measured, with a small file
 // read or picture decoded), and each byte of the name the file layer walks (10 to 16 measured).
 // The clock stands still while the open runs, so these prices are what bound how many opens a

@@ -1,8 +1,9 @@
 // The base library's functions whose work grows with their operands, charged before they start:
 // - print writes to standard output, which a terminal drains slowly and a file keeps for ever:
 //   each byte is charged, and one call writes at most kPrintedLineBytes of its line;
-// - load and loadstring pay for the text they compile, a piece at a time when a function hands
-//   it over;
+// - load and loadstring pay for the text they compile: its bytes and a chunk's price up front,
+//   then the compile's time beyond that, checked between pieces of at most kScriptCompilePiece
+//   (a string is sliced, and so is each piece a function hands over), like a file's compile;
 // - tonumber pays for the string it converts.
 // Results and error messages stay those of the library.
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include <cstdio>
 #include <lua.hpp>
 
-#include "talk/ScriptHost.h"
+#include "talk/ScriptState.h"
 
 namespace {
 
@@ -54,24 +55,91 @@ int ChargedPrint(lua_State* state) {
     return 0;
 }
 
-// The reader a script gave to load, charged for each piece it returns. Upvalue 1: the reader.
+// A string handed to the compile a piece at a time.
+struct stStringChunk {
+    const char* bytes;
+    size_t left;
+    stCompileMeter meter;
+};
+
+const char* StringChunkReader(lua_State* state, void* data, size_t* size) {
+    auto* chunk = static_cast<stStringChunk*>(data);
+    CheckCompile(state, chunk->meter);
+    const size_t piece = std::min(chunk->left, kScriptCompilePiece);
+    const char* bytes = chunk->bytes;
+    chunk->bytes += piece;
+    chunk->left -= piece;
+    *size = piece;
+    PieceHanded(chunk->meter);
+    return piece ? bytes : nullptr;
+}
+
+// Lua's load of a string, in text mode (1: the text, 2: its chunk name, 4: its environment).
+int LoadString(lua_State* state) {
+    const int top = lua_gettop(state);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, 1, &length);
+    ChargeScript(state, kLoadCost + length * kLoadedByteCost, "load");
+    const char* name = luaL_optstring(state, 2, text);
+    stStringChunk chunk{text, length, {"load", kLoadCost + length * kLoadedByteCost}};
+    const int status = lua_load(state, StringChunkReader, &chunk, name, "t");
+    EndCompile(state, chunk.meter);
+    if (status != LUA_OK) {
+        lua_pushnil(state);
+        lua_insert(state, -2);
+        return 2;
+    }
+    if (top >= 4) {
+        lua_pushvalue(state, 4);
+        if (!lua_setupvalue(state, -2, 1)) lua_pop(state, 1);
+    }
+    return 1;
+}
+
+// What the reader a script gave to load hands over next: the rest of its last piece, or its next
+// piece, charged for its bytes (upvalue 1: the reader, 2: the compile's meter, 3: the last piece,
+// 4: how much of it was handed over).
 int ChargedChunkPiece(lua_State* state) {
+    auto* meter = static_cast<stCompileMeter*>(lua_touserdata(state, lua_upvalueindex(2)));
+    CheckCompile(state, *meter);
     lua_settop(state, 0);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_call(state, 0, 1);
-    if (lua_type(state, -1) == LUA_TSTRING)
-        ChargeScript(state, lua_rawlen(state, -1) * kLoadedByteCost, "load");
+    lua_pushvalue(state, lua_upvalueindex(3));
+    size_t handed = size_t(lua_tointeger(state, lua_upvalueindex(4)));
+    if (lua_type(state, 1) != LUA_TSTRING || handed >= lua_rawlen(state, 1)) {
+        lua_settop(state, 0);
+        lua_pushvalue(state, lua_upvalueindex(1));
+        lua_call(state, 0, 1);
+        // Anything else is the library's to take or refuse.
+        if (lua_type(state, 1) != LUA_TSTRING) return 1;
+        const uint64_t units = lua_rawlen(state, 1) * kLoadedByteCost;
+        ChargeScript(state, units, "load");
+        meter->prepaid += units;
+        lua_pushvalue(state, 1);
+        lua_replace(state, lua_upvalueindex(3));
+        handed = 0;
+    }
+    size_t length = 0;
+    const char* bytes = lua_tolstring(state, 1, &length);
+    const size_t piece = std::min(length - handed, kScriptCompilePiece);
+    if (piece < length) lua_pushlstring(state, bytes + handed, piece);
+    lua_pushinteger(state, lua_Integer(handed + piece));
+    lua_replace(state, lua_upvalueindex(4));
+    PieceHanded(*meter);
     return 1;
 }
 
 // Upvalue 1: the load it stands for.
 int ChargedLoad(lua_State* state) {
+    const int type = lua_type(state, 1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) return LoadString(state);
     ChargeScript(state, kLoadCost, "load");
-    if (lua_type(state, 1) == LUA_TSTRING) {
-        ChargeScript(state, lua_rawlen(state, 1) * kLoadedByteCost, "load");
-    } else if (lua_type(state, 1) == LUA_TFUNCTION) {
+    if (type == LUA_TFUNCTION) {
         lua_pushvalue(state, 1);
-        lua_pushcclosure(state, ChargedChunkPiece, 1);
+        auto* meter = static_cast<stCompileMeter*>(lua_newuserdata(state, sizeof(stCompileMeter)));
+        *meter = stCompileMeter{"load", kLoadCost};
+        lua_pushnil(state);
+        lua_pushinteger(state, 0);
+        lua_pushcclosure(state, ChargedChunkPiece, 4);
         lua_replace(state, 1);
     }
     return CallOriginal(state);

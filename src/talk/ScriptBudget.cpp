@@ -7,14 +7,17 @@
 // library functions and bindings that work in C what they touch (ChargeScript,
 // ChargeBindingWork). Once the budget is spent, the deadline has passed or a quit request has
 // come, the entry's stop is set and every later hook raises, so a pcall cannot keep the chunk
-// running. Call and return events also keep the calls' nesting and C levels (ScriptNesting.cpp).
+// running. Call events also bound the C levels the running calls take (ScriptNesting.cpp).
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/DxExit.h"
 #include "platform/StateReset.h"
+#include "platform/ThreadCpuClock.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
 
 namespace {
@@ -29,6 +32,14 @@ REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 stScriptFramePeak g_framePeak;
 
 REGISTER_STATE_RESET(ResetScriptFramePeak);
+
+// Read by tests from other threads.
+std::atomic<uint64_t> g_compilePieces{0};
+
+void ResetScriptCompilePieces() {
+    g_compilePieces.store(0);
+}
+REGISTER_STATE_RESET(ResetScriptCompilePieces);
 
 // The count hook's period: each firing charges this many instructions and reads the clock.
 constexpr int kHookInterval = 1000;
@@ -82,8 +93,8 @@ stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* 
 }
 
 // A call event: charges the values passed and the call, and refuses a call into the game that
-// could not finish (no memory to spare, or the state closing). Whether it calls into C.
-bool ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+// could not finish (no memory to spare, or the state closing).
+void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
     data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
     const stCallPrice price = PriceCall(state, info, data);
@@ -97,7 +108,6 @@ bool ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& 
     }
     // A Lua function's work is instructions, which the count sees.
     if (price.kind == CallKind::Lua) readClock = false;
-    return price.kind != CallKind::Lua;
 }
 
 void StartFrame(ScriptStateData* data) {
@@ -134,19 +144,14 @@ void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
 // passed in the middle of a long stretch between them.
 void BudgetHook(lua_State* state, lua_Debug* info) {
     ScriptStateData* data = StateData(state);
-    if (info->event == LUA_HOOKRET) {
-        LeaveCall(info, data);
-        if (!data->stop) return;
-    }
     if (!data->stop) {
         bool readClock = true;
         const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
             data->instructions += forced ? 1 : kHookInterval;
         } else {
-            const bool intoC = ChargeCall(state, info, data, readClock);
-            // A tail call takes its caller's place, and its C level.
-            if (info->event != LUA_HOOKTAILCALL) EnterCall(state, info, data, intoC);
+            ChargeCall(state, info, data, readClock);
+            CheckCallLevels(state, data);
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
@@ -173,8 +178,9 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
 // A frame's first entry (or an entry outside every frame) starts a fresh budget and clock; a
 // later one goes on with what the stretch has left, stopped at its first instruction once that is
 // nothing.
-stScriptEntry EnterScript(lua_State* state, int levels) {
+stScriptEntry EnterScript(lua_State* state, eScriptEntry how, lua_State* from) {
     ScriptStateData* data = StateData(state);
+    const int levelOffset = EntryLevelOffset(state, data, how, from);
     if (data->entryDepth++ == 0) {
         if (!data->frame) StartFrame(data);
         data->refusedString = 0;
@@ -182,13 +188,8 @@ stScriptEntry EnterScript(lua_State* state, int levels) {
         data->stop = StopReason(data, true);
     }
     InstallHook(state, data);
-    const stScriptEntry entry{data->running.exchange(state),
-                              SwapEffectPayer(nullptr),
-                              data->callNesting,
-                              data->nestingBase,
-                              data->cLevels,
-                              data->callMarksBase};
-    EnterNesting(data, levels);
+    const stScriptEntry entry{data->running.exchange(state), SwapEffectPayer(nullptr), data->levelOffset};
+    data->levelOffset = levelOffset;
     return entry;
 }
 
@@ -196,11 +197,7 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
     ScriptStateData* data = StateData(state);
     SwapEffectPayer(entry.payer);
     data->running.store(entry.outer);
-    data->callMarks.resize(data->callMarksBase);
-    data->callNesting = entry.callNesting;
-    data->nestingBase = entry.nestingBase;
-    data->cLevels = entry.cLevels;
-    data->callMarksBase = entry.callMarksBase;
+    data->levelOffset = entry.levelOffset;
     if (--data->entryDepth == 0) {
         EndOutermostEntry(data);
         return;
@@ -253,6 +250,42 @@ void ChargeBindingWork(lua_State* state, uint64_t units, const char* what) {
     ThrowScriptError("%s (%s)", data->stop, what);
 }
 
+namespace {
+
+// The units a compile's time since its last piece is worth, drawn first on what was paid ahead.
+// The time is the thread's processor time, so that a machine busy with other work (a build, the
+// tests run in parallel) does not make a compile dearer; the frame's clock still bounds it in
+// wall time.
+uint64_t CompileUnitsDue(stCompileMeter& meter) {
+    if (meter.pieceEndCpuNs == 0) return 0;
+    const int64_t elapsed = std::max<int64_t>(0, ThreadCpuNanoseconds() - meter.pieceEndCpuNs);
+    meter.pieceEndCpuNs = 0;
+    const uint64_t units = uint64_t(elapsed) * 1000 / kUnitPicoseconds;
+    const uint64_t drawn = std::min(units, meter.prepaid);
+    meter.prepaid -= drawn;
+    return units - drawn;
+}
+
+}  // namespace
+
+void CheckCompile(lua_State* state, stCompileMeter& meter) {
+    ScriptStateData* data = StateData(state);
+    // The engine's own loads, made outside every entry, are not the script's.
+    if (data->entryDepth == 0) return;
+    if (!PayForWork(data, CompileUnitsDue(meter))) RaiseStop(state, data, meter.what);
+}
+
+void PieceHanded(stCompileMeter& meter) {
+    g_compilePieces.fetch_add(1, std::memory_order_relaxed);
+    meter.pieceEndCpuNs = ThreadCpuNanoseconds();
+}
+
+void EndCompile(lua_State* state, stCompileMeter& meter) {
+    ScriptStateData* data = StateData(state);
+    const uint64_t units = CompileUnitsDue(meter);
+    if (data->entryDepth > 0) ChargeAllocation(data, units);
+}
+
 void SetScriptInstructionBudget(uint64_t instructions) {
     g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
 }
@@ -262,7 +295,7 @@ uint64_t ScriptInstructionBudget() {
 }
 
 int ResumeScriptThread(lua_State* thread) {
-    const stScriptEntry entry = EnterScript(thread);
+    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
     const int status = lua_resume(thread, nullptr, 0);
     LeaveScript(thread, entry);
     return status;
@@ -316,6 +349,10 @@ bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t ski
                                                 stBindingPrice{units, skippingUnits});
     lua_pop(state, 1);
     return bound;
+}
+
+uint64_t ScriptCompilePieces() {
+    return g_compilePieces.load(std::memory_order_relaxed);
 }
 
 stScriptFramePeak ScriptFramePeak() {

@@ -142,8 +142,8 @@ int GuardedMessageHandler(lua_State* state) {
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_pushvalue(state, 1);
     lua_xmove(state, thread, 2);
-    // The handler's own call may have been made with hooks off, unseen: its level is counted here.
-    const stScriptEntry entry = EnterScript(thread, 2);
+    // The resume counts on from the levels of the call that raised, the handler's own included.
+    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume, state);
     const int status = lua_resume(thread, state, 1);
     LeaveScript(thread, entry);
     if (status == LUA_OK && lua_gettop(thread) > 0) {

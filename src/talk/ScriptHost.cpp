@@ -44,10 +44,14 @@ void TranslateScriptError(lua_State* state, const ScriptError& error) {
 }
 
 // The open file of one load, owned by a userdata so that a Lua error between opening and
-// closing still releases it (through __gc).
+// closing still releases it (through __gc). The block read last is handed to the compile a piece
+// at a time.
 struct ChunkSource {
     std::unique_ptr<Velmora::File::SyncReadFile> file;
     char buffer[kScriptReadBlock];
+    size_t filled = 0;
+    size_t handed = 0;
+    stCompileMeter meter;
 };
 constexpr const char* kChunkSourceMeta = "talk.ChunkSource";
 
@@ -55,6 +59,36 @@ int ChunkSourceGc(lua_State* state) {
     auto* source = static_cast<ChunkSource*>(lua_touserdata(state, 1));
     if (source) source->~ChunkSource();
     return 0;
+}
+
+// Reads the next block of the file (none at its end or on a read error), with the clock stopped.
+void ReadBlock(ChunkSource& source) {
+    PauseScriptClock reading;
+    uint32_t got = 0;
+    try {
+        got = source.file->Read(source.buffer, kScriptReadBlock);
+    } catch (const std::exception&) {
+        got = 0;
+    }
+    source.filled = got <= kScriptReadBlock ? got : 0;
+    source.handed = 0;
+}
+
+// Hands the compile the file a piece at a time. The checks between pieces may raise: no C++ object
+// lives here while they run.
+const char* ScriptChunkReader(lua_State* state, void* data, size_t* size) {
+    auto* source = static_cast<ChunkSource*>(data);
+    *size = 0;
+    if (!source->file) return nullptr;
+    CheckCompile(state, source->meter);
+    if (source->handed == source->filled) ReadBlock(*source);
+    const size_t piece = std::min(source->filled - source->handed, kScriptCompilePiece);
+    if (piece == 0) return nullptr;
+    const char* bytes = source->buffer + source->handed;
+    source->handed += piece;
+    *size = piece;
+    PieceHanded(source->meter);
+    return bytes;
 }
 
 // Opens the ".bin" sibling or the file itself; no Lua call in here.
@@ -112,7 +146,10 @@ int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
         lua_pushfstring(state, "Error: %s is not %s", name, "UTF-8(BOM)");
         return kScriptFileError;
     }
+    // The error of a compile stopped between pieces names the file.
+    source->meter.what = lua_tostring(state, top + 1) + 1;
     const int status = lua_load(state, ScriptChunkReader, source, lua_tostring(state, top + 1), "t");
+    EndCompile(state, source->meter);
     if (status == LUA_ERRMEM) NameRefusedString(state, StateData(state));
     source->file.reset();
     lua_remove(state, top + 2);
@@ -257,10 +294,6 @@ ScriptStateData::ScriptStateData()
     : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
       budget(ScriptInstructionBudget()),
       timeLimitMs(ScriptTimeLimitMs()) {
-    // Calls into C running at once take a C level each but the newest; stale marks (of calls an
-    // error unwound) may sit beside the live ones for a while.
-    callMarks.reserve(4 * kScriptCLevelLimit);
-    levelAnswers.resize(1024);
     const unsigned long long millions = budget / 1000000;
     if (budget % 1000000 == 0) {
         std::snprintf(budgetSpent, sizeof budgetSpent,
@@ -283,6 +316,15 @@ lua_State* NewScriptState() {
         return nullptr;
     }
     lua_atpanic(state, ScriptPanic);
+    // The bound on C levels reads Lua's own count from the thread: a library of another layout
+    // would make it read nonsense.
+    if (!LuaThreadLayoutMatches(state)) {
+        LogError(
+            "talk: the installed Lua library's threads are not laid out as Lua 5.2.4's; no script can run");
+        lua_close(state);
+        delete data;
+        return nullptr;
+    }
     luabind::register_exception_handler<ScriptError>(&TranslateScriptError);
     if (!RunScriptProtected(state, BuildSandbox, nullptr)) {
         LogError("talk: the script state could not be prepared: %s", lua_tostring(state, -1));
@@ -335,22 +377,6 @@ int CallOriginal(lua_State* state) {
 
 int LoadScriptFile(lua_State* state, const char* name) {
     return LoadScriptFileChecked(state, name, name ? std::strlen(name) : 0);
-}
-
-const char* ScriptChunkReader(lua_State*, void* data, size_t* size) {
-    auto* source = static_cast<ChunkSource*>(data);
-    *size = 0;
-    if (!source->file) return nullptr;
-    uint32_t got = 0;
-    PauseScriptClock reading;
-    try {
-        got = source->file->Read(source->buffer, kScriptReadBlock);
-    } catch (const std::exception&) {
-        got = 0;
-    }
-    if (got == 0 || got > kScriptReadBlock) return nullptr;
-    *size = got;
-    return source->buffer;
 }
 
 namespace {

@@ -67,6 +67,9 @@ constexpr int kScriptTimeLimitMs = 1000;
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;
 constexpr size_t kScriptReadBlock = 4096;
+// The most a compile is handed at once: the clock, the budget and a quit are checked between
+// pieces, and no piece of the most crafted text takes more than a few milliseconds to compile.
+constexpr size_t kScriptCompilePiece = 1024;
 constexpr int kScriptFileError = 7;
 
 // False, with a warning naming what, for a name that is absolute, holds a ".." segment
@@ -81,8 +84,9 @@ void CloseScriptState(lua_State* state);
 
 // Loads a script by the conventions above and pushes the chunk (0) or an error message
 // (the Lua status, 7 for a missing file or a missing byte-order mark).
+// The compile is bounded by the budget and the clock like a run (its time is charged), and a
+// quit ends it; the error names the file.
 int LoadScriptFile(lua_State* state, const char* name);
-const char* ScriptChunkReader(lua_State* state, void* data, size_t* size);
 // Replaces the message on top by "ERROR: " + message + a backtrace of state, writes it
 // to stdout and flushes; returns 1. The report is built outside Lua (a long message and a
 // deep backtrace are shortened); a thread with no stack room left keeps its message.
@@ -136,6 +140,8 @@ struct stScriptFramePeak {
 };
 stScriptFramePeak ScriptFramePeak();
 void ResetScriptFramePeak();
+// The pieces of text handed to Lua's compiler since the last state reset (any thread may ask).
+uint64_t ScriptCompilePieces();
 // While one lives, the running entry's clock stands still: bindings loading files wrap the load
 // in one, so that the time a slow disk takes is not the script's.
 struct ScriptStateData;

@@ -20,15 +20,8 @@
 
 // Heap bytes a full collection walks per instruction's worth.
 constexpr uint64_t kScriptHeapBytesPerCost = 8;
-// The budget hook sees counts, calls and returns (the returns keep the call nesting).
-constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
-
-// A call into C now running: its frame (Lua's CallInfo, named by the hook) and the nesting it
-// was called at.
-struct stCallMark {
-    const void* frame;
-    int nesting;
-};
+// The budget hook sees counts and calls.
+constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 
 // What a call of one function the game bound costs beyond any call into C, and what it costs
 // while the layer skips (-1: the same; the layer's methods that do nothing then cost their
@@ -81,19 +74,9 @@ struct ScriptStateData {
     int entryDepth = 0;
     // The thread the innermost entry runs (null outside every entry); the ticker sets its hook.
     std::atomic<lua_State*> running{nullptr};
-    // Calls nested in the running entries (each entry counts as one), the running entry's
-    // first, the C levels they take, and the calls into C among them. An error unwinds calls
-    // without their returns; the C function that catches it (pcall) returns, and its mark puts
-    // the counts back.
-    int callNesting = 0;
-    int nestingBase = 0;
-    int cLevels = 0;
-    // What the call at each nesting is known to take (ScriptNesting.cpp), indexed by nesting.
-    std::vector<uint8_t> levelAnswers;
-    // Room for every mark is made with the state: the hook that adds one must not allocate
-    // (an exception cannot cross Lua). Marks past it are left out, which can only overcount.
-    std::vector<stCallMark> callMarks;
-    size_t callMarksBase = 0;
+    // What the running entry adds to its thread's count of C levels, so that the count goes on
+    // from the levels running where the entry was made (ScriptNesting.cpp).
+    int levelOffset = 0;
 
     // Finalisers that failed (only the first few are logged one by one), and those now running
     // (one can run others through a full collection).
@@ -128,21 +111,38 @@ void InstallHook(lua_State* state, const ScriptStateData* data);
 void ChargeAllocation(ScriptStateData* data, uint64_t cost);
 // What an entry replaced, put back when it leaves: the thread that ran before it and the effect
 // payer (an entry runs with none: what a finaliser or a handler builds is not the payer's call).
-// The nesting an entry left is put back too.
+// The level offset an entry left is put back too.
 struct stScriptEntry {
     lua_State* outer;
     ScriptMemoryAccount* payer;
-    int callNesting;
-    int nestingBase;
-    int cLevels;
-    size_t callMarksBase;
+    int levelOffset;
 };
+// How an entry runs its thread: a call (lua_pcall on it), or a resume (lua_resume, from the
+// thread it names or from none), which Lua counts from the thread it was made from.
+enum class eScriptEntry { kCall, kResume };
 // Every entry into Lua: the outermost of a frame's entries (or one outside any frame) starts a
 // fresh budget; each outermost one starts the clock. state runs until the matching LeaveScript,
-// which is given what this returns. levels: the C levels entering takes (a resume or a protected
-// call takes one; a message handler's resume two, as the handler's own call may be unseen).
-stScriptEntry EnterScript(lua_State* state, int levels = 1);
+// which is given what this returns. from: the thread a resume is made from.
+stScriptEntry EnterScript(lua_State* state, eScriptEntry how = eScriptEntry::kCall,
+                          lua_State* from = nullptr);
 void LeaveScript(lua_State* state, const stScriptEntry& entry);
+// A compile in progress: Lua's parser runs in C, out of every hook's reach, and a crafted text can
+// keep it busy for seconds. So texts reach it in pieces of at most kScriptCompilePiece, and
+// before each piece CheckCompile charges the processor time the compile took since the previous
+// one, at the unit's measured rate, and checks the stop, the frame's clock and a quit: past any of them
+// it raises the budget's error naming what (never a C++ object may be alive in the caller then).
+// The compile's time draws first on what was paid for it up front (load's own price).
+struct stCompileMeter {
+    const char* what;
+    uint64_t prepaid = 0;
+    int64_t pieceEndCpuNs = 0;
+};
+void CheckCompile(lua_State* state, stCompileMeter& meter);
+// A piece was handed to the parser: its compile starts now.
+void PieceHanded(stCompileMeter& meter);
+// The compile has ended: the time since its last piece is charged, without raising (the next
+// instruction stops the script when that spent the budget).
+void EndCompile(lua_State* state, stCompileMeter& meter);
 // The end of the outermost entry (also the close's, which ends with the state gone).
 void EndOutermostEntry(ScriptStateData* data);
 // The settings the next state is made with.
@@ -151,14 +151,22 @@ int ScriptTimeLimitMs();
 size_t ScriptMemoryCap();
 
 // ScriptNesting.cpp
-// A call event (not a tail call): one more level of nesting, and the C level it may take; raises
-// the script error once the running calls take more than kScriptCLevelLimit.
-void EnterCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool intoC);
-// A return event: a C function's return also puts back what the calls an error unwound inside
-// it had counted.
-void LeaveCall(lua_Debug* info, ScriptStateData* data);
-// The nesting and C levels an entry starts from (see EnterScript).
-void EnterNesting(ScriptStateData* data, int levels);
+// What Lua keeps of a thread's running calls and does not show: the C levels they take
+// (nCcalls) and how many of them cannot be yielded across (nny).
+struct stLuaThreadCounts {
+    int cLevels;
+    int unyieldable;
+};
+stLuaThreadCounts ReadLuaThreadCounts(lua_State* thread);
+// Whether the installed Lua's threads have the layout ReadLuaThreadCounts reads (a state that
+// runs nothing): checked once for each new script state.
+bool LuaThreadLayoutMatches(lua_State* state);
+// The C levels the calls running in thread take, counted from the outermost entry.
+int RunningCLevels(lua_State* thread, const ScriptStateData* data);
+// A call event: raises the script error once the running calls take more than kScriptCLevelLimit.
+void CheckCallLevels(lua_State* state, const ScriptStateData* data);
+// The level offset of an entry about to run thread (before entryDepth counts it).
+int EntryLevelOffset(lua_State* thread, const ScriptStateData* data, eScriptEntry how, lua_State* from);
 
 // ScriptClock.cpp
 int64_t ScriptClockNowNs();

@@ -3,8 +3,10 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DxCore.h"
@@ -41,6 +43,43 @@ protected:
         EXPECT_EQ(layer->bgm.back(), 7);
     }
 };
+
+// A text that takes Lua's compiler long for its size: every global name in its body is looked up
+// through each local of each enclosing function. 20 functions of 180 locals (16 KiB) and names to
+// 32 KiB took 63 ms to compile on the machine that wrote this, a hundred times the budget's time;
+// 40 functions and names to 512 KiB, 3.8 s.
+std::string SlowToCompile(int functions = 20, size_t bytes = 32 * 1024) {
+    std::string text;
+    for (int level = 0; level < functions; ++level) {
+        text += "local function f" + std::to_string(level) + "()\nlocal v0";
+        for (int i = 1; i < 180; ++i) text += ",v" + std::to_string(i);
+        text += "\n";
+    }
+    while (text.size() < bytes) text += "g=g ";
+    for (int level = 0; level < functions; ++level) text += "\nend";
+    return text;
+}
+
+// Sets the globals "slow", the slow text, and "slowPieces", the same in pieces of 1 KiB; returns
+// how many pieces.
+int SetSlowText(lua_State* state) {
+    const std::string slow = SlowToCompile();
+    lua_pushlstring(state, slow.data(), slow.size());
+    lua_setglobal(state, "slow");
+    lua_newtable(state);
+    int pieces = 0;
+    for (size_t from = 0; from < slow.size(); from += 1024) {
+        lua_pushlstring(state, slow.data() + from, std::min<size_t>(1024, slow.size() - from));
+        lua_rawseti(state, -2, ++pieces);
+    }
+    lua_setglobal(state, "slowPieces");
+    return pieces;
+}
+
+// A script's reader of the slow text's pieces, counting its calls in "pieces".
+constexpr const char* kSlowReader =
+    "pieces = 0\n"
+    "local function reader() pieces = pieces + 1 return slowPieces[pieces] end\n";
 
 TEST_F(ScriptBudgetTest, ASpentBudgetCannotBeCaughtOrOutrun) {
     const struct {
@@ -105,18 +144,26 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     };
     SetScriptInstructionBudget(uint64_t(1) << 40);
     ASSERT_TRUE(MakeLayer());
-    const auto charged = [this](const std::string& body) {
+    // The work is compiled by the host, outside every entry: the scenario that runs it is one short
+    // call, whose compile (its time is charged too) is the same in both runs.
+    const auto charged = [this](const std::string& body, int rounds) {
+        lua_State* state = layer->LuaState();
+        EXPECT_EQ(luaL_loadbufferx(state, body.data(), body.size(), "=work", "t"), LUA_OK);
+        lua_setglobal(state, "work");
+        lua_pushinteger(state, rounds);
+        lua_setglobal(state, "rounds");
         ResetScriptFramePeak();
         const size_t before = Stdout().size();
-        Start(body);
+        Start("work()");
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_EQ(Stdout().find("ERROR:", before), std::string::npos) << Stdout().substr(before, 2000);
         return ScriptFramePeak().units;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint64_t setUp = charged(c.setUp + "for i = 1, 0 do " + c.round + " end");
-        const uint64_t rounds = charged(c.setUp + "for i = 1, 3 do " + c.round + " end");
+        const std::string body = c.setUp + "for i = 1, rounds do " + c.round + " end";
+        const uint64_t setUp = charged(body, 0);
+        const uint64_t rounds = charged(body, 3);
         EXPECT_GE(rounds - setUp, 3 * c.least);
     }
 }
@@ -334,6 +381,33 @@ protected:
     }
 };
 
+// A quit that comes while the scenario compiles stops the compile at its next piece: the error
+// names the file, where a compile left to run for seconds would end with the text compiled and the
+// quit raised at its first instruction. The budget and the clock are out of the way; the quit
+// comes from another thread once the compile has read its 40th piece.
+TEST_F(ScriptQuitTest, ACompileStopsAtTheNextPiece) {
+    ASSERT_EQ(DxInitLibrary(), 0);
+    SetScriptInstructionBudget(uint64_t(1) << 50);
+    SetScriptTimeLimit(600000);
+    ASSERT_TRUE(MakeLayer());
+    const std::string slow = SlowToCompile(40, 512 * 1024);
+    WriteScript("talk/script/scenario/test.lua", slow);
+    const uint64_t before = ScriptCompilePieces();
+    std::thread quit([before] {
+        while (ScriptCompilePieces() < before + 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::raise(SIGTERM);
+    });
+    layer->SetScriptPath("talk/script/scenario/test.lua");
+    Frame();
+    quit.join();
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_NE(Stdout().find("the game is quitting (talk/script/scenario/test.lua)"), std::string::npos)
+        << Stdout();
+    EXPECT_LT(ScriptCompilePieces() - before, slow.size() / 1024 / 2);
+    layer.reset();
+    DxShutdownLibrary();
+}
+
 TEST_F(ScriptQuitTest, TableFunctionsStopAtTheNextCall) {
     ExpectStopsAtTheNextCall(
         "local t = {} for i = 1, 100000 do t[i] = i end\n"
@@ -348,6 +422,41 @@ TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
     ExpectStopsAtTheNextCall(
         "local s = 'x' for i = 1, 15 do s = s .. s end\n"
         "quit() while true do n = n + 1 local y = s .. s end");
+}
+
+// A compile is bounded like a run: the time it takes is charged, and between pieces of 1 KiB the
+// budget, the clock and a quit are checked. A text made to compile slowly, whether the scenario
+// itself, a string or a reader's pieces given to load, ends its scenario in the first frame with
+// the budget's error, long before the compiler has read it all.
+TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
+    const struct {
+        const char* what;
+        std::string body;
+        const char* error;
+    } cases[] = {
+        {"the scenario", SlowToCompile(), "without waiting (talk/script/scenario/test.lua)"},
+        {"a string", "local f = load(slow) g_ADVObject:changeBGM(1)", "instructions without waiting"},
+        {"a reader", std::string(kSlowReader) + "local f = load(reader) g_ADVObject:changeBGM(1)",
+         "instructions without waiting"},
+    };
+    ASSERT_TRUE(MakeLayer());
+    lua_State* state = layer->LuaState();
+    const int kPieces = SetSlowText(state);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->bgm.clear();
+        ResetScriptFramePeak();
+        const size_t before = Stdout().size();
+        const uint64_t piecesBefore = ScriptCompilePieces();
+        Start(c.body);
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_TRUE(layer->bgm.empty());
+        EXPECT_NE(Stdout().find(c.error, before), std::string::npos) << Stdout().substr(before);
+        EXPECT_GE(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
+        EXPECT_LT(ScriptFramePeak().stretchUnits, kScriptInstructionBudget + 1000);
+        // The scenario's own text is short but for its first row.
+        EXPECT_LT(ScriptCompilePieces() - piecesBefore, uint64_t(kPieces - 8));
+    }
 }
 
 TEST_F(ScriptBudgetTest, QuitSignalEndsARunningScript) {
@@ -472,6 +581,101 @@ TEST_F(ScriptBudgetTest, ABoundObjectDroppedAtTheDeepestPcallIsDestroyed) {
     EXPECT_GE(deepest, kScriptCLevelLimit - 10);
     EXPECT_LE(deepest, kScriptCLevelLimit);
     EXPECT_EQ(ScriptAccount(state)->Charged(eScriptPool::Memory), charged);
+}
+
+// A pcall made before a wait catches an error raised after it, in a later frame: the calls the
+// error unwound leave the count of C levels as it is without the wait, so nested pcalls are refused
+// at the same depth with the bound's error (never Lua's "C stack overflow"), and a bound object
+// dropped at the deepest level is still destroyed, its reserve given back.
+TEST_F(ScriptBudgetTest, ACatchAcrossAWaitKeepsTheLevelsExact) {
+    const struct {
+        const char* what;
+        const char* raise;
+        int depth;
+    } cases[] = {
+        {"caught in its frame", "error('stale')", 40},
+        {"caught after a wait", "g_ADVObject:wait(1) error('stale')", 40},
+        {"caught after a wait, one deeper", "g_ADVObject:wait(1) error('stale')", 41},
+    };
+    ASSERT_TRUE(MakeLayer());
+    lua_State* state = layer->LuaState();
+    const size_t charged = ScriptAccount(state)->Charged(eScriptPool::Memory);
+    std::vector<lua_Integer> depths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = Stdout().size();
+        layer->bgm.clear();
+        Start(
+            "collectgarbage()\n"
+            "local function rec(n) if n == 0 then " +
+            std::string(c.raise) + " end local r = rec(n - 1) return r end\n" + "local caught = pcall(rec, " +
+            std::to_string(c.depth) +
+            ")\n"
+            "keep, deepest, collected, refusal = DrawEffect(1024), 0, 0, nil\n"
+            "local function down(n)\n"
+            "  deepest = n\n"
+            "  local ok, e = pcall(down, n + 1)\n"
+            "  if not ok and not refusal then refusal = e end\n"
+            "  if collected == 0 then keep = nil if pcall(collectgarbage) then collected = n end end\n"
+            "end\n"
+            "if not caught then down(1) end g_ADVObject:changeBGM(1)");
+        for (int frame = 0; frame < 10 && !layer->IsFinished(); ++frame) Frame();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(layer->bgm, std::vector<int32_t>{1}) << Stdout().substr(before);
+        EXPECT_EQ(Stdout().find("C stack overflow", before), std::string::npos) << Stdout().substr(before);
+        lua_getglobal(state, "deepest");
+        lua_getglobal(state, "refusal");
+        depths.push_back(lua_tointeger(state, -2));
+        const char* refusal = lua_tostring(state, -1);
+        EXPECT_NE(std::string(refusal ? refusal : "").find("calls nested too deep (more than 190 C levels)"),
+                  std::string::npos);
+        lua_pop(state, 2);
+        EXPECT_EQ(ScriptAccount(state)->Charged(eScriptPool::Memory), charged);
+    }
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_GE(depths[0], kScriptCLevelLimit - 10);
+    EXPECT_EQ(depths[1], depths[0]);
+    EXPECT_EQ(depths[2], depths[0]);
+}
+
+// The count of C levels costs the same at any depth: plain recursion 45,000 deep under every
+// pcall level a script can reach runs in one stretch, charged what it is charged with no pcall
+// below it (and the pcalls' own price).
+TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) {
+    const char* const kRecursion =
+        "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"alone", std::string(kRecursion) + "done = plain(45000) g_ADVObject:wait(1)"},
+        {"under the deepest pcall", std::string(kRecursion) +
+                                        "local function under(n)\n"
+                                        "  if pcall(under, n + 1) then return true end\n"
+                                        "  if not done then done = plain(45000) end\n"
+                                        "  return true\n"
+                                        "end\n"
+                                        "under(1) g_ADVObject:wait(1)"},
+    };
+    ASSERT_TRUE(MakeLayer());
+    lua_State* state = layer->LuaState();
+    std::vector<uint64_t> units;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScriptFramePeak();
+        Start(c.body);
+        EXPECT_FALSE(layer->IsFinished()) << Stdout();
+        lua_getglobal(state, "done");
+        EXPECT_EQ(lua_tointeger(state, -1), 45000);
+        lua_pop(state, 1);
+        lua_pushnil(state);
+        lua_setglobal(state, "done");
+        units.push_back(ScriptFramePeak().stretchUnits);
+    }
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_LT(units[1], kScriptInstructionBudget);
+    // 190 pcalls and their calls, with their values.
+    EXPECT_LT(units[1], units[0] + 190 * 300);
 }
 
 // Every binding that takes a script object, handed a table whose __index raises or runs out

@@ -79,6 +79,52 @@ TEST_F(ScriptHostTest, PrecompiledChunksAreRefused) {
     EXPECT_EQ(layer->bgm, (std::vector<int32_t>{1, 4}));
 }
 
+// load compiles strings and readers' pieces a slice at a time: what it gives back is Lua 5.2.4's
+// own (each row's expected text was printed by the installed Lua), across slices too.
+TEST_F(ScriptHostTest, LoadGivesWhatLuaGives) {
+    Start(
+        "local long = 'x' for i = 1, 12 do long = long .. long end\n"
+        "local parts, i = {'return \"', long, long, '\"'}, 0\n"
+        "results = {\n"
+        "  tostring(load('return 1 + 2')()),\n"
+        "  tostring(#load(\"return '\" .. long .. \"'\")()),\n"
+        "  select(2, load('x = = 1')),\n"
+        "  select(2, pcall(load('error(\"e\")', '=name'))),\n"
+        "  tostring(load('return y', nil, 't', {y = 5})()),\n"
+        "  select(2, pcall(load('return y', 'c', 't', nil))),\n"
+        "  select(2, load(12)),\n"
+        "  select(2, load('\\27Lua', 'bin', 't')),\n"
+        "  tostring(#load(function() i = i + 1 return parts[i] end)()),\n"
+        "  type(load('')),\n"
+        "  select(2, load(long .. ' = = 1')),\n"
+        "  tostring(loadstring('return ...')(6)),\n"
+        "}");
+    const std::vector<std::string> expected = {
+        "3",
+        "4096",
+        "[string \"x = = 1\"]:1: unexpected symbol near '='",
+        "name:1: e",
+        "5",
+        "[string \"c\"]:1: attempt to index upvalue '_ENV' (a nil value)",
+        "[string \"12\"]:1: unexpected symbol near '12'",
+        "attempt to load a binary chunk (mode is 't')",
+        "8192",
+        "function",
+        "[string \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"]:1: unexpected symbol near '='",
+        "6",
+    };
+    lua_State* state = layer->LuaState();
+    lua_getglobal(state, "results");
+    ASSERT_TRUE(lua_istable(state, -1)) << Stdout();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        lua_rawgeti(state, -1, int(i) + 1);
+        const char* got = lua_tostring(state, -1);
+        EXPECT_EQ(got ? got : "(none)", expected[i]) << "row " << i + 1;
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
 TEST_F(ScriptHostTest, ScenarioWithoutYieldsFinishesInItsFirstFrame) {
     Start("local x = 0 for i = 1, 100 do x = x + i end g_ADVObject:changeBGM(x)");
     EXPECT_TRUE(layer->IsFinished());

@@ -3,7 +3,7 @@
 // - setmetatable: a __gc the collector would call with every hook off runs in a thread where
 //   the budget reaches it;
 // - xpcall: the message handler, which runs where the error was raised (possibly with hooks off),
-//   runs in a thread of its own;
+//   runs in a thread of its own; the function, as in Lua's own, may wait;
 // - collectgarbage: a full collection walks the whole heap in C and is charged by its size; the
 //   options that retune the collector (a pause of 0 makes every allocation run a whole cycle)
 //   are not offered, nor stopping it: the state lives as long as the game, and a stopped
@@ -155,13 +155,37 @@ int GuardedMessageHandler(lua_State* state) {
     return 1;
 }
 
-// Upvalue 1: the base library's xpcall.
+// xpcall's results: its status first, then the function's results or the handler's message.
+int FinishXpcall(lua_State* state, bool ok) {
+    if (!lua_checkstack(state, 1)) {
+        lua_settop(state, 0);
+        lua_pushboolean(state, 0);
+        lua_pushliteral(state, "stack overflow");
+        return 2;
+    }
+    lua_pushboolean(state, ok);
+    lua_replace(state, 1);
+    return lua_gettop(state);
+}
+
+// Where xpcall goes on after its function waited: a wait and an error caught after it alike.
+int XpcallContinuation(lua_State* state) {
+    return FinishXpcall(state, lua_getctx(state, nullptr) == LUA_YIELD);
+}
+
+// Lua's own xpcall with the guarded handler: the function runs with a continuation, so a part of
+// a scene run through xpcall waits as it does through pcall.
 int GuardedXpcall(lua_State* state) {
-    luaL_argcheck(state, lua_gettop(state) >= 2, 2, "value expected");
+    const int count = lua_gettop(state);
+    luaL_argcheck(state, count >= 2, 2, "value expected");
     lua_pushvalue(state, 2);
     lua_pushcclosure(state, GuardedMessageHandler, 1);
+    // The handler below the function: 1 the handler, 2 the function, then its arguments.
+    lua_pushvalue(state, 1);
     lua_replace(state, 2);
-    return CallOriginal(state);
+    lua_replace(state, 1);
+    const int status = lua_pcallk(state, count - 2, LUA_MULTRET, 1, 0, XpcallContinuation);
+    return FinishXpcall(state, status == LUA_OK);
 }
 
 // Upvalue 1: the base library's collectgarbage.
@@ -239,7 +263,7 @@ int GuardedSetmetatable(lua_State* state) {
 
 void OpenGuardedBaseFunctions(lua_State* state) {
     lua_register(state, "setmetatable", GuardedSetmetatable);
-    WrapGlobal(state, "xpcall", GuardedXpcall);
+    lua_register(state, "xpcall", GuardedXpcall);
     WrapGlobal(state, "collectgarbage", GuardedCollectgarbage);
 }
 

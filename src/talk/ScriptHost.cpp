@@ -174,14 +174,21 @@ int HostLoadfile(lua_State* state) {
     return 2;
 }
 
+// What dofile gives back once its chunk has run, at once or after waiting.
+int DofileResults(lua_State* state) {
+    return lua_gettop(state) - 1;
+}
+
+// The chunk runs with a continuation, as in Lua's own dofile: a scenario split into files waits in
+// them as in its main file.
 int HostDofile(lua_State* state) {
     size_t length = 0;
     const char* name = luaL_checklstring(state, 1, &length);
     ChargeScriptOpens(state, length, "dofile");
     lua_settop(state, 1);
     if (LoadScriptFileChecked(state, name, length) != LUA_OK) return lua_error(state);
-    lua_call(state, 0, LUA_MULTRET);
-    return lua_gettop(state) - 1;
+    lua_callk(state, 0, LUA_MULTRET, 0, DofileResults);
+    return DofileResults(state);
 }
 
 // The base library's load with the mode forced to text; the original is upvalue 1.

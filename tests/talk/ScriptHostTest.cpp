@@ -143,6 +143,38 @@ TEST_F(ScriptHostTest, LoadfileAndDofileGoThroughTheHostLoader) {
     EXPECT_EQ(layer->bgm, (std::vector<int32_t>{7, 1, 7, 2}));
 }
 
+// A part of a scene that waits, run through pcall, xpcall or dofile, waits there and gives its
+// results afterwards, as in Lua's own functions; so does an error raised after the wait.
+TEST_F(ScriptHostTest, PcallXpcallAndDofileWaitWithTheirResultsIntact) {
+    WriteScript("talk/script/part_wait.lua", "g_ADVObject:wait(1) return 5, 6");
+    Start(
+        "results = {}\n"
+        "local function part(a, b) g_ADVObject:wait(1) return a + b, 'done' end\n"
+        "local function late() g_ADVObject:wait(1) error('late', 0) end\n"
+        "local function handler(m) return 'handled: ' .. m end\n"
+        "local ok, x, y = pcall(part, 1, 2) results[#results + 1] = tostring(ok) .. ' ' .. x .. ' ' .. y\n"
+        "ok, x, y = xpcall(part, handler, 3, 4) results[#results + 1] = tostring(ok) .. ' ' .. x .. ' ' .. "
+        "y\n"
+        "x, y = dofile('talk/script/part_wait.lua') results[#results + 1] = x .. ' ' .. y\n"
+        "ok, x = pcall(late) results[#results + 1] = tostring(ok) .. ' ' .. x\n"
+        "ok, x = xpcall(late, handler) results[#results + 1] = tostring(ok) .. ' ' .. x\n"
+        "g_ADVObject:changeBGM(1)");
+    for (int frame = 0; frame < 40 && !layer->IsFinished(); ++frame) Frame();
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, std::vector<int32_t>{1}) << Stdout();
+    const std::vector<std::string> expected = {"true 3 done", "true 7 done", "5 6", "false late",
+                                               "false handled: late"};
+    lua_State* state = layer->LuaState();
+    lua_getglobal(state, "results");
+    for (size_t i = 0; i < expected.size(); ++i) {
+        lua_rawgeti(state, -1, int(i) + 1);
+        const char* got = lua_tostring(state, -1);
+        EXPECT_EQ(got ? got : "(none)", expected[i]) << "row " << i + 1;
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
 TEST_F(ScriptHostTest, OnlyTheDesignedLibrariesAreOpen) {
     Start(
         "for _, name in ipairs({'string', 'io', 'os', 'coroutine', 'debug', 'package', 'require', 'utf8'}) "

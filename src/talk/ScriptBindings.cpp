@@ -161,8 +161,8 @@ void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
 
 // What a skipped call gives back, and what it costs beyond any call into C: nothing or 0 for a
 // number (17 to 175 units measured, luabind matching the overload and converting the arguments),
-// and a new empty draw object for a draw object (234 to 262 measured), so that the script's use of
-// it does nothing either.
+// and for a draw object a new picture that is never shown (234 to 262 measured): the script may go
+// on using it as it would the played call's, and nothing it does with it reaches the screen.
 template <typename R>
 struct SkippedResult {
     static constexpr uint32_t kUnits = 150;

@@ -91,6 +91,16 @@ const stOrdinaryScene kScenes[] = {
          "local ok, count = pcall(visit, root)\n"
          "if ok and count == 140 then\n" +
          kEnd + "end\n"},
+    {"a small picture each line, stepped through its sheet",
+     kStart +
+         "for i = 1, 40 do\n"
+         "  local sprite = g:drawImage(5, 'talk/talksystem.png', CADVPoint(200, 100), "
+         "CADVRect(0, 0, 16, 16), false)\n"
+         "  sprite:SetSrcRect():set(i % 4 * 16, 0, 16, 16, 1)\n"
+         "  g:message('hero', 'Frame ' .. i, 1)\n"
+         "  sprite:SetDelete(0)\n"
+         "end\n" +
+         kEnd},
 };
 
 class OrdinarySceneTest : public GameTalkTest {

@@ -304,9 +304,9 @@ const stCase kCases[] = {
      kSkipping},
     {"ADV:playSE", "(1)", "", "W.playSE", "F(W, 1)", nullptr, 1000, "", kSkipping},
     {"ADV:setMirror", "(2, true)", "", "W.setMirror", "F(W, 2, true)", nullptr, 1000, "", kSkipping},
-    {"ADV:drawImage", "(20, 'talk/talksystem.png', p, r, false): the null object", "", "W.drawImage",
+    {"ADV:drawImage", "(20, 'talk/talksystem.png', p, r, false): an unshown picture", "", "W.drawImage",
      "F(W, 20, 'talk/talksystem.png', p, r, false)", nullptr, 1000, "", kSkipping},
-    {"ADV:getCharDrawObjByPos", "(0): the null object", kHeroShown, "W.getCharDrawObjByPos",
+    {"ADV:getCharDrawObjByPos", "(0): an unshown picture", kHeroShown, "W.getCharDrawObjByPos",
      "local c = F(W, 0)", nullptr, 1000, "", kSkipping},
     // Image names not yet loaded: a file opened and decoded each call.
     {"ADV:drawImage", "(20, a new 2 x 2 picture, 17-byte name, p, r, false)", "", "W.drawImage",

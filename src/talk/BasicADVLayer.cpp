@@ -770,7 +770,8 @@ void BasicADVLayer::createCache(const char* path) {
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject() {
-    return MakeScriptDrawObject<NullDrawObject>("a skipped call");
+    return MakeScriptDrawObject<ImageDrawObject>("a skipped call", CADVPoint{}, nullptr, CADVRect{},
+                                                 0xFFFFFFFFu, false);
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {

@@ -163,6 +163,10 @@ bool TakeEffectWalkStep() {
     return !g_WalkingForScene || TakeSceneWalkStep();
 }
 
+bool EffectWalkSpent() {
+    return g_EffectWalkLeft == 0 || (g_SceneWalkActive && g_SceneWalkLeft == 0);
+}
+
 void EndEffectWalk() {
     g_EffectWalkPeak = std::max(g_EffectWalkPeak, kMaxEffectWalk - g_EffectWalkLeft);
     g_WalkingForScene = false;
@@ -354,6 +358,25 @@ void DrawEffectList::SortByEndFrame() {
     std::stable_sort(
         entries.begin(), entries.end(),
         [](const DrawEffectEntryPtr& a, const DrawEffectEntryPtr& b) { return a->endFrame < b->endFrame; });
+}
+
+void DrawEffectList::DropFront(DrawEffectListPtr& list, size_t count) {
+    if (count >= list->entries.size()) {
+        list.reset();
+        return;
+    }
+    const auto rest = list->entries.begin() + std::ptrdiff_t(count);
+    if (list->m_refs > 1) {
+        ScriptEffectPayer nobody(nullptr);
+        DrawEffectListPtr own =
+            Create(uint32_t(std::min<size_t>(list->entries.size() - count, kMaxEffectReserve)));
+        for (auto entry = rest; entry != list->entries.end(); ++entry) own->Push(*entry);
+        list = std::move(own);
+        return;
+    }
+    for (auto entry = list->entries.begin(); entry != rest; ++entry)
+        if (!(*entry)->byScript) --list->m_engineEntries;
+    list->entries.erase(list->entries.begin(), rest);
 }
 
 uint32_t DrawEffectList::LastEndFrame() const {

@@ -78,6 +78,9 @@ public:
     void SortByEndFrame();
     // The end frame of the last entry after sorting, 0 when empty.
     uint32_t LatestEnd() const { return entries.empty() ? 0 : LastEndFrame(); }
+    // Drops list's first count entries (all of them: list becomes null). A list that others hold
+    // too keeps every entry for them: list becomes a copy of the rest, charged to no one.
+    static void DropFront(DrawEffectListPtr& list, size_t count);
 
 private:
     friend void intrusive_ptr_add_ref(DrawEffectList* list) { ++list->m_refs; }
@@ -129,6 +132,9 @@ uint64_t AddWalk(uint64_t a, uint64_t b);
 void BeginEffectWalk();
 bool TakeEffectWalkStep();
 void EndEffectWalk();
+// Whether the walk now applying a timeline has spent its steps or the scene's: an entry applied
+// since may have been cut short.
+bool EffectWalkSpent();
 // The most one timeline of one object has walked in a frame since the last state reset.
 uint64_t EffectWalkPeak();
 

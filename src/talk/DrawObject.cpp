@@ -49,39 +49,11 @@ uint32_t ParseUnsigned32(const char* text) {
 }  // namespace
 
 void IDrawObject::ApplyEffects(uint32_t t) {
+    if (final && oneShotTimeline) FoldOneShotEffects();
     currentRect = baseRect;
     currentColor = baseColor;
     currentAngle = baseAngle;
-    if (oneShotTimeline) {
-        // Held locally: folding releases the timeline while its entries are still walked.
-        const DrawEffectListPtr timeline = oneShotTimeline;
-        BeginEffectWalk();
-        for (const auto& entry : timeline->entries) {
-            const eEntryStep step = TakeEntryStep(*entry, *timeline);
-            if (step == eEntryStep::Stop) break;
-            if (step == eEntryStep::Skip) continue;
-            if (final) {
-                entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
-                baseRect.x = currentRect.x;
-                baseRect.y = currentRect.y;
-                baseColor = currentColor;
-                baseAngle = currentAngle;
-            } else if (t >= entry->startFrame) {
-                if (t < entry->endFrame)
-                    entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
-                else
-                    entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
-            }
-        }
-        EndEffectWalk();
-        // A fold the scene's walk cut short loses the end states of the script's entries it
-        // skipped: they asked for more than a frame may walk.
-        if (final) {
-            oneShotTimeline.reset();
-            oneShotWalk.Set(0);
-            final = 0;
-        }
-    }
+    if (oneShotTimeline) ApplyOneShotEffects(t);
     if (persistentTimeline) {
         const DrawEffectListPtr timeline = persistentTimeline;
         BeginEffectWalk();
@@ -94,6 +66,72 @@ void IDrawObject::ApplyEffects(uint32_t t) {
         }
         EndEffectWalk();
     }
+}
+
+void IDrawObject::FoldOneShotEffects() {
+    if (!oneShotTimeline) return;
+    CADVRect rect = baseRect;
+    uint32_t colour = baseColor;
+    double angle = baseAngle;
+    BeginEffectWalk();
+    for (const auto& entry : oneShotTimeline->entries) {
+        const eEntryStep step = TakeEntryStep(*entry, *oneShotTimeline);
+        if (step == eEntryStep::Stop) break;
+        if (step == eEntryStep::Skip) continue;
+        entry->ApplyPersistent(&rect, &colour, &angle);
+    }
+    EndEffectWalk();
+    // A fold the scene's walk cut short loses the end states of the script's entries it skipped:
+    // they asked for more than a frame may walk.
+    baseRect.x = rect.x;
+    baseRect.y = rect.y;
+    baseColor = colour;
+    baseAngle = angle;
+    oneShotTimeline.reset();
+    oneShotWalk.Set(0);
+    final = 0;
+}
+
+// The entries are applied in the timeline's order, so the ended ones leading it are applied to the
+// base before any other: folding them into it gives the same values, this frame and every later
+// one, with the same arithmetic. An entry cut short by the walk's bound is not folded, nor is any
+// after it.
+void IDrawObject::ApplyOneShotEffects(uint32_t t) {
+    const DrawEffectList& timeline = *oneShotTimeline;
+    size_t ended = 0;
+    bool leading = true;
+    CADVRect endedRect = currentRect;
+    uint32_t endedColour = currentColor;
+    double endedAngle = currentAngle;
+    BeginEffectWalk();
+    for (const auto& entry : timeline.entries) {
+        const eEntryStep step = TakeEntryStep(*entry, timeline);
+        if (step == eEntryStep::Stop) break;
+        if (step == eEntryStep::Skip) {
+            leading = false;
+            continue;
+        }
+        if (t >= entry->startFrame) {
+            if (t < entry->endFrame)
+                entry->Apply(&currentRect, &currentColor, &currentAngle, t - entry->startFrame);
+            else
+                entry->ApplyPersistent(&currentRect, &currentColor, &currentAngle);
+        }
+        leading = leading && t >= entry->endFrame && !EffectWalkSpent();
+        if (!leading) continue;
+        ++ended;
+        endedRect = currentRect;
+        endedColour = currentColor;
+        endedAngle = currentAngle;
+    }
+    EndEffectWalk();
+    if (ended == 0) return;
+    baseRect.x = endedRect.x;
+    baseRect.y = endedRect.y;
+    baseColor = endedColour;
+    baseAngle = endedAngle;
+    DrawEffectList::DropFront(oneShotTimeline, ended);
+    if (oneShotWalk.Entries() != 0) oneShotWalk.Set(TimelineWalk(oneShotTimeline.get()));
 }
 
 void IDrawObject::ClearEffect() {

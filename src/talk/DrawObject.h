@@ -31,7 +31,10 @@ public:
     IDrawObject(const IDrawObject&) = delete;
     IDrawObject& operator=(const IDrawObject&) = delete;
 
-    // Current values = base values with the timelines applied at frame t.
+    // Current values = base values with the timelines applied at frame t. The leading one-shot
+    // entries that have ended by t, applied whole, are folded into the base and dropped: what the
+    // object shows is the same, and ended entries never pile up in what each frame walks (an
+    // effect added to an object older than its entries ends at once).
     virtual void ApplyEffects(uint32_t t);
     virtual void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current,
                       int32_t layer, uint32_t colour, double angle) = 0;
@@ -51,6 +54,10 @@ public:
     virtual double GetAngle() const;
     virtual void SetAngle(double angle);
     virtual void InvokeLoadCallback() {}
+
+    // Folds every one-shot entry's end state into the base and drops the timeline, as though it
+    // had run to its end (a final step does so).
+    void FoldOneShotEffects();
 
     // The script methods of "IDrawObject".
     // At the next step every one-shot effect jumps to its end and is folded into the base.
@@ -116,6 +123,9 @@ protected:
     // The base step: final on skip or at finalFrame, effects, counter, life count.
     void StepSelf(bool skip);
     void CountLife();
+
+private:
+    void ApplyOneShotEffects(uint32_t t);
 };
 
 // An empty placeholder.

@@ -161,8 +161,8 @@ void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
 
 // What a skipped call gives back, and what it costs beyond any call into C: nothing or 0 for a
 // number (17 to 175 units measured, luabind matching the overload and converting the arguments),
-// and a new empty draw object for a draw object (234 to 262 measured), so that the script's use of
-// it does nothing either.
+// and for a draw object a new picture that is never shown (234 to 262 measured): the script may go
+// on using it as it would the played call's, and nothing it does with it reaches the screen.
 template <typename R>
 struct SkippedResult {
     static constexpr uint32_t kUnits = 150;
@@ -251,14 +251,28 @@ void ChargeEntriesGiven(lua_State* state, const DrawEffect& effect, const char* 
         state, (Entries(effect.oneShotEffects) + Entries(effect.persistentEffects)) * kEffectEntryUnits,
         call);
 }
+// While the layer skips, a line runs in a fraction of a frame, where in play the effects given
+// with one line have mostly run to their end before the next line gives more. So the object's
+// one-shot effects end first, as though they had run (folded into its base, each entry walked as
+// a frame would), and the object ends the skip as the played scene leaves it.
+void FinishForSkip(lua_State* state, IDrawObject& self, const char* call) {
+    if (!ScriptSkipping(state)) return;
+    uint64_t walked = 0;
+    self.VisitTimelineHolders(
+        [&walked](IDrawObject& holder) { walked += TimelineWalk(holder.oneShotTimeline.get()); });
+    ChargeBindingWork(state, walked * kEffectEntryUnits, call);
+    self.VisitTimelineHolders([](IDrawObject& holder) { holder.FoldOneShotEffects(); });
+}
 void ChargedAdd(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
     ChargeEntriesGiven(state, effect, "AddDrawEffect");
+    FinishForSkip(state, self, "AddDrawEffect");
     ScriptEffectPayer payer(ScriptAccount(state));
     self.AddDrawEffect(effect);
 }
 // What the object is given walks every frame, on the scene's account.
 void ChargedSet(lua_State* state, IDrawObject& self, const DrawEffect& effect) {
     ChargeEntriesGiven(state, effect, "SetDrawEffect");
+    FinishForSkip(state, self, "SetDrawEffect");
     ScriptEffectPayer payer(ScriptAccount(state));
     self.SetDrawEffect(effect);
 }

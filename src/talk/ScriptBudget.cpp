@@ -340,6 +340,10 @@ void SetScriptSkipping(lua_State* state, bool skipping) {
     StateData(state)->skipping = skipping;
 }
 
+bool ScriptSkipping(lua_State* state) {
+    return StateData(state)->skipping;
+}
+
 bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t skippingUnits) {
     if (!lua_iscfunction(state, index) || !lua_getupvalue(state, index, 1)) return false;
     const bool bound = lua_type(state, -1) == LUA_TUSERDATA;

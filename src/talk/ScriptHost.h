@@ -190,8 +190,10 @@ struct stScriptLimits {
 };
 stScriptLimits ScriptLimits(lua_State* state);
 // The layer skips the rest of its scenario (or no longer does): the bindings priced as doing
-// nothing meanwhile cost their price while skipping (near what any call into C does).
+// nothing meanwhile cost their price while skipping (near what any call into C does). Those that
+// act as though the played frames between lines had passed ask ScriptSkipping.
 void SetScriptSkipping(lua_State* state, bool skipping);
+bool ScriptSkipping(lua_State* state);
 // Prices the bound function at index (a function luabind made), unless it has a price already:
 // each call costs what any call into C does and units more, or skippingUnits more while the layer
 // skips (-1: units). False when the value is not a function luabind made.

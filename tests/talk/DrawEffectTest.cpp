@@ -159,15 +159,18 @@ TEST(DrawEffectTest, FoldingHappensExactlyAtTheFinalFrame) {
     StepTo(object, 40);
     EXPECT_EQ(object.currentRect.x, 10.0f);
 
-    // Added when the counter is already past the end: the end state shows every frame but
-    // never becomes the base.
+    // Added when the counter is already past the end: the entries have ended at once, and their
+    // end state becomes the base at the next step.
     NullDrawObject late;
     StepTo(late, 19);
     late.AddDrawEffect(effect);
+    late.Step(false);
+    EXPECT_EQ(late.currentRect.x, 10.0f);
+    EXPECT_EQ(late.baseRect.x, 10.0f);
+    EXPECT_DOUBLE_EQ(late.GetAngle(), 1.5);
+    EXPECT_FALSE(late.oneShotTimeline);
     StepTo(late, 60);
     EXPECT_EQ(late.currentRect.x, 10.0f);
-    EXPECT_EQ(late.baseRect.x, 0.0f);
-    EXPECT_TRUE(late.oneShotTimeline);
 
     // Skipping folds at once.
     NullDrawObject skipped;
@@ -175,6 +178,37 @@ TEST(DrawEffectTest, FoldingHappensExactlyAtTheFinalFrame) {
     skipped.Step(true);
     EXPECT_EQ(skipped.baseRect.x, 10.0f);
     EXPECT_FALSE(skipped.oneShotTimeline);
+}
+
+// Entries that end before the others are folded as they end, leading the timeline: the object
+// shows the same, and a timeline another object or the script's effect holds keeps every entry for
+// them.
+TEST(DrawEffectTest, EntriesThatHaveEndedFoldWhileTheOthersRun) {
+    DrawEffect effect;
+    effect.move(0, 2, 10, 0, 0);
+    effect.move(0, 6, 0, 12, 0);
+    effect.alpha(1, 1, -55, 0);
+    NullDrawObject first;
+    NullDrawObject second;
+    first.SetDrawEffect(effect);
+    second.SetDrawEffect(effect);
+    StepTo(first, 2);
+    EXPECT_EQ(first.baseRect.x, 10.0f);
+    EXPECT_EQ(first.baseRect.y, 0.0f);
+    EXPECT_EQ(first.GetColor(), 0xC8FFFFFFu);
+    EXPECT_EQ(first.currentRect.y, 4.0f);
+    ASSERT_TRUE(first.oneShotTimeline);
+    EXPECT_EQ(first.oneShotTimeline->entries.size(), 1u);
+    EXPECT_EQ(effect.oneShotEffects->entries.size(), 3u);
+    EXPECT_EQ(second.oneShotTimeline, effect.oneShotEffects);
+    StepTo(first, 6);
+    StepTo(second, 6);
+    for (const NullDrawObject* object : {&first, &second}) {
+        EXPECT_EQ(object->currentRect.x, 10.0f);
+        EXPECT_EQ(object->currentRect.y, 12.0f);
+        EXPECT_EQ(object->currentColor, 0xC8FFFFFFu);
+        EXPECT_FALSE(object->oneShotTimeline);
+    }
 }
 
 // Weak handles on every entry reachable from the effects: a cycle would keep them alive.

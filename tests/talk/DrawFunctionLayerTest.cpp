@@ -286,7 +286,8 @@ TEST_F(SceneEffectWalkTest, TheChargeGoesWithWhatHoldsIt) {
 
 // Lists grown after they were given are charged to no one: applying holds the bound instead,
 // walking the script's entries in order until it is spent. The engine's entries run in full,
-// also those of a list the script appended to, and the next update walks again.
+// also those of a list the script appended to, and the next update walks again. A script's entry
+// that has ended is no longer walked: its end state is the base.
 TEST_F(SceneEffectWalkTest, OnceTheScriptsSpendTheWalkTheEnginesEffectsStillRunInFull) {
     DrawEffect looping = Looping(1);
     std::vector<DrawObjectPtr> scripts;
@@ -327,7 +328,7 @@ TEST_F(SceneEffectWalkTest, OnceTheScriptsSpendTheWalkTheEnginesEffectsStillRunI
         SCOPED_TRACE(frame);
         container->UpdateAll(false);
         EXPECT_EQ(SceneEffectWalkLast(), kMaxSceneEffectWalk);
-        EXPECT_EQ(mixed->currentRect.x, engine->currentRect.x);
+        EXPECT_EQ(mixed->currentRect.x, engine->currentRect.x + 1000);
         EXPECT_EQ(mixed->currentColor, engine->currentColor);
         EXPECT_EQ(mixed->currentAngle, engine->currentAngle);
         if (frame == 10) {

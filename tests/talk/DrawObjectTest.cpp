@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TalkFixture.h"
 
 namespace {
@@ -104,10 +106,13 @@ TEST_F(DrawObjectTest, AddingToAStringWhoseChildrenShareATimelineAddsOnce) {
     message->SetDrawEffect(set);
     DrawEffect added;
     added.move(0, 0, 0, 5, 0);
+    std::vector<float> laidOut;
+    for (const auto& c : message->children) laidOut.push_back(c->baseRect.y);
     message->AddDrawEffect(added);
     EXPECT_EQ(set.oneShotEffects->entries.size(), 2u);
     message->Step(false);
-    for (const auto& c : message->children) EXPECT_EQ(c->currentRect.y - c->baseRect.y, 5.0f);
+    for (size_t i = 0; i < laidOut.size(); ++i)
+        EXPECT_EQ(message->children[i]->currentRect.y - laidOut[i], 5.0f);
 
     // Children with timelines of their own (the typewriter's) each get the entries.
     auto typed = Message("\xE3\x81\x82\xE3\x81\x84");

@@ -207,6 +207,16 @@ const stHostileCase kHostileCases[] = {
      "local e = DrawEffect() while true do for i = 1, 90 do e:move(0, 1, 1, 1, 0) end g_ADVObject:wait(1) "
      "end",
      "applying the effects would walk more than 4096 entries a frame", 200},
+    // While skipping, the one-shot effects an object is given end before it is given more; those that
+    // run for as long as it lives still pile up, and are refused as in play.
+    {"ten lasting moves added to one picture each line, skipped by MENU",
+     "local g = g_ADVObject\n"
+     "local o = g:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+     "while true do\n"
+     "  local e = DrawEffect() for i = 1, 10 do e:movePersistent(0, 10, 1, 0, 0) end\n"
+     "  o:AddDrawEffect(e) g:wait(1)\n"
+     "end",
+     "AddDrawEffect: applying the effects would walk more than 4096 entries a frame", 10, nullptr, -1, -1, 1},
     {"loops built over lists filled afterwards",
      "local g = {} for d = 1, 6 do g[d] = DrawEffect(1) end\n"
      "for d = 1, 5 do for i = 1, 10 do g[d]:loop(0, 1, g[d + 1]) end end\n"

@@ -1,8 +1,8 @@
 // Scenes a scene writer would write, played through the game's talk layer: each plays to its end
-// (DECIDE pressed every other frame) and skips to its end (MENU on its third frame), logging no
-// error. The budget, the prices of the calls and the nesting bound never meet them. What is
-// asserted is counted (the scene's end reached, the frames a skip spans, the units a frame
-// charged), never timed.
+// (DECIDE pressed every other frame, or as often as a row says) and skips to its end (MENU on its
+// third frame, or where a row says, lines played until then), logging no error. The budget, the
+// prices of the calls and the nesting bound never meet them. What is asserted is counted (the
+// scene's end reached, the frames a skip spans, the units a frame charged), never timed.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -38,9 +38,36 @@ std::string PictureBeats(int beats) {
            kEnd;
 }
 
+// A picture drawn once and given a 10-step hop on each line, its entries timed from the picture's
+// frame 0 (ended at once: the picture is older) or from its count. Each hop takes it a step right
+// on every other move, turns it by 1.5 degrees and darkens it a shade. Given by SetDrawEffect
+// instead, each hop counts from 0 again.
+std::string HopEachLine(int lines, const char* from, const char* given = "AddDrawEffect") {
+    return kStart +
+           "local sprite = g:drawImage(30, 'talk/talksystem.png', CADVPoint(100, 300), "
+           "CADVRect(0, 0, 16, 16), false)\n"
+           "for i = 1, " +
+           std::to_string(lines) + " do\n  local t = " + from +
+           "\n"
+           "  local hop = DrawEffect()\n"
+           "  for s = 0, 7 do hop:move(t + s, 1, s % 2, s < 4 and -3 or 3, 0) end\n"
+           "  hop:rotate(t, 8, 1.5, 0)\n"
+           "  hop:color(t, 8, -1, 0)\n"
+           "  sprite:" +
+           given +
+           "(hop)\n"
+           "  g:message('hero', 'Line ' .. i, 1)\n"
+           "end\n" +
+           kEnd;
+}
+
 struct stOrdinaryScene {
     const char* name;
     std::string script;
+    // Played: DECIDE every lineFrames frames; skipped: MENU on frame menuAt.
+    int lineFrames = 2;
+    int menuAt = 2;
+    int frames = 3000;
 };
 
 const stOrdinaryScene kScenes[] = {
@@ -91,6 +118,21 @@ const stOrdinaryScene kScenes[] = {
          "local ok, count = pcall(visit, root)\n"
          "if ok and count == 140 then\n" +
          kEnd + "end\n"},
+    {"a small picture each line, stepped through its sheet",
+     kStart +
+         "for i = 1, 40 do\n"
+         "  local sprite = g:drawImage(5, 'talk/talksystem.png', CADVPoint(200, 100), "
+         "CADVRect(0, 0, 16, 16), false)\n"
+         "  sprite:SetSrcRect():set(i % 4 * 16, 0, 16, 16, 1)\n"
+         "  g:message('hero', 'Frame ' .. i, 1)\n"
+         "  sprite:SetDelete(0)\n"
+         "end\n" +
+         kEnd},
+    // A line every ten frames: no DECIDE cuts a line's typing short (which would end its effects).
+    {"a picture given a hop on each of 600 lines, timed from its frame 0", HopEachLine(600, "0"), 10, 300,
+     7000},
+    {"a picture given a hop on each of 600 lines, timed from its count",
+     HopEachLine(600, "sprite:GetCount()"), 10, 300, 7000},
 };
 
 class OrdinarySceneTest : public GameTalkTest {
@@ -107,16 +149,17 @@ protected:
         SetLogSink(nullptr);
         GameTalkTest::TearDown();
     }
-    // Plays the scene (skipped by MENU on its third frame when skip) until it ends, at most
-    // frames frames; how many frames it took.
-    int Play(const std::string& script, bool skip, int frames = 3000) {
+    // Plays the scene (DECIDE every lineFrames frames; when skip, MENU on frame menuAt and no
+    // DECIDE after it) until it ends, at most frames frames; how many frames it took.
+    int Play(const std::string& script, bool skip, int frames = 3000, int lineFrames = 2, int menuAt = 2) {
         WriteScript("talk/script/scenario/scene.lua", script);
         game->SetScriptPath("talk/script/scenario/scene.lua");
         for (int frame = 0; frame < frames; ++frame) {
-            if (skip) {
-                GameFrame(frame == 2 ? std::initializer_list<int>{kEscape} : std::initializer_list<int>{});
+            if (skip && frame == menuAt) {
+                GameFrame({kEscape});
             } else {
-                GameFrame(frame % 2 ? std::initializer_list<int>{kDecide} : std::initializer_list<int>{});
+                const bool line = frame % lineFrames == lineFrames - 1 && (!skip || frame < menuAt);
+                GameFrame(line ? std::initializer_list<int>{kDecide} : std::initializer_list<int>{});
             }
             if (game->IsFinished()) return frame + 1;
         }
@@ -137,7 +180,7 @@ TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
             errors.clear();
             ResetScriptFramePeak();
             const size_t before = Stdout().size();
-            Play(scene.script, skip);
+            Play(scene.script, skip, scene.frames, scene.lineFrames, scene.menuAt);
             EXPECT_TRUE(game->IsFinished());
             EXPECT_TRUE(EndReached());
             EXPECT_EQ(Stdout().find("ERROR", before), std::string::npos) << Stdout().substr(before, 2000);
@@ -145,6 +188,48 @@ TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
             EXPECT_LT(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
             game.reset();
         }
+    }
+}
+
+// The picture given a hop each line ends a skip where the played scene leaves it: its effects have
+// ended and become its base, which is the same both ways, as is what it shows. The hops added with
+// SetDrawEffect replace each other; played, each has ended by the next line.
+TEST_F(OrdinarySceneTest, AHeldPictureEndsASkipAsThePlayedSceneLeavesIt) {
+    const char* const gives[][2] = {
+        {"0", "AddDrawEffect"}, {"sprite:GetCount()", "AddDrawEffect"}, {"0", "SetDrawEffect"}};
+    constexpr int kLines = 40;
+    for (const auto& give : gives) {
+        SCOPED_TRACE(std::string(give[1]) + ", timed from " + give[0]);
+        struct stLeft {
+            CADVRect base, current;
+            uint32_t colour;
+            double angle;
+        } left[2] = {};
+        for (const bool skip : {false, true}) {
+            ASSERT_TRUE(MakeGame());
+            errors.clear();
+            Play(HopEachLine(kLines, give[0], give[1]), skip, 1000, 10, 100);
+            ASSERT_TRUE(game->IsFinished());
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            for (int i = 0; i < 20; ++i) GameFrame();
+            std::shared_ptr<IDrawObject> sprite;
+            for (const auto& entry : game->drawObjects->InLayerOrder())
+                if (entry.layer == 30) sprite = entry.object;
+            ASSERT_TRUE(sprite);
+            EXPECT_FALSE(sprite->oneShotTimeline);
+            left[skip] = {sprite->baseRect, sprite->currentRect, sprite->baseColor, sprite->baseAngle};
+            game.reset();
+        }
+        EXPECT_EQ(left[0].base.x, 100.0f + 4 * kLines);
+        EXPECT_EQ(left[0].base.y, 300.0f);
+        EXPECT_EQ(left[0].colour, 0xFFFFFFFFu - kLines * 0x010101u);
+        EXPECT_DOUBLE_EQ(left[0].angle, 1.5 * kLines);
+        EXPECT_EQ(left[1].base.x, left[0].base.x);
+        EXPECT_EQ(left[1].base.y, left[0].base.y);
+        EXPECT_EQ(left[1].current.x, left[0].current.x);
+        EXPECT_EQ(left[1].current.y, left[0].current.y);
+        EXPECT_EQ(left[1].colour, left[0].colour);
+        EXPECT_EQ(left[1].angle, left[0].angle);
     }
 }
 

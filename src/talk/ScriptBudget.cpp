@@ -232,6 +232,21 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
     return false;
 }
 
+// Pays for a compile's time since its last piece. The time of a short stretch of work can come out
+// a scheduler's tick (4 ms) long on a busy machine, which must not stop an ordinary scene: a compile
+// may overdraw the stretch by one budget, and is stopped past that.
+bool PayForCompile(ScriptStateData* data, uint64_t units) {
+    if (!data->stop) data->stop = StopReason(data, true);
+    if (data->stop) return false;
+    if (units < 2 * data->budget - std::min(data->instructions, 2 * data->budget)) {
+        data->instructions += units;
+        return true;
+    }
+    data->instructions = 2 * data->budget;
+    data->stop = data->budgetSpent;
+    return false;
+}
+
 }  // namespace
 
 void ChargeScript(lua_State* state, uint64_t cost, const char* what) {
@@ -272,7 +287,7 @@ void CheckCompile(lua_State* state, stCompileMeter& meter) {
     ScriptStateData* data = StateData(state);
     // The engine's own loads, made outside every entry, are not the script's.
     if (data->entryDepth == 0) return;
-    if (!PayForWork(data, CompileUnitsDue(meter))) RaiseStop(state, data, meter.what);
+    if (!PayForCompile(data, CompileUnitsDue(meter))) RaiseStop(state, data, meter.what);
 }
 
 void PieceHanded(stCompileMeter& meter) {

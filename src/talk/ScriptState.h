@@ -129,8 +129,9 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry);
 // A compile in progress: Lua's parser runs in C, out of every hook's reach, and a crafted text can
 // keep it busy for seconds. So texts reach it in pieces of at most kScriptCompilePiece, and
 // before each piece CheckCompile charges the processor time the compile took since the previous
-// one, at the unit's measured rate, and checks the stop, the frame's clock and a quit: past any of them
-// it raises the budget's error naming what (never a C++ object may be alive in the caller then).
+// one, at the unit's measured rate, and checks the stop, the frame's clock and a quit: past any of
+// them, or once the stretch has spent two budgets (a compile may overdraw it by one), it raises the
+// budget's error naming what (never a C++ object may be alive in the caller then).
 // The compile's time draws first on what was paid for it up front (load's own price).
 struct stCompileMeter {
     const char* what;

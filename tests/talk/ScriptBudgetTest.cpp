@@ -453,7 +453,7 @@ TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
         EXPECT_TRUE(layer->bgm.empty());
         EXPECT_NE(Stdout().find(c.error, before), std::string::npos) << Stdout().substr(before);
         EXPECT_GE(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
-        EXPECT_LT(ScriptFramePeak().stretchUnits, kScriptInstructionBudget + 1000);
+        EXPECT_LE(ScriptFramePeak().stretchUnits, 2 * kScriptInstructionBudget + 1000);
         // The scenario's own text is short but for its first row.
         EXPECT_LT(ScriptCompilePieces() - piecesBefore, uint64_t(kPieces - 8));
     }

@@ -159,18 +159,17 @@ void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
     self.setMirror(position, mirror);
 }
 
-// What a skipped call gives back, and what it costs beyond any call into C: nothing or 0 for a
-// number (17 to 175 units measured, luabind matching the overload and converting the arguments),
-// and a new empty draw object for a draw object (234 to 262 measured), so that the script's use of
-// it does nothing either.
+// What a skipped call gives back, and what it costs beyond any call into C (BindingPrices.h):
+// nothing or 0 for a number, and a new empty draw object for a draw object, so that the script's
+// use of it does nothing either.
 template <typename R>
 struct SkippedResult {
-    static constexpr uint32_t kUnits = 150;
+    static constexpr uint32_t kUnits = kSkippedCallUnits;
     static R Get(BasicADVLayer&) { return R(); }
 };
 template <>
 struct SkippedResult<std::shared_ptr<IDrawObject>> {
-    static constexpr uint32_t kUnits = 300;
+    static constexpr uint32_t kUnits = kSkippedDrawObjectUnits;
     static std::shared_ptr<IDrawObject> Get(BasicADVLayer& self) { return self.SkippedDrawObject(); }
 };
 
@@ -323,7 +322,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                    .def("SetColor", &IDrawObject::SetColor),
                class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
                    .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1))];
-    class_<BasicADVLayer> adv("ADV");
+    class_<BasicADVLayer> adv(kLayerClassName);
     SkippableDefs defs(adv);
     defs.Skipped<&Message2>("message", yield)
         .Skipped<&Message3>("message", yield)

@@ -204,9 +204,9 @@ public:
     ImageGroup* CreateScriptImage(const char* path, const char* call);
     void createCache(const char* path);
     std::shared_ptr<IDrawObject> getCharDrawObjByPos(int32_t position);
-    // The empty draw object a skipped drawImage or getCharDrawObjByPos gives the script, counted
-    // among its draw objects as theirs are.
-    std::shared_ptr<IDrawObject> SkippedDrawObject();
+    // The empty draw object a skipped drawImage or getCharDrawObjByPos (call) gives the script,
+    // counted among its draw objects as theirs are.
+    std::shared_ptr<IDrawObject> SkippedDrawObject(const char* call);
     void setAutoMode(bool on, std::optional<int32_t> charWait = {}, std::optional<int32_t> pauseWait = {},
                      std::optional<int32_t> autoWait = {});
     void ReleaseImageCache();

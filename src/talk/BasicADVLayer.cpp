@@ -769,8 +769,8 @@ void BasicADVLayer::createCache(const char* path) {
     CreateScriptImage(path, "createCache");
 }
 
-std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject() {
-    return MakeScriptDrawObject<NullDrawObject>("a skipped call");
+std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject(const char* call) {
+    return MakeScriptDrawObject<NullDrawObject>(call);
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {

@@ -254,7 +254,6 @@ void sopsopADVDrawLayer::DeactivateChara(int32_t position) {
 }
 
 std::shared_ptr<IDrawObject> sopsopADVDrawLayer::GetCharaObject(int32_t position) {
-    if (owner->skipAll) return ADV_make_shared<NullDrawObject>();
     if (!CharaAt(position)) return nullptr;
     return charas[size_t(position)];
 }

@@ -191,8 +191,8 @@ int32_t sopsopADVDrawLayer::GetMessageWait() {
 }
 
 void sopsopADVDrawLayer::CompleteMessage() {
-    // A fast step brings the typewriter to its end; nothing else on screen moves for it.
-    if (message) message->Step(true);
+    // The frame's own step shows the typewriter's end; nothing moves further for it.
+    if (message) message->CompleteText();
 }
 
 IDrawObject* sopsopADVDrawLayer::CharaAt(int32_t position) const {

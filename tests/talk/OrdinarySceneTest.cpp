@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "talk/DrawObject.h"
 #include "talk/GameTalkFixture.h"
 
 namespace talktest {
@@ -199,6 +200,41 @@ TEST_F(OrdinarySceneTest, AResetEndsASkip) {
     EXPECT_FALSE(EndReached());
     Play(kStart + kEnd, false);
     EXPECT_TRUE(EndReached());
+}
+
+// The press of a skip that spans frames shows the line whole, and moves nothing else: in that
+// frame the message steps once, as in any frame, and an effect on it is where it would have been.
+TEST_F(OrdinarySceneTest, ASkipsPressCompletesTheLineOnly) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/scene.lua", PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/scene.lua");
+    GameFrame();
+    const auto shown = Dl().message;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetMessageWait(), 0);
+    DrawEffect drift;
+    drift.movePersistent(0, 1, 3, 0, 0);
+    shown->AddDrawEffect(drift);
+    shown->SetDelete(1000);
+    GameFrame();
+    const IDrawObject& first = *shown->children.front();
+    ASSERT_NE(shown->LastTextChild(), nullptr);
+    ASSERT_EQ(shown->LastTextChild()->currentColor >> 24, 0u) << "the line is still being typed";
+    const uint32_t frames = shown->frameCount;
+    const int32_t life = shown->lifeCount;
+    const float x = first.currentRect.x;
+    GameFrame({kEscape});
+    ASSERT_TRUE(game->skipAll);
+    ASSERT_EQ(Dl().message, shown);
+    EXPECT_EQ(shown->frameCount, frames + 1);
+    EXPECT_EQ(shown->lifeCount, life - 1);
+    EXPECT_FLOAT_EQ(first.currentRect.x, x + 3);
+    EXPECT_EQ(shown->GetMessageWait(), 0);
+    for (const auto& child : shown->children) {
+        if (dynamic_cast<const TextDrawObject*>(child.get())) {
+            EXPECT_EQ(child->currentColor >> 24, 0xFFu);
+        }
+    }
 }
 
 }  // namespace

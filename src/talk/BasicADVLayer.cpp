@@ -107,6 +107,10 @@ bool BasicADVLayer::Initialize() {
 }
 
 void BasicADVLayer::SetScriptPath(const char* path) {
+    // The scenario it replaces runs no further: a skip of it ends here as leaving the scene ends
+    // one, its music change dropped, and the new scenario starts at the next update.
+    EndSkip(false);
+    DropScenario();
     scriptPath = path ? path : "";
     startPending = true;
     finished = false;

@@ -202,6 +202,28 @@ TEST_F(OrdinarySceneTest, AResetEndsASkip) {
     EXPECT_TRUE(EndReached());
 }
 
+// A new scenario set while a skip of the old one spans frames ends that skip as leaving the scene
+// does: the old scenario runs no further and the music it asked for while skipping is dropped;
+// the new one starts at the next frame and plays to its end.
+TEST_F(OrdinarySceneTest, ANewScenarioEndsASkip) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/old.lua",
+                kStart + "g:message('hero', 'Before the skip.', 1)\ng:changeBGM(4)\n" + PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/old.lua");
+    GameFrame();
+    hooks->calls.clear();
+    GameFrame({kEscape});
+    ASSERT_TRUE(game->skipAll);
+    ASSERT_TRUE(game->bgmPending);
+    Play(kStart + "g:changeBGM(5)\ng:message('hero', 'A new scene.', 1)\ng:changeBGM(6)\n", false);
+    EXPECT_FALSE(game->skipAll);
+    EXPECT_TRUE(game->IsFinished());
+    std::vector<std::string> music;
+    for (const std::string& call : hooks->calls)
+        if (call.rfind("PlayBgm", 0) == 0) music.push_back(call);
+    EXPECT_EQ(music, (std::vector<std::string>{"PlayBgm 5", "PlayBgm 6"}));
+}
+
 // The press of a skip that spans frames shows the line whole, and moves nothing else: in that
 // frame the message steps once, as in any frame, and an effect on it is where it would have been.
 TEST_F(OrdinarySceneTest, ASkipsPressCompletesTheLineOnly) {

@@ -415,8 +415,9 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
 
 // The player skips the rest of the scenario: it is resumed, stretch by stretch (each resume runs
 // it to its next wait), until it ends. Each stretch has a budget of its own, so no scene that
-// plays fails when skipped; a frame runs stretches until they have spent one budget or half its
-// clock together, and the skip goes on in the next frame (SkipStretches).
+// plays fails when skipped; a frame starts another stretch while those before it have spent less
+// than one budget and half its clock, so it spends up to about two budgets, and the skip goes on
+// in the next frame (SkipStretches).
 void BasicADVLayer::SkipRest() {
     skipAll = true;
     skip = stSkipProgress();

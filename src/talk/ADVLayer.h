@@ -204,11 +204,11 @@ public:
     ImageGroup* CreateScriptImage(const char* path, const char* call);
     void createCache(const char* path);
     std::shared_ptr<IDrawObject> getCharDrawObjByPos(int32_t position);
-    // What a skipped drawImage or getCharDrawObjByPos gives the script, counted among its draw
-    // objects as theirs are: a picture that is never shown, of the class a played drawImage gives
-    // (which has every method of both calls' results), so that what the script goes on to do
+    // What a skipped drawImage or getCharDrawObjByPos (call) gives the script, counted among its
+    // draw objects as theirs are: a picture that is never shown, of the class a played drawImage
+    // gives (which has every method of both calls' results), so that what the script goes on to do
     // with it works as in play and changes nothing on screen.
-    std::shared_ptr<IDrawObject> SkippedDrawObject();
+    std::shared_ptr<IDrawObject> SkippedDrawObject(const char* call);
     void setAutoMode(bool on, std::optional<int32_t> charWait = {}, std::optional<int32_t> pauseWait = {},
                      std::optional<int32_t> autoWait = {});
     void ReleaseImageCache();

@@ -107,6 +107,10 @@ bool BasicADVLayer::Initialize() {
 }
 
 void BasicADVLayer::SetScriptPath(const char* path) {
+    // The scenario it replaces runs no further: a skip of it ends here as leaving the scene ends
+    // one, its music change dropped, and the new scenario starts at the next update.
+    EndSkip(false);
+    DropScenario();
     scriptPath = path ? path : "";
     startPending = true;
     finished = false;
@@ -411,8 +415,9 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
 
 // The player skips the rest of the scenario: it is resumed, stretch by stretch (each resume runs
 // it to its next wait), until it ends. Each stretch has a budget of its own, so no scene that
-// plays fails when skipped; a frame runs stretches until they have spent one budget or half its
-// clock together, and the skip goes on in the next frame (SkipStretches).
+// plays fails when skipped; a frame starts another stretch while those before it have spent less
+// than one budget and half its clock, so it spends up to about two budgets, and the skip goes on
+// in the next frame (SkipStretches).
 void BasicADVLayer::SkipRest() {
     skipAll = true;
     skip = stSkipProgress();
@@ -769,9 +774,8 @@ void BasicADVLayer::createCache(const char* path) {
     CreateScriptImage(path, "createCache");
 }
 
-std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject() {
-    return MakeScriptDrawObject<ImageDrawObject>("a skipped call", CADVPoint{}, nullptr, CADVRect{},
-                                                 0xFFFFFFFFu, false);
+std::shared_ptr<IDrawObject> BasicADVLayer::SkippedDrawObject(const char* call) {
+    return MakeScriptDrawObject<ImageDrawObject>(call, CADVPoint{}, nullptr, CADVRect{}, 0xFFFFFFFFu, false);
 }
 
 std::shared_ptr<IDrawObject> BasicADVLayer::getCharDrawObjByPos(int32_t position) {

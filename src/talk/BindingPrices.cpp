@@ -54,43 +54,40 @@ constexpr stPriceRow kPrices[] = {
     {"IDrawObject", "SetAlpha", 50},
     {"IDrawObject", "GetColor", 50},
     {"IDrawObject", "SetColor", 50},
-    {"ImageDrawObject", "SetSrcRect", 200},    // 154
-    {"ADV", "message", 1200},                  // 900 and the text's bytes
-    {"ADV", "messageMulti", 2500},             // 1,856 with two speakers
-    {"ADV", "messageWithVoice", 28000},        // 17,947 to 26,526, its voice opened and decoded
-    {"ADV", "messageWithVoiceMulti", 28000},   // 19,031 to 24,827
-    {"ADV", "messageNoName", 1800},            // 1,350
-    {"ADV", "active", 1000},                   // 756 with a new face
-    {"ADV", "inactive", 1000},                 // 317
-    {"ADV", "deleteChara", 150},               // 82
-    {"ADV", "deleteAllChara", 150},            // 109
-    {"ADV", "regChara", 500},                  // the setting's opens and bytes on top
-    {"ADV", "drawBG", 100},                    // 74
-    {"ADV", "wait", 100},                      // 78
-    {"ADV", "waitMust", 100},                  // 75
-    {"ADV", "stopFast", 50},                   // 11
-    {"ADV", "drawImage", 900},                 // 701 cached; a new name's open on top
-    {"ADV", "setSelectMessage", 300},          // 203; the choices on top
-    {"ADV", "getSelectResult", 50},            // 13
-    {"ADV", "clearSelectMessage", 50},         // 13
-    {"ADV", "changeBGM", 50},                  // 15; the game layer starts at most two pieces a frame
-    {"ADV", "playSE", 50},                     // 12
-    {"ADV", "CreateImage", 450},               // 342 cached
-    {"ADV", "ReleaseImage", 50},               // 40
-    {"ADV", "createCache", 400},               // 298 cached
-    {"ADV", "getCharDrawObjByPos", 200},       // 161
-    {"ADV", "setMirror", 50},                  // 17
-    {"ADV", "setAutoMode", 150},               // 96
-    {"quillADV", "setMessagePos", 50},         // 16
-    {"quillADV", "resetMessagePos", 50},       // 12
-    {"quillADV", "setEndingMode", 600},        // 489
-    {"quillADV", "setDefaultMode", 2500},      // 2,066
-    {"cWipeManager", "WipeSet", 50},           // 14
-    {"CharacterManager", "CreateEffect", 50},  // 28
+    {"ImageDrawObject", "SetSrcRect", 200},             // 154
+    {kLayerClassName, "message", 1200},                 // 900 and the text's bytes
+    {kLayerClassName, "messageMulti", 2500},            // 1,856 with two speakers
+    {kLayerClassName, "messageWithVoice", 28000},       // 17,947 to 26,526, its voice opened and decoded
+    {kLayerClassName, "messageWithVoiceMulti", 28000},  // 19,031 to 24,827
+    {kLayerClassName, "messageNoName", 1800},           // 1,350
+    {kLayerClassName, "active", 1000},                  // 756 with a new face
+    {kLayerClassName, "inactive", 1000},                // 317
+    {kLayerClassName, "deleteChara", 150},              // 82
+    {kLayerClassName, "deleteAllChara", 150},           // 109
+    {kLayerClassName, "regChara", 500},                 // the setting's opens and bytes on top
+    {kLayerClassName, "drawBG", 100},                   // 74
+    {kLayerClassName, "wait", 100},                     // 78
+    {kLayerClassName, "waitMust", 100},                 // 75
+    {kLayerClassName, "stopFast", 50},                  // 11
+    {kLayerClassName, "drawImage", 900},                // 701 cached; a new name's open on top
+    {kLayerClassName, "setSelectMessage", 300},         // 203; the choices on top
+    {kLayerClassName, "getSelectResult", 50},           // 13
+    {kLayerClassName, "clearSelectMessage", 50},        // 13
+    {kLayerClassName, "changeBGM", 50},             // 15; the game layer starts at most two pieces a frame
+    {kLayerClassName, "playSE", 50},                // 12
+    {kLayerClassName, "CreateImage", 450},          // 342 cached
+    {kLayerClassName, "ReleaseImage", 50},          // 40
+    {kLayerClassName, "createCache", 400},          // 298 cached
+    {kLayerClassName, "getCharDrawObjByPos", 200},  // 161
+    {kLayerClassName, "setMirror", 50},             // 17
+    {kLayerClassName, "setAutoMode", 150},          // 96
+    {"quillADV", "setMessagePos", 50},              // 16
+    {"quillADV", "resetMessagePos", 50},            // 12
+    {"quillADV", "setEndingMode", 600},             // 489
+    {"quillADV", "setDefaultMode", 2500},           // 2,066
+    {"cWipeManager", "WipeSet", 50},                // 14
+    {"CharacterManager", "CreateEffect", 50},       // 28
 };
-
-constexpr uint32_t kDearest = std::max_element(std::begin(kPrices), std::end(kPrices),
-                                               [](auto& a, auto& b) { return a.units < b.units; }) -> units;
 
 const stPriceRow* FindPrice(const char* owner, const char* name) {
     for (const stPriceRow& row : kPrices)
@@ -103,7 +100,7 @@ const stPriceRow* FindPrice(const char* owner, const char* name) {
 void PriceValue(lua_State* state, const char* owner, const char* name, int32_t skippingUnits) {
     if (!lua_iscfunction(state, -1)) return;
     const stPriceRow* row = FindPrice(owner, name);
-    const uint32_t units = row ? row->units : kDearest;
+    const uint32_t units = row ? row->units : kUnpricedBindingUnits;
     if (PriceScriptBinding(state, -1, units, skippingUnits)) {
         if (!row) LogError("talk: the bound function %s.%s has no price", owner, name);
         return;
@@ -125,7 +122,7 @@ const char* MethodOwner(const luabind::detail::class_rep* crep, const char* name
 
 // What the layer's method name costs while it skips: its price when it acts then (-1).
 int32_t SkippingUnits(const char* owner, const char* name, const std::vector<stSkippedMethod>& skipped) {
-    if (!owner || std::strcmp(owner, "ADV") != 0) return -1;
+    if (!owner || std::strcmp(owner, kLayerClassName) != 0) return -1;
     for (const stSkippedMethod& method : skipped)
         if (method.name == name) return int32_t(method.units);
     return -1;
@@ -146,6 +143,10 @@ void PriceTable(lua_State* state, const luabind::detail::class_rep* crep,
 }
 
 }  // namespace
+
+const uint32_t kUnpricedBindingUnits =
+    std::max_element(std::begin(kPrices), std::end(kPrices),
+                     [](auto& a, auto& b) { return a.units < b.units; }) -> units;
 
 void PriceBoundFunctions(lua_State* state, const std::vector<stSkippedMethod>& skipped) {
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);

@@ -1,9 +1,12 @@
 #pragma once
-// What the calls scripts make into the game cost, in units of the script budget (one unit is one
-// Lua instruction's time, 1.9 ns on the machine that measured them), from bench_talk_prices: a
-// call's fixed price beyond any call into C (BindingPrices.cpp), and what work that grows with its
-// arguments costs on top (ChargeBindingWork). Each is the measured figure rounded up, with room for
-// the noise of the measurement.
+// What a script's work costs, in units of the script budget (one unit is one Lua instruction's
+// time, 1.9 ns on the machine that measured them), all in one place: what the host charges for
+// calls, allocation and the library functions that work in C; what the calls scripts make into
+// the game cost beyond any call into C (the table in BindingPrices.cpp); and what work that grows
+// with a call's arguments costs on top (ChargeBindingWork). The measured figures, in the comments,
+// come from bench_talk_prices unless they say otherwise; each price is the measured figure rounded
+// up, with room for the noise of the measurement.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,12 +16,71 @@ struct lua_State;
 // One unit in time: a Lua instruction's, 1.894 ns measured (1.881 to 1.897 on a quiet machine,
 // 2.02 beside other work). Work measured only in time (a compile) is charged at this rate.
 constexpr uint64_t kUnitPicoseconds = 1900;
+
+// ---- calls ----
+// Any call into C (pcall, error, a library function, a binding, a finaliser) sets up a frame and
+// often a protected call (35 to 36 measured for a C function that does nothing).
+constexpr uint64_t kCFunctionCallCost = 100;
+// A call of a Lua function sets up a frame and runs the call hook (20 measured with two arguments,
+// whose values are charged on top).
+constexpr uint64_t kLuaCallCost = 10;
+// A call copies its arguments into place (a vararg may hold a million values): each value (not
+// measured apart from the call that copies it).
+constexpr uint64_t kCallValueCost = 1;
+// A function the game bound that has no row in the table costs the dearest row (BindingPrices.cpp).
+extern const uint32_t kUnpricedBindingUnits;
+// What a call of the layer's methods costs while it skips the rest of its scenario, beyond any
+// call into C: one that gives back nothing or 0 (17 to 175 measured, luabind matching the overload
+// and converting the arguments), and one that gives back a new empty draw object (234 to 262).
+constexpr uint32_t kSkippedCallUnits = 150;
+constexpr uint32_t kSkippedDrawObjectUnits = 300;
+
+// ---- memory ----
+// Allocated bytes per unit (a unit for 9 to 12 bytes measured, growing strings and tables).
+constexpr uint64_t kAllocatedBytesPerCost = 8;
+// A new string is hashed and interned, and often formatted from a number first (which alone takes
+// what dozens of instructions do; not measured apart from its bytes).
+constexpr uint64_t kNewStringCost = 16;
+// Heap bytes a full collection walks per unit: a collection the script asks for, or one a refused
+// allocation runs before it gives up, is charged the heap's size at this rate (set beside the
+// allocation's rate, not measured apart).
+constexpr uint64_t kScriptHeapBytesPerCost = 8;
+
+// ---- the base and table libraries ----
+// print: each byte written to standard output, which a terminal drains slowly and a file keeps
+// (not measured: the terminal or the disk decides it).
+constexpr uint64_t kPrintedByteCost = 4;
+// load: compiling reads each byte once and builds tokens from it, after setting up a parser (0.8 a
+// byte and 570 a chunk measured).
+constexpr uint64_t kLoadedByteCost = 1;
+constexpr uint64_t kLoadCost = 700;
+// tonumber: a conversion scans its string a few times (a unit for every 3.4 digits measured).
+constexpr uint64_t kConvertedBytesPerCost = 3;
+// Moving, reading or pushing one table element (4.7 measured for table.remove, 2.4 for
+// table.unpack).
+constexpr uint64_t kElementCost = 5;
+// table.concat adds each piece to a growing buffer: each piece, and each byte of the result (12
+// measured for a piece of 8 bytes and its separator).
+constexpr uint64_t kJoinedPieceCost = 16;
+constexpr uint64_t kJoinedByteCost = 1;
+// table.sort pays for its expected comparisons on top of each comparison's call and instructions,
+// which the hook charges: a comparison called from C costs more than a Lua call's charge (sorts of
+// 1,000 and 10,000 numbers measured 1.8 to 2.1 times what 4 a comparison charged in all).
+constexpr uint64_t kComparisonCost = 28;
+
+// ---- files ----
 // A file opened for a script: the open itself (7,000 to 10,000 units measured, with a small file
 // read or picture decoded), and each byte of the name the file layer walks (10 to 16 measured).
 // The clock stands still while the open runs, so these prices are what bound how many opens a
 // frame may make.
 constexpr uint64_t kFileOpenUnits = 12000;
 constexpr uint64_t kPathByteUnits = 16;
+// A script's loadfile or dofile opens two files (the ".bin" sibling first).
+constexpr uint64_t ScriptFileOpensUnits(size_t nameBytes) {
+    return 2 * (kFileOpenUnits + nameBytes * kPathByteUnits);
+}
+
+// ---- work a binding does that grows with its arguments ----
 // Each byte of a message laid out, glyphs placed and reveal effects built (75 to 82 measured for
 // ASCII, the dearest; 30 for kana).
 constexpr uint64_t kLaidOutByteUnits = 90;
@@ -35,6 +97,9 @@ constexpr uint64_t kAppendedToEntryUnits = 1;
 constexpr uint64_t kLoopedEntryUnits = 3;
 // Each entry DrawEffect(n) reserves room for (7.3 measured).
 constexpr uint64_t kReservedEntryUnits = 8;
+
+// The class the layer's methods are bound on, which alone has methods that skip.
+constexpr char kLayerClassName[] = "ADV";
 
 // Prices every function luabind has made so far in state that has none yet, from the table of
 // measured prices; the layer's methods named in skipped (with their price while skipping) do

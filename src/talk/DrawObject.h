@@ -224,6 +224,9 @@ class SentStringDrawObject : public CompositeDrawObject {
 public:
     SentStringDrawObject(const CADVPoint& position, const stMessageSetting* setting);
     void Step(bool skip) override;
+    // Shows the whole text at the next step and ends the wait, as a skipping step does, but moves
+    // nothing: the counters and the other effects go on at the next step as they would have.
+    void CompleteText();
 
     void Layout(const MessageStructureList& structures, DrawFunctionLayer& container, uint32_t colour,
                 int32_t minimum, const CADVRect* wrap, CADVRect* out);

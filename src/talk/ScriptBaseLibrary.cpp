@@ -11,18 +11,12 @@
 #include <cstdio>
 #include <lua.hpp>
 
+#include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
 
 namespace {
 
-constexpr uint64_t kPrintedByteCost = 4;
 constexpr size_t kPrintedLineBytes = 16 * 1024;
-// Compiling reads each byte once and builds tokens from it, after setting up a parser (0.8 a byte
-// and 570 a chunk measured by bench_talk_prices).
-constexpr uint64_t kLoadedByteCost = 1;
-constexpr uint64_t kLoadCost = 700;
-// A conversion scans its string a few times (a unit for every 3.4 digits measured).
-constexpr uint64_t kConvertedBytesPerCost = 3;
 
 int ChargedPrint(lua_State* state) {
     const int count = lua_gettop(state);

@@ -133,6 +133,10 @@ std::shared_ptr<IDrawObject> DrawImage(BasicADVLayer& self, int32_t layer, const
                                        const CADVPoint& p, const CADVRect& source, bool flip) {
     return self.drawImage(layer, path, p, source, flip);
 }
+std::shared_ptr<IDrawObject> SkippedDrawImage(BasicADVLayer& self, int32_t, const char*, const CADVPoint&,
+                                              const CADVRect&, bool) {
+    return self.SkippedDrawObject("drawImage");
+}
 void SetSelect(BasicADVLayer& self, const luabind::object& choices) {
     self.setSelectMessage(choices);
 }
@@ -155,29 +159,33 @@ void PlaySe(BasicADVLayer& self, int32_t number) {
 std::shared_ptr<IDrawObject> GetCharDrawObjByPos(BasicADVLayer& self, int32_t position) {
     return self.getCharDrawObjByPos(position);
 }
+std::shared_ptr<IDrawObject> SkippedCharDrawObjByPos(BasicADVLayer& self, int32_t) {
+    return self.SkippedDrawObject("getCharDrawObjByPos");
+}
 void SetMirror(BasicADVLayer& self, int32_t position, bool mirror) {
     self.setMirror(position, mirror);
 }
 
-// What a skipped call gives back, and what it costs beyond any call into C: nothing or 0 for a
-// number (17 to 175 units measured, luabind matching the overload and converting the arguments),
-// and for a draw object a new picture that is never shown (234 to 262 measured): the script may go
-// on using it as it would the played call's, and nothing it does with it reaches the screen.
+// What a skipped call gives back, and what it costs beyond any call into C (BindingPrices.h):
+// nothing or 0 for a number, and for a draw object a new picture that is never shown: the script
+// may go on using it as it would the played call's, and nothing it does with it reaches the
+// screen. A method that gives a draw object makes that one itself while skipping (its
+// WhileSkipping), so that a refusal of it names the method.
 template <typename R>
 struct SkippedResult {
-    static constexpr uint32_t kUnits = 150;
+    static constexpr uint32_t kUnits = kSkippedCallUnits;
     static R Get(BasicADVLayer&) { return R(); }
 };
 template <>
 struct SkippedResult<std::shared_ptr<IDrawObject>> {
-    static constexpr uint32_t kUnits = 300;
-    static std::shared_ptr<IDrawObject> Get(BasicADVLayer& self) { return self.SkippedDrawObject(); }
+    static constexpr uint32_t kUnits = kSkippedDrawObjectUnits;
 };
 
 // The one place where the layer's methods do nothing while it skips the rest of its scenario
 // (the yielding ones still yield): each is bound through Skippable, and binding it so also prices
-// its call while skipping by what a skipped call costs (SkippableDefs, SkippedResult). WhileSkipping, when
-// given, is what the method does instead (changeBGM remembers the kind).
+// its call while skipping by what a skipped call costs (SkippableDefs, SkippedResult).
+// WhileSkipping, when given, is what the method does instead (changeBGM remembers the kind; a
+// method that gives a draw object gives an empty one made in its name).
 template <auto F, auto WhileSkipping = nullptr>
 struct Skippable;
 template <typename R, typename... A, R (*F)(BasicADVLayer&, A...), auto WhileSkipping>
@@ -337,7 +345,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
                    .def("SetColor", &IDrawObject::SetColor),
                class_<ImageDrawObject, IDrawObject, std::shared_ptr<ImageDrawObject>>("ImageDrawObject")
                    .def("SetSrcRect", &ImageDrawObject::SetSrcRect, dependency(result, _1))];
-    class_<BasicADVLayer> adv("ADV");
+    class_<BasicADVLayer> adv(kLayerClassName);
     SkippableDefs defs(adv);
     defs.Skipped<&Message2>("message", yield)
         .Skipped<&Message3>("message", yield)
@@ -360,7 +368,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
         .Skipped<&Wait>("wait", yield)
         .Skipped<&WaitMust>("waitMust", yield)
         .Skipped<&StopFast>("stopFast")
-        .Skipped<&DrawImage>("drawImage")
+        .Skipped<&DrawImage, &SkippedDrawImage>("drawImage")
         .Skipped<&SetSelect>("setSelectMessage", yield)
         .Skipped<&GetSelectResult>("getSelectResult")
         .Skipped<&ClearSelectMessage>("clearSelectMessage")
@@ -369,7 +377,7 @@ void RegisterTalkBindings(lua_State* state, BasicADVLayer* layer) {
         .Acting("CreateImage", &CreateImage)
         .Acting("ReleaseImage", &ReleaseImage)
         .Acting("createCache", &BasicADVLayer::createCache)
-        .Skipped<&GetCharDrawObjByPos>("getCharDrawObjByPos")
+        .Skipped<&GetCharDrawObjByPos, &SkippedCharDrawObjByPos>("getCharDrawObjByPos")
         .Skipped<&SetMirror>("setMirror")
         .Acting("setAutoMode", &SetAuto1)
         .Acting("setAutoMode", &SetAuto2)

@@ -43,17 +43,6 @@ REGISTER_STATE_RESET(ResetScriptCompilePieces);
 
 // The count hook's period: each firing charges this many instructions and reads the clock.
 constexpr int kHookInterval = 1000;
-// A call copies its arguments into place (a vararg may hold a million values): each costs this.
-constexpr uint64_t kCallValueCost = 1;
-// A function luabind made that has no price: PriceBoundFunctions prices every one it finds, so
-// only one made after it could be met here. Priced as a dear binding.
-constexpr uint32_t kUnpricedBindingCost = 20000;
-// Any other call into C (pcall, error, a library function) sets up a frame and often a
-// protected call: it costs what a short run of instructions does. The table functions that
-// walk a table add what they touch (ScriptTableLibrary.cpp).
-constexpr uint64_t kCFunctionCallCost = 100;
-// A call of a Lua function sets up a frame and runs the call hook: a few instructions' worth.
-constexpr uint64_t kLuaCallCost = 10;
 // A binding builds its results in C++ before Lua holds them: memory running out in between
 // would skip their destructors. It starts only with this much room to spare.
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
@@ -77,7 +66,9 @@ stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* 
         if (lua_getupvalue(state, -1, 1)) {
             if (lua_type(state, -1) == LUA_TUSERDATA) {
                 const auto found = data->bindingPrices.find(lua_touserdata(state, -1));
-                uint32_t units = kUnpricedBindingCost;
+                // PriceBoundFunctions prices every function luabind has made by then: only one made
+                // after it has no price here.
+                uint32_t units = kUnpricedBindingUnits;
                 if (found != data->bindingPrices.end()) {
                     const stBindingPrice& bound = found->second;
                     units = data->skipping && bound.skippingUnits >= 0 ? uint32_t(bound.skippingUnits)

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
 
 namespace {
@@ -21,8 +22,6 @@ namespace {
 constexpr uint64_t kLoggedFinaliserFailures = 8;
 // Finalisers running inside finalisers (each through a full collection) beyond this fail.
 constexpr int kFinaliserDepthLimit = 8;
-// What one finaliser's call costs, as any other call into C.
-constexpr uint64_t kFinaliserCallCost = 100;
 
 // The collector turns hooks off in the thread it interrupts to run a finaliser, so a script's
 // __gc runs in a thread of its own, where the budget reaches it. One thread, made with the state,
@@ -107,7 +106,8 @@ int GuardedFinaliser(lua_State* state) {
         CountFinaliserFailure(data, "finalisers nested too deep");
         return 0;
     }
-    data->instructions += kFinaliserCallCost;
+    // A finaliser's call costs what any call into C does.
+    data->instructions += kCFunctionCallCost;
     if (!PushFinaliserThread(state, data)) {
         CountFinaliserFailure(data, "not enough memory");
         return 0;

@@ -157,10 +157,10 @@ int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
     return status;
 }
 
-// A script's loadfile or dofile opens two files (the ".bin" sibling first) with the clock stopped:
-// it pays for each open and each byte of the name the file layer walks.
+// A script's loadfile or dofile opens its files with the clock stopped: it pays for each open and
+// each byte of the name the file layer walks.
 void ChargeScriptOpens(lua_State* state, size_t length, const char* what) {
-    ChargeScript(state, 2 * (kFileOpenUnits + length * kPathByteUnits), what);
+    ChargeScript(state, ScriptFileOpensUnits(length), what);
 }
 
 int HostLoadfile(lua_State* state) {

@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/StateReset.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
 
 namespace {
@@ -38,11 +39,6 @@ constexpr size_t kChargedMemoryReserve = size_t(1) << 20;
 constexpr size_t kAllocShift = 8;
 // Lua 5.2 allocates a string as a 24-byte header, its bytes and a closing NUL.
 constexpr size_t kStringBlockOverhead = 25;
-// Allocated bytes per instruction's worth.
-constexpr uint64_t kAllocatedBytesPerCost = 8;
-// A new string is hashed and interned, and often formatted from a number first (which alone takes
-// what dozens of instructions do).
-constexpr uint64_t kNewStringCost = 16;
 
 // A refused allocation makes Lua run a full collection before it gives up: that walk is charged
 // as collectgarbage("collect") is.

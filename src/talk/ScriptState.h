@@ -18,8 +18,6 @@
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
 
-// Heap bytes a full collection walks per instruction's worth.
-constexpr uint64_t kScriptHeapBytesPerCost = 8;
 // The budget hook sees counts and calls.
 constexpr int kScriptHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 

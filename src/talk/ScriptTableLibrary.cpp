@@ -12,20 +12,11 @@
 #include <cstdint>
 #include <lua.hpp>
 
+#include "talk/BindingPrices.h"
 #include "talk/ScriptHost.h"
 
 namespace {
 
-// Moving, reading or pushing one element costs about what a few instructions do (4.7 measured by
-// bench_talk_prices for table.remove, 2.4 for table.unpack).
-constexpr uint64_t kElementCost = 5;
-// Joining adds each piece to a growing buffer: a piece and each byte of the result cost more.
-constexpr uint64_t kJoinedPieceCost = 16;
-constexpr uint64_t kJoinedByteCost = 1;
-// A sort pays for its expected comparisons on top of each comparison's call and instructions, which
-// the hook charges: a comparison called from C costs more than a Lua call's charge (sorts of 1,000
-// and 10,000 numbers measured 1.8 to 2.1 times what 4 a comparison charged in all).
-constexpr uint64_t kComparisonCost = 28;
 // maxn charges the entries it has walked in steps of this many.
 constexpr int64_t kWalkStep = 1024;
 

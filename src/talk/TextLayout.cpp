@@ -183,6 +183,11 @@ void SentStringDrawObject::Step(bool skip) {
     }
 }
 
+void SentStringDrawObject::CompleteText() {
+    for (const auto& child : children) child->SetFinal();
+    remainingFrames = 0;
+}
+
 int32_t SentStringDrawObject::GetMessageWait() const {
     const stMessageSetting& s = SettingOrDefault(setting);
     return s.autoMode || remainingFrames >= s.autoWait ? remainingFrames : 0;

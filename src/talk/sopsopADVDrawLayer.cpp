@@ -191,8 +191,8 @@ int32_t sopsopADVDrawLayer::GetMessageWait() {
 }
 
 void sopsopADVDrawLayer::CompleteMessage() {
-    // A fast step brings the typewriter to its end; nothing else on screen moves for it.
-    if (message) message->Step(true);
+    // The frame's own step shows the typewriter's end; nothing moves further for it.
+    if (message) message->CompleteText();
 }
 
 IDrawObject* sopsopADVDrawLayer::CharaAt(int32_t position) const {
@@ -254,7 +254,6 @@ void sopsopADVDrawLayer::DeactivateChara(int32_t position) {
 }
 
 std::shared_ptr<IDrawObject> sopsopADVDrawLayer::GetCharaObject(int32_t position) {
-    if (owner->skipAll) return ADV_make_shared<NullDrawObject>();
     if (!CharaAt(position)) return nullptr;
     return charas[size_t(position)];
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "talk/DrawObject.h"
 #include "talk/GameTalkFixture.h"
 
 namespace talktest {
@@ -284,6 +285,63 @@ TEST_F(OrdinarySceneTest, AResetEndsASkip) {
     EXPECT_FALSE(EndReached());
     Play(kStart + kEnd, false);
     EXPECT_TRUE(EndReached());
+}
+
+// A new scenario set while a skip of the old one spans frames ends that skip as leaving the scene
+// does: the old scenario runs no further and the music it asked for while skipping is dropped;
+// the new one starts at the next frame and plays to its end.
+TEST_F(OrdinarySceneTest, ANewScenarioEndsASkip) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/old.lua",
+                kStart + "g:message('hero', 'Before the skip.', 1)\ng:changeBGM(4)\n" + PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/old.lua");
+    GameFrame();
+    hooks->calls.clear();
+    GameFrame({kEscape});
+    ASSERT_TRUE(game->skipAll);
+    ASSERT_TRUE(game->bgmPending);
+    Play(kStart + "g:changeBGM(5)\ng:message('hero', 'A new scene.', 1)\ng:changeBGM(6)\n", false);
+    EXPECT_FALSE(game->skipAll);
+    EXPECT_TRUE(game->IsFinished());
+    std::vector<std::string> music;
+    for (const std::string& call : hooks->calls)
+        if (call.rfind("PlayBgm", 0) == 0) music.push_back(call);
+    EXPECT_EQ(music, (std::vector<std::string>{"PlayBgm 5", "PlayBgm 6"}));
+}
+
+// The press of a skip that spans frames shows the line whole, and moves nothing else: in that
+// frame the message steps once, as in any frame, and an effect on it is where it would have been.
+TEST_F(OrdinarySceneTest, ASkipsPressCompletesTheLineOnly) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/scene.lua", PictureBeats(2000));
+    game->SetScriptPath("talk/script/scenario/scene.lua");
+    GameFrame();
+    const auto shown = Dl().message;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetMessageWait(), 0);
+    DrawEffect drift;
+    drift.movePersistent(0, 1, 3, 0, 0);
+    shown->AddDrawEffect(drift);
+    shown->SetDelete(1000);
+    GameFrame();
+    const IDrawObject& first = *shown->children.front();
+    ASSERT_NE(shown->LastTextChild(), nullptr);
+    ASSERT_EQ(shown->LastTextChild()->currentColor >> 24, 0u) << "the line is still being typed";
+    const uint32_t frames = shown->frameCount;
+    const int32_t life = shown->lifeCount;
+    const float x = first.currentRect.x;
+    GameFrame({kEscape});
+    ASSERT_TRUE(game->skipAll);
+    ASSERT_EQ(Dl().message, shown);
+    EXPECT_EQ(shown->frameCount, frames + 1);
+    EXPECT_EQ(shown->lifeCount, life - 1);
+    EXPECT_FLOAT_EQ(first.currentRect.x, x + 3);
+    EXPECT_EQ(shown->GetMessageWait(), 0);
+    for (const auto& child : shown->children) {
+        if (dynamic_cast<const TextDrawObject*>(child.get())) {
+            EXPECT_EQ(child->currentColor >> 24, 0xFFu);
+        }
+    }
 }
 
 }  // namespace

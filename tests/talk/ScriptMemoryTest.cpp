@@ -209,6 +209,34 @@ TEST_F(ScriptMemoryTest, DrawObjectsKeptByTheScriptAreBounded) {
     EXPECT_EQ(layer->bgm.back(), 3);
 }
 
+// The empty objects a skip gives for the calls that make draw objects count among the script's
+// too: kept past the bound, they are refused under the name of the method the script called.
+TEST_F(ScriptMemoryTest, ObjectsASkipGivesAreBoundedUnderTheirMethodsName) {
+    SetScriptMemoryCap(0);
+    const struct {
+        const char* method;
+        const char* arguments;
+    } cases[] = {
+        {"drawImage", "(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)"},
+        {"getCharDrawObjByPos", "(0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const std::string refusal = std::string(c.method) + ": the script already holds 65536 draw objects";
+        const size_t before = Stdout().size();
+        Start(
+            std::string("local t = {}\ng_ADVObject:wait(1)\nwhile true do\n  for i = 1, 2000 do t[#t + 1] = "
+                        "g_ADVObject:") +
+            c.method + c.arguments + " end\n  g_ADVObject:wait(1)\nend");
+        ASSERT_FALSE(layer->IsFinished());
+        Frame({kEscape});
+        for (int frame = 0; frame < 100 && !layer->IsFinished(); ++frame) Frame();
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_FALSE(layer->skipAll);
+        EXPECT_NE(Stdout().find(refusal, before), std::string::npos) << Stdout().substr(before, 2000);
+    }
+}
+
 // Objects a scene deletes free their room: a script drawing a thousand images a frame that each
 // live one frame runs on for as long as it likes, and the container never grows past a frame's.
 TEST_F(ScriptMemoryTest, DeletedDrawObjectsGiveTheirRoomBack) {

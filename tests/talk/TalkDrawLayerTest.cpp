@@ -277,15 +277,22 @@ TEST_F(TalkDrawLayerTest, BackgroundsAreAddedBehindAndNeverReplaced) {
     EXPECT_EQ(game->drawObjects->Size(), 0u);
 }
 
+// A script asking for a character's object while the scene skips is handed an empty stand-in:
+// what it does to it changes nothing on screen.
 TEST_F(TalkDrawLayerTest, SkipAllHandsOutPlaceholdersForCharacters) {
     game->active("A", 1);
     EXPECT_EQ(Dl().GetCharaObject(1), Dl().charas[1]);
     EXPECT_EQ(Dl().GetCharaObject(2), nullptr);
-    game->skipAll = true;
-    auto placeholder = Dl().GetCharaObject(1);
-    EXPECT_NE(placeholder, nullptr);
-    EXPECT_NE(placeholder, Dl().charas[1]);
-    game->skipAll = false;
+    WriteScript("talk/script/scenario/s.lua",
+                "local g = g_ADVObject\ng:wait(1)\nlocal o = g:getCharDrawObjByPos(1)\no:SetAlpha(0)\n"
+                "g:changeBGM(o:GetAlpha() == 0 and 3 or 4)");
+    game->SetScriptPath("talk/script/scenario/s.lua");
+    GameFrame();
+    GameFrame({kEscape});
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(hooks->calls.back(), "PlayBgm 3");
+    EXPECT_EQ(Dl().GetCharaObject(1), Dl().charas[1]);
+    EXPECT_EQ(Dl().charas[1]->GetAlpha(), 0xFF);
 }
 
 }  // namespace

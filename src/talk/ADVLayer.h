@@ -117,9 +117,11 @@ public:
     enum eState : int32_t { kNormal = 0, kScriptAuto = 1, kSelection = 2, kBacklog = 3 };
     static constexpr int32_t kSceneClockFrames = 30;
     // What one skip of the whole scenario may take, over all the frames it spans, before it is
-    // cut off: resumes, and stretches' budgets (the clock: one frame's limit).
+    // cut off: resumes, stretches' budgets and frames' clocks of script time. A chapter of 5,000
+    // lines, each building a new 100-step effect, takes 250 million units and about a second.
     static constexpr int32_t kMaxSkipResumes = 10000;
-    static constexpr uint64_t kSkipStretchBudgets = 100;
+    static constexpr uint64_t kSkipStretchBudgets = 200;
+    static constexpr int64_t kSkipFrameClocks = 3;
     // Draw objects the container may hold before a script's drawImage is refused: thousands
     // of sprites a frame, where a scene shows a few dozen.
     static constexpr size_t kMaxDrawObjects = 4096;
@@ -264,6 +266,8 @@ public:
     bool stopFastHeld = false;
     bool skipping = false;
     bool skipAll = false;
+    // The scenario's stretch spent its frame's share before its next wait and goes on next frame.
+    bool stretchPaused = false;
     bool bgmPending = false;
     int32_t pendingBgm = 0;
     bool waitMustActive = false;

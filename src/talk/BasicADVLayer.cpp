@@ -211,6 +211,7 @@ void BasicADVLayer::DropScenario() {
     if (luaState && scenarioRef >= 0) luaL_unref(luaState, LUA_REGISTRYINDEX, scenarioRef);
     scenarioRef = -1;
     scenarioThread = nullptr;
+    stretchPaused = false;
 }
 
 void BasicADVLayer::EndScenario() {
@@ -255,9 +256,12 @@ void BasicADVLayer::RunScript(const char* path) {
 
 void BasicADVLayer::ResumeScript() {
     if (!scenarioThread) return;
-    const int status = ResumeScriptThread(scenarioThread);
+    bool paused = false;
+    const int status = ResumeScriptStretch(
+        scenarioThread, stretchPaused ? eScriptStretch::kGoesOn : eScriptStretch::kNew, paused);
+    stretchPaused = paused;
     if (status == LUA_YIELD) {
-        lua_settop(scenarioThread, 0);
+        if (!paused) lua_settop(scenarioThread, 0);
         return;
     }
     if (status != LUA_OK) {
@@ -292,6 +296,14 @@ void BasicADVLayer::Update() {
     if (skipAll) {
         // A skip that did not end in its frame goes on, taking no other input meanwhile.
         SkipStretches();
+    } else if (stretchPaused) {
+        // A stretch that spent its frame's share goes on from where it stands, the scene as it is;
+        // MENU skips the rest from there.
+        if (Pressed(TalkAction::SKIP_ALL)) {
+            SkipRest();
+        } else {
+            ResumeScript();
+        }
     } else if (!finished) {
         busy = drawLayer && drawLayer->GetMessageWait() != 0;
         if (waitFrames > 0) {
@@ -414,10 +426,10 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
 }
 
 // The player skips the rest of the scenario: it is resumed, stretch by stretch (each resume runs
-// it to its next wait), until it ends. Each stretch has a budget of its own, so no scene that
-// plays fails when skipped; a frame starts another stretch while those before it have spent less
-// than one budget and half its clock, so it spends up to about two budgets, and the skip goes on
-// in the next frame (SkipStretches).
+// it to its next wait), until it ends. A frame starts another stretch while those before it have
+// spent less than one budget and half its clock, and a stretch that spends the rest of that share
+// pauses as in play, so a frame spends about one budget; the skip goes on in the next frame
+// (SkipStretches), from where a paused stretch stands.
 void BasicADVLayer::SkipRest() {
     skipAll = true;
     skip = stSkipProgress();
@@ -427,16 +439,17 @@ void BasicADVLayer::SkipRest() {
     SkipStretches();
 }
 
-// What bounds the whole skip, carried across its frames: its resumes, a hundred stretches'
-// budgets and one clock. A scene whose every stretch plays within its frame stays far inside them.
+// What bounds the whole skip, carried across its frames: its resumes, stretches' budgets and
+// frames' clocks. A scene whose every stretch plays within its frame stays far inside them.
 const char* BasicADVLayer::PassedSkipBound(const stScriptLimits& limits, char* text, size_t size) const {
     if (skip.resumes >= kMaxSkipResumes) {
         std::snprintf(text, size, "%d resumes", kMaxSkipResumes);
     } else if (skip.units >= limits.stretchUnits * kSkipStretchBudgets) {
         std::snprintf(text, size, "%llu million instructions",
                       static_cast<unsigned long long>(limits.stretchUnits * kSkipStretchBudgets / 1000000));
-    } else if (skip.nanoseconds >= limits.frameNanoseconds) {
-        std::snprintf(text, size, "%lld ms", static_cast<long long>(limits.frameNanoseconds / 1000000));
+    } else if (skip.nanoseconds >= limits.frameNanoseconds * kSkipFrameClocks) {
+        std::snprintf(text, size, "%lld ms",
+                      static_cast<long long>(limits.frameNanoseconds * kSkipFrameClocks / 1000000));
     } else {
         return nullptr;
     }
@@ -466,6 +479,8 @@ void BasicADVLayer::SkipStretches() {
         skip.units += after.units - before.units;
         skip.nanoseconds += after.nanoseconds - before.nanoseconds;
         ++skip.resumes;
+        // The stretch spent the frame's share: it goes on in the next frame.
+        if (stretchPaused) break;
     }
     ++skip.frames;
     if (!scenarioThread) {
@@ -542,8 +557,10 @@ void BasicADVLayer::MoveSelectCursor(bool forward) {
 }
 
 void BasicADVLayer::Reset() {
-    // The scene is left: a skip still running ends, and its music change with it.
+    // The scene is left: a skip still running ends, and its music change with it, and so does a
+    // stretch that was to go on.
     EndSkip(false);
+    stretchPaused = false;
     if (drawLayer) drawLayer->BuildDrawObjects();
     waitFrames = 0;
     finished = true;

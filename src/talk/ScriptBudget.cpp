@@ -23,9 +23,11 @@
 namespace {
 
 uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
+uint32_t g_scriptStretchBudgets = kScriptStretchBudgets;
 
 void ResetScriptInstructionBudget() {
     g_scriptInstructionBudget = kScriptInstructionBudget;
+    g_scriptStretchBudgets = kScriptStretchBudgets;
 }
 REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 
@@ -110,12 +112,80 @@ void StartFrame(ScriptStateData* data) {
 
 }  // namespace
 
+namespace {
+
+// What the running entry may spend: one budget, or two while a stretch that may pause runs (it
+// pauses at one where it can, and code it runs where it cannot pause, such as a sort's comparator,
+// may finish its part of the second before it gets there).
+uint64_t SpendingLimit(const ScriptStateData* data) {
+    return data->pausable ? 2 * data->budget : data->budget;
+}
+
+}  // namespace
+
 const char* StopReason(const ScriptStateData* data, bool readClock) {
     if (DxQuitRequested()) return kQuitting;
-    if (data->instructions >= data->budget) return data->budgetSpent;
+    if (data->instructions >= SpendingLimit(data)) return data->budgetSpent;
     if (readClock && DeadlinePassed(data)) return data->timeSpent;
     return nullptr;
 }
+
+namespace {
+
+// Whether the running scenario may pause here: a stretch's own thread, in the outermost entry, with
+// no call below the hook that Lua cannot yield across.
+bool CanPause(lua_State* state, const ScriptStateData* data) {
+    return state && data->pausable == state && data->entryDepth == 1 &&
+           ReadLuaThreadCounts(state).unyieldable == 0;
+}
+
+// Why a stretch that may pause must end all the same: a quit, its bounds over its frames, or the
+// frame's whole clock.
+const char* PausableStopReason(const ScriptStateData* data, bool readClock) {
+    if (DxQuitRequested()) return kQuitting;
+    if (data->stretchUnits + data->instructions >= uint64_t(data->stretchBudgets) * data->budget)
+        return data->stretchSpent;
+    if (!readClock) return nullptr;
+    if (DeadlinePassed(data)) return data->timeSpent;
+    if (data->stretchNs + FrameTimeSpentNs(data) - data->stretchResumedNs >=
+        int64_t(kScriptStretchTimeMs) * 1000000)
+        return data->stretchTimeSpent;
+    return nullptr;
+}
+
+// Whether the frame's share is spent: one budget over its stretches, or (when readClock) half its
+// clock.
+bool ShareSpent(const ScriptStateData* data, bool readClock) {
+    return data->frameUnits + data->instructions >= data->budget || (readClock && HalfClockPassed(data));
+}
+
+// Pauses the stretch at this count event; the resume goes on at the next instruction.
+void Pause(lua_State* state, ScriptStateData* data) {
+    data->pauseDue = false;
+    data->paused = true;
+    InstallHook(state, data);
+    lua_yield(state, 0);
+}
+
+// A hook event of a stretch that may pause: true when the script goes on (or the hook paused it).
+bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool readClock, bool forced) {
+    data->stop = PausableStopReason(data, readClock);
+    if (data->stop) return false;
+    if (data->pauseDue || ShareSpent(data, readClock)) {
+        // Only a count event may yield: a call pauses at the next instruction.
+        if (info->event == LUA_HOOKCOUNT) {
+            Pause(state, data);
+            return true;
+        }
+        data->pauseDue = true;
+        lua_sethook(state, BudgetHook, kScriptHookMask, 1);
+        return true;
+    }
+    if (forced) InstallHook(state, data);
+    return true;
+}
+
+}  // namespace
 
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
@@ -144,6 +214,10 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
             ChargeCall(state, info, data, readClock);
             CheckCallLevels(state, data);
         }
+        if (CanPause(state, data)) {
+            if (GoOnOrPause(state, info, data, readClock, forced)) return;
+            RaiseStop(state, data, nullptr);
+        }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
             // A firing forced by the ticker goes back to the usual period.
@@ -162,6 +236,12 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     data->instructions += cost;
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running || data->stop) return;
+    // A stretch that may pause: the hook pauses or stops it at its next instruction.
+    if (data->pausable == running && data->entryDepth == 1) {
+        if (ShareSpent(data, false) || PausableStopReason(data, false))
+            lua_sethook(running, BudgetHook, kScriptHookMask, 1);
+        return;
+    }
     data->stop = StopReason(data, false);
     if (data->stop) lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
@@ -210,30 +290,45 @@ namespace {
 
 // Pays for work done in C from the running stretch; false, with the stop set, once the chunk must
 // stop or when the work would run past the budget: it is refused before it starts, since inside C
-// no hook reaches it.
+// no hook reaches it. A stretch that may pause overdraws by up to one more budget, and pauses at
+// its next instruction.
 bool PayForWork(ScriptStateData* data, uint64_t units) {
-    if (!data->stop) data->stop = StopReason(data, true);
+    lua_State* running = data->running.load(std::memory_order_relaxed);
+    const bool pausable = CanPause(running, data);
+    if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
     if (data->stop) return false;
-    if (units < data->budget - data->instructions) {
+    const uint64_t limit = SpendingLimit(data);
+    if (units < limit - std::min(data->instructions, limit)) {
         data->instructions += units;
+        if (pausable && ShareSpent(data, false)) {
+            data->pauseDue = true;
+            lua_sethook(running, BudgetHook, kScriptHookMask, 1);
+        }
         return true;
     }
-    data->instructions = data->budget;
+    data->instructions = std::max(data->instructions, data->budget);
     data->stop = data->budgetSpent;
     return false;
 }
 
 // Pays for a compile's time since its last piece. The time of a short stretch of work can come out
 // a scheduler's tick (4 ms) long on a busy machine, which must not stop an ordinary scene: a compile
-// may overdraw the stretch by one budget, and is stopped past that.
+// may overdraw by one budget more than other work done in C, and is stopped past that.
 bool PayForCompile(ScriptStateData* data, uint64_t units) {
-    if (!data->stop) data->stop = StopReason(data, true);
+    lua_State* running = data->running.load(std::memory_order_relaxed);
+    const bool pausable = CanPause(running, data);
+    if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
     if (data->stop) return false;
-    if (units < 2 * data->budget - std::min(data->instructions, 2 * data->budget)) {
+    const uint64_t limit = SpendingLimit(data) + data->budget;
+    if (units < limit - std::min(data->instructions, limit)) {
         data->instructions += units;
+        if (pausable && ShareSpent(data, false)) {
+            data->pauseDue = true;
+            lua_sethook(running, BudgetHook, kScriptHookMask, 1);
+        }
         return true;
     }
-    data->instructions = 2 * data->budget;
+    data->instructions = std::max(data->instructions, data->budget);
     data->stop = data->budgetSpent;
     return false;
 }
@@ -298,6 +393,42 @@ void SetScriptInstructionBudget(uint64_t instructions) {
 
 uint64_t ScriptInstructionBudget() {
     return g_scriptInstructionBudget;
+}
+
+int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused) {
+    ScriptStateData* data = StateData(thread);
+    if (stretch == eScriptStretch::kNew) {
+        data->stretchUnits = 0;
+        data->stretchNs = 0;
+    }
+    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
+    const bool outermost = data->entryDepth == 1;
+    if (outermost) {
+        data->pausable = thread;
+        data->pauseDue = false;
+        data->paused = false;
+        data->stretchResumedNs = FrameTimeSpentNs(data);
+    }
+    const uint64_t unitsBefore = data->instructions;
+    const int status = lua_resume(thread, nullptr, 0);
+    paused = status == LUA_YIELD && outermost && data->paused;
+    if (outermost) {
+        data->stretchUnits += data->instructions - unitsBefore;
+        data->stretchNs += FrameTimeSpentNs(data) - data->stretchResumedNs;
+        data->pausable = nullptr;
+        data->pauseDue = false;
+        data->paused = false;
+    }
+    LeaveScript(thread, entry);
+    return status;
+}
+
+void SetScriptStretchBudgets(uint32_t budgets) {
+    g_scriptStretchBudgets = budgets > 0 ? budgets : kScriptStretchBudgets;
+}
+
+uint32_t ScriptStretchBudgets() {
+    return g_scriptStretchBudgets;
 }
 
 int ResumeScriptThread(lua_State* thread) {

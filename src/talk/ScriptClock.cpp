@@ -53,10 +53,15 @@ void ResetScriptTicking() {
 }
 REGISTER_STATE_RESET(ResetScriptTicking);
 
+// From half the frame's clock on, each tick makes the running thread's next instruction fire the
+// hook: a scenario that can pause does so there, any other entry goes on until the deadline.
 void OnScriptTick() {
     ScriptStateData* data = g_ticking.load(std::memory_order_relaxed);
     if (!data || data->pauses.load(std::memory_order_relaxed) > 0) return;
-    if (!DxQuitRequested() && ScriptClockNowNs() < data->deadlineNs.load(std::memory_order_relaxed)) return;
+    const int64_t halfLimitNs = int64_t(data->timeLimitMs) * 500000;
+    if (!DxQuitRequested() &&
+        ScriptClockNowNs() < data->deadlineNs.load(std::memory_order_relaxed) - halfLimitNs)
+        return;
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running) return;
     g_forcedHook.store(true, std::memory_order_relaxed);
@@ -93,6 +98,19 @@ void StopEntryClock(ScriptStateData* data) {
 bool DeadlinePassed(const ScriptStateData* data) {
     return data->pauses.load(std::memory_order_relaxed) == 0 &&
            ScriptClockNowNs() >= data->deadlineNs.load(std::memory_order_relaxed);
+}
+
+int64_t FrameTimeSpentNs(const ScriptStateData* data) {
+    const int64_t limitNs = int64_t(data->timeLimitMs) * 1000000;
+    if (data->entryDepth == 0) return data->frameSpentNs;
+    const int64_t now =
+        data->pauses.load(std::memory_order_relaxed) > 0 ? data->pauseStartNs : ScriptClockNowNs();
+    return limitNs - (data->deadlineNs.load(std::memory_order_relaxed) - now);
+}
+
+bool HalfClockPassed(const ScriptStateData* data) {
+    return data->pauses.load(std::memory_order_relaxed) == 0 &&
+           FrameTimeSpentNs(data) >= int64_t(data->timeLimitMs) * 500000;
 }
 
 bool TakeForcedHook() {

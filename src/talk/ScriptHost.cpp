@@ -297,21 +297,34 @@ bool IsSafeScriptPath(const char* path, const char* what) {
     return IsSafeScriptPath(path, path ? std::strlen(path) : 0, what);
 }
 
+namespace {
+
+// "the script ran 2 million instructions without waiting", or the exact count when it is not
+// whole millions.
+void WordInstructions(char (&text)[96], uint64_t units) {
+    if (units % 1000000 == 0) {
+        std::snprintf(text, sizeof text, "the script ran %llu million instructions without waiting",
+                      static_cast<unsigned long long>(units / 1000000));
+    } else {
+        std::snprintf(text, sizeof text, "the script ran %llu instructions without waiting",
+                      static_cast<unsigned long long>(units));
+    }
+}
+
+}  // namespace
+
 ScriptStateData::ScriptStateData()
     : account(new ScriptMemoryAccount(ScriptMemoryCap(), kScriptImageBytes)),
       budget(ScriptInstructionBudget()),
-      timeLimitMs(ScriptTimeLimitMs()) {
-    const unsigned long long millions = budget / 1000000;
-    if (budget % 1000000 == 0) {
-        std::snprintf(budgetSpent, sizeof budgetSpent,
-                      "the script ran %llu million instructions without waiting", millions);
-    } else {
-        std::snprintf(budgetSpent, sizeof budgetSpent, "the script ran %llu instructions without waiting",
-                      static_cast<unsigned long long>(budget));
-    }
+      timeLimitMs(ScriptTimeLimitMs()),
+      stretchBudgets(ScriptStretchBudgets()) {
+    WordInstructions(budgetSpent, budget);
+    WordInstructions(stretchSpent, budget * stretchBudgets);
     // Worded as the budget's error: the same fault, seen by the clock.
     std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
                   timeLimitMs);
+    std::snprintf(stretchTimeSpent, sizeof stretchTimeSpent,
+                  "the script ran for more than %d ms without waiting", kScriptStretchTimeMs);
 }
 
 lua_State* NewScriptState() {

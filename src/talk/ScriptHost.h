@@ -63,6 +63,11 @@ constexpr uint64_t kScriptInstructionBudget = 2000000;
 // budget says: a backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
 // neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
+// A stretch of a scenario that goes on across frames may take this many budgets, and this much
+// script time, before it is stopped: about two seconds of a frame's share each frame, where the
+// set-up of the longest chapter takes a few frames.
+constexpr uint32_t kScriptStretchBudgets = 250;
+constexpr int kScriptStretchTimeMs = 2000;
 // The C levels (of Lua's 200) the running calls may take together: past them a call is a script
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;
@@ -157,6 +162,21 @@ private:
 };
 // Resumes thread under the frame's budget; the Lua status.
 int ResumeScriptThread(lua_State* thread);
+// A stretch of a scenario (from a resume to its next wait) that needs more than a frame's share
+// (one budget, half the clock) goes on in the next frame: where the share is spent at a point Lua
+// can yield from (the scenario's own thread, no call below that cannot be yielded across), the hook
+// pauses it, and the next frame's resume goes on from there with a fresh share. Where it cannot
+// pause (inside table.sort's comparator, tostring's __tostring, a load reader, a call back from a
+// binding, a finaliser or a message handler) it goes on into a second budget, and is stopped by
+// the budget's error past that. A stretch is bounded over its frames by kScriptStretchBudgets budgets and
+// kScriptStretchTimeMs of script time, past which it is stopped with the budget's error.
+enum class eScriptStretch { kNew, kGoesOn };
+// Resumes thread as such a stretch; the Lua status, with paused set when a LUA_YIELD is the hook's
+// pause rather than the script's own wait.
+int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused);
+// The budgets a stretch may spend over its frames in the states created from now on (0: the
+// default, kScriptStretchBudgets); reset with the state.
+void SetScriptStretchBudgets(uint32_t budgets);
 // While one lives, the entries into state share one instruction budget and one wall-clock limit
 // (a host frame). A null state: nothing. A frame opened inside another is part of it; closing
 // the state ends every frame open on it.

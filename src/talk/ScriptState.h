@@ -66,6 +66,20 @@ struct ScriptStateData {
     std::atomic<int> pauses{0};
     int64_t pauseStartNs = 0;
 
+    // A stretch of the scenario that may pause (ResumeScriptStretch): its thread while its resume
+    // runs (null otherwise), whether the hook must pause it at its next count event, whether it
+    // paused, what the stretch took in its earlier frames and, in this one, where the frame's
+    // time stood when it was resumed. Its bounds, and their errors.
+    lua_State* pausable = nullptr;
+    bool pauseDue = false;
+    bool paused = false;
+    uint64_t stretchUnits = 0;
+    int64_t stretchNs = 0;
+    int64_t stretchResumedNs = 0;
+    uint32_t stretchBudgets;
+    char stretchSpent[96] = {};
+    char stretchTimeSpent[96] = {};
+
     // Why the running chunk must end (null while it may go on): once set, every hook raises.
     const char* stop = nullptr;
     // Entries into Lua now running; only the outermost starts the clock.
@@ -146,6 +160,7 @@ void EndCompile(lua_State* state, stCompileMeter& meter);
 void EndOutermostEntry(ScriptStateData* data);
 // The settings the next state is made with.
 uint64_t ScriptInstructionBudget();
+uint32_t ScriptStretchBudgets();
 int ScriptTimeLimitMs();
 size_t ScriptMemoryCap();
 
@@ -174,6 +189,10 @@ int64_t ScriptClockNowNs();
 void StartEntryClock(ScriptStateData* data);
 void StopEntryClock(ScriptStateData* data);
 bool DeadlinePassed(const ScriptStateData* data);
+// The time the frame's entries have taken so far (the running one's included), and whether that
+// is half the frame's clock.
+int64_t FrameTimeSpentNs(const ScriptStateData* data);
+bool HalfClockPassed(const ScriptStateData* data);
 // True once after the ticker set the running thread's hook to fire at its next instruction.
 bool TakeForcedHook();
 

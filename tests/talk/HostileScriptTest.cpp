@@ -45,7 +45,9 @@ std::string NestedLoops(int depth) {
 // whole loop stays under the thousand instructions between two count events: without the ticker, nothing
 // would stop it before its end. With waits, each round is one lookup and a wait.
 constexpr int kCollidingLoops = 60;
-std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false, bool waits = false) {
+// unpausable: the loop runs inside tostring's __tostring, which Lua cannot yield across.
+std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = false, bool waits = false,
+                             bool unpausable = false) {
     std::string tenLookups;
     for (int i = 0; i < 10; ++i) tenLookups += "v = last[probe] ";
     return "local pad = 'x' for i = 1, 15 do pad = pad .. pad end\n"
@@ -61,10 +63,10 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
            "local last, v = chain[20]\n"
            "n = 0 " +
            std::string(beforeTheLoop) + "\n" +
+           (unpausable ? "tostring(setmetatable({}, {__tostring = function()\n" : "") +
            (endless ? "while true do " : "for i = 1, " + std::to_string(kCollidingLoops) + " do ") +
-           (waits ? "v = last[probe] g_ADVObject:wait(1) " : tenLookups) +
-           "n = n + 1 end\n"
-           "while true do end";
+           (waits ? "v = last[probe] g_ADVObject:wait(1) " : tenLookups) + "n = n + 1 end\n" +
+           (unpausable ? "return '' end}))\n" : "") + "while true do end";
 }
 
 // 4,090 images, each given by SetDrawEffect two timelines of 63 loops over a group of 63 moves: 4,032
@@ -236,8 +238,9 @@ const stHostileCase kHostileCases[] = {
      "end",
      nullptr, 10, nullptr, 1},
     // One instruction that takes milliseconds: the ticker stops it at the next.
+    // Paused at half the clock each frame, it ends by the stretch's bound of time.
     {"colliding long keys behind an __index chain", CollidingLookups("", true),
-     "the script ran for more than 1000 ms without waiting", 100},
+     "the script ran for more than 2000 ms without waiting", 100},
     // Each object's walk within its bound, thousands of them far past the scene's.
     {"thousands of images given long timelines", ThousandsOfLoopingImages(false),
      "SetDrawEffect: the scene's effects would walk more than 262144 entries a frame", 40, nullptr, -1,
@@ -274,28 +277,30 @@ const stHostileCase kHostileCases[] = {
      "while true do for i = 1, 45 do n = n + 1 g:active('a', 0, n % 40) keep[#keep + 1] = "
      "g:getCharDrawObjByPos(0) end g:wait(1) end",
      "getCharDrawObjByPos: the script's memory cap has no room for another character object", 1500},
-    // Each stretch of a skip fits its budget; a frame runs two of them at most (the second starts
-    // below one budget), and the whole skip ends at its bound of a hundred budgets (or, on a loaded
-    // machine, of one second).
+    // Each frame of a skip spends about one budget (a stretch that spends the rest of it pauses and
+    // goes on in the next frame), and the whole skip ends at its bound of 200 budgets (or, on a
+    // loaded machine, of three seconds).
     {"1.8 million instructions, then a wait, skipped by MENU",
-     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 200, nullptr,
-     -1, -1, 1, 2 * kScriptInstructionBudget + kHookSlack},
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 400, nullptr,
+     -1, -1, 1, kScriptInstructionBudget + kHookSlack},
     // The same, pressed in a frame in which the scenario was due to go on after its wait.
     {"1.8 million instructions, then a wait, skipped by MENU as it is due to go on",
-     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 200, nullptr,
-     -1, -1, 2, 2 * kScriptInstructionBudget + kHookSlack},
+     "local g = g_ADVObject while true do for i = 1, 1800000 do end g:wait(1) end", "of a skip", 400, nullptr,
+     -1, -1, 2, kScriptInstructionBudget + kHookSlack},
     // All dropped at once, just before the error: the first finaliser the collector runs (under
     // the report or at the scenario's end) spends what the frame has left, the rest fail at once.
     // None is left to spend the next scenario's budget.
-    // Each open is paid for, with its name's bytes, though the clock stands still while it runs.
+    // Each open is paid for, with its name's bytes, though the clock stands still while it runs: a
+    // frame's share pays for a few dozen, the stretch pauses (overdrawn by one open at most) and
+    // ends at its bound.
     {"loadfile of a name of 2,048 './' segments, 400 a frame",
      Doubled("p", 11, "./") +
          "while true do for i = 1, 400 do loadfile(p .. 'x.lua') end g_ADVObject:wait(1) end",
-     "without waiting (loadfile)", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + kHookSlack},
+     "instructions without waiting", 10, nullptr, -1, -1, -1, kScriptInstructionBudget + 200000},
     // Stretches of one slow lookup each, skipped: a frame starts no stretch once half its clock is
-    // spent, and the whole skip ends at one frame's clock.
+    // spent, and the whole skip ends at three frames' clocks.
     {"slow lookups, then a wait, skipped by MENU", CollidingLookups("", true, true),
-     "did not end within 1000 ms of a skip", 100, nullptr, -1, -1, 1, 0},
+     "did not end within 3000 ms of a skip", 100, nullptr, -1, -1, 1, 0},
     {"2,000 spinning finalisers dropped before the scenario fails",
      "local keep = {} for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() while true do end "
      "end}) "
@@ -308,12 +313,15 @@ class HostileScriptTest : public GameTalkTest {
 protected:
     void SetUp() override {
         GameTalkTest::SetUp();
+        // A stretch that never waits pauses each frame: here it ends by its bound in a few frames.
+        SetScriptStretchBudgets(kStretchBudgets);
         WriteFortyFaceChara();
         SetLogSink([this](eLogLevel level, const std::string& text) {
             if (level == eLogLevel::Error) errors.push_back(text);
             if (level == eLogLevel::Warning) warnings.push_back(text);
         });
     }
+    static constexpr uint32_t kStretchBudgets = 4;
     void TearDown() override {
         SetLogSink(nullptr);
         GameTalkTest::TearDown();
@@ -406,31 +414,41 @@ TEST_F(HostileScriptTest, ALiteralPastTheStringCapFailsTheLoad) {
     EXPECT_NE(errors.back().find("hostile.lua could not be loaded"), std::string::npos) << errors.back();
 }
 
-// A budget large enough for hours of work: the clock stops the scenario, by the limit.
+// A budget large enough for hours of work: the clock pauses the scenario at half its limit each
+// frame, and the stretch's bound of time stops it; where it cannot pause, the clock's limit does.
 TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
     SetScriptInstructionBudget(uint64_t(1) << 50);
     ASSERT_TRUE(MakeGame());
     ResetScriptFramePeak();
     ASSERT_TRUE(PlayToTheEnd("while true do end", "talk/script/scenario/hostile.lua"));
+    EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptStretchTimeMs) +
+                            " ms without waiting"),
+              std::string::npos)
+        << Stdout();
+    EXPECT_GE(ScriptFramePeak().seconds, kScriptTimeLimitMs / 2000.0);
+    EXPECT_LT(ScriptFramePeak().seconds, kScriptTimeLimitMs / 1000.0);
+    ResetScriptFramePeak();
+    ASSERT_TRUE(PlayToTheEnd("table.sort({1, 2}, function() while true do end end)",
+                             "talk/script/scenario/hostile.lua"));
     EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptTimeLimitMs) +
                             " ms without waiting"),
               std::string::npos)
         << Stdout();
     EXPECT_GE(ScriptFramePeak().seconds, kScriptTimeLimitMs / 1000.0);
     EXPECT_LT(ScriptFramePeak().seconds, kHangSeconds);
-    EXPECT_GT(ScriptFramePeak().units, uint64_t(0));
 }
 
 class SlowInstructionTest : public HostileScriptTest {
 protected:
     // Plays the colliding lookups, with what runs just before their loop; how many tens of them
     // ran.
-    long LookupsBeforeTheStop(const char* beforeTheLoop) {
+    long LookupsBeforeTheStop(const char* beforeTheLoop, bool unpausable = false) {
         lua_register(game->LuaState(), "quit", [](lua_State*) {
             DxRequestQuit();
             return 0;
         });
-        EXPECT_TRUE(PlayToTheEnd(CollidingLookups(beforeTheLoop), "talk/script/scenario/hostile.lua", 100));
+        EXPECT_TRUE(PlayToTheEnd(CollidingLookups(beforeTheLoop, false, false, unpausable),
+                                 "talk/script/scenario/hostile.lua", 100));
         lua_getglobal(game->LuaState(), "n");
         const long done = long(lua_tointeger(game->LuaState(), -1));
         lua_pop(game->LuaState(), 1);
@@ -438,15 +456,21 @@ protected:
     }
 };
 
-// Each lookup takes milliseconds and no count event falls inside the loop, yet the deadline
-// stops it within an instruction: the loop never reaches its end (it would take seconds).
+// Each lookup takes milliseconds and no count event falls inside the loop, yet half the clock
+// pauses it within an instruction, and the loop goes on in the next frames to its end; inside
+// tostring's __tostring, where it cannot pause, the deadline stops it within an instruction and
+// the loop never reaches its end (it would take seconds).
 TEST_F(SlowInstructionTest, TheDeadlineStopsTheNextInstruction) {
     SetScriptTimeLimit(200);
     ASSERT_TRUE(MakeGame());
-    const long done = LookupsBeforeTheStop("");
-    EXPECT_NE(Stdout().find("the script ran for more than 200 ms without waiting"), std::string::npos)
+    ResetScriptFramePeak();
+    EXPECT_EQ(LookupsBeforeTheStop(""), kCollidingLoops);
+    EXPECT_LT(ScriptFramePeak().seconds, 0.2);
+    EXPECT_NE(Stdout().find("without waiting"), std::string::npos) << Stdout();
+    const size_t before = Stdout().size();
+    EXPECT_LT(LookupsBeforeTheStop("", true), kCollidingLoops);
+    EXPECT_NE(Stdout().find("the script ran for more than 200 ms without waiting", before), std::string::npos)
         << Stdout();
-    EXPECT_LT(done, kCollidingLoops);
 }
 
 // A quit request made just before the loop stops it as promptly, long before the clock would.

@@ -62,6 +62,36 @@ std::string HopEachLine(int lines, const char* from, const char* given = "AddDra
            kEnd;
 }
 
+// A chapter's dialogue built as data before its first line: entries from fragments, an index by
+// id, the first 500 sorted with a comparator, each text joined with table.concat, then a
+// collection; then five of its lines said.
+std::string ChapterBuiltAsData(int entries) {
+    return kStart +
+           "local fragments = {'The ', 'wind ', 'turns ', 'over ', 'the ', 'hill, ', 'and ', 'she ', "
+           "'waits.'}\n"
+           "local entries, byId = {}, {}\n"
+           "for i = 1, " +
+           std::to_string(entries) +
+           " do\n"
+           "  local parts = {}\n"
+           "  for k = 1, 6 do parts[k] = fragments[(i + k) % #fragments + 1] end\n"
+           "  local entry = {id = 'line' .. i, speaker = 'hero', text = table.concat(parts), order = (i * "
+           "7919) % 1000}\n"
+           "  entries[i] = entry\n"
+           "  byId[entry.id] = entry\n"
+           "end\n"
+           "local firsts = {}\n"
+           "for i = 1, 500 do firsts[i] = entries[i] end\n"
+           "table.sort(firsts, function(a, b) return a.order < b.order end)\n"
+           "collectgarbage()\n"
+           "for i = 1, 5 do g:message(byId[firsts[i].id].speaker, firsts[i].text, 1) end\n" +
+           kEnd;
+}
+
+// The second part of a scene split into files, run by dofile.
+const char* const kScenePart =
+    "local g = g_ADVObject\nfor i = 1, 10 do g:message('hero', 'Part line ' .. i, 1) end\n";
+
 struct stOrdinaryScene {
     const char* name;
     std::string script;
@@ -129,6 +159,18 @@ const stOrdinaryScene kScenes[] = {
          "  sprite:SetDelete(0)\n"
          "end\n" +
          kEnd},
+    {"a scene split into files, its second part run by dofile",
+     kStart + "g:message('hero', 'The first part.', 1)\ndofile('talk/script/scenario/scene_part.lua')\n" +
+         kEnd},
+    {"a part of the scene run through xpcall",
+     kStart +
+         "local ok = xpcall(function()\n"
+         "  for i = 1, 10 do g:message('hero', 'Line ' .. i, 1) end\n"
+         "end, function(m) return m end)\n"
+         "if ok then\n" +
+         kEnd + "end\n"},
+    // More than a frame's share of work before the first line: it goes on over a few frames.
+    {"a chapter's dialogue of 6,000 entries built as data before its first line", ChapterBuiltAsData(6000)},
     // A line every ten frames: no DECIDE cuts a line's typing short (which would end its effects).
     {"a picture given a hop on each of 600 lines, timed from its frame 0", HopEachLine(600, "0"), 10, 300,
      7000},
@@ -173,6 +215,7 @@ protected:
 };
 
 TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
+    WriteScript("talk/script/scenario/scene_part.lua", kScenePart);
     for (const stOrdinaryScene& scene : kScenes) {
         for (const bool skip : {false, true}) {
             SCOPED_TRACE(std::string(scene.name) + (skip ? ", skipped" : ", played"));
@@ -186,7 +229,9 @@ TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
             EXPECT_TRUE(EndReached());
             EXPECT_EQ(Stdout().find("ERROR", before), std::string::npos) << Stdout().substr(before, 2000);
             EXPECT_TRUE(errors.empty()) << errors.front();
-            EXPECT_LT(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
+            // A stretch past a frame's share pauses at the next count event, or after a call into
+            // C that overdrew it.
+            EXPECT_LT(ScriptFramePeak().units, 2 * kScriptInstructionBudget);
             game.reset();
         }
     }
@@ -236,8 +281,8 @@ TEST_F(OrdinarySceneTest, AHeldPictureEndsASkipAsThePlayedSceneLeavesIt) {
 
 // A skip that needs more than one frame's units: the scene of thirty beats with 2,000. It ends
 // skipped, and in each frame it spans the layer is still skipping: the player sees the line shown
-// at the press, hears no music change, and the scene is not finished. Each frame spends at most
-// about two budgets.
+// at the press, hears no music change, and the scene is not finished. Each frame spends about one
+// budget: the stretch that spends the rest of it pauses and goes on in the next frame.
 TEST_F(OrdinarySceneTest, ASkipSpansFramesUntilTheSceneEnds) {
     ASSERT_TRUE(MakeGame());
     WriteScript("talk/script/scenario/scene.lua", PictureBeats(2000));
@@ -263,10 +308,57 @@ TEST_F(OrdinarySceneTest, ASkipSpansFramesUntilTheSceneEnds) {
     EXPECT_EQ(game->SkipProgress().frames, frames);
     EXPECT_GT(frames, 1);
     EXPECT_GE(game->SkipProgress().resumes, 2000);
-    EXPECT_LE(ScriptFramePeak().units, 2 * kScriptInstructionBudget + kScriptInstructionBudget / 10);
+    EXPECT_LE(ScriptFramePeak().units, kScriptInstructionBudget + kScriptInstructionBudget / 10);
     RecordProperty("frames", frames);
     RecordProperty("units", std::to_string(game->SkipProgress().units));
     std::fprintf(stderr, "skipping 2,000 beats: %d frames, %llu units\n", frames,
+                 static_cast<unsigned long long>(game->SkipProgress().units));
+}
+
+// A set-up that needs more than a frame's share goes on in the next frames, each spending about one
+// budget (a collection's charge may overdraw the last), with nothing shown and no input taken
+// meanwhile, and reaches its first line.
+TEST_F(OrdinarySceneTest, ASetUpPastAFramesShareGoesOnInTheNextFrames) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript("talk/script/scenario/scene.lua", ChapterBuiltAsData(6000));
+    game->SetScriptPath("talk/script/scenario/scene.lua");
+    int frames = 0;
+    uint64_t most = 0;
+    do {
+        ResetScriptFramePeak();
+        GameFrame({kDecide});
+        ++frames;
+        most = std::max(most, ScriptFramePeak().units);
+        ASSERT_FALSE(game->IsFinished());
+    } while (game->stretchPaused && frames < 20);
+    EXPECT_GE(frames, 2);
+    EXPECT_LE(frames, 4);
+    EXPECT_LT(most, 2 * kScriptInstructionBudget);
+    ASSERT_NE(Dl().message, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::fprintf(stderr, "a set-up of 6,000 entries: %d frames, at most %llu units a frame\n", frames,
+                 static_cast<unsigned long long>(most));
+}
+
+// A chapter of 2,500 lines, each building a new 100-step effect for the speaker, skipped: more
+// work than the hundred budgets a whole skip was once bounded by, and within its bounds now.
+TEST_F(OrdinarySceneTest, ALongChapterSkipsToItsEnd) {
+    ASSERT_TRUE(MakeGame());
+    errors.clear();
+    const int frames = Play(kStart +
+                                "for i = 1, 2500 do\n"
+                                "  local e = DrawEffect()\n"
+                                "  for s = 0, 99 do e:move(s, 1, s % 3, 0, 0) end\n"
+                                "  g:getCharDrawObjByPos(0):SetDrawEffect(e)\n"
+                                "  g:message('hero', 'Line ' .. i, 1)\n"
+                                "end\n" +
+                                kEnd,
+                            true, 3000, 2, 2);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(EndReached());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GT(game->SkipProgress().units, 50 * kScriptInstructionBudget);
+    std::fprintf(stderr, "a chapter of 2,500 lines skipped: %d frames, %llu units\n", frames,
                  static_cast<unsigned long long>(game->SkipProgress().units));
 }
 

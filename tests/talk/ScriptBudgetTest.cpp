@@ -3,6 +3,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -28,10 +29,12 @@ protected:
     void SetUp() override {
         TalkLayerTest::SetUp();
         SetScriptTimeLimit(kPatientLimitMs);
+        // A stretch that never waits pauses each frame: here it ends by its bound in two frames.
+        SetScriptStretchBudgets(2);
     }
-    // The scenario ended within its first frames (by default its first) with message in its
+    // The scenario ended within its first frames (by default its first three) with message in its
     // report, and the layer still runs the next one.
-    void ExpectEndsWith(const std::string& body, const char* message, int frames = 1) {
+    void ExpectEndsWith(const std::string& body, const char* message, int frames = 3) {
         const size_t before = Stdout().size();
         Start(body);
         for (int frame = 1; frame < frames && !layer->IsFinished(); ++frame) Frame();
@@ -144,24 +147,29 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     };
     SetScriptInstructionBudget(uint64_t(1) << 40);
     ASSERT_TRUE(MakeLayer());
-    // The work is compiled by the host, outside every entry: the scenario that runs it is one short
-    // call, whose compile (its time is charged too) is the same in both runs.
+    // The rounds' units are read by the script itself, around them, so nothing else the frame
+    // charges (a compile's time among it) comes into the figure.
+    lua_register(layer->LuaState(), "spent", [](lua_State* state) {
+        lua_pushnumber(state, lua_Number(ScriptFrameSpent(state).units));
+        return 1;
+    });
     const auto charged = [this](const std::string& body, int rounds) {
         lua_State* state = layer->LuaState();
-        EXPECT_EQ(luaL_loadbufferx(state, body.data(), body.size(), "=work", "t"), LUA_OK);
-        lua_setglobal(state, "work");
         lua_pushinteger(state, rounds);
         lua_setglobal(state, "rounds");
-        ResetScriptFramePeak();
         const size_t before = Stdout().size();
-        Start("work()");
+        Start(body);
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_EQ(Stdout().find("ERROR:", before), std::string::npos) << Stdout().substr(before, 2000);
-        return ScriptFramePeak().units;
+        lua_getglobal(state, "used");
+        const uint64_t used = uint64_t(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return used;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string body = c.setUp + "for i = 1, rounds do " + c.round + " end";
+        const std::string body = c.setUp + "local before = spent() for i = 1, rounds do " + c.round +
+                                 " end used = spent() - before";
         const uint64_t setUp = charged(body, 0);
         const uint64_t rounds = charged(body, 3);
         EXPECT_GE(rounds - setUp, 3 * c.least);
@@ -223,6 +231,50 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
     lua_setglobal(layer->LuaState(), "keep");
     lua_gc(layer->LuaState(), LUA_GCCOLLECT, 0);
     EXPECT_EQ(g_finalisersRun, 1);
+}
+
+// A stretch that never waits pauses each frame, each spending about one budget, and ends by the
+// stretch's bound (250 budgets, here of 20,000 units).
+TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
+    SetScriptInstructionBudget(20000);
+    SetScriptStretchBudgets(0);
+    ASSERT_TRUE(MakeLayer());
+    ResetScriptFramePeak();
+    Start("while true do end");
+    int frames = 1;
+    uint64_t most = ScriptFramePeak().units;
+    for (; frames < 400 && !layer->IsFinished(); ++frames) {
+        ResetScriptFramePeak();
+        Frame({kDecide});
+        most = std::max(most, ScriptFramePeak().units);
+    }
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_NE(Stdout().find("the script ran 5 million instructions without waiting"), std::string::npos)
+        << Stdout();
+    EXPECT_GE(frames, 200);
+    EXPECT_LE(frames, int(kScriptStretchBudgets) + 1);
+    // A count event's period past the budget.
+    EXPECT_LE(most, 20000u + 1100u);
+}
+
+// Where Lua cannot yield (a C function calls the script back), the budget stops the script in its
+// frame, as before stretches could pause.
+TEST_F(ScriptBudgetTest, WhereItCannotPauseTheBudgetStopsTheScriptInItsFrame) {
+    const struct {
+        const char* what;
+        const char* body;
+    } cases[] = {
+        {"table.sort's comparator", "table.sort({3, 2, 1}, function(a, b) while true do end end)"},
+        {"a load reader", "load(function() while true do end end)"},
+        {"tostring's __tostring",
+         "tostring(setmetatable({}, {__tostring = function() while true do end end}))"},
+        {"xpcall's message handler", "xpcall(error, function() while true do end end)"},
+    };
+    ASSERT_TRUE(MakeLayer());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectEndsWith(c.body, "the script ran 2 million instructions without waiting", 1);
+    }
 }
 
 // Time a binding spends loading files is not the script's: three loads that each take longer
@@ -686,6 +738,7 @@ protected:
     void SetUp() override {
         TalkLayerTest::SetUp();
         SetScriptTimeLimit(kPatientLimitMs);
+        SetScriptStretchBudgets(2);
     }
 };
 
@@ -703,9 +756,8 @@ TEST_F(ScriptBindingLeakTest, MetamethodsThatRaiseLeaveNothingBehind) {
               "  pcall(function() return bad[1] end)\n"
               "end\n"
               "pcall(adv.setSelectMessage, adv, bad)\n");
-        // The empty selection waits for a decide.
-        Frame({kDecide});
-        Frame();
+        // The empty selection waits for a decide; the work before it may span frames.
+        for (int frame = 0; frame < 10 && !layer->IsFinished(); ++frame) Frame({kDecide});
         EXPECT_TRUE(layer->IsFinished());
         Start("g_ADVObject:changeBGM(5)");
         ASSERT_FALSE(layer->bgm.empty());

@@ -233,8 +233,10 @@ TEST_F(ScriptHostTest, BacktraceLineOfAGlobalFunctionInTheLibrary) {
 }
 
 TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
-    // The budget and the memory cap end these: a slow machine must not stop them by the clock.
+    // The budget and the memory cap end these: a slow machine must not stop them by the clock. A
+    // stretch that never waits pauses each frame and ends by its bound, here of four budgets.
     SetScriptTimeLimit(60000);
+    SetScriptStretchBudgets(4);
     const struct {
         const char* what;
         const char* body;

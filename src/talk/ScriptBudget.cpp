@@ -289,15 +289,15 @@ void EndOutermostEntry(ScriptStateData* data) {
 namespace {
 
 // Pays for work done in C from the running stretch; false, with the stop set, once the chunk must
-// stop or when the work would run past the budget: it is refused before it starts, since inside C
-// no hook reaches it. A stretch that may pause overdraws by up to one more budget, and pauses at
-// its next instruction.
-bool PayForWork(ScriptStateData* data, uint64_t units) {
+// stop or when the work would run past the budget (and overdraft more): it is refused before it
+// starts, since inside C no hook reaches it. A stretch that may pause overdraws by up to one more
+// budget, and pauses at its next instruction.
+bool PayForWork(ScriptStateData* data, uint64_t units, uint64_t overdraft = 0) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     const bool pausable = CanPause(running, data);
     if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
     if (data->stop) return false;
-    const uint64_t limit = SpendingLimit(data);
+    const uint64_t limit = SpendingLimit(data) + overdraft;
     if (units < limit - std::min(data->instructions, limit)) {
         data->instructions += units;
         if (pausable && ShareSpent(data, false)) {
@@ -315,22 +315,7 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
 // a scheduler's tick (4 ms) long on a busy machine, which must not stop an ordinary scene: a compile
 // may overdraw by one budget more than other work done in C, and is stopped past that.
 bool PayForCompile(ScriptStateData* data, uint64_t units) {
-    lua_State* running = data->running.load(std::memory_order_relaxed);
-    const bool pausable = CanPause(running, data);
-    if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
-    if (data->stop) return false;
-    const uint64_t limit = SpendingLimit(data) + data->budget;
-    if (units < limit - std::min(data->instructions, limit)) {
-        data->instructions += units;
-        if (pausable && ShareSpent(data, false)) {
-            data->pauseDue = true;
-            lua_sethook(running, BudgetHook, kScriptHookMask, 1);
-        }
-        return true;
-    }
-    data->instructions = std::max(data->instructions, data->budget);
-    data->stop = data->budgetSpent;
-    return false;
+    return PayForWork(data, units, data->budget);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/DxExit.h"
 #include "platform/Log.h"
 #include "talk/ADVManager.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
@@ -239,7 +240,7 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
 }
 
 // A stretch that never waits pauses each frame, each spending about one budget, and ends by the
-// stretch's bound (250 budgets, here of 20,000 units).
+// stretch's bound (250 budgets, here of 20,000 units, of its own work).
 TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
     SetScriptInstructionBudget(20000);
     SetScriptStretchBudgets(0);
@@ -256,8 +257,9 @@ TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_NE(Stdout().find("the script ran 5 million instructions without waiting"), std::string::npos)
         << Stdout();
-    EXPECT_GE(frames, 200);
-    EXPECT_LE(frames, int(kScriptStretchBudgets) + 1);
+    // Each frame's resume is paid for from its share too.
+    EXPECT_GE(frames, int(kScriptStretchBudgets));
+    EXPECT_LE(frames, int(kScriptStretchBudgets * 20000 / (20000 - kScriptResumeUnits)) + 2);
     // A count event's period past the budget.
     EXPECT_LE(most, 20000u + 1100u);
 }

@@ -118,8 +118,9 @@ public:
     static constexpr int32_t kSceneClockFrames = 30;
     // What one skip of the whole scenario may take, over all the frames it spans, before it is
     // cut off: resumes, stretches' budgets and frames' clocks of script time. A chapter of 5,000
-    // lines, each building a new 100-step effect, takes 250 million units and about a second.
-    static constexpr int32_t kMaxSkipResumes = 10000;
+    // lines, each building a new 100-step effect, takes 250 million units and about a second; one
+    // of 50,000 plain lines, as many resumes, each paid for by the frame's budget.
+    static constexpr int32_t kMaxSkipResumes = 100000;
     static constexpr uint64_t kSkipStretchBudgets = 200;
     static constexpr int64_t kSkipFrameClocks = 3;
     // Draw objects the container may hold before a script's drawImage is refused: thousands

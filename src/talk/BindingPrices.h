@@ -18,6 +18,11 @@ struct lua_State;
 constexpr uint64_t kUnitPicoseconds = 1900;
 
 // ---- calls ----
+// A resume of the scenario's stretch: the host's work around it (the entry into Lua, the clock and
+// its ticker started and stopped, the hook set, the layer's bookkeeping between a skip's
+// stretches): a skip of 1,500 stretches spent 2.1 ms outside Lua, 1.4 us (740 units) a resume in a
+// release build.
+constexpr uint64_t kScriptResumeUnits = 800;
 // Any call into C (pcall, error, a library function, a binding, a finaliser) sets up a frame and
 // often a protected call (35 to 36 measured for a C function that does nothing).
 constexpr uint64_t kCFunctionCallCost = 100;

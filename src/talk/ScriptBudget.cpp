@@ -105,6 +105,7 @@ void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& 
 
 void StartFrame(ScriptStateData* data) {
     data->instructions = 0;
+    data->compileUnits = 0;
     data->frameUnits = 0;
     data->frameSpentNs = 0;
     data->stop = nullptr;
@@ -256,7 +257,7 @@ stScriptEntry EnterScript(lua_State* state, eScriptEntry how, lua_State* from) {
         if (!data->frame) StartFrame(data);
         data->refusedString = 0;
         StartEntryClock(data);
-        data->stop = StopReason(data, true);
+        data->stop = data->pausable == state ? PausableStopReason(data, true) : StopReason(data, true);
     }
     InstallHook(state, data);
     const stScriptEntry entry{data->running.exchange(state), SwapEffectPayer(nullptr), data->levelOffset};
@@ -289,9 +290,9 @@ void EndOutermostEntry(ScriptStateData* data) {
 namespace {
 
 // Pays for work done in C from the running stretch; false, with the stop set, once the chunk must
-// stop or when the work would run past the budget: it is refused before it starts, since inside C
-// no hook reaches it. A stretch that may pause overdraws by up to one more budget, and pauses at
-// its next instruction.
+// stop or when the work would run past the budget: it is refused before it starts, since inside C no hook
+// reaches it. A stretch that may pause overdraws by up to one more budget, and pauses at its next
+// instruction.
 bool PayForWork(ScriptStateData* data, uint64_t units) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     const bool pausable = CanPause(running, data);
@@ -311,26 +312,12 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
     return false;
 }
 
-// Pays for a compile's time since its last piece. The time of a short stretch of work can come out
-// a scheduler's tick (4 ms) long on a busy machine, which must not stop an ordinary scene: a compile
-// may overdraw by one budget more than other work done in C, and is stopped past that.
-bool PayForCompile(ScriptStateData* data, uint64_t units) {
-    lua_State* running = data->running.load(std::memory_order_relaxed);
-    const bool pausable = CanPause(running, data);
-    if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
-    if (data->stop) return false;
-    const uint64_t limit = SpendingLimit(data) + data->budget;
-    if (units < limit - std::min(data->instructions, limit)) {
-        data->instructions += units;
-        if (pausable && ShareSpent(data, false)) {
-            data->pauseDue = true;
-            lua_sethook(running, BudgetHook, kScriptHookMask, 1);
-        }
-        return true;
-    }
-    data->instructions = std::max(data->instructions, data->budget);
-    data->stop = data->budgetSpent;
-    return false;
+// What of a compile's units its allowance does not cover (and takes what it covers).
+uint64_t BeyondCompileAllowance(ScriptStateData* data, uint64_t units) {
+    const uint64_t allowance = kScriptCompileAllowanceBudgets * data->budget;
+    const uint64_t covered = std::min(units, allowance - std::min(data->compileUnits, allowance));
+    data->compileUnits += covered;
+    return units - covered;
 }
 
 }  // namespace
@@ -354,14 +341,17 @@ void ChargeBindingWork(lua_State* state, uint64_t units, const char* what) {
 namespace {
 
 // The units a compile's time since its last piece is worth, drawn first on what was paid ahead.
-// The time is the thread's processor time, so that a machine busy with other work (a build, the
-// tests run in parallel) does not make a compile dearer; the frame's clock still bounds it in
-// wall time.
-uint64_t CompileUnitsDue(stCompileMeter& meter) {
+// The time is the lesser of the thread's processor time and the clock's: each can only come out
+// long (the clock while the thread waits to run, the processor time, on a busy machine, by a
+// scheduler's tick of a few milliseconds at once), and seldom both at once. A piece is charged one
+// budget at the most, so that one such tick never stops an ordinary scene: a text made to compile
+// slowly still spends the stretch's allowance and budget within a few pieces.
+uint64_t CompileUnitsDue(const ScriptStateData* data, stCompileMeter& meter) {
     if (meter.pieceEndCpuNs == 0) return 0;
-    const int64_t elapsed = std::max<int64_t>(0, ThreadCpuNanoseconds() - meter.pieceEndCpuNs);
+    const int64_t elapsed = std::max<int64_t>(
+        0, std::min(ThreadCpuNanoseconds() - meter.pieceEndCpuNs, ScriptClockNowNs() - meter.pieceEndNs));
     meter.pieceEndCpuNs = 0;
-    const uint64_t units = uint64_t(elapsed) * 1000 / kUnitPicoseconds;
+    const uint64_t units = std::min(uint64_t(elapsed) * 1000 / kUnitPicoseconds, data->budget);
     const uint64_t drawn = std::min(units, meter.prepaid);
     meter.prepaid -= drawn;
     return units - drawn;
@@ -373,18 +363,20 @@ void CheckCompile(lua_State* state, stCompileMeter& meter) {
     ScriptStateData* data = StateData(state);
     // The engine's own loads, made outside every entry, are not the script's.
     if (data->entryDepth == 0) return;
-    if (!PayForCompile(data, CompileUnitsDue(meter))) RaiseStop(state, data, meter.what);
+    if (!PayForWork(data, BeyondCompileAllowance(data, CompileUnitsDue(data, meter))))
+        RaiseStop(state, data, meter.what);
 }
 
 void PieceHanded(stCompileMeter& meter) {
     g_compilePieces.fetch_add(1, std::memory_order_relaxed);
     meter.pieceEndCpuNs = ThreadCpuNanoseconds();
+    meter.pieceEndNs = ScriptClockNowNs();
 }
 
 void EndCompile(lua_State* state, stCompileMeter& meter) {
     ScriptStateData* data = StateData(state);
-    const uint64_t units = CompileUnitsDue(meter);
-    if (data->entryDepth > 0) ChargeAllocation(data, units);
+    const uint64_t units = CompileUnitsDue(data, meter);
+    if (data->entryDepth > 0) ChargeAllocation(data, BeyondCompileAllowance(data, units));
 }
 
 void SetScriptInstructionBudget(uint64_t instructions) {
@@ -401,14 +393,17 @@ int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused)
         data->stretchUnits = 0;
         data->stretchNs = 0;
     }
-    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
-    const bool outermost = data->entryDepth == 1;
+    // An outermost resume may pause from its first instruction (the frame's share may be spent
+    // already, by a compile before it).
+    const bool outermost = data->entryDepth == 0;
     if (outermost) {
         data->pausable = thread;
         data->pauseDue = false;
         data->paused = false;
-        data->stretchResumedNs = FrameTimeSpentNs(data);
     }
+    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
+    if (outermost) data->stretchResumedNs = FrameTimeSpentNs(data);
+    data->instructions += kScriptResumeUnits;
     const uint64_t unitsBefore = data->instructions;
     const int status = lua_resume(thread, nullptr, 0);
     paused = status == LUA_YIELD && outermost && data->paused;
@@ -459,6 +454,7 @@ void StartScriptStretch(lua_State* state) {
     if (data->entryDepth > 0) return;
     data->frameUnits += data->instructions;
     data->instructions = 0;
+    data->compileUnits = 0;
     // A quit request or a passed deadline is found again by the next entry.
     data->stop = nullptr;
 }

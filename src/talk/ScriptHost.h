@@ -68,6 +68,11 @@ constexpr int kScriptTimeLimitMs = 1000;
 // set-up of the longest chapter takes a few frames.
 constexpr uint32_t kScriptStretchBudgets = 250;
 constexpr int kScriptStretchTimeMs = 2000;
+// What compiles may take of a frame beside its budget, in budgets: an ordinary scenario of a
+// hundred kilobytes compiles in a few milliseconds (three to five times that in the sanitizer
+// builds), and a compile cannot pause. A text made to compile slowly holds a frame for this
+// allowance and the budget, a few pieces more at most.
+constexpr uint64_t kScriptCompileAllowanceBudgets = 4;
 // The C levels (of Lua's 200) the running calls may take together: past them a call is a script
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;

@@ -47,6 +47,9 @@ struct ScriptStateData {
     // charged, what the frame's earlier stretches did, and the error once a stretch is spent.
     uint64_t budget;
     uint64_t instructions = 0;
+    // What compiles took of the frame's allowance for them (kScriptCompileAllowanceBudgets, beside
+    // the budget).
+    uint64_t compileUnits = 0;
     uint64_t frameUnits = 0;
     char budgetSpent[96] = {};
 
@@ -140,15 +143,17 @@ stScriptEntry EnterScript(lua_State* state, eScriptEntry how = eScriptEntry::kCa
 void LeaveScript(lua_State* state, const stScriptEntry& entry);
 // A compile in progress: Lua's parser runs in C, out of every hook's reach, and a crafted text can
 // keep it busy for seconds. So texts reach it in pieces of at most kScriptCompilePiece, and
-// before each piece CheckCompile charges the processor time the compile took since the previous
-// one, at the unit's measured rate, and checks the stop, the frame's clock and a quit: past any of
-// them, or once the stretch has spent two budgets (a compile may overdraw it by one), it raises the
-// budget's error naming what (never a C++ object may be alive in the caller then).
+// before each piece CheckCompile charges the time the compile took since the previous one (the
+// lesser of the thread's processor time and the clock's, each of which can only come out long), at
+// the unit's measured rate, first to the stretch's allowance for compiles and then to its budget,
+// and checks the stop, the frame's clock and a quit: past any of them it raises the budget's error
+// naming what (never a C++ object may be alive in the caller then).
 // The compile's time draws first on what was paid for it up front (load's own price).
 struct stCompileMeter {
     const char* what;
     uint64_t prepaid = 0;
     int64_t pieceEndCpuNs = 0;
+    int64_t pieceEndNs = 0;
 };
 void CheckCompile(lua_State* state, stCompileMeter& meter);
 // A piece was handed to the parser: its compile starts now.

@@ -14,6 +14,7 @@
 #include "platform/DxExit.h"
 #include "platform/Log.h"
 #include "talk/ADVManager.h"
+#include "talk/BindingPrices.h"
 #include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
@@ -24,6 +25,14 @@ constexpr int kPatientLimitMs = 60000;
 
 class ScriptBudgetTest : public TalkLayerTest {
 protected:
+    // The global spent() gives what the frame has charged so far, for a script to read its own
+    // work's units.
+    static void RegisterSpent(lua_State* state) {
+        lua_register(state, "spent", [](lua_State* s) {
+            lua_pushnumber(s, lua_Number(ScriptFrameSpent(s).units));
+            return 1;
+        });
+    }
     // The budget's own accounting is under test: a slow machine must not stop these scripts by
     // the clock first.
     void SetUp() override {
@@ -149,10 +158,7 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     ASSERT_TRUE(MakeLayer());
     // The rounds' units are read by the script itself, around them, so nothing else the frame
     // charges (a compile's time among it) comes into the figure.
-    lua_register(layer->LuaState(), "spent", [](lua_State* state) {
-        lua_pushnumber(state, lua_Number(ScriptFrameSpent(state).units));
-        return 1;
-    });
+    RegisterSpent(layer->LuaState());
     const auto charged = [this](const std::string& body, int rounds) {
         lua_State* state = layer->LuaState();
         lua_pushinteger(state, rounds);
@@ -234,7 +240,7 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
 }
 
 // A stretch that never waits pauses each frame, each spending about one budget, and ends by the
-// stretch's bound (250 budgets, here of 20,000 units).
+// stretch's bound (250 budgets, here of 20,000 units, of its own work).
 TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
     SetScriptInstructionBudget(20000);
     SetScriptStretchBudgets(0);
@@ -251,8 +257,9 @@ TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_NE(Stdout().find("the script ran 5 million instructions without waiting"), std::string::npos)
         << Stdout();
-    EXPECT_GE(frames, 200);
-    EXPECT_LE(frames, int(kScriptStretchBudgets) + 1);
+    // Each frame's resume is paid for from its share too.
+    EXPECT_GE(frames, int(kScriptStretchBudgets));
+    EXPECT_LE(frames, int(kScriptStretchBudgets * 20000 / (20000 - kScriptResumeUnits)) + 2);
     // A count event's period past the budget.
     EXPECT_LE(most, 20000u + 1100u);
 }
@@ -505,7 +512,9 @@ TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
         EXPECT_TRUE(layer->bgm.empty());
         EXPECT_NE(Stdout().find(c.error, before), std::string::npos) << Stdout().substr(before);
         EXPECT_GE(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
-        EXPECT_LE(ScriptFramePeak().stretchUnits, 2 * kScriptInstructionBudget + 1000);
+        // A compile may overdraw by one budget more than other work (two in all outside a
+        // scenario's stretch, three inside one).
+        EXPECT_LE(ScriptFramePeak().stretchUnits, 3 * kScriptInstructionBudget);
         // The scenario's own text is short but for its first row.
         EXPECT_LT(ScriptCompilePieces() - piecesBefore, uint64_t(kPieces - 8));
     }
@@ -692,42 +701,44 @@ TEST_F(ScriptBudgetTest, ACatchAcrossAWaitKeepsTheLevelsExact) {
 
 // The count of C levels costs the same at any depth: plain recursion 45,000 deep under every
 // pcall level a script can reach runs in one stretch, charged what it is charged with no pcall
-// below it (and the pcalls' own price).
+// below it (the script reads its units around the recursion).
 TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) {
     const char* const kRecursion =
-        "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n";
+        "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n"
+        "local function measured() local before = spent() done = plain(45000) used = spent() - before end\n";
     const struct {
         const char* what;
         std::string body;
     } cases[] = {
-        {"alone", std::string(kRecursion) + "done = plain(45000) g_ADVObject:wait(1)"},
+        {"alone", std::string(kRecursion) + "measured() g_ADVObject:wait(1)"},
         {"under the deepest pcall", std::string(kRecursion) +
                                         "local function under(n)\n"
                                         "  if pcall(under, n + 1) then return true end\n"
-                                        "  if not done then done = plain(45000) end\n"
+                                        "  if not done then measured() end\n"
                                         "  return true\n"
                                         "end\n"
                                         "under(1) g_ADVObject:wait(1)"},
     };
     ASSERT_TRUE(MakeLayer());
     lua_State* state = layer->LuaState();
+    RegisterSpent(state);
     std::vector<uint64_t> units;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScriptFramePeak();
         Start(c.body);
         EXPECT_FALSE(layer->IsFinished()) << Stdout();
         lua_getglobal(state, "done");
-        EXPECT_EQ(lua_tointeger(state, -1), 45000);
-        lua_pop(state, 1);
+        lua_getglobal(state, "used");
+        EXPECT_EQ(lua_tointeger(state, -2), 45000);
+        units.push_back(uint64_t(lua_tonumber(state, -1)));
+        lua_pop(state, 2);
         lua_pushnil(state);
         lua_setglobal(state, "done");
-        units.push_back(ScriptFramePeak().stretchUnits);
     }
     ASSERT_EQ(units.size(), 2u);
     EXPECT_LT(units[1], kScriptInstructionBudget);
-    // 190 pcalls and their calls, with their values.
-    EXPECT_LT(units[1], units[0] + 190 * 300);
+    // The same calls and instructions; the deeper stack's growth allocates a little more.
+    EXPECT_LT(units[1], units[0] + units[0] / 50);
 }
 
 // Every binding that takes a script object, handed a table whose __index raises or runs out

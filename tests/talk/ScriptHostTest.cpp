@@ -1,12 +1,28 @@
 // The script host: file conventions, the sandbox, error reports and the scenario's end.
 #include <string>
+#include <vector>
 
 #include "talk/TalkLayerFixture.h"
 
 namespace talktest {
 namespace {
 
-class ScriptHostTest : public TalkLayerTest {};
+class ScriptHostTest : public TalkLayerTest {
+protected:
+    // The script's global table "results" holds expected, row by row.
+    void ExpectResults(const std::vector<std::string>& expected) {
+        lua_State* state = layer->LuaState();
+        lua_getglobal(state, "results");
+        ASSERT_TRUE(lua_istable(state, -1)) << Stdout();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            lua_rawgeti(state, -1, int(i) + 1);
+            const char* got = lua_tostring(state, -1);
+            EXPECT_EQ(got ? got : "(none)", expected[i]) << "row " << i + 1;
+            lua_pop(state, 1);
+        }
+        lua_pop(state, 1);
+    }
+};
 
 TEST_F(ScriptHostTest, BinSiblingIsReadInsteadOfTheLuaFile) {
     ASSERT_TRUE(MakeLayer());
@@ -113,16 +129,7 @@ TEST_F(ScriptHostTest, LoadGivesWhatLuaGives) {
         "[string \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"]:1: unexpected symbol near '='",
         "6",
     };
-    lua_State* state = layer->LuaState();
-    lua_getglobal(state, "results");
-    ASSERT_TRUE(lua_istable(state, -1)) << Stdout();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        lua_rawgeti(state, -1, int(i) + 1);
-        const char* got = lua_tostring(state, -1);
-        EXPECT_EQ(got ? got : "(none)", expected[i]) << "row " << i + 1;
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
+    ExpectResults(expected);
 }
 
 TEST_F(ScriptHostTest, ScenarioWithoutYieldsFinishesInItsFirstFrame) {
@@ -164,15 +171,7 @@ TEST_F(ScriptHostTest, PcallXpcallAndDofileWaitWithTheirResultsIntact) {
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{1}) << Stdout();
     const std::vector<std::string> expected = {"true 3 done", "true 7 done", "5 6", "false late",
                                                "false handled: late"};
-    lua_State* state = layer->LuaState();
-    lua_getglobal(state, "results");
-    for (size_t i = 0; i < expected.size(); ++i) {
-        lua_rawgeti(state, -1, int(i) + 1);
-        const char* got = lua_tostring(state, -1);
-        EXPECT_EQ(got ? got : "(none)", expected[i]) << "row " << i + 1;
-        lua_pop(state, 1);
-    }
-    lua_pop(state, 1);
+    ExpectResults(expected);
 }
 
 TEST_F(ScriptHostTest, OnlyTheDesignedLibrariesAreOpen) {

@@ -88,17 +88,17 @@ TEST_F(TalkStateTest, SkipAllEndsOnErrorsAndOnEndlessYields) {
     } cases[] = {
         {"g_ADVObject:messageNoName('1') g_ADVObject:wait(1) error('late')", "late"},
         {"local g = g_ADVObject local wait = g.wait while true do wait(g, 1) end",
-         "did not end within 10000 resumes"},
-        // Each resume is a stretch of its own: the skip's bound of resumes ends it in its
-        // second frame.
-        {"while true do g_ADVObject:wait(1) end", "did not end within 10000 resumes"},
+         "did not end within 100000 resumes"},
+        // Each resume is a stretch of its own, and the frame's budget pays for its resumes: the
+        // skip's bound of resumes ends it after some hundred frames.
+        {"while true do g_ADVObject:wait(1) end", "did not end within 100000 resumes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         const size_t before = Stdout().size();
         Start(c.body);
         Frame({kEscape});
-        for (int frame = 0; frame < 3 && !layer->IsFinished(); ++frame) Frame();
+        for (int frame = 0; frame < 200 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
         EXPECT_NE(Stdout().find(c.message, before), std::string::npos);

@@ -115,11 +115,11 @@ void StartFrame(ScriptStateData* data) {
 
 namespace {
 
-// What the running entry may spend: one budget, or two while a stretch that may pause runs (it
-// pauses at one where it can, and code it runs where it cannot pause, such as a sort's comparator,
-// may finish its part of the second before it gets there).
+// What the running entry may spend: one budget, or kScriptUnpausableBudgets while a stretch that
+// may pause runs (it pauses at one where it can; what it runs where it cannot pause, such as a
+// sort's comparator, finishes on the rest before it gets there).
 uint64_t SpendingLimit(const ScriptStateData* data) {
-    return data->pausable ? 2 * data->budget : data->budget;
+    return data->pausable ? kScriptUnpausableBudgets * data->budget : data->budget;
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ const char* PausableStopReason(const ScriptStateData* data, bool readClock) {
     if (!readClock) return nullptr;
     if (DeadlinePassed(data)) return data->timeSpent;
     if (data->stretchNs + FrameTimeSpentNs(data) - data->stretchResumedNs >=
-        int64_t(kScriptStretchTimeMs) * 1000000)
+        int64_t(kScriptStretchClocks) * data->timeLimitMs * 1000000)
         return data->stretchTimeSpent;
     return nullptr;
 }
@@ -210,7 +210,9 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
         bool readClock = true;
         const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
-            data->instructions += forced ? 1 : kHookInterval;
+            // The period the hook fires at: one instruction once it is to pause, stop or be looked
+            // at by the ticker.
+            data->instructions += uint64_t(lua_gethookcount(state));
         } else {
             ChargeCall(state, info, data, readClock);
             CheckCallLevels(state, data);
@@ -290,16 +292,17 @@ void EndOutermostEntry(ScriptStateData* data) {
 namespace {
 
 // Pays for work done in C from the running stretch; false, with the stop set, once the chunk must
-// stop or when the work would run past the budget: it is refused before it starts, since inside C no hook
-// reaches it. A stretch that may pause overdraws by up to one more budget, and pauses at its next
-// instruction.
+// stop or when the work would run past the budget: it is refused before it starts, since inside C
+// no hook reaches it. Where the stretch may pause, the work is paid for whatever the stretch has
+// spent, unless it alone costs what the stretch may spend where it cannot pause: the stretch
+// pauses at its next instruction.
 bool PayForWork(ScriptStateData* data, uint64_t units) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     const bool pausable = CanPause(running, data);
     if (!data->stop) data->stop = pausable ? PausableStopReason(data, true) : StopReason(data, true);
     if (data->stop) return false;
     const uint64_t limit = SpendingLimit(data);
-    if (units < limit - std::min(data->instructions, limit)) {
+    if (pausable ? units < limit : units < limit - std::min(data->instructions, limit)) {
         data->instructions += units;
         if (pausable && ShareSpent(data, false)) {
             data->pauseDue = true;

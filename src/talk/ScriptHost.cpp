@@ -324,7 +324,7 @@ ScriptStateData::ScriptStateData()
     std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",
                   timeLimitMs);
     std::snprintf(stretchTimeSpent, sizeof stretchTimeSpent,
-                  "the script ran for more than %d ms without waiting", kScriptStretchTimeMs);
+                  "the script ran for more than %d ms without waiting", kScriptStretchClocks * timeLimitMs);
 }
 
 lua_State* NewScriptState() {

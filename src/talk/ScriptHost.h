@@ -63,16 +63,20 @@ constexpr uint64_t kScriptInstructionBudget = 2000000;
 // budget says: a backstop for work the count cannot see. Bindings loading files stop the clock meanwhile, so
 // neither a slow disk nor a loaded machine stops a demo scene.
 constexpr int kScriptTimeLimitMs = 1000;
-// A stretch of a scenario that goes on across frames may take this many budgets, and this much
-// script time, before it is stopped: about two seconds of a frame's share each frame, where the
-// set-up of the longest chapter takes a few frames.
+// A stretch of a scenario that goes on across frames may take this many budgets, and this many
+// frames' clocks of script time (two seconds), before it is stopped: about two seconds of a frame's share
+// each frame, where the set-up of the longest chapter takes a few frames.
 constexpr uint32_t kScriptStretchBudgets = 250;
-constexpr int kScriptStretchTimeMs = 2000;
+// Where a stretch that may pause cannot (inside a sort's comparator, a __tostring, a binding's call
+// back, a finaliser, a message handler), it may go on until it has spent this many budgets in the
+// frame: a sort of 5,000 entries with a comparator takes nearly two.
+constexpr uint64_t kScriptUnpausableBudgets = 4;
+constexpr int kScriptStretchClocks = 2;
 // What compiles may take of a frame beside its budget, in budgets: an ordinary scenario of a
 // hundred kilobytes compiles in a few milliseconds (three to five times that in the sanitizer
 // builds), and a compile cannot pause. A text made to compile slowly holds a frame for this
 // allowance and the budget, a few pieces more at most.
-constexpr uint64_t kScriptCompileAllowanceBudgets = 4;
+constexpr uint64_t kScriptCompileAllowanceBudgets = 2;
 // The C levels (of Lua's 200) the running calls may take together: past them a call is a script
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;
@@ -172,9 +176,10 @@ int ResumeScriptThread(lua_State* thread);
 // can yield from (the scenario's own thread, no call below that cannot be yielded across), the hook
 // pauses it, and the next frame's resume goes on from there with a fresh share. Where it cannot
 // pause (inside table.sort's comparator, tostring's __tostring, a load reader, a call back from a
-// binding, a finaliser or a message handler) it goes on into a second budget, and is stopped by
-// the budget's error past that. A stretch is bounded over its frames by kScriptStretchBudgets budgets and
-// kScriptStretchTimeMs of script time, past which it is stopped with the budget's error.
+// binding, a finaliser or a message handler) it goes on up to kScriptUnpausableBudgets, and is
+// stopped by the budget's error past that. A stretch is bounded over its frames by kScriptStretchBudgets
+// budgets and kScriptStretchClocks frames' clocks of script time, past which it is stopped with the
+// budget's error.
 enum class eScriptStretch { kNew, kGoesOn };
 // Resumes thread as such a stretch; the Lua status, with paused set when a LUA_YIELD is the hook's
 // pause rather than the script's own wait.

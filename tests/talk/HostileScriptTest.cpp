@@ -421,9 +421,10 @@ TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
     ASSERT_TRUE(MakeGame());
     ResetScriptFramePeak();
     ASSERT_TRUE(PlayToTheEnd("while true do end", "talk/script/scenario/hostile.lua"));
-    EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptStretchTimeMs) +
-                            " ms without waiting"),
-              std::string::npos)
+    EXPECT_NE(
+        Stdout().find("the script ran for more than " +
+                      std::to_string(kScriptStretchClocks * kScriptTimeLimitMs) + " ms without waiting"),
+        std::string::npos)
         << Stdout();
     EXPECT_GE(ScriptFramePeak().seconds, kScriptTimeLimitMs / 2000.0);
     EXPECT_LT(ScriptFramePeak().seconds, kScriptTimeLimitMs / 1000.0);
@@ -457,16 +458,17 @@ protected:
 };
 
 // Each lookup takes milliseconds and no count event falls inside the loop, yet half the clock
-// pauses it within an instruction, and the loop goes on in the next frames to its end; inside
-// tostring's __tostring, where it cannot pause, the deadline stops it within an instruction and
-// the loop never reaches its end (it would take seconds).
+// pauses it within an instruction, each frame, until the stretch's bound of time (two clocks)
+// stops it; inside tostring's __tostring, where it cannot pause, the deadline stops it within an
+// instruction. The loop never reaches its end (it would take seconds).
 TEST_F(SlowInstructionTest, TheDeadlineStopsTheNextInstruction) {
     SetScriptTimeLimit(200);
     ASSERT_TRUE(MakeGame());
     ResetScriptFramePeak();
-    EXPECT_EQ(LookupsBeforeTheStop(""), kCollidingLoops);
+    EXPECT_LT(LookupsBeforeTheStop(""), kCollidingLoops);
     EXPECT_LT(ScriptFramePeak().seconds, 0.2);
-    EXPECT_NE(Stdout().find("without waiting"), std::string::npos) << Stdout();
+    EXPECT_NE(Stdout().find("the script ran for more than 400 ms without waiting"), std::string::npos)
+        << Stdout();
     const size_t before = Stdout().size();
     EXPECT_LT(LookupsBeforeTheStop("", true), kCollidingLoops);
     EXPECT_NE(Stdout().find("the script ran for more than 200 ms without waiting", before), std::string::npos)

@@ -75,7 +75,7 @@ std::string SlowToCompile(int functions = 20, size_t bytes = 32 * 1024) {
 // Sets the globals "slow", the slow text, and "slowPieces", the same in pieces of 1 KiB; returns
 // how many pieces.
 int SetSlowText(lua_State* state) {
-    const std::string slow = SlowToCompile();
+    const std::string slow = SlowToCompile(20, 60 * 1024);
     lua_pushlstring(state, slow.data(), slow.size());
     lua_setglobal(state, "slow");
     lua_newtable(state);
@@ -493,7 +493,7 @@ TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
         std::string body;
         const char* error;
     } cases[] = {
-        {"the scenario", SlowToCompile(), "without waiting (talk/script/scenario/test.lua)"},
+        {"the scenario", SlowToCompile(20, 60 * 1024), "without waiting (talk/script/scenario/test.lua)"},
         {"a string", "local f = load(slow) g_ADVObject:changeBGM(1)", "instructions without waiting"},
         {"a reader", std::string(kSlowReader) + "local f = load(reader) g_ADVObject:changeBGM(1)",
          "instructions without waiting"},
@@ -512,9 +512,8 @@ TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
         EXPECT_TRUE(layer->bgm.empty());
         EXPECT_NE(Stdout().find(c.error, before), std::string::npos) << Stdout().substr(before);
         EXPECT_GE(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
-        // A compile may overdraw by one budget more than other work (two in all outside a
-        // scenario's stretch, three inside one).
-        EXPECT_LE(ScriptFramePeak().stretchUnits, 3 * kScriptInstructionBudget);
+        // Inside a compile the scenario cannot pause: it may spend what it may where it cannot.
+        EXPECT_LE(ScriptFramePeak().stretchUnits, kScriptUnpausableBudgets * kScriptInstructionBudget);
         // The scenario's own text is short but for its first row.
         EXPECT_LT(ScriptCompilePieces() - piecesBefore, uint64_t(kPieces - 8));
     }

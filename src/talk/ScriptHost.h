@@ -76,7 +76,7 @@ constexpr int kScriptStretchClocks = 2;
 // hundred kilobytes compiles in a few milliseconds (three to five times that in the sanitizer
 // builds), and a compile cannot pause. A text made to compile slowly holds a frame for this
 // allowance and the budget, a few pieces more at most.
-constexpr uint64_t kScriptCompileAllowanceBudgets = 2;
+constexpr uint64_t kScriptCompileAllowanceBudgets = 4;
 // The C levels (of Lua's 200) the running calls may take together: past them a call is a script
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;

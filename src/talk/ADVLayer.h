@@ -323,6 +323,8 @@ private:
     void EndSkip(bool playPendingBgm);
     void EndScenario();
     void DropScenario();
+    // Drops a scenario that is replaced or left and collects what it held, in a frame of its own.
+    void RetireScenario();
     void ClearSlot(stCharaSlot& slot);
     void StorePlacedSlot(const stCharaSlot& before, int32_t position, const std::string& name,
                          std::optional<int32_t> given, int32_t face, bool mirror, bool isActive, bool fresh);

@@ -110,7 +110,7 @@ void BasicADVLayer::SetScriptPath(const char* path) {
     // The scenario it replaces runs no further: a skip of it ends here as leaving the scene ends
     // one, its music change dropped, and the new scenario starts at the next update.
     EndSkip(false);
-    DropScenario();
+    RetireScenario();
     scriptPath = path ? path : "";
     startPending = true;
     finished = false;
@@ -212,6 +212,16 @@ void BasicADVLayer::DropScenario() {
     scenarioRef = -1;
     scenarioThread = nullptr;
     stretchPaused = false;
+}
+
+void BasicADVLayer::RetireScenario() {
+    const bool held = luaState && scenarioRef >= 0;
+    DropScenario();
+    if (!held) return;
+    // What the scenario held is finalised now, in a frame of its own: its finalisers must not
+    // take the budget of the scenario that follows.
+    ScriptFrame frame(luaState);
+    CollectScriptGarbage(luaState);
 }
 
 void BasicADVLayer::EndScenario() {
@@ -560,7 +570,7 @@ void BasicADVLayer::Reset() {
     // The scene is left: a skip still running ends, and its music change with it, and so does a
     // stretch that was to go on.
     EndSkip(false);
-    stretchPaused = false;
+    RetireScenario();
     if (drawLayer) drawLayer->BuildDrawObjects();
     waitFrames = 0;
     finished = true;

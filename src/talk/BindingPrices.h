@@ -36,7 +36,8 @@ constexpr uint64_t kCallValueCost = 1;
 extern const uint32_t kUnpricedBindingUnits;
 // What a call of the layer's methods costs while it skips the rest of its scenario, beyond any
 // call into C: one that gives back nothing or 0 (17 to 175 measured, luabind matching the overload
-// and converting the arguments), and one that gives back a new empty draw object (234 to 262).
+// and converting the arguments), and one that gives back an unshown picture (drawImage 233,
+// getCharDrawObjByPos 208 to 221).
 constexpr uint32_t kSkippedCallUnits = 150;
 constexpr uint32_t kSkippedDrawObjectUnits = 300;
 

@@ -68,16 +68,9 @@ const char* StringChunkReader(lua_State* state, void* data, size_t* size) {
     return piece ? bytes : nullptr;
 }
 
-// Lua's load of a string, in text mode (1: the text, 2: its chunk name, 4: its environment).
-int LoadString(lua_State* state) {
-    const int top = lua_gettop(state);
-    size_t length = 0;
-    const char* text = lua_tolstring(state, 1, &length);
-    ChargeScript(state, kLoadCost + length * kLoadedByteCost, "load");
-    const char* name = luaL_optstring(state, 2, text);
-    stStringChunk chunk{text, length, {"load", kLoadCost + length * kLoadedByteCost}};
-    const int status = lua_load(state, StringChunkReader, &chunk, name, "t");
-    EndCompile(state, chunk.meter);
+// What load gives for the compile's status: the chunk, its environment (4) set when given, or nil
+// and the message.
+int LoadResults(lua_State* state, int status, int top) {
     if (status != LUA_OK) {
         lua_pushnil(state);
         lua_insert(state, -2);
@@ -88,6 +81,37 @@ int LoadString(lua_State* state) {
         if (!lua_setupvalue(state, -2, 1)) lua_pop(state, 1);
     }
     return 1;
+}
+
+// Lua's load of a string, in text mode (1: the text, 2: its chunk name, 4: its environment).
+int LoadString(lua_State* state) {
+    const int top = lua_gettop(state);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, 1, &length);
+    ChargeScript(state, kLoadCost + length * kLoadedByteCost, "load");
+    const char* name = luaL_optstring(state, 2, text);
+    stStringChunk chunk{text, length, {"load", kLoadCost + length * kLoadedByteCost}};
+    const int status = LoadHoldingCollector(state, StringChunkReader, &chunk, name);
+    EndCompile(state, chunk.meter);
+    return LoadResults(state, status, top);
+}
+
+constexpr int kReaderPieceSlot = 5;
+
+// Lua's reader for load from a function: the function at 1 (ChargedChunkPiece) hands over each
+// piece, which the slot after the arguments keeps while the parser reads it.
+const char* FunctionChunkReader(lua_State* state, void*, size_t* size) {
+    luaL_checkstack(state, 2, "too many nested functions");
+    lua_pushvalue(state, 1);
+    lua_call(state, 0, 1);
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(state, -1)) luaL_error(state, "reader function must return a string");
+    lua_replace(state, kReaderPieceSlot);
+    return lua_tolstring(state, kReaderPieceSlot, size);
 }
 
 // What the reader a script gave to load hands over next: the rest of its last piece, or its next
@@ -127,16 +151,21 @@ int ChargedLoad(lua_State* state) {
     const int type = lua_type(state, 1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) return LoadString(state);
     ChargeScript(state, kLoadCost, "load");
-    if (type == LUA_TFUNCTION) {
-        lua_pushvalue(state, 1);
-        auto* meter = static_cast<stCompileMeter*>(lua_newuserdata(state, sizeof(stCompileMeter)));
-        *meter = stCompileMeter{"load", kLoadCost};
-        lua_pushnil(state);
-        lua_pushinteger(state, 0);
-        lua_pushcclosure(state, ChargedChunkPiece, 4);
-        lua_replace(state, 1);
-    }
-    return CallOriginal(state);
+    if (type != LUA_TFUNCTION) return CallOriginal(state);
+    // Lua's load from a reader, in text mode.
+    const int top = lua_gettop(state);
+    const char* name = luaL_optstring(state, 2, "=(load)");
+    lua_pushvalue(state, 1);
+    auto* meter = static_cast<stCompileMeter*>(lua_newuserdata(state, sizeof(stCompileMeter)));
+    *meter = stCompileMeter{"load", kLoadCost};
+    lua_pushnil(state);
+    lua_pushinteger(state, 0);
+    lua_pushcclosure(state, ChargedChunkPiece, 4);
+    lua_replace(state, 1);
+    lua_settop(state, kReaderPieceSlot);
+    const int status = LoadHoldingCollector(state, FunctionChunkReader, nullptr, name);
+    EndCompile(state, *meter);
+    return LoadResults(state, status, top);
 }
 
 // Upvalue 1: the library's tonumber.

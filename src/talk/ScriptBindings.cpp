@@ -185,7 +185,8 @@ struct SkippedResult<std::shared_ptr<IDrawObject>> {
 // (the yielding ones still yield): each is bound through Skippable, and binding it so also prices
 // its call while skipping by what a skipped call costs (SkippableDefs, SkippedResult).
 // WhileSkipping, when given, is what the method does instead (changeBGM remembers the kind; a
-// method that gives a draw object gives an empty one made in its name).
+// method that gives a draw object gives a picture that is never shown, on which every call of the
+// played one works).
 template <auto F, auto WhileSkipping = nullptr>
 struct Skippable;
 template <typename R, typename... A, R (*F)(BasicADVLayer&, A...), auto WhileSkipping>

@@ -37,11 +37,13 @@ REGISTER_STATE_RESET(ResetScriptFramePeak);
 
 // Read by tests from other threads.
 std::atomic<uint64_t> g_compilePieces{0};
+std::atomic<uint64_t> g_hookEvents{0};
 
-void ResetScriptCompilePieces() {
+void ResetScriptCounters() {
     g_compilePieces.store(0);
+    g_hookEvents.store(0);
 }
-REGISTER_STATE_RESET(ResetScriptCompilePieces);
+REGISTER_STATE_RESET(ResetScriptCounters);
 
 // The count hook's period: each firing charges this many instructions and reads the clock.
 constexpr int kHookInterval = 1000;
@@ -115,6 +117,13 @@ void StartFrame(ScriptStateData* data) {
 
 namespace {
 
+// A pause that fell due where the stretch could not pause is made at the first count event where it
+// can: returns are watched meanwhile, and the return into code that may pause makes the next
+// instruction fire.
+int HookMask(const ScriptStateData* data) {
+    return data->pauseDue ? kScriptHookMask | LUA_MASKRET : kScriptHookMask;
+}
+
 // What the running entry may spend: one budget, or kScriptUnpausableBudgets while a stretch that
 // may pause runs (it pauses at one where it can; what it runs where it cannot pause, such as a
 // sort's comparator, finishes on the rest before it gets there).
@@ -126,7 +135,8 @@ uint64_t SpendingLimit(const ScriptStateData* data) {
 
 const char* StopReason(const ScriptStateData* data, bool readClock) {
     if (DxQuitRequested()) return kQuitting;
-    if (data->instructions >= SpendingLimit(data)) return data->budgetSpent;
+    if (data->instructions >= SpendingLimit(data))
+        return data->pausable ? data->unpausableSpent : data->budgetSpent;
     if (readClock && DeadlinePassed(data)) return data->timeSpent;
     return nullptr;
 }
@@ -134,7 +144,8 @@ const char* StopReason(const ScriptStateData* data, bool readClock) {
 namespace {
 
 // Whether the running scenario may pause here: a stretch's own thread, in the outermost entry, with
-// no call below the hook that Lua cannot yield across.
+// no call below the hook that Lua cannot yield across. The one test of it: the hook, the
+// allocator's charge and every charge made in C ask it.
 bool CanPause(lua_State* state, const ScriptStateData* data) {
     return state && data->pausable == state && data->entryDepth == 1 &&
            ReadLuaThreadCounts(state).unyieldable == 0;
@@ -160,16 +171,24 @@ bool ShareSpent(const ScriptStateData* data, bool readClock) {
     return data->frameUnits + data->instructions >= data->budget || (readClock && HalfClockPassed(data));
 }
 
-// Pauses the stretch at this count event; the resume goes on at the next instruction.
+// The hook was made to fire at every instruction (to pause, by the ticker, after a resume) and has
+// looked: it goes back to its period.
+void RestorePeriod(lua_State* state, const ScriptStateData* data) {
+    if (lua_gethookcount(state) != kHookInterval || lua_gethookmask(state) != HookMask(data))
+        InstallHook(state, data);
+}
+
+// Pauses the stretch at this count event; the resume goes on at the next instruction. The hook
+// stays at every instruction: Lua marks the call it yielded in, and the first count event after
+// the resume only takes that mark away (ResumeScriptStretch).
 void Pause(lua_State* state, ScriptStateData* data) {
     data->pauseDue = false;
     data->paused = true;
-    InstallHook(state, data);
     lua_yield(state, 0);
 }
 
 // A hook event of a stretch that may pause: true when the script goes on (or the hook paused it).
-bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool readClock, bool forced) {
+bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool readClock) {
     data->stop = PausableStopReason(data, readClock);
     if (data->stop) return false;
     if (data->pauseDue || ShareSpent(data, readClock)) {
@@ -182,7 +201,7 @@ bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool 
         lua_sethook(state, BudgetHook, kScriptHookMask, 1);
         return true;
     }
-    if (forced) InstallHook(state, data);
+    RestorePeriod(state, data);
     return true;
 }
 
@@ -191,7 +210,7 @@ bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool 
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
     // raised again at the first instruction after it, so nothing can keep the chunk alive.
-    lua_sethook(state, BudgetHook, kScriptHookMask, data->stop ? 1 : kHookInterval);
+    lua_sethook(state, BudgetHook, HookMask(data), data->stop ? 1 : kHookInterval);
 }
 
 void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
@@ -205,10 +224,14 @@ void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail) {
 // count events stays bounded; the ticker makes the next instruction fire when the deadline has
 // passed in the middle of a long stretch between them.
 void BudgetHook(lua_State* state, lua_Debug* info) {
+    g_hookEvents.fetch_add(1, std::memory_order_relaxed);
     ScriptStateData* data = StateData(state);
     if (!data->stop) {
+        if (info->event == LUA_HOOKRET) {
+            if (data->pauseDue && CanPause(state, data)) lua_sethook(state, BudgetHook, HookMask(data), 1);
+            return;
+        }
         bool readClock = true;
-        const bool forced = info->event == LUA_HOOKCOUNT && TakeForcedHook();
         if (info->event == LUA_HOOKCOUNT) {
             // The period the hook fires at: one instruction once it is to pause, stop or be looked
             // at by the ticker.
@@ -218,13 +241,16 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
             CheckCallLevels(state, data);
         }
         if (CanPause(state, data)) {
-            if (GoOnOrPause(state, info, data, readClock, forced)) return;
+            if (GoOnOrPause(state, info, data, readClock)) return;
             RaiseStop(state, data, nullptr);
         }
         data->stop = StopReason(data, readClock);
         if (!data->stop) {
-            // A firing forced by the ticker goes back to the usual period.
-            if (forced) InstallHook(state, data);
+            // Where the stretch cannot pause, a firing at every instruction (the ticker's, or one
+            // set to pause) has looked: the hook goes back to its period, and a pause that is due
+            // waits for the return into code where it can be made.
+            if (data->pausable == state && ShareSpent(data, readClock)) data->pauseDue = true;
+            RestorePeriod(state, data);
             return;
         }
     }
@@ -239,8 +265,8 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     data->instructions += cost;
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running || data->stop) return;
-    // A stretch that may pause: the hook pauses or stops it at its next instruction.
-    if (data->pausable == running && data->entryDepth == 1) {
+    // Where the stretch may pause: the hook pauses or stops it at its next instruction.
+    if (CanPause(running, data)) {
         if (ShareSpent(data, false) || PausableStopReason(data, false))
             lua_sethook(running, BudgetHook, kScriptHookMask, 1);
         return;
@@ -311,7 +337,7 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
         return true;
     }
     data->instructions = std::max(data->instructions, data->budget);
-    data->stop = data->budgetSpent;
+    data->stop = data->pausable ? data->unpausableSpent : data->budgetSpent;
     return false;
 }
 
@@ -405,6 +431,10 @@ int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused)
         data->paused = false;
     }
     const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
+    // The pause left Lua's mark on the call it yielded in, which the next count event only takes
+    // away: that event comes at the first instruction, so none of the period's is lost.
+    if (outermost && stretch == eScriptStretch::kGoesOn && !data->stop)
+        lua_sethook(thread, BudgetHook, kScriptHookMask, 1);
     if (outermost) data->stretchResumedNs = FrameTimeSpentNs(data);
     data->instructions += kScriptResumeUnits;
     const uint64_t unitsBefore = data->instructions;
@@ -493,6 +523,10 @@ bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t ski
 
 uint64_t ScriptCompilePieces() {
     return g_compilePieces.load(std::memory_order_relaxed);
+}
+
+uint64_t ScriptHookEvents() {
+    return g_hookEvents.load(std::memory_order_relaxed);
 }
 
 stScriptFramePeak ScriptFramePeak() {

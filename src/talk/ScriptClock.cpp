@@ -41,15 +41,12 @@ constexpr int kTickMs = 20;
 
 // The state whose outermost entry runs now (one at a time: Lua runs on one thread).
 std::atomic<ScriptStateData*> g_ticking{nullptr};
-std::atomic<bool> g_forcedHook{false};
-static_assert(std::atomic<ScriptStateData*>::is_always_lock_free &&
-                  std::atomic<int64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<ScriptStateData*>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free,
               "the ticker reads these in signal context");
 
 // No entry runs between tests; one left running by a failed test must not tick on.
 void ResetScriptTicking() {
     if (g_ticking.exchange(nullptr)) StopThreadTicks();
-    g_forcedHook.store(false);
 }
 REGISTER_STATE_RESET(ResetScriptTicking);
 
@@ -64,7 +61,6 @@ void OnScriptTick() {
         return;
     lua_State* running = data->running.load(std::memory_order_relaxed);
     if (!running) return;
-    g_forcedHook.store(true, std::memory_order_relaxed);
     lua_sethook(running, BudgetHook, kScriptHookMask, 1);
 }
 
@@ -92,7 +88,6 @@ void StopEntryClock(ScriptStateData* data) {
     ScriptStateData* expected = data;
     if (!g_ticking.compare_exchange_strong(expected, nullptr)) return;
     StopThreadTicks();
-    g_forcedHook.store(false);
 }
 
 bool DeadlinePassed(const ScriptStateData* data) {
@@ -111,10 +106,6 @@ int64_t FrameTimeSpentNs(const ScriptStateData* data) {
 bool HalfClockPassed(const ScriptStateData* data) {
     return data->pauses.load(std::memory_order_relaxed) == 0 &&
            FrameTimeSpentNs(data) >= int64_t(data->timeLimitMs) * 500000;
-}
-
-bool TakeForcedHook() {
-    return g_forcedHook.exchange(false, std::memory_order_relaxed);
 }
 
 PauseScriptClock::PauseScriptClock() : m_data(g_ticking.load()) {

@@ -8,8 +8,19 @@
 //   options that retune the collector (a pause of 0 makes every allocation run a whole cycle)
 //   are not offered, nor stopping it: the state lives as long as the game, and a stopped
 //   collector makes no emergency collection either, so a later talk would run out of memory.
+//
+// The collector is held while a text compiles (LoadHoldingCollector): Lua's parser takes a C level
+// for each block and function it is inside, which no call event sees, and a finaliser the
+// collector ran at that depth (a bound object's takes three levels) could fail with "C stack
+// overflow" and leave its object undestroyed. The reader's calls run at the parser's depth too, so
+// the hold lasts from the load's start to its return; what the reader leaves as garbage waits
+// until then, within the memory cap. Lua 5.2 runs pending finalisers from an explicit collection
+// even with the collector stopped, so meanwhile collectgarbage("collect") and ("step") collect
+// nothing (they answer 0 and false, as for no work done).
 #include <lua.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/Log.h"
@@ -194,8 +205,18 @@ int GuardedCollectgarbage(lua_State* state) {
     for (const char* tuning : {"setpause", "setstepmul", "generational", "incremental", "stop", "restart"})
         if (std::strcmp(option, tuning) == 0)
             return luaL_error(state, "collectgarbage: the option '%s' is not offered to scripts", option);
-    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+    const bool collect = std::strcmp(option, "collect") == 0;
+    if (collect || std::strcmp(option, "step") == 0) {
+        if (StateData(state)->loadsRunning > 0) {
+            if (collect) {
+                lua_pushinteger(state, 0);
+            } else {
+                lua_pushboolean(state, 0);
+            }
+            return 1;
+        }
         ChargeScript(state, StateData(state)->account->Used() / kScriptHeapBytesPerCost, "collectgarbage");
+    }
     return CallOriginal(state);
 }
 
@@ -265,6 +286,32 @@ void OpenGuardedBaseFunctions(lua_State* state) {
     lua_register(state, "setmetatable", GuardedSetmetatable);
     lua_register(state, "xpcall", GuardedXpcall);
     WrapGlobal(state, "collectgarbage", GuardedCollectgarbage);
+}
+
+namespace {
+
+size_t HeapBytes(lua_State* state) {
+    return size_t(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(state, LUA_GCCOUNTB, 0));
+}
+
+}  // namespace
+
+int LoadHoldingCollector(lua_State* state, lua_Reader reader, void* context, const char* name) {
+    ScriptStateData* data = StateData(state);
+    const int wasRunning = lua_gc(state, LUA_GCISRUNNING, 0);
+    const size_t before = HeapBytes(state);
+    lua_gc(state, LUA_GCSTOP, 0);
+    ++data->loadsRunning;
+    const int status = lua_load(state, reader, context, name, "t");
+    --data->loadsRunning;
+    if (!wasRunning) return status;
+    lua_gc(state, LUA_GCRESTART, 0);
+    // A held collector forgets what was allocated meanwhile: without the steps it would have taken,
+    // a script that loads in a loop piles up garbage until the memory cap refuses it. They are taken
+    // now, back at the caller's depth.
+    const size_t grown = HeapBytes(state) - std::min(HeapBytes(state), before);
+    if (grown >= 1024) lua_gc(state, LUA_GCSTEP, int(std::min<size_t>(grown / 1024, INT_MAX)));
+    return status;
 }
 
 void MakeFinaliserThread(lua_State* state) {

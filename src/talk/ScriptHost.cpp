@@ -148,7 +148,7 @@ int LoadScriptFileChecked(lua_State* state, const char* name, size_t length) {
     }
     // The error of a compile stopped between pieces names the file.
     source->meter.what = lua_tostring(state, top + 1) + 1;
-    const int status = lua_load(state, ScriptChunkReader, source, lua_tostring(state, top + 1), "t");
+    const int status = LoadHoldingCollector(state, ScriptChunkReader, source, lua_tostring(state, top + 1));
     EndCompile(state, source->meter);
     if (status == LUA_ERRMEM) NameRefusedString(state, StateData(state));
     source->file.reset();
@@ -319,6 +319,9 @@ ScriptStateData::ScriptStateData()
       timeLimitMs(ScriptTimeLimitMs()),
       stretchBudgets(ScriptStretchBudgets()) {
     WordInstructions(budgetSpent, budget);
+    WordInstructions(unpausableSpent, budget * kScriptUnpausableBudgets);
+    std::strncat(unpausableSpent, ", inside a call that cannot pause",
+                 sizeof unpausableSpent - std::strlen(unpausableSpent) - 1);
     WordInstructions(stretchSpent, budget * stretchBudgets);
     // Worded as the budget's error: the same fault, seen by the clock.
     std::snprintf(timeSpent, sizeof timeSpent, "the script ran for more than %d ms without waiting",

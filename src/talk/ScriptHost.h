@@ -156,6 +156,8 @@ stScriptFramePeak ScriptFramePeak();
 void ResetScriptFramePeak();
 // The pieces of text handed to Lua's compiler since the last state reset (any thread may ask).
 uint64_t ScriptCompilePieces();
+// How many times the budget's hook has fired since the last reset (tests count them).
+uint64_t ScriptHookEvents();
 // While one lives, the running entry's clock stands still: bindings loading files wrap the load
 // in one, so that the time a slow disk takes is not the script's.
 struct ScriptStateData;

@@ -14,6 +14,11 @@
 // caught anywhere, and costs the same at any depth. The same head of the thread holds the count
 // of the running calls that cannot be yielded across (nny).
 //
+// Lua's parser counts in the same place a level for each block and function it is inside, which no
+// call event sees: a compile nested deep runs near the limit between two events. So no finaliser
+// runs during a compile (the collector is held, ScriptGuards.cpp), and a reader's calls, which run
+// at the parser's depth, are counted from it as any other.
+//
 // Each thread counts its own calls, and a resume carries the count of the thread it was made
 // from; a protected call into another thread (a finaliser's) does not. So each entry keeps an
 // offset that makes every thread's count go on from the levels running when it was entered.
@@ -58,13 +63,28 @@ const LuaThreadHead* Head(lua_State* thread) {
 
 void ProbeHook(lua_State*, lua_Debug*) {}
 
+struct stLayoutProbe {
+    stLuaThreadCounts (*read)(lua_State*);
+    stLuaThreadCounts outer;
+};
+
 // Run by lua_call from LuaThreadLayoutMatches: the count one above its caller's, nny one above.
 int ProbeLevels(lua_State* state) {
-    const stLuaThreadCounts inner = ReadLuaThreadCounts(state);
-    const auto* outer = static_cast<const stLuaThreadCounts*>(lua_touserdata(state, 1));
-    lua_pushboolean(state,
-                    inner.cLevels == outer->cLevels + 1 && inner.unyieldable == outer->unyieldable + 1);
+    const auto* probe = static_cast<const stLayoutProbe*>(lua_touserdata(state, 1));
+    const stLuaThreadCounts inner = probe->read(state);
+    lua_pushboolean(state, inner.cLevels == probe->outer.cLevels + 1 &&
+                               inner.unyieldable == probe->outer.unyieldable + 1);
     return 1;
+}
+
+// A thread that has run nothing counts no C level and cannot be yielded across once (Lua 5.2
+// allows yields only while a resume runs it): the two counts, told apart.
+bool FreshThreadReadsSo(lua_State* state, stLuaThreadCounts (*read)(lua_State*)) {
+    if (!lua_checkstack(state, 1)) return false;
+    lua_State* thread = lua_newthread(state);
+    const stLuaThreadCounts fresh = read(thread);
+    lua_pop(state, 1);
+    return fresh.cLevels == 0 && fresh.unyieldable == 1;
 }
 
 }  // namespace
@@ -74,7 +94,7 @@ stLuaThreadCounts ReadLuaThreadCounts(lua_State* thread) {
     return {head->nCcalls, head->nny};
 }
 
-bool LuaThreadLayoutMatches(lua_State* state) {
+bool LuaThreadLayoutMatches(lua_State* state, stLuaThreadCounts (*read)(lua_State*)) {
     const lua_Hook hook = lua_gethook(state);
     const int mask = lua_gethookmask(state);
     const int count = lua_gethookcount(state);
@@ -84,14 +104,14 @@ bool LuaThreadLayoutMatches(lua_State* state) {
                    head->baseHookCount == 4321 && head->allowHook == 1 && head->status == lua_status(state);
     lua_sethook(state, hook, mask, count);
     if (matches && lua_checkstack(state, 2)) {
-        const stLuaThreadCounts outer = ReadLuaThreadCounts(state);
+        stLayoutProbe probe{read, read(state)};
         lua_pushcfunction(state, ProbeLevels);
-        lua_pushlightuserdata(state, const_cast<stLuaThreadCounts*>(&outer));
+        lua_pushlightuserdata(state, &probe);
         lua_call(state, 1, 1);
         matches = lua_toboolean(state, -1);
         lua_pop(state, 1);
     }
-    return matches;
+    return matches && FreshThreadReadsSo(state, read);
 }
 
 int RunningCLevels(lua_State* thread, const ScriptStateData* data) {

@@ -52,6 +52,8 @@ struct ScriptStateData {
     uint64_t compileUnits = 0;
     uint64_t frameUnits = 0;
     char budgetSpent[96] = {};
+    // The error of a stretch that spent kScriptUnpausableBudgets where it could not pause.
+    char unpausableSpent[96] = {};
 
     // The wall-clock limit of each host frame and its error. The deadline (steady clock, in
     // nanoseconds) is read by the ticker in signal context, hence atomic, as are the pauses
@@ -97,6 +99,8 @@ struct ScriptStateData {
     // (one can run others through a full collection).
     uint64_t finaliserFailures = 0;
     int finaliserDepth = 0;
+    // Loads now compiling (LoadHoldingCollector), during which nothing is collected.
+    int loadsRunning = 0;
     // The state is closing: finalisers still run, but no call into the game (what it made now
     // would never be destroyed).
     bool closing = false;
@@ -177,9 +181,9 @@ struct stLuaThreadCounts {
     int unyieldable;
 };
 stLuaThreadCounts ReadLuaThreadCounts(lua_State* thread);
-// Whether the installed Lua's threads have the layout ReadLuaThreadCounts reads (a state that
-// runs nothing): checked once for each new script state.
-bool LuaThreadLayoutMatches(lua_State* state);
+// Whether the installed Lua's threads have the layout read reads (a state that runs nothing):
+// checked with ReadLuaThreadCounts once for each new script state.
+bool LuaThreadLayoutMatches(lua_State* state, stLuaThreadCounts (*read)(lua_State*) = ReadLuaThreadCounts);
 // The C levels the calls running in thread take, counted from the outermost entry.
 int RunningCLevels(lua_State* thread, const ScriptStateData* data);
 // A call event: raises the script error once the running calls take more than kScriptCLevelLimit.
@@ -198,8 +202,6 @@ bool DeadlinePassed(const ScriptStateData* data);
 // is half the frame's clock.
 int64_t FrameTimeSpentNs(const ScriptStateData* data);
 bool HalfClockPassed(const ScriptStateData* data);
-// True once after the ticker set the running thread's hook to fire at its next instruction.
-bool TakeForcedHook();
 
 // ScriptMemory.cpp
 void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize);
@@ -210,6 +212,9 @@ void NameRefusedString(lua_State* state, const ScriptStateData* data);
 // ScriptGuards.cpp
 // Replaces setmetatable, xpcall and collectgarbage by the guarded ones.
 void OpenGuardedBaseFunctions(lua_State* state);
+// lua_load in text mode with the collector held until it returns, the reader's calls included (a
+// load inside a reader nests); the Lua status.
+int LoadHoldingCollector(lua_State* state, lua_Reader reader, void* context, const char* name);
 // The thread every finaliser runs in, made while there is memory.
 void MakeFinaliserThread(lua_State* state);
 // How many finalisers failed in all, when more did than were logged one by one.

@@ -125,6 +125,10 @@ const stHostileCase kHostileCases[] = {
     {"tonumber of a long string", Doubled("s", 16, "1") + "while true do local n = tonumber(s) end",
      "without waiting"},
     {"print of a long string in a loop", kLongest + "while true do print(s) end", "without waiting"},
+    // Where the stretch cannot pause, it may spend four budgets in its frame: the stop says so.
+    {"a __tostring that never ends",
+     "tostring(setmetatable({}, {__tostring = function() while true do end end}))",
+     "the script ran 8 million instructions without waiting, inside a call that cannot pause"},
     {"a memory bomb inside pcall",
      "while true do pcall(function() local t = {} for i = 1, 1e9 do t[i] = {i} end end) end",
      "without waiting"},

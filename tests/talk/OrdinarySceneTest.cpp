@@ -340,13 +340,13 @@ TEST_F(OrdinarySceneTest, ASetUpPastAFramesShareGoesOnInTheNextFrames) {
                  static_cast<unsigned long long>(most));
 }
 
-// A chapter of 2,500 lines, each building a new 100-step effect for the speaker, skipped: more
+// A chapter of 4,500 lines, each building a new 100-step effect for the speaker, skipped: more
 // work than the hundred budgets a whole skip was once bounded by, and within its bounds now.
 TEST_F(OrdinarySceneTest, ALongChapterSkipsToItsEnd) {
     ASSERT_TRUE(MakeGame());
     errors.clear();
     const int frames = Play(kStart +
-                                "for i = 1, 2500 do\n"
+                                "for i = 1, 4500 do\n"
                                 "  local e = DrawEffect()\n"
                                 "  for s = 0, 99 do e:move(s, 1, s % 3, 0, 0) end\n"
                                 "  g:getCharDrawObjByPos(0):SetDrawEffect(e)\n"
@@ -357,9 +357,30 @@ TEST_F(OrdinarySceneTest, ALongChapterSkipsToItsEnd) {
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(EndReached());
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_GT(game->SkipProgress().units, 50 * kScriptInstructionBudget);
-    std::fprintf(stderr, "a chapter of 2,500 lines skipped: %d frames, %llu units\n", frames,
+    EXPECT_GT(game->SkipProgress().units, 100 * kScriptInstructionBudget);
+    std::fprintf(stderr, "a chapter of 4,500 lines skipped: %d frames, %llu units\n", frames,
                  static_cast<unsigned long long>(game->SkipProgress().units));
+}
+
+// A scenario left waiting with 200 dropped finalisers that never end is replaced: they run when it
+// is, in a frame of their own, and the scene that follows plays to its end untouched.
+TEST_F(OrdinarySceneTest, AReplacedScenariosFinalisersRunInAFrameOfTheirOwn) {
+    ASSERT_TRUE(MakeGame());
+    WriteScript(
+        "talk/script/scenario/old.lua",
+        "do local keep = {}\n"
+        "  for i = 1, 200 do keep[i] = setmetatable({}, {__gc = function() while true do end end}) end\n"
+        "end\n"
+        "g_ADVObject:wait(10000)");
+    game->SetScriptPath("talk/script/scenario/old.lua");
+    GameFrame();
+    GameFrame();
+    ASSERT_FALSE(game->IsFinished());
+    Play(PictureBeats(5), false);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(EndReached());
+    EXPECT_EQ(Stdout().find("ERROR"), std::string::npos) << Stdout().substr(0, 2000);
+    for (const std::string& line : errors) EXPECT_EQ(line.find("scene.lua"), std::string::npos) << line;
 }
 
 // Leaving the scene ends a skip still running, and its music change with it; the next scene

@@ -280,7 +280,9 @@ TEST_F(ScriptBudgetTest, WhereItCannotPauseTheBudgetStopsTheScriptInItsFrame) {
     ASSERT_TRUE(MakeLayer());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectEndsWith(c.body, "the script ran 2 million instructions without waiting", 1);
+        ExpectEndsWith(
+            c.body, "the script ran 8 million instructions without waiting, inside a call that cannot pause",
+            1);
     }
 }
 
@@ -704,7 +706,10 @@ TEST_F(ScriptBudgetTest, ACatchAcrossAWaitKeepsTheLevelsExact) {
 TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) {
     const char* const kRecursion =
         "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n"
-        "local function measured() local before = spent() done = plain(45000) used = spent() - before end\n";
+        "local function measured()\n"
+        "  collectgarbage()\n"
+        "  local before = spent() done = plain(45000) used = spent() - before\n"
+        "end\n";
     const struct {
         const char* what;
         std::string body;

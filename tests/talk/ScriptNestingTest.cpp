@@ -46,6 +46,12 @@ TEST(ScriptNestingTest, ThreadCountsAreLuasOwn) {
     lua_State* state = luaL_newstate();
     luaL_openlibs(state);
     ASSERT_TRUE(LuaThreadLayoutMatches(state));
+    // A copy that read the two counts swapped would pass a call's check (both grow by one): a fresh
+    // thread tells them apart.
+    EXPECT_FALSE(LuaThreadLayoutMatches(state, [](lua_State* thread) {
+        const stLuaThreadCounts counts = ReadLuaThreadCounts(thread);
+        return stLuaThreadCounts{counts.unyieldable, counts.cLevels};
+    }));
     lua_register(state, "probe", Probe);
     lua_register(state, "tryyield", TryYield);
     for (const auto& c : cases) {

@@ -360,23 +360,11 @@ void DrawEffectList::SortByEndFrame() {
         [](const DrawEffectEntryPtr& a, const DrawEffectEntryPtr& b) { return a->endFrame < b->endFrame; });
 }
 
-void DrawEffectList::DropFront(DrawEffectListPtr& list, size_t count) {
-    if (count >= list->entries.size()) {
-        list.reset();
-        return;
-    }
-    const auto rest = list->entries.begin() + std::ptrdiff_t(count);
-    if (list->m_refs > 1) {
-        ScriptEffectPayer nobody(nullptr);
-        DrawEffectListPtr own =
-            Create(uint32_t(std::min<size_t>(list->entries.size() - count, kMaxEffectReserve)));
-        for (auto entry = rest; entry != list->entries.end(); ++entry) own->Push(*entry);
-        list = std::move(own);
-        return;
-    }
-    for (auto entry = list->entries.begin(); entry != rest; ++entry)
-        if (!(*entry)->byScript) --list->m_engineEntries;
-    list->entries.erase(list->entries.begin(), rest);
+void DrawEffectList::DropFront(size_t count) {
+    const auto rest = entries.begin() + std::ptrdiff_t(std::min(count, entries.size()));
+    for (auto entry = entries.begin(); entry != rest; ++entry)
+        if (!(*entry)->byScript) --m_engineEntries;
+    entries.erase(entries.begin(), rest);
 }
 
 uint32_t DrawEffectList::LastEndFrame() const {

@@ -5,9 +5,11 @@
 //
 // Entry lists are shared, never copied: a DrawEffect, every draw object it was given to
 // and every loop built over it hold the same list through an intrusive count, so entries
-// added to a group later also run inside the loops over it. Because lists are shared and
-// appended to, an append that would let a list reach itself through its loops is refused
-// (logged, nothing added): such a cycle would recurse without end and never be freed.
+// added to a group later also run inside the loops over it and on every object holding it.
+// So an object drops ended entries only from a timeline it alone holds, and folds a shared one
+// only whole (see IDrawObject::ApplyEffects). Because lists are shared and appended to, an
+// append that would let a list reach itself through its loops is refused (logged, nothing
+// added): such a cycle would recurse without end and never be freed.
 //
 // A script's effects are held to two bounds, its memory cap and what applying them walks (loops
 // multiply: ten loops of ten loops of ten entries walk a thousand every frame). While a
@@ -78,9 +80,12 @@ public:
     void SortByEndFrame();
     // The end frame of the last entry after sorting, 0 when empty.
     uint32_t LatestEnd() const { return entries.empty() ? 0 : LastEndFrame(); }
-    // Drops list's first count entries (all of them: list becomes null). A list that others hold
-    // too keeps every entry for them: list becomes a copy of the rest, charged to no one.
-    static void DropFront(DrawEffectListPtr& list, size_t count);
+    // Whether more than one holder has the list (objects, DrawEffects, loops over it): what one
+    // of them adds reaches all the others.
+    bool Shared() const { return m_refs > 1; }
+    // Drops the first count entries. Only the one holder of a list that is not shared may: other
+    // holders would lose entries they have yet to apply.
+    void DropFront(size_t count);
 
 private:
     friend void intrusive_ptr_add_ref(DrawEffectList* list) { ++list->m_refs; }

@@ -95,7 +95,10 @@ void IDrawObject::FoldOneShotEffects() {
 // The entries are applied in the timeline's order, so the ended ones leading it are applied to the
 // base before any other: folding them into it gives the same values, this frame and every later
 // one, with the same arithmetic. An entry cut short by the walk's bound is not folded, nor is any
-// after it.
+// after it. A timeline that others hold too (a DrawEffect, a loop, another object) is folded only
+// whole, once every entry has ended, and let go of, as at the final frame: entries dropped from it
+// would be lost to the others, and what they add to it or sort in it reaches this object for as
+// long as it holds it.
 void IDrawObject::ApplyOneShotEffects(uint32_t t) {
     const DrawEffectList& timeline = *oneShotTimeline;
     size_t ended = 0;
@@ -125,13 +128,19 @@ void IDrawObject::ApplyOneShotEffects(uint32_t t) {
         endedAngle = currentAngle;
     }
     EndEffectWalk();
-    if (ended == 0) return;
+    const bool whole = ended == timeline.entries.size();
+    if (ended == 0 || (!whole && timeline.Shared())) return;
     baseRect.x = endedRect.x;
     baseRect.y = endedRect.y;
     baseColor = endedColour;
     baseAngle = endedAngle;
-    DrawEffectList::DropFront(oneShotTimeline, ended);
-    if (oneShotWalk.Entries() != 0) oneShotWalk.Set(TimelineWalk(oneShotTimeline.get()));
+    if (whole)
+        oneShotTimeline.reset();
+    else
+        oneShotTimeline->DropFront(ended);
+    // What a list grew by after it was given is charged to no one, and stays so.
+    if (oneShotWalk.Entries() != 0)
+        oneShotWalk.Set(std::min(oneShotWalk.Entries(), TimelineWalk(oneShotTimeline.get())));
 }
 
 void IDrawObject::ClearEffect() {

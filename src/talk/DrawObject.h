@@ -31,10 +31,13 @@ public:
     IDrawObject(const IDrawObject&) = delete;
     IDrawObject& operator=(const IDrawObject&) = delete;
 
-    // Current values = base values with the timelines applied at frame t. The leading one-shot
-    // entries that have ended by t, applied whole, are folded into the base and dropped: what the
-    // object shows is the same, and ended entries never pile up in what each frame walks (an
-    // effect added to an object older than its entries ends at once).
+    // Current values = base values with the timelines applied at frame t. In a one-shot timeline
+    // the object alone holds, the leading entries that have ended by t, applied whole, are folded
+    // into the base and dropped: what the object shows is the same, and ended entries never pile
+    // up in what each frame walks (an effect added to an object older than its entries ends at
+    // once). A timeline shared with a DrawEffect, a loop or another object keeps every entry, so
+    // that what is added to it later reaches every holder, until all have ended or the final
+    // frame comes: then it is folded whole and let go of.
     virtual void ApplyEffects(uint32_t t);
     virtual void Draw(IDrawPhysicalLayer* draw, IFontPhysicalLayer* font, const CADVRect* current,
                       int32_t layer, uint32_t colour, double angle) = 0;

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "TalkFixture.h"
 #include "platform/Log.h"
 #include "talk/ScriptHost.h"
 #include "talk/ScriptMemory.h"
+#include "talk/TalkLayerFixture.h"
 
 namespace {
 
@@ -160,7 +162,7 @@ TEST(DrawEffectTest, FoldingHappensExactlyAtTheFinalFrame) {
     EXPECT_EQ(object.currentRect.x, 10.0f);
 
     // Added when the counter is already past the end: the entries have ended at once, and their
-    // end state becomes the base at the next step.
+    // end state becomes the base at the next step. The effect keeps them.
     NullDrawObject late;
     StepTo(late, 19);
     late.AddDrawEffect(effect);
@@ -169,6 +171,7 @@ TEST(DrawEffectTest, FoldingHappensExactlyAtTheFinalFrame) {
     EXPECT_EQ(late.baseRect.x, 10.0f);
     EXPECT_DOUBLE_EQ(late.GetAngle(), 1.5);
     EXPECT_FALSE(late.oneShotTimeline);
+    EXPECT_EQ(effect.oneShotEffects->entries.size(), 2u);
     StepTo(late, 60);
     EXPECT_EQ(late.currentRect.x, 10.0f);
 
@@ -180,34 +183,98 @@ TEST(DrawEffectTest, FoldingHappensExactlyAtTheFinalFrame) {
     EXPECT_FALSE(skipped.oneShotTimeline);
 }
 
-// Entries that end before the others are folded as they end, leading the timeline: the object
-// shows the same, and a timeline another object or the script's effect holds keeps every entry for
-// them.
-TEST(DrawEffectTest, EntriesThatHaveEndedFoldWhileTheOthersRun) {
+// Entries that end before the others fold as they end, leading the timeline, where the object
+// alone holds it: the object shows the same. A timeline the script's effect or another object
+// holds too keeps every entry for them until the object folds it whole at its final frame.
+TEST(DrawEffectTest, EntriesThatHaveEndedFoldWhileTheOthersRunOnlyFromATimelineHeldAlone) {
+    const auto build = [](DrawEffect& e) {
+        e.move(0, 2, 10, 0, 0);
+        e.move(0, 6, 0, 12, 0);
+        e.alpha(1, 1, -55, 0);
+    };
     DrawEffect effect;
-    effect.move(0, 2, 10, 0, 0);
-    effect.move(0, 6, 0, 12, 0);
-    effect.alpha(1, 1, -55, 0);
-    NullDrawObject first;
-    NullDrawObject second;
-    first.SetDrawEffect(effect);
-    second.SetDrawEffect(effect);
-    StepTo(first, 2);
-    EXPECT_EQ(first.baseRect.x, 10.0f);
-    EXPECT_EQ(first.baseRect.y, 0.0f);
-    EXPECT_EQ(first.GetColor(), 0xC8FFFFFFu);
-    EXPECT_EQ(first.currentRect.y, 4.0f);
-    ASSERT_TRUE(first.oneShotTimeline);
-    EXPECT_EQ(first.oneShotTimeline->entries.size(), 1u);
-    EXPECT_EQ(effect.oneShotEffects->entries.size(), 3u);
-    EXPECT_EQ(second.oneShotTimeline, effect.oneShotEffects);
-    StepTo(first, 6);
-    StepTo(second, 6);
-    for (const NullDrawObject* object : {&first, &second}) {
+    build(effect);
+    NullDrawObject alone;
+    NullDrawObject withEffect;
+    NullDrawObject pair[2];
+    withEffect.SetDrawEffect(effect);
+    {
+        DrawEffect own;
+        build(own);
+        alone.SetDrawEffect(own);
+        DrawEffect paired;
+        build(paired);
+        for (NullDrawObject& object : pair) object.SetDrawEffect(paired);
+    }
+    NullDrawObject* const all[] = {&alone, &withEffect, &pair[0], &pair[1]};
+    for (NullDrawObject* object : all) StepTo(*object, 2);
+    EXPECT_EQ(alone.baseRect.x, 10.0f);
+    EXPECT_EQ(alone.GetColor(), 0xC8FFFFFFu);
+    ASSERT_TRUE(alone.oneShotTimeline);
+    EXPECT_EQ(alone.oneShotTimeline->entries.size(), 1u);
+    EXPECT_EQ(withEffect.oneShotTimeline, effect.oneShotEffects);
+    EXPECT_EQ(pair[0].oneShotTimeline, pair[1].oneShotTimeline);
+    for (const NullDrawObject* shared : {&withEffect, &pair[0], &pair[1]}) {
+        EXPECT_EQ(shared->baseRect.x, 0.0f);
+        EXPECT_EQ(shared->GetColor(), 0xFFFFFFFFu);
+        ASSERT_TRUE(shared->oneShotTimeline);
+        EXPECT_EQ(shared->oneShotTimeline->entries.size(), 3u);
+    }
+    for (const NullDrawObject* object : all) {
         EXPECT_EQ(object->currentRect.x, 10.0f);
+        EXPECT_EQ(object->currentRect.y, 4.0f);
+        EXPECT_EQ(object->currentColor, 0xC8FFFFFFu);
+    }
+    for (NullDrawObject* object : all) StepTo(*object, 6);
+    for (const NullDrawObject* object : all) {
+        EXPECT_EQ(object->baseRect.x, 10.0f);
         EXPECT_EQ(object->currentRect.y, 12.0f);
         EXPECT_EQ(object->currentColor, 0xC8FFFFFFu);
         EXPECT_FALSE(object->oneShotTimeline);
+    }
+}
+
+// A script's effect list grown after it was given, by the script or through another object holding
+// it, reaches every object that holds it: its first entry has ended by then, and the object shows
+// the grown list until its final frame folds it whole. The script reports the alpha folded into
+// the object's base; its position is read afterwards.
+class GrownEffectListTest : public talktest::TalkLayerTest {};
+
+TEST_F(GrownEffectListTest, ReachesEveryObjectThatHoldsIt) {
+    const std::string kSetUp =
+        "local g = g_ADVObject\n"
+        "local o = g:drawImage(3, 'img/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+        "local other = g:drawImage(4, 'img/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
+        "local e = DrawEffect() e:alpha(0, 1, -10, 0) e:alpha(0, 100, 0, 0)\n";
+    const struct {
+        const char* name;
+        const char* given;
+        int32_t alpha;
+        float y;
+    } cases[] = {
+        {"set, then grown by the script (alpha)", "o:SetDrawEffect(e) g:wait(5) e:alpha(10, 1, -100, 0)", 145,
+         0},
+        {"set, then grown by the script (move)", "o:SetDrawEffect(e) g:wait(5) e:move(10, 1, 0, 100, 0)", 245,
+         100},
+        {"added to an object without effects, then grown by the script",
+         "o:AddDrawEffect(e) g:wait(5) e:alpha(10, 1, -100, 0) e:move(10, 1, 0, 100, 0)", 145, 100},
+        {"set on two objects, the script's handle dropped, grown through the other object",
+         "o:SetDrawEffect(e) other:SetDrawEffect(e) e = nil collectgarbage() g:wait(5)\n"
+         "local more = DrawEffect() more:alpha(10, 1, -100, 0) more:move(10, 1, 0, 100, 0)\n"
+         "other:AddDrawEffect(more)",
+         145, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer.reset();
+        Start(kSetUp + c.given + "\ng:wait(150)\ng:changeBGM(o:GetAlpha())\n");
+        for (int frame = 0; frame < 200 && layer->bgm.empty(); ++frame) Frame();
+        EXPECT_EQ(layer->bgm, std::vector<int32_t>{c.alpha}) << Stdout();
+        const IDrawObject* drawn = nullptr;
+        for (const auto& entry : layer->drawObjects->InLayerOrder())
+            if (entry.layer == 3) drawn = entry.object.get();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->baseRect.y, c.y);
     }
 }
 

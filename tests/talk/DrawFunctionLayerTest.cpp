@@ -284,6 +284,43 @@ TEST_F(SceneEffectWalkTest, TheChargeGoesWithWhatHoldsIt) {
     }
 }
 
+// Ended entries folded out of a timeline the object alone holds give back what they walked, and a
+// fold never charges more than the timeline was given with (what a list grew by after it was
+// given is charged to no one). A timeline the script still holds keeps every entry and its charge
+// until it is folded whole.
+TEST_F(SceneEffectWalkTest, FoldingGivesBackWhatTheDroppedEntriesWalked) {
+    // 65 entries a frame: a loop of the group ending at frame 10, a move ending at 20.
+    const auto build = [this](DrawEffect& effect) {
+        ScriptEffectPayer payer(account.get());
+        effect.loop(0, 1, group);
+        effect.move(0, 20, 1, 0, 0);
+    };
+    DrawEffect kept;
+    build(kept);
+    const DrawObjectPtr shared = Given(kept);
+    DrawObjectPtr alone;
+    DrawObjectPtr grown;
+    {
+        DrawEffect own;
+        build(own);
+        alone = Given(own);
+        DrawEffect later;
+        build(later);
+        grown = Given(later);
+        ScriptEffectPayer payer(account.get());
+        for (int i = 0; i < 3; ++i) later.loop(0, 1, group);
+    }
+    EXPECT_EQ(SceneEffectWalkCharged(), 3u * 65);
+    for (int frame = 0; frame <= 10; ++frame) container->UpdateAll(false);
+    EXPECT_EQ(shared->oneShotWalk.Entries(), 65u);
+    EXPECT_EQ(alone->oneShotWalk.Entries(), 1u);
+    EXPECT_EQ(grown->oneShotWalk.Entries(), 65u);  // the move and three loops left: 193
+    EXPECT_EQ(SceneEffectWalkCharged(), 65u + 1 + 65);
+    for (int frame = 11; frame <= 20; ++frame) container->UpdateAll(false);
+    EXPECT_FALSE(shared->oneShotTimeline);
+    EXPECT_EQ(SceneEffectWalkCharged(), 0u);
+}
+
 // Lists grown after they were given are charged to no one: applying holds the bound instead,
 // walking the script's entries in order until it is spent. The engine's entries run in full,
 // also those of a list the script appended to, and the next update walks again. A script's entry

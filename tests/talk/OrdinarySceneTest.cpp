@@ -239,7 +239,9 @@ TEST_F(OrdinarySceneTest, EachPlaysAndSkipsToItsEnd) {
 
 // The picture given a hop each line ends a skip where the played scene leaves it: its effects have
 // ended and become its base, which is the same both ways, as is what it shows. The hops added with
-// SetDrawEffect replace each other; played, each has ended by the next line.
+// SetDrawEffect replace each other; played, each has ended by the next line. Its timeline never
+// walks more than one hop's ten entries, though a hop's effect that the script no longer reaches
+// shares it until the collector frees the effect.
 TEST_F(OrdinarySceneTest, AHeldPictureEndsASkipAsThePlayedSceneLeavesIt) {
     const char* const gives[][2] = {
         {"0", "AddDrawEffect"}, {"sprite:GetCount()", "AddDrawEffect"}, {"0", "SetDrawEffect"}};
@@ -277,6 +279,7 @@ TEST_F(OrdinarySceneTest, AHeldPictureEndsASkipAsThePlayedSceneLeavesIt) {
         EXPECT_EQ(left[1].colour, left[0].colour);
         EXPECT_EQ(left[1].angle, left[0].angle);
     }
+    EXPECT_EQ(EffectWalkPeak(), 10u);
 }
 
 // A skip that needs more than one frame's units: the scene of thirty beats with 2,000. It ends

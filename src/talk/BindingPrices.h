@@ -69,10 +69,9 @@ constexpr uint64_t kElementCost = 5;
 // measured for a piece of 8 bytes and its separator).
 constexpr uint64_t kJoinedPieceCost = 16;
 constexpr uint64_t kJoinedByteCost = 1;
-// table.sort pays for its expected comparisons on top of each comparison's call and instructions,
-// which the hook charges: a comparison called from C costs more than a Lua call's charge (sorts of
-// 1,000 and 10,000 numbers measured 1.8 to 2.1 times what 4 a comparison charged in all).
-constexpr uint64_t kComparisonCost = 28;
+// table.sort runs in Lua and is charged as the instructions and calls it runs; before it starts,
+// a sort given no comparator pays kElementCost for each element it reads to learn whether the
+// instruction "<" can compare them all.
 
 // ---- files ----
 // A file opened for a script: the open itself (7,000 to 10,000 units measured, with a small file

@@ -67,9 +67,9 @@ constexpr int kScriptTimeLimitMs = 1000;
 // frames' clocks of script time (two seconds), before it is stopped: about two seconds of a frame's share
 // each frame, where the set-up of the longest chapter takes a few frames.
 constexpr uint32_t kScriptStretchBudgets = 250;
-// Where a stretch that may pause cannot (inside a sort's comparator, a __tostring, a binding's call
-// back, a finaliser, a message handler), it may go on until it has spent this many budgets in the
-// frame: a sort of 5,000 entries with a comparator takes nearly two.
+// Where a stretch that may pause cannot (inside a __tostring, a load reader, a binding's call back,
+// a finaliser, a message handler), it may go on until it has spent this many budgets in the frame:
+// a sort there of 5,000 entries with a three-key comparator takes a little over one.
 constexpr uint64_t kScriptUnpausableBudgets = 4;
 constexpr int kScriptStretchClocks = 2;
 // What compiles may take of a frame beside its budget, in budgets: an ordinary scenario of a
@@ -176,12 +176,12 @@ int ResumeScriptThread(lua_State* thread);
 // A stretch of a scenario (from a resume to its next wait) that needs more than a frame's share
 // (one budget, half the clock) goes on in the next frame: where the share is spent at a point Lua
 // can yield from (the scenario's own thread, no call below that cannot be yielded across), the hook
-// pauses it, and the next frame's resume goes on from there with a fresh share. Where it cannot
-// pause (inside table.sort's comparator, tostring's __tostring, a load reader, a call back from a
-// binding, a finaliser or a message handler) it goes on up to kScriptUnpausableBudgets, and is
-// stopped by the budget's error past that. A stretch is bounded over its frames by kScriptStretchBudgets
-// budgets and kScriptStretchClocks frames' clocks of script time, past which it is stopped with the
-// budget's error.
+// pauses it, and the next frame's resume goes on from there with a fresh share (table.sort runs in
+// Lua and pauses as well, comparator and all). Where it cannot pause (inside tostring's
+// __tostring, a load reader, a call back from a binding, a finaliser or a message handler) it goes
+// on up to kScriptUnpausableBudgets, and is stopped by the budget's error past that. A stretch is
+// bounded over its frames by kScriptStretchBudgets budgets and kScriptStretchClocks frames' clocks
+// of script time, past which it is stopped with the budget's error.
 enum class eScriptStretch { kNew, kGoesOn };
 // Resumes thread as such a stretch; the Lua status, with paused set when a LUA_YIELD is the hook's
 // pause rather than the script's own wait.

@@ -433,8 +433,11 @@ TEST_F(HostileScriptTest, TheClockStopsWhatTheBudgetWouldAllow) {
     EXPECT_GE(ScriptFramePeak().seconds, kScriptTimeLimitMs / 2000.0);
     EXPECT_LT(ScriptFramePeak().seconds, kScriptTimeLimitMs / 1000.0);
     ResetScriptFramePeak();
-    ASSERT_TRUE(PlayToTheEnd("table.sort({1, 2}, function() while true do end end)",
-                             "talk/script/scenario/hostile.lua"));
+    ASSERT_TRUE(
+        PlayToTheEnd("tostring(setmetatable({}, {__tostring = function()\n"
+                     "  table.sort({1, 2}, function() while true do end end)\n"
+                     "end}))",
+                     "talk/script/scenario/hostile.lua"));
     EXPECT_NE(Stdout().find("the script ran for more than " + std::to_string(kScriptTimeLimitMs) +
                             " ms without waiting"),
               std::string::npos)

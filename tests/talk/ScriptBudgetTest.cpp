@@ -271,7 +271,10 @@ TEST_F(ScriptBudgetTest, WhereItCannotPauseTheBudgetStopsTheScriptInItsFrame) {
         const char* what;
         const char* body;
     } cases[] = {
-        {"table.sort's comparator", "table.sort({3, 2, 1}, function(a, b) while true do end end)"},
+        {"a sort's comparator inside tostring's __tostring",
+         "tostring(setmetatable({}, {__tostring = function()\n"
+         "  table.sort({3, 2, 1}, function(a, b) while true do end end)\n"
+         "end}))"},
         {"a load reader", "load(function() while true do end end)"},
         {"tostring's __tostring",
          "tostring(setmetatable({}, {__tostring = function() while true do end end}))"},

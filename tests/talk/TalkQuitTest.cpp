@@ -59,7 +59,7 @@ void SignalFromAnotherThread() {
     worker.join();
 }
 
-// Called by the scenario before its endless work: quits, once, the chosen way.
+// Called by the scenario in its endless work: quits, once, the chosen way.
 int QuitNow(lua_State*) {
     if (g_frame < kQuitFrame || g_quitSent) return 0;
     g_quitSent = true;
@@ -113,8 +113,9 @@ protected:
                "  keep[#keep + 1] = setmetatable({}, {__gc = function() while true do end end})\n"
                "end\n"
                "local t = {} for i = 1, 300000 do t[i] = i end\n"
-               "quitNow()\n"
-               "while true do table.sort(t) end\n";
+               // A sort this long goes on over frames: each round asks for the quit, which
+               // comes from the second frame on.
+               "while true do quitNow() table.sort(t) end\n";
         DxOverrideModulePath(Utf8ToUtf16((folder / "game").string()));
         return folder;
     }

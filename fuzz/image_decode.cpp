@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stDecodedImage image;
     if (DecodeImage(data, size, image, nullptr, limits)) {
         if (image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) __builtin_trap();
+        if (ReadImageHeader(data, size).DecodedBytes() != image.rgba.size()) __builtin_trap();
         ApplyColorKey(image, 0x000000);
     }
     // Both decoders see every input, whatever its first bytes say.

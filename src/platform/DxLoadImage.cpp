@@ -1,6 +1,7 @@
 #include "platform/DxLoadImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,18 @@ void ResetTransColor() {
 }
 REGISTER_STATE_RESET(ResetTransColor);
 
+std::atomic<int64_t> g_decodeCount{0};
+
+void ResetDecodeCount() {
+    g_decodeCount = 0;
+}
+REGISTER_STATE_RESET(ResetDecodeCount);
+
+bool CountedDecode(const uint8_t* data, size_t size, stDecodedImage& out, std::string* error) {
+    ++g_decodeCount;
+    return DecodeImage(data, size, out, error);
+}
+
 // Larger files are refused before anything is allocated: no image of the game comes
 // near, and an encoded image never needs more bytes than its decoded pixels.
 constexpr int64_t kMaxImageFileBytes = int64_t(256) * 1024 * 1024;
@@ -40,7 +53,7 @@ int CreateFromDecoded(stDecodedImage& image, const char* what) {
 int CreateFromBytes(const uint8_t* data, size_t size, const char* what) {
     stDecodedImage image;
     std::string error;
-    if (!DecodeImage(data, size, image, &error)) {
+    if (!CountedDecode(data, size, image, &error)) {
         LogError("image %s: %s", what, error.c_str());
         return -1;
     }
@@ -96,7 +109,7 @@ void DecodeAhead(stAheadImage& a, std::unique_lock<std::mutex>& lock) {
     a.state = eAheadState::Decoding;
     lock.unlock();
     stDecodedImage image;
-    const bool decoded = DecodeImage(a.bytes.data(), a.bytes.size(), image, nullptr);
+    const bool decoded = CountedDecode(a.bytes.data(), a.bytes.size(), image, nullptr);
     std::vector<uint8_t>().swap(a.bytes);
     lock.lock();
     a.decoded = decoded;
@@ -205,4 +218,18 @@ int DxLoadImage(const char16_t* path) {
 
 int DxLoadImageFromMemory(const void* data, size_t size) {
     return CreateFromBytes(static_cast<const uint8_t*>(data), size, "in memory");
+}
+
+stImageHeader DxReadImageHeader(const char16_t* path) {
+    if (!path) return stImageHeader{};
+    const int file = DxFileHandleOpen(path, 0);
+    if (file == -1) return stImageHeader{};
+    uint8_t head[kImageHeaderBytes];
+    const size_t got = DxFileHandleRead(head, sizeof head, file);
+    DxFileHandleClose(file);
+    return ReadImageHeader(head, got);
+}
+
+int64_t DxImageDecodeCount() {
+    return g_decodeCount;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageDecode.h"
+
 constexpr int32_t kDxNoColorKey = -1;
 
 // rgb 0xRRGGBB, or kDxNoColorKey. 0 on success, -1 for a value outside both.
@@ -21,6 +23,15 @@ int32_t DxGetTransColor();
 // An image handle, or -1 when the file cannot be read or decoded (logged).
 int DxLoadImage(const char16_t* path);
 int DxLoadImageFromMemory(const void* data, size_t size);
+
+// The picture's format and size from the first kImageHeaderBytes of its file, read through the
+// file-read handles as DxLoadImage reads it; Unknown when the file does not open or its head does
+// not tell (ReadImageHeader). A compressed file of a mount is decompressed whole by its first read.
+stImageHeader DxReadImageHeader(const char16_t* path);
+
+// Image files decoded (or tried) since the last state reset, on whichever thread: tests see that
+// a picture refused by its header never reached a decoder.
+int64_t DxImageDecodeCount();
 
 // Decoding ahead, for start-up's many large images: the files are read now, in the calling
 // thread (the file layer is the caller's), and decoded on worker threads while the caller

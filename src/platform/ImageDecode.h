@@ -26,6 +26,21 @@ enum class eImageFormat { Unknown, Png, Tga };
 // PNG by its signature; TGA by a plausible header (there is no magic in TGA).
 eImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 
+// What a file's first bytes tell of its picture before anything is decoded, so that a caller
+// can refuse a picture too large for it without paying for its pixels. PNG: the IHDR chunk that
+// must follow the signature; TGA: the 18-byte header, of a type DecodeTga accepts. Format
+// Unknown, sizes 0, when the bytes are too few, damaged, or give a side of 0 or (PNG) past 2^31 - 1.
+constexpr size_t kImageHeaderBytes = 32;
+struct stImageHeader {
+    eImageFormat format = eImageFormat::Unknown;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // What the decoders' RGBA pixels would take (below 2^64 for any size the reader gives).
+    uint64_t DecodedBytes() const { return uint64_t(width) * height * 4; }
+};
+// Looks at no more than the first kImageHeaderBytes of data.
+stImageHeader ReadImageHeader(const uint8_t* data, size_t size);
+
 // Each returns false and leaves out empty on any damage, with a reason in *error when
 // error is not null. Nothing is thrown.
 bool DecodePng(const uint8_t* data, size_t size, stDecodedImage& out, std::string* error = nullptr,

@@ -772,6 +772,18 @@ ImageGroup* BasicADVLayer::LoadScriptImage(const std::u16string& wide, const std
         refusedImages.insert(wide);
         RefuseImagePixels(call, name.c_str(), 0);
     }
+    // The file's head is read before its pixels are decoded: a picture that cannot fit is refused
+    // without holding its pixels or spending the decode. A head that does not tell leaves it to the
+    // load, which is charged afterwards all the same.
+    size_t expected = 0;
+    if (account) {
+        PauseScriptClock reading;
+        expected = draw->ImageBytesFromHeader(wide.c_str());
+    }
+    if (account && expected > account->ImageBudget() - account->Charged(eScriptPool::ImagePixels)) {
+        refusedImages.insert(wide);
+        RefuseImagePixels(call, name.c_str(), expected);
+    }
     ImageGroup* image = nullptr;
     {
         PauseScriptClock loading;

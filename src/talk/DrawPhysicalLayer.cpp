@@ -1,6 +1,7 @@
 #include "talk/DrawPhysicalLayer.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/draw/ImageGroup.h"
 #include "engine/resources/ImageGroupLoad.h"
 #include "platform/DxGraphics.h"
+#include "platform/DxLoadImage.h"
 
 namespace {
 
@@ -65,6 +67,11 @@ size_t DrawPhysicalLayer::ImageBytes(ImageGroup* image) {
         }
     }
     return bytes;
+}
+
+size_t DrawPhysicalLayer::ImageBytesFromHeader(const char16_t* path) {
+    const uint64_t bytes = DxReadImageHeader(path).DecodedBytes();
+    return bytes > std::numeric_limits<size_t>::max() ? std::numeric_limits<size_t>::max() : size_t(bytes);
 }
 
 void DrawPhysicalLayer::Draw(ImageGroup* image, const CADVRect* destination, int32_t layer,

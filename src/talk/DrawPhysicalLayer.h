@@ -12,6 +12,8 @@ public:
     // Null is ignored: failed loads stay cached as null handles and still get passed here.
     void FreeImage(ImageGroup* image) override;
     size_t ImageBytes(ImageGroup* image) override;
+    // Saturates where size_t is narrower than a picture's bytes.
+    size_t ImageBytesFromHeader(const char16_t* path) override;
     // Always opaque white, whatever colour is passed.
     void Draw(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
               uint32_t colour, bool flip) override;

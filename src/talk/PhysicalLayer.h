@@ -18,6 +18,9 @@ public:
     virtual void FreeImage(ImageGroup* image) = 0;
     // What a loaded image's pixels take, decoded.
     virtual size_t ImageBytes(ImageGroup* image) = 0;
+    // What the image at path would take once loaded, as the head of its file tells without a
+    // decode; 0 when the head does not tell.
+    virtual size_t ImageBytesFromHeader(const char16_t* path) = 0;
     virtual void Draw(ImageGroup* image, const CADVRect* destination, int32_t layer, const CADVRect* source,
                       uint32_t colour, bool flip) = 0;
     virtual void DrawAt(ImageGroup* image, float x, float y, int32_t layer, const CADVRect* source,

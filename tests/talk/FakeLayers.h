@@ -89,6 +89,7 @@ public:
     ImageGroup* LoadImage(const char16_t*) override { return nullptr; }
     void FreeImage(ImageGroup*) override {}
     size_t ImageBytes(ImageGroup*) override { return 0; }
+    size_t ImageBytesFromHeader(const char16_t*) override { return 0; }
     void Draw(ImageGroup* image, const CADVRect* d, int32_t layer, const CADVRect* s, uint32_t colour,
               bool) override {
         calls.push_back({image, *d, layer, *s, colour, 0.0});

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "datagen/writers/Png.h"
+#include "datagen/writers/TgaWriter.h"
+#include "platform/DxCore.h"
+#include "platform/DxLoadImage.h"
 #include "platform/Log.h"
 #include "talk/DrawFunctionLayer.h"
 #include "talk/DrawObject.h"
+#include "talk/DrawPhysicalLayer.h"
 #include "talk/ScriptMemory.h"
 #include "talk/TalkLayerFixture.h"
 
@@ -376,6 +381,53 @@ TEST_F(ScriptMemoryTest, ImagesPastThePixelBudgetAreRefused) {
     EXPECT_EQ(Warnings("the images the script named take"), 1u);
     layer->ReleaseImageCache();
     EXPECT_EQ(images->freed, 1u + 8u + 3u);
+}
+
+// A picture is measured by its file's head before it is decoded: one that would pass what is left
+// of the budget gets the refusal a decoded one would, without a decode, and the budget stays as it
+// was for the pictures that fit. The wide pictures are headers of 4096 x 6144 over no pixels: the
+// whole budget, so they would fit it were nothing else charged.
+TEST_F(ScriptMemoryTest, PicturesPastThePixelBudgetAreRefusedBeforeTheirDecode) {
+    const datagen::stRgbaImage small{16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)};
+    ASSERT_TRUE(datagen::WritePng((TempDir() / "talk/small.png").string(), small));
+    ASSERT_TRUE(datagen::WritePng((TempDir() / "talk/small2.png").string(), small));
+    datagen::Bytes png;
+    ASSERT_TRUE(datagen::EncodePng(datagen::stRgbaImage{1, 1, {0, 0, 0, 255}}, png));
+    png.resize(24);
+    png[18] = 0x10;  // width 4096, big-endian from byte 16
+    png[19] = 0;
+    png[22] = 0x18;  // height 6144 from byte 20
+    png[23] = 0;
+    WriteRaw("talk/wide.png", std::string(png.begin(), png.end()));
+    datagen::Bytes tga = datagen::EncodeTga(1, 1, small.pixels.data());
+    tga.resize(18);
+    tga[12] = 0;  // width 4096, little-endian from byte 12
+    tga[13] = 0x10;
+    tga[14] = 0;  // height 6144 from byte 14
+    tga[15] = 0x18;
+    WriteRaw("talk/wide.tga", std::string(tga.begin(), tga.end()));
+    static_assert(size_t(4096) * 6144 * 4 == kScriptImageBytes, "the wide pictures fill the budget");
+
+    ASSERT_EQ(DxInitLibrary(), 0);
+    layer = std::make_unique<TestADVLayer>(std::make_shared<DrawPhysicalLayer>(), font, input);
+    layer->setting = GameSetting();
+    ASSERT_TRUE(layer->Initialize());
+    const int64_t decodes = DxImageDecodeCount();
+    Play(
+        "local adv = g_ADVObject\n"
+        "adv:createCache('talk/small.png')\n"
+        "for i, name in ipairs({'talk/wide.png', 'talk/wide.tga', 'talk/wide.png'}) do\n"
+        "  if not pcall(adv.createCache, adv, name) then adv:changeBGM(i) end\n"
+        "end\n"
+        "adv:createCache('talk/small2.png') adv:changeBGM(9)",
+        1);
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_EQ(layer->bgm, (std::vector<int32_t>{1, 2, 3, 9})) << Stdout();
+    EXPECT_EQ(DxImageDecodeCount() - decodes, 2);
+    EXPECT_EQ(Warnings("createCache: the images the script named take 1024 of the 100663296 bytes of pixels "
+                       "they may; talk/wide.png would take 100663296 more"),
+              1u);
+    layer->ReleaseImageCache();
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ int HookMask(const ScriptStateData* data) {
 
 // What the running entry may spend: one budget, or kScriptUnpausableBudgets while a stretch that
 // may pause runs (it pauses at one where it can; what it runs where it cannot pause, such as a
-// sort's comparator, finishes on the rest before it gets there).
+// __tostring, finishes on the rest before it gets there).
 uint64_t SpendingLimit(const ScriptStateData* data) {
     return data->pausable ? kScriptUnpausableBudgets * data->budget : data->budget;
 }

@@ -7,7 +7,7 @@
 //
 // Which calls take a level is Lua's own count: a call made by a Lua call instruction takes none,
 // whatever it calls; a call made from C (lua_call, lua_pcall: what pcall, xpcall, tostring,
-// table.sort's comparator and every binding's callback run) takes one, and so does each
+// the sort's C front and every binding's callback run) takes one, and so does each
 // metamethod and each generic for's iterator that the interpreter calls, and each resume. Lua
 // keeps that count in the thread (nCcalls) and does not show it; it is read from the thread
 // itself (ReadLuaThreadCounts), so the bound is exact at every call, across waits and errors

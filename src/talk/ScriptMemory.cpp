@@ -181,7 +181,7 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
     if (!base) return nullptr;
     account.HeapChanged(old, nsize);
-    // The state's set-up, its close and the host's own work between entries are the game's.
+    // What the host does between entries (its own collections, the state's close) is the game's.
     if (nsize > old && data->entryDepth > 0)
         ChargeAllocation(data,
                          AllocationUnits(nsize - old, !ptr && osize == LUA_TSTRING, nsize, account.Used()));

@@ -54,6 +54,7 @@
 #include "platform/DxHeadless.h"
 #include "platform/Log.h"
 #include "platform/StateReset.h"
+#include "platform/ThreadCpuClock.h"
 #include "stage/CharacterManager.h"
 #include "talk/ADVLayer.h"
 #include "talk/ADVManager.h"
@@ -61,6 +62,7 @@
 #include "talk/DrawPhysicalLayer.h"
 #include "talk/FontPhysicalLayer.h"
 #include "talk/ScriptHost.h"
+#include "talk/ScriptState.h"
 #include "talk/sopsopADV.h"
 
 namespace fs = std::filesystem;
@@ -670,6 +672,243 @@ void BM_LuaInstruction(benchmark::State& state) {
     state.counters["charged_per_pass"] = double(charged) / passes;
 }
 
+// ---- the collector's rows ----
+// A loop making one new object a pass, kept in a table or dropped at once, against the same loop
+// making none. The collector runs at the state's own settings (its default pause and step
+// multiplier), its steps inside the runs; the allocator is wrapped in the timed runs to count the
+// bytes allocated and freed. Each run starts from a full collection, untimed.
+struct stHeapCase {
+    const char* name;
+    const char* body;
+    const char* base;
+    // Lua run once before, in place of kHeapSetup.
+    const char* setup = nullptr;
+};
+
+// Names joined two by two make 99,300 strings from 631 (300 and 331 have no common factor), with
+// nothing else of them live: the string table stays small.
+const char* const kSmallHeapSetup =
+    "local a, b = {}, {} for i = 1, 300 do a[i] = 'a' .. i end for i = 1, 331 do b[i] = 'b' .. i end\n";
+
+const stHeapCase kHeapCases[] = {
+    {"table {}, kept", "t[i] = {}", "t[i] = i"},
+    {"table {x, y}, kept", "t[i] = {x = i, y = i}", "t[i] = i"},
+    {"string of 6 to 11 bytes, kept", "t[i] = u[i] .. '!'", "t[i] = u[i]"},
+    {"string of 105 to 110 bytes, kept", "t[i] = u[i] .. long", "t[i] = u[i]"},
+    {"closure of one upvalue, kept", "t[i] = function() return i end", "t[i] = i"},
+    {"table {}, dropped", "local x = {}", "local x = i"},
+    {"table {x, y}, dropped", "local x = {x = i, y = i}", "local x = i"},
+    {"string of 6 to 11 bytes, dropped", "local x = u[i] .. '!'", "local x = u[i]"},
+    {"string of 105 to 110 bytes, dropped", "local x = u[i] .. long", "local x = u[i]"},
+    {"closure of one upvalue, dropped", "local x = function() return i end", "local x = i"},
+    {"string of 4 to 8 bytes, dropped, a small string table", "local x = a[i % 300 + 1] .. b[i % 331 + 1]",
+     "local x, y = a[i % 300 + 1], b[i % 331 + 1]", kSmallHeapSetup},
+};
+
+// A full collection of what a loop dropped, with the collector stopped while it ran, against a full
+// collection with nothing to free: the sweep's time a byte freed.
+struct stSweepCase {
+    const char* name;
+    const char* body;
+};
+
+const stSweepCase kSweepCases[] = {
+    {"tables {}", "t[i] = {}"},
+    {"tables {x, y}", "t[i] = {x = i, y = i}"},
+    {"strings of 6 to 11 bytes", "t[i] = u[i] .. '!'"},
+    {"strings of 105 to 110 bytes", "t[i] = u[i] .. long"},
+    {"closures of one upvalue", "t[i] = function() return i end"},
+};
+
+// Passes a run makes: half of a set-up of 200,000 objects, so that a kept run's heap (and the
+// garbage the pause lets it reach) stays well under the script's cap.
+constexpr int kHeapPasses = 100000;
+// Names to make strings of ('name1' to 'name100000'), and 100 bytes to make long ones (which Lua does
+// not intern).
+const std::string kHeapSetup = "local u = {} for i = 1, 100000 do u[i] = 'name' .. i end\nlocal long = '" +
+                               std::string(100, '.') + "'\n";
+
+struct stHeapCount {
+    uint64_t allocated = 0;
+    uint64_t freed = 0;
+};
+stHeapCount g_heapCount;
+
+void* CountingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    const size_t old = ptr ? osize : 0;
+    void* block = ScriptAlloc(ud, ptr, osize, nsize);
+    if (block || nsize == 0) {
+        if (nsize > old)
+            g_heapCount.allocated += nsize - old;
+        else
+            g_heapCount.freed += old - nsize;
+    }
+    return block;
+}
+
+// Counts the heap's traffic while it lives; the state keeps its own allocator's data.
+class HeapCounting {
+public:
+    explicit HeapCounting(lua_State* state) : m_state(state) {
+        g_heapCount = stHeapCount();
+        lua_getallocf(state, &m_ud);
+        lua_setallocf(state, CountingAlloc, m_ud);
+    }
+    ~HeapCounting() { lua_setallocf(m_state, ScriptAlloc, m_ud); }
+    HeapCounting(const HeapCounting&) = delete;
+    HeapCounting& operator=(const HeapCounting&) = delete;
+
+private:
+    lua_State* m_state;
+    void* m_ud = nullptr;
+};
+
+struct stHeapRun {
+    double seconds = 0;
+    uint64_t charged = 0;
+    stHeapCount count;
+
+    void Add(double runSeconds, uint64_t runCharged) {
+        seconds += runSeconds;
+        charged += runCharged;
+        count.allocated += g_heapCount.allocated;
+        count.freed += g_heapCount.freed;
+    }
+};
+
+// Runs run(n) as one timed entry, from a full collection.
+void HeapRun(lua_State* state, int run, stHeapRun& side, std::string& error) {
+    CollectScriptGarbage(state);
+    uint64_t charged = 0;
+    HeapCounting counting(state);
+    const double seconds = TimedRun(state, run, kHeapPasses, charged, error);
+    side.Add(seconds, charged);
+}
+
+std::string HeapChunk(const char* body, const char* base, const char* setup = nullptr) {
+    const auto loop = [](const char* text) {
+        return std::string("function(n) local t = {} for i = 1, n do ") + text + " end end";
+    };
+    return (setup ? std::string(setup) : kHeapSetup) + "return " + loop(body) + ", " +
+           loop(base ? base : "do end");
+}
+
+void CountHeapRow(benchmark::State& state, const stHeapRun sides[2], double unitNs) {
+    const double bytes = double(sides[0].count.allocated) - double(sides[1].count.allocated);
+    const double ns = (sides[0].seconds - sides[1].seconds) * 1e9 / bytes;
+    state.counters["ns_per_byte"] = ns;
+    state.counters["units_per_byte"] = ns / unitNs;
+    state.counters["unit_ns"] = unitNs;
+    state.counters["bytes_per_pass"] = bytes / (double(state.iterations()) * kHeapPasses);
+    state.counters["freed_per_byte"] = (double(sides[0].count.freed) - double(sides[1].count.freed)) / bytes;
+    state.counters["charged_per_byte"] = (double(sides[0].charged) - double(sides[1].charged)) / bytes;
+}
+
+void BM_Heap(benchmark::State& state, const stHeapCase& c) {
+    stFixture& f = Fixture();
+    if (!Going(state, f.error)) return;
+    lua_State* lua = f.scene->LuaState();
+    std::string error;
+    std::vector<int> refs(2, LUA_NOREF);
+    RunChunk(lua, HeapChunk(c.body, c.base, c.setup), nullptr, refs, error);
+    stHeapRun sides[2];  // the row's, the baseline's
+    double unitSeconds = 0;
+    uint64_t unitCharged = 0;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        if (!Going(state, error)) break;
+        const int first = int(iteration++ % 2);
+        for (int k = 0; k < 2 && error.empty(); ++k)
+            HeapRun(lua, refs[size_t(first ^ k)], sides[first ^ k], error);
+        unitSeconds += TimedRun(lua, f.unitLoop, kUnitPasses, unitCharged, error);
+    }
+    for (int ref : refs) luaL_unref(lua, LUA_REGISTRYINDEX, ref);
+    CollectScriptGarbage(lua);
+    if (!Going(state, error)) return;
+    CountHeapRow(state, sides,
+                 unitSeconds * 1e9 / (double(state.iterations()) * kUnitPasses * kInstructionsPerPass));
+}
+
+// Times a full collection with the counting allocator: what it freed goes into side.
+void TimedCollection(lua_State* state, stHeapRun& side) {
+    HeapCounting counting(state);
+    const Clock::time_point start = Clock::now();
+    CollectScriptGarbage(state);
+    side.Add(Seconds(Clock::now() - start), 0);
+}
+
+void BM_Sweep(benchmark::State& state, const stSweepCase& c) {
+    stFixture& f = Fixture();
+    if (!Going(state, f.error)) return;
+    lua_State* lua = f.scene->LuaState();
+    std::string error;
+    std::vector<int> refs(2, LUA_NOREF);
+    RunChunk(lua, HeapChunk(c.body, nullptr), nullptr, refs, error);
+    stHeapRun sides[2];  // the collection of the dropped objects, the empty one's
+    double unitSeconds = 0;
+    uint64_t unitCharged = 0;
+    for (auto _ : state) {
+        if (!Going(state, error)) break;
+        CollectScriptGarbage(lua);
+        lua_gc(lua, LUA_GCSTOP, 0);
+        uint64_t charged = 0;
+        TimedRun(lua, refs[0], kHeapPasses, charged, error);
+        TimedCollection(lua, sides[0]);
+        TimedCollection(lua, sides[1]);
+        lua_gc(lua, LUA_GCRESTART, 0);
+        unitSeconds += TimedRun(lua, f.unitLoop, kUnitPasses, unitCharged, error);
+    }
+    for (int ref : refs) luaL_unref(lua, LUA_REGISTRYINDEX, ref);
+    CollectScriptGarbage(lua);
+    if (!Going(state, error)) return;
+    const double unitNs =
+        unitSeconds * 1e9 / (double(state.iterations()) * kUnitPasses * kInstructionsPerPass);
+    const double bytes = double(sides[0].count.freed) - double(sides[1].count.freed);
+    const double ns = (sides[0].seconds - sides[1].seconds) * 1e9 / bytes;
+    state.counters["ns_per_byte"] = ns;
+    state.counters["units_per_byte"] = ns / unitNs;
+    state.counters["unit_ns"] = unitNs;
+    state.counters["bytes_per_pass"] = bytes / (double(state.iterations()) * kHeapPasses);
+}
+
+// The longest single step of the collector over a heap of 64 MiB of small tables held in one
+// table, at Lua's default settings: a state of its own (the script's cap is 64 MiB), its steps
+// made inside the allocations of a set-up that goes on replacing the table's entries, each timed
+// in the thread's processor time (a busy machine's preemptions would lengthen the clock's).
+constexpr int kStepHeapKiB = 64 * 1024;
+constexpr int kStepReplacements = 4000000;
+
+void BM_CollectorStep(benchmark::State& state) {
+    int64_t longest = 0;
+    double steps = 0;
+    for (auto _ : state) {
+        lua_State* lua = luaL_newstate();
+        lua_gc(lua, LUA_GCSTOP, 0);
+        lua_createtable(lua, 0, 0);
+        int held = 0;
+        while (lua_gc(lua, LUA_GCCOUNT, 0) < kStepHeapKiB) {
+            lua_createtable(lua, 0, 0);
+            lua_rawseti(lua, 1, ++held);
+        }
+        lua_gc(lua, LUA_GCRESTART, 0);
+        int most = 0;
+        for (int k = 0; k < kStepReplacements; ++k) {
+            const int64_t start = ThreadCpuNanoseconds();
+            lua_createtable(lua, 0, 0);
+            lua_rawseti(lua, 1, k % held + 1);
+            const int64_t ns = ThreadCpuNanoseconds() - start;
+            longest = std::max(longest, ns);
+            if (ns > 1000000) ++steps;
+            most = std::max(most, lua_gc(lua, LUA_GCCOUNT, 0));
+        }
+        state.counters["held"] = held;
+        state.counters["heap_mib_most"] = most / 1024.0;
+        lua_close(lua);
+    }
+    state.counters["longest_ms"] = double(longest) / 1e6;
+    state.counters["over_1ms_per_run"] = steps / double(state.iterations());
+}
+
 // Keeps each run's counters for the table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -767,6 +1006,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(CaseName(i).c_str(), [i](benchmark::State& state) {
             BM_Price(state, kCases[i]);
         })->Unit(benchmark::kMicrosecond);
+    for (const stHeapCase& c : kHeapCases)
+        benchmark::RegisterBenchmark((std::string("heap/") + c.name).c_str(), [&c](benchmark::State& state) {
+            BM_Heap(state, c);
+        })->Unit(benchmark::kMillisecond);
+    for (const stSweepCase& c : kSweepCases)
+        benchmark::RegisterBenchmark((std::string("sweep/") + c.name).c_str(), [&c](benchmark::State& state) {
+            BM_Sweep(state, c);
+        })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("collector_step/64MiB", BM_CollectorStep)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);

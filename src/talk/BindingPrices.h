@@ -42,11 +42,36 @@ constexpr uint32_t kSkippedCallUnits = 150;
 constexpr uint32_t kSkippedDrawObjectUnits = 300;
 
 // ---- memory ----
-// Allocated bytes per unit (a unit for 9 to 12 bytes measured, growing strings and tables).
+// Allocated bytes per unit: the allocation itself (a unit for 9 to 12 bytes measured, growing
+// strings and tables).
 constexpr uint64_t kAllocatedBytesPerCost = 8;
-// A new string is hashed and interned, and often formatted from a number first (which alone takes
-// what dozens of instructions do; not measured apart from its bytes).
-constexpr uint64_t kNewStringCost = 16;
+// Allocated bytes per unit of the collector's work they bring about at the state's settings (the
+// default pause and step multiplier): its incremental steps mark what is live once for about each
+// byte allocated. A loop keeping one new object a pass measured, allocation and steps together,
+// 0.36 units a byte for tables {} (56 bytes), 0.45 for tables {x, y} (136), 0.57 for closures of
+// one upvalue (80 with the upvalue) and 0.21 for strings of 105 to 110 bytes (134); dropping each
+// at once, 0.41 to 0.59 with its sweep. What the allocation's own price leaves is charged here.
+constexpr uint64_t kMarkedBytesPerCost = 2;
+// Freed bytes per unit: the sweep that frees them (full collections of dropped objects measured
+// 0.16 to 0.19 units a byte for tables, 0.26 for closures, 0.13 for strings of 105 to 110 bytes).
+// Charged only while an entry runs: the state's close and the host's own collections between
+// entries are the game's.
+constexpr uint64_t kFreedBytesPerCost = 3;
+// A new string is hashed and often formatted from a number first (which alone takes what dozens of
+// instructions do), and one of at most kInternedStringBytes is interned: a chain of the string
+// table walked now, and again by its sweep later, a cost of the string and not of its bytes (which
+// its free cannot tell from another block's), so it is charged when the string is made. Strings of
+// 4 to 8 bytes made and dropped in a small heap measured 68 units each with their sweep (1.64 a
+// byte), of which their bytes' prices pay 39.
+constexpr uint64_t kNewStringCost = 32;
+constexpr size_t kInternedStringBytes = 40;
+// Once the heap is big, the table and its strings no longer fit the processor's caches, and each
+// walk waits for memory: in a heap of 10 to 15 MiB, kept strings of 6 to 11 bytes measured 134 to
+// 141 units each and their sweep 137 (2.98 to 3.14 and 2.06 units a byte), of which their bytes'
+// prices and kNewStringCost pay about 66. This is charged on top for each one interned in a heap of
+// kBigHeapBytes or more (not measured between the two sizes).
+constexpr uint64_t kInternedStringCost = 220;
+constexpr size_t kBigHeapBytes = size_t(8) << 20;
 // Heap bytes a full collection walks per unit: a collection the script asks for, or one a refused
 // allocation runs before it gives up, is charged the heap's size at this rate (set beside the
 // allocation's rate, not measured apart).

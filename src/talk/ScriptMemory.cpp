@@ -46,6 +46,18 @@ void ChargeRefusal(ScriptStateData* data) {
     ChargeAllocation(data, data->account->Used() / kScriptHeapBytesPerCost);
 }
 
+// What growing a block by grown bytes costs in a heap of heap bytes: the allocation, the
+// collector's marking it brings about and, for a new string, its making and (one Lua interns, in a
+// big heap) the string table walked now and again by its sweep.
+uint64_t AllocationUnits(size_t grown, bool newString, size_t nsize, size_t heap) {
+    uint64_t units = grown / kAllocatedBytesPerCost + grown / kMarkedBytesPerCost;
+    if (!newString) return units;
+    units += kNewStringCost;
+    if (nsize <= kInternedStringBytes + kStringBlockOverhead && heap >= kBigHeapBytes)
+        units += kInternedStringCost;
+    return units;
+}
+
 }  // namespace
 
 bool ScriptMemoryAccount::Charge(eScriptPool pool, size_t bytes) {
@@ -147,6 +159,9 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         if (ptr) {
             std::free(static_cast<char*>(ptr) - kAllocShift);
             account.HeapChanged(old, 0);
+            // The sweep's share, paid by the entry the collector frees in; adding units never
+            // raises or yields, so the collector can free anywhere.
+            if (data->entryDepth > 0) ChargeAllocation(data, old / kFreedBytesPerCost);
         }
         return nullptr;
     }
@@ -166,10 +181,10 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
     if (!base) return nullptr;
     account.HeapChanged(old, nsize);
-    if (nsize > old) {
-        const bool newString = !ptr && osize == LUA_TSTRING;
-        ChargeAllocation(data, (nsize - old) / kAllocatedBytesPerCost + (newString ? kNewStringCost : 0));
-    }
+    // What the host does between entries (its own collections, the state's close) is the game's.
+    if (nsize > old && data->entryDepth > 0)
+        ChargeAllocation(data,
+                         AllocationUnits(nsize - old, !ptr && osize == LUA_TSTRING, nsize, account.Used()));
     return base + kAllocShift;
 }
 

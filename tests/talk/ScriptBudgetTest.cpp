@@ -182,6 +182,59 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
     }
 }
 
+// A set-up that makes many small objects is charged at least the time bench_talk_prices measured
+// its allocations (and the collector's steps and sweep they bring about) to take, beyond the loop's
+// own instructions, and not three times that with the instructions.
+TEST_F(ScriptBudgetTest, AllocationHeavySetUpsAreChargedTheirCollectorsTime) {
+    constexpr int kObjects = 20000;
+    const struct {
+        const char* what;
+        const char* pass;
+        // Units of time a pass measured beyond the same loop making nothing, and its instructions.
+        double measured;
+        int instructions;
+    } cases[] = {
+        {"tables {} kept", "t[i] = {}", 20, 3},
+        {"tables {x, y} kept", "t[i] = {x = i, y = i}", 61, 5},
+        {"closures kept", "t[i] = function() return i end", 46, 3},
+        {"tables {x, y} dropped", "local x = {x = i, y = i}", 56, 4},
+        {"short strings dropped", "local x = a[i % 300 + 1] .. b[i % 331 + 1]", 68, 8},
+    };
+    SetScriptInstructionBudget(uint64_t(1) << 40);
+    ASSERT_TRUE(MakeLayer());
+    RegisterSpent(layer->LuaState());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = Stdout().size();
+        Start(std::string("local a, b = {}, {} for i = 1, 300 do a[i] = 'a' .. i end\n"
+                          "for i = 1, 331 do b[i] = 'b' .. i end\n"
+                          "collectgarbage()\n"
+                          "local t, before = {}, spent()\n"
+                          "for i = 1, ") +
+              std::to_string(kObjects) + " do " + c.pass + " end\nused = spent() - before");
+        EXPECT_TRUE(layer->IsFinished());
+        EXPECT_EQ(Stdout().find("ERROR:", before), std::string::npos) << Stdout().substr(before, 2000);
+        lua_getglobal(layer->LuaState(), "used");
+        const double used = lua_tonumber(layer->LuaState(), -1);
+        lua_pop(layer->LuaState(), 1);
+        EXPECT_GE(used, kObjects * c.measured);
+        EXPECT_LE(used, 3 * kObjects * (c.measured + c.instructions));
+    }
+}
+
+// The collector's frees are charged only inside an entry: the host's own collection between
+// entries leaves the frame's units as they were.
+TEST_F(ScriptBudgetTest, FreesOutsideAnEntryAreNotCharged) {
+    Start("junk = {} for i = 1, 20000 do junk[i] = {i} end junk = nil g_ADVObject:wait(1)");
+    lua_State* state = layer->LuaState();
+    ScriptFrame frame(state);
+    const uint64_t before = ScriptFrameSpent(state).units;
+    const size_t heap = ScriptAccount(state)->Used();
+    CollectScriptGarbage(state);
+    EXPECT_LT(ScriptAccount(state)->Used() + 20000 * 56, heap);
+    EXPECT_EQ(ScriptFrameSpent(state).units, before);
+}
+
 // The table functions behave as the library's: results, bounds and errors.
 TEST_F(ScriptBudgetTest, ChargedTableFunctionsKeepTheirResults) {
     Start(
@@ -240,9 +293,11 @@ TEST_F(ScriptBudgetTest, AFinaliserBetweenEntriesHasABudgetOfItsOwn) {
 }
 
 // A stretch that never waits pauses each frame, each spending about one budget, and ends by the
-// stretch's bound (250 budgets, here of 20,000 units, of its own work).
+// stretch's bound (250 budgets, here of 40,000 units, of its own work: the state's
+// preparation, its compiles' allocations marked by the collector, needs more than 20,000).
 TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
-    SetScriptInstructionBudget(20000);
+    constexpr uint64_t kBudget = 40000;
+    SetScriptInstructionBudget(kBudget);
     SetScriptStretchBudgets(0);
     ASSERT_TRUE(MakeLayer());
     ResetScriptFramePeak();
@@ -255,13 +310,13 @@ TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
         most = std::max(most, ScriptFramePeak().units);
     }
     EXPECT_TRUE(layer->IsFinished());
-    EXPECT_NE(Stdout().find("the script ran 5 million instructions without waiting"), std::string::npos)
+    EXPECT_NE(Stdout().find("the script ran 10 million instructions without waiting"), std::string::npos)
         << Stdout();
     // Each frame's resume is paid for from its share too.
     EXPECT_GE(frames, int(kScriptStretchBudgets));
-    EXPECT_LE(frames, int(kScriptStretchBudgets * 20000 / (20000 - kScriptResumeUnits)) + 2);
+    EXPECT_LE(frames, int(kScriptStretchBudgets * kBudget / (kBudget - kScriptResumeUnits)) + 2);
     // A count event's period past the budget.
-    EXPECT_LE(most, 20000u + 1100u);
+    EXPECT_LE(most, kBudget + 1100u);
 }
 
 // Where Lua cannot yield (a C function calls the script back), the budget stops the script in its
@@ -710,6 +765,7 @@ TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) 
     const char* const kRecursion =
         "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n"
         "local function measured()\n"
+        // The earlier case's thread and stack, freed in this one's steps, would be charged here.
         "  collectgarbage()\n"
         "  local before = spent() done = plain(45000) used = spent() - before\n"
         "end\n";
@@ -726,6 +782,9 @@ TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) 
                                         "end\n"
                                         "under(1) g_ADVObject:wait(1)"},
     };
+    // The stack's growth is charged the collector's marking too: the recursion needs more than one
+    // budget.
+    SetScriptInstructionBudget(4 * kScriptInstructionBudget);
     ASSERT_TRUE(MakeLayer());
     lua_State* state = layer->LuaState();
     RegisterSpent(state);
@@ -743,7 +802,7 @@ TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) 
         lua_setglobal(state, "done");
     }
     ASSERT_EQ(units.size(), 2u);
-    EXPECT_LT(units[1], kScriptInstructionBudget);
+    EXPECT_LT(units[1], 4 * kScriptInstructionBudget);
     // The same calls and instructions; the deeper stack's growth allocates a little more.
     EXPECT_LT(units[1], units[0] + units[0] / 50);
 }

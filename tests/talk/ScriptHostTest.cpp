@@ -233,16 +233,16 @@ TEST_F(ScriptHostTest, BacktraceLineOfAGlobalFunctionInTheLibrary) {
 
 TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
     // The budget and the memory cap end these: a slow machine must not stop them by the clock. A
-    // stretch that never waits pauses each frame and ends by its bound, here of four budgets.
+    // stretch that never waits pauses each frame and ends by its bound, here of eight budgets.
     SetScriptTimeLimit(60000);
-    SetScriptStretchBudgets(4);
+    SetScriptStretchBudgets(8);
     const struct {
         const char* what;
         const char* body;
         const char* message;
     } cases[] = {
         {"endless loop", "while true do end", "instructions without waiting"},
-        // A frame's budget pays for a few MiB: the bomb grows a little every frame.
+        // A budget pays for about 3 MiB, marking included: the bomb grows a little every frame.
         {"allocation bomb",
          "local t = {} for i = 1, 1e9 do t[i] = {} for j = 1, 2e5 do t[i][j] = j end g_ADVObject:wait(1) end",
          "not enough memory"},
@@ -251,7 +251,7 @@ TEST_F(ScriptHostTest, EndlessLoopAndAllocationBombEndTheScenario) {
         SCOPED_TRACE(c.what);
         const size_t before = Stdout().size();
         Start(c.body);
-        for (int frame = 0; frame < 40 && !layer->IsFinished(); ++frame) Frame();
+        for (int frame = 0; frame < 120 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
         EXPECT_NE(Stdout().find(c.message, before), std::string::npos) << Stdout().substr(before);

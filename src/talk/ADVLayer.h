@@ -317,6 +317,8 @@ private:
     void BacklogStep();
     void SceneClock();
     void SkipRest();
+    void StartSkip();
+    void HoldForDebt();
     void SkipStretches();
     const char* PassedSkipBound(const stScriptLimits& limits, char* text, size_t size) const;
     // The skip ends (its scenario ended, or the scene was left or replaced).

@@ -212,6 +212,7 @@ void BasicADVLayer::DropScenario() {
     scenarioRef = -1;
     scenarioThread = nullptr;
     stretchPaused = false;
+    ClearScriptDebt(luaState);
 }
 
 void BasicADVLayer::RetireScenario() {
@@ -222,6 +223,7 @@ void BasicADVLayer::RetireScenario() {
     // take the budget of the scenario that follows.
     ScriptFrame frame(luaState);
     CollectScriptGarbage(luaState);
+    ClearScriptDebt(luaState);
 }
 
 void BasicADVLayer::EndScenario() {
@@ -283,6 +285,7 @@ void BasicADVLayer::ResumeScript() {
     // What the scenario dropped is finalised in its own frame: a finaliser that spins would
     // otherwise take the budget of whichever scenario the collector next finds it in.
     CollectScriptGarbage(luaState);
+    ClearScriptDebt(luaState);
 }
 
 // ---- frame ----
@@ -302,6 +305,10 @@ void BasicADVLayer::Update() {
     // error report) draws on one budget: the frame's work stays bounded however it is split.
     ScriptFrame frame(luaState);
     if (input) input->Update();
+    if (PayScriptDebt(luaState)) {
+        HoldForDebt();
+        return;
+    }
     bool fast = false;
     if (skipAll) {
         // A skip that did not end in its frame goes on, taking no other input meanwhile.
@@ -441,12 +448,27 @@ void BasicADVLayer::NormalStep(bool& fast, bool& advance) {
 // pauses as in play, so a frame spends about one budget; the skip goes on in the next frame
 // (SkipStretches), from where a paused stretch stands.
 void BasicADVLayer::SkipRest() {
+    StartSkip();
+    SkipStretches();
+}
+
+void BasicADVLayer::StartSkip() {
     skipAll = true;
     skip = stSkipProgress();
     SetScriptSkipping(luaState, true);
     bgmPending = false;
     if (busy) EmptyHookB();
-    SkipStretches();
+}
+
+// A frame that pays back work the scripts could not pause starts no stretch and moves nothing: the
+// scene is held as a paused one, taking no input but MENU, which starts the skip that the frames
+// after it run.
+void BasicADVLayer::HoldForDebt() {
+    if (!skipAll && scenarioThread && Pressed(TalkAction::SKIP_ALL)) {
+        StartSkip();
+        if (drawLayer) drawLayer->CompleteMessage();
+    }
+    if (skipAll) ++skip.frames;
 }
 
 // What bounds the whole skip, carried across its frames: its resumes, stretches' budgets and

@@ -64,7 +64,7 @@ const char* StringChunkReader(lua_State* state, void* data, size_t* size) {
     chunk->bytes += piece;
     chunk->left -= piece;
     *size = piece;
-    PieceHanded(chunk->meter);
+    PieceHanded(state, chunk->meter, piece);
     return piece ? bytes : nullptr;
 }
 
@@ -142,7 +142,7 @@ int ChargedChunkPiece(lua_State* state) {
     if (piece < length) lua_pushlstring(state, bytes + handed, piece);
     lua_pushinteger(state, lua_Integer(handed + piece));
     lua_replace(state, lua_upvalueindex(4));
-    PieceHanded(*meter);
+    PieceHanded(state, *meter, piece);
     return 1;
 }
 

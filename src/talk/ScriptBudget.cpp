@@ -16,18 +16,17 @@
 
 #include "platform/DxExit.h"
 #include "platform/StateReset.h"
-#include "platform/ThreadCpuClock.h"
 #include "talk/BindingPrices.h"
 #include "talk/ScriptState.h"
+
+const char* const kScriptQuitting = "the game is quitting";
 
 namespace {
 
 uint64_t g_scriptInstructionBudget = kScriptInstructionBudget;
-uint32_t g_scriptStretchBudgets = kScriptStretchBudgets;
 
 void ResetScriptInstructionBudget() {
     g_scriptInstructionBudget = kScriptInstructionBudget;
-    g_scriptStretchBudgets = kScriptStretchBudgets;
 }
 REGISTER_STATE_RESET(ResetScriptInstructionBudget);
 
@@ -36,21 +35,18 @@ stScriptFramePeak g_framePeak;
 REGISTER_STATE_RESET(ResetScriptFramePeak);
 
 // Read by tests from other threads.
-std::atomic<uint64_t> g_compilePieces{0};
 std::atomic<uint64_t> g_hookEvents{0};
 
-void ResetScriptCounters() {
-    g_compilePieces.store(0);
+void ResetScriptHookEvents() {
     g_hookEvents.store(0);
 }
-REGISTER_STATE_RESET(ResetScriptCounters);
+REGISTER_STATE_RESET(ResetScriptHookEvents);
 
 // The count hook's period: each firing charges this many instructions and reads the clock.
 constexpr int kHookInterval = 1000;
 // A binding builds its results in C++ before Lua holds them: memory running out in between
 // would skip their destructors. It starts only with this much room to spare.
 constexpr size_t kBindingMemoryHeadroom = 256 * 1024;
-constexpr const char* kQuitting = "the game is quitting";
 constexpr const char* kClosing = "the talk is closing: a finaliser cannot call into the game";
 
 enum class CallKind { Lua, C, Binding };
@@ -89,11 +85,10 @@ stCallPrice PriceCall(lua_State* state, lua_Debug* info, const ScriptStateData* 
 
 // A call event: charges the values passed and the call, and refuses a call into the game that
 // could not finish (no memory to spare, or the state closing).
-void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool& readClock) {
+void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool pausable, bool& readClock) {
     // In a call hook the stack holds the callee's arguments (and a Lua callee's frame).
-    data->instructions += uint64_t(lua_gettop(state)) * kCallValueCost;
     const stCallPrice price = PriceCall(state, info, data);
-    data->instructions += price.units;
+    Spend(data, uint64_t(lua_gettop(state)) * kCallValueCost + price.units, pausable);
     if (price.kind == CallKind::Binding) {
         if (data->closing) luaL_error(state, "%s", kClosing);
         if (!data->account->HeapMayGrow(kBindingMemoryHeadroom)) {
@@ -134,41 +129,11 @@ uint64_t SpendingLimit(const ScriptStateData* data) {
 }  // namespace
 
 const char* StopReason(const ScriptStateData* data, bool readClock) {
-    if (DxQuitRequested()) return kQuitting;
+    if (DxQuitRequested()) return kScriptQuitting;
     if (data->instructions >= SpendingLimit(data))
         return data->pausable ? data->unpausableSpent : data->budgetSpent;
     if (readClock && DeadlinePassed(data)) return data->timeSpent;
     return nullptr;
-}
-
-namespace {
-
-// Whether the running scenario may pause here: a stretch's own thread, in the outermost entry, with
-// no call below the hook that Lua cannot yield across. The one test of it: the hook, the
-// allocator's charge and every charge made in C ask it.
-bool CanPause(lua_State* state, const ScriptStateData* data) {
-    return state && data->pausable == state && data->entryDepth == 1 &&
-           ReadLuaThreadCounts(state).unyieldable == 0;
-}
-
-// Why a stretch that may pause must end all the same: a quit, its bounds over its frames, or the
-// frame's whole clock.
-const char* PausableStopReason(const ScriptStateData* data, bool readClock) {
-    if (DxQuitRequested()) return kQuitting;
-    if (data->stretchUnits + data->instructions >= uint64_t(data->stretchBudgets) * data->budget)
-        return data->stretchSpent;
-    if (!readClock) return nullptr;
-    if (DeadlinePassed(data)) return data->timeSpent;
-    if (data->stretchNs + FrameTimeSpentNs(data) - data->stretchResumedNs >=
-        int64_t(kScriptStretchClocks) * data->timeLimitMs * 1000000)
-        return data->stretchTimeSpent;
-    return nullptr;
-}
-
-// Whether the frame's share is spent: one budget over its stretches, or (when readClock) half its
-// clock.
-bool ShareSpent(const ScriptStateData* data, bool readClock) {
-    return data->frameUnits + data->instructions >= data->budget || (readClock && HalfClockPassed(data));
 }
 
 // The hook was made to fire at every instruction (to pause, by the ticker, after a resume) and has
@@ -177,35 +142,6 @@ void RestorePeriod(lua_State* state, const ScriptStateData* data) {
     if (lua_gethookcount(state) != kHookInterval || lua_gethookmask(state) != HookMask(data))
         InstallHook(state, data);
 }
-
-// Pauses the stretch at this count event; the resume goes on at the next instruction. The hook
-// stays at every instruction: Lua marks the call it yielded in, and the first count event after
-// the resume only takes that mark away (ResumeScriptStretch).
-void Pause(lua_State* state, ScriptStateData* data) {
-    data->pauseDue = false;
-    data->paused = true;
-    lua_yield(state, 0);
-}
-
-// A hook event of a stretch that may pause: true when the script goes on (or the hook paused it).
-bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool readClock) {
-    data->stop = PausableStopReason(data, readClock);
-    if (data->stop) return false;
-    if (data->pauseDue || ShareSpent(data, readClock)) {
-        // Only a count event may yield: a call pauses at the next instruction.
-        if (info->event == LUA_HOOKCOUNT) {
-            Pause(state, data);
-            return true;
-        }
-        data->pauseDue = true;
-        lua_sethook(state, BudgetHook, kScriptHookMask, 1);
-        return true;
-    }
-    RestorePeriod(state, data);
-    return true;
-}
-
-}  // namespace
 
 void InstallHook(lua_State* state, const ScriptStateData* data) {
     // Once the chunk must end, every instruction raises: an error that a pcall catches is
@@ -232,15 +168,16 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
             return;
         }
         bool readClock = true;
+        const bool pausable = CanPause(state, data);
         if (info->event == LUA_HOOKCOUNT) {
             // The period the hook fires at: one instruction once it is to pause, stop or be looked
             // at by the ticker.
-            data->instructions += uint64_t(lua_gethookcount(state));
+            Spend(data, uint64_t(lua_gethookcount(state)), pausable);
         } else {
-            ChargeCall(state, info, data, readClock);
+            ChargeCall(state, info, data, pausable, readClock);
             CheckCallLevels(state, data);
         }
-        if (CanPause(state, data)) {
+        if (pausable) {
             if (GoOnOrPause(state, info, data, readClock)) return;
             RaiseStop(state, data, nullptr);
         }
@@ -262,11 +199,19 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
 // its next instruction, which ends the chunk there. The allocator runs in the thread it serves,
 // inside Lua, so setting that hook here is no different from setting it in a hook.
 void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
-    data->instructions += cost;
+    // What the parser allocates is the compile's, bounded by its text.
+    if (data->parsing) {
+        const uint64_t before = FrameUnitsSpent(data);
+        data->compileUnits += cost;
+        OweBeyondShare(data, before, cost);
+        return;
+    }
     lua_State* running = data->running.load(std::memory_order_relaxed);
+    const bool pausable = CanPause(running, data);
+    Spend(data, cost, pausable);
     if (!running || data->stop) return;
     // Where the stretch may pause: the hook pauses or stops it at its next instruction.
-    if (CanPause(running, data)) {
+    if (pausable) {
         if (ShareSpent(data, false) || PausableStopReason(data, false))
             lua_sethook(running, BudgetHook, kScriptHookMask, 1);
         return;
@@ -311,8 +256,8 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
 void EndOutermostEntry(ScriptStateData* data) {
     StopEntryClock(data);
     g_framePeak.seconds = std::max(g_framePeak.seconds, double(data->frameSpentNs) / 1e9);
-    g_framePeak.units = std::max(g_framePeak.units, data->frameUnits + data->instructions);
-    g_framePeak.stretchUnits = std::max(g_framePeak.stretchUnits, data->instructions);
+    g_framePeak.units = std::max(g_framePeak.units, FrameUnitsSpent(data));
+    g_framePeak.stretchUnits = std::max(g_framePeak.stretchUnits, data->instructions + data->compileUnits);
 }
 
 namespace {
@@ -329,7 +274,7 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
     if (data->stop) return false;
     const uint64_t limit = SpendingLimit(data);
     if (pausable ? units < limit : units < limit - std::min(data->instructions, limit)) {
-        data->instructions += units;
+        Spend(data, units, pausable);
         if (pausable && ShareSpent(data, false)) {
             data->pauseDue = true;
             lua_sethook(running, BudgetHook, kScriptHookMask, 1);
@@ -339,14 +284,6 @@ bool PayForWork(ScriptStateData* data, uint64_t units) {
     data->instructions = std::max(data->instructions, data->budget);
     data->stop = data->pausable ? data->unpausableSpent : data->budgetSpent;
     return false;
-}
-
-// What of a compile's units its allowance does not cover (and takes what it covers).
-uint64_t BeyondCompileAllowance(ScriptStateData* data, uint64_t units) {
-    const uint64_t allowance = kScriptCompileAllowanceBudgets * data->budget;
-    const uint64_t covered = std::min(units, allowance - std::min(data->compileUnits, allowance));
-    data->compileUnits += covered;
-    return units - covered;
 }
 
 }  // namespace
@@ -367,96 +304,12 @@ void ChargeBindingWork(lua_State* state, uint64_t units, const char* what) {
     ThrowScriptError("%s (%s)", data->stop, what);
 }
 
-namespace {
-
-// The units a compile's time since its last piece is worth, drawn first on what was paid ahead.
-// The time is the lesser of the thread's processor time and the clock's: each can only come out
-// long (the clock while the thread waits to run, the processor time, on a busy machine, by a
-// scheduler's tick of a few milliseconds at once), and seldom both at once. A piece is charged one
-// budget at the most, so that one such tick never stops an ordinary scene: a text made to compile
-// slowly still spends the stretch's allowance and budget within a few pieces.
-uint64_t CompileUnitsDue(const ScriptStateData* data, stCompileMeter& meter) {
-    if (meter.pieceEndCpuNs == 0) return 0;
-    const int64_t elapsed = std::max<int64_t>(
-        0, std::min(ThreadCpuNanoseconds() - meter.pieceEndCpuNs, ScriptClockNowNs() - meter.pieceEndNs));
-    meter.pieceEndCpuNs = 0;
-    const uint64_t units = std::min(uint64_t(elapsed) * 1000 / kUnitPicoseconds, data->budget);
-    const uint64_t drawn = std::min(units, meter.prepaid);
-    meter.prepaid -= drawn;
-    return units - drawn;
-}
-
-}  // namespace
-
-void CheckCompile(lua_State* state, stCompileMeter& meter) {
-    ScriptStateData* data = StateData(state);
-    // The engine's own loads, made outside every entry, are not the script's.
-    if (data->entryDepth == 0) return;
-    if (!PayForWork(data, BeyondCompileAllowance(data, CompileUnitsDue(data, meter))))
-        RaiseStop(state, data, meter.what);
-}
-
-void PieceHanded(stCompileMeter& meter) {
-    g_compilePieces.fetch_add(1, std::memory_order_relaxed);
-    meter.pieceEndCpuNs = ThreadCpuNanoseconds();
-    meter.pieceEndNs = ScriptClockNowNs();
-}
-
-void EndCompile(lua_State* state, stCompileMeter& meter) {
-    ScriptStateData* data = StateData(state);
-    const uint64_t units = CompileUnitsDue(data, meter);
-    if (data->entryDepth > 0) ChargeAllocation(data, BeyondCompileAllowance(data, units));
-}
-
 void SetScriptInstructionBudget(uint64_t instructions) {
     g_scriptInstructionBudget = instructions > 0 ? instructions : kScriptInstructionBudget;
 }
 
 uint64_t ScriptInstructionBudget() {
     return g_scriptInstructionBudget;
-}
-
-int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused) {
-    ScriptStateData* data = StateData(thread);
-    if (stretch == eScriptStretch::kNew) {
-        data->stretchUnits = 0;
-        data->stretchNs = 0;
-    }
-    // An outermost resume may pause from its first instruction (the frame's share may be spent
-    // already, by a compile before it).
-    const bool outermost = data->entryDepth == 0;
-    if (outermost) {
-        data->pausable = thread;
-        data->pauseDue = false;
-        data->paused = false;
-    }
-    const stScriptEntry entry = EnterScript(thread, eScriptEntry::kResume);
-    // The pause left Lua's mark on the call it yielded in, which the next count event only takes
-    // away: that event comes at the first instruction, so none of the period's is lost.
-    if (outermost && stretch == eScriptStretch::kGoesOn && !data->stop)
-        lua_sethook(thread, BudgetHook, kScriptHookMask, 1);
-    if (outermost) data->stretchResumedNs = FrameTimeSpentNs(data);
-    data->instructions += kScriptResumeUnits;
-    const uint64_t unitsBefore = data->instructions;
-    const int status = lua_resume(thread, nullptr, 0);
-    paused = status == LUA_YIELD && outermost && data->paused;
-    if (outermost) {
-        data->stretchUnits += data->instructions - unitsBefore;
-        data->stretchNs += FrameTimeSpentNs(data) - data->stretchResumedNs;
-        data->pausable = nullptr;
-        data->pauseDue = false;
-        data->paused = false;
-    }
-    LeaveScript(thread, entry);
-    return status;
-}
-
-void SetScriptStretchBudgets(uint32_t budgets) {
-    g_scriptStretchBudgets = budgets > 0 ? budgets : kScriptStretchBudgets;
-}
-
-uint32_t ScriptStretchBudgets() {
-    return g_scriptStretchBudgets;
 }
 
 int ResumeScriptThread(lua_State* thread) {
@@ -482,19 +335,9 @@ void ScriptFrame::Forget() {
     for (ScriptFrame* frame = this; frame; frame = frame->m_outer) frame->m_data = nullptr;
 }
 
-void StartScriptStretch(lua_State* state) {
-    ScriptStateData* data = StateData(state);
-    if (data->entryDepth > 0) return;
-    data->frameUnits += data->instructions;
-    data->instructions = 0;
-    data->compileUnits = 0;
-    // A quit request or a passed deadline is found again by the next entry.
-    data->stop = nullptr;
-}
-
 stScriptSpent ScriptFrameSpent(lua_State* state) {
     const ScriptStateData* data = StateData(state);
-    return {data->frameUnits + data->instructions, data->frameSpentNs};
+    return {FrameUnitsSpent(data), data->frameSpentNs};
 }
 
 stScriptLimits ScriptLimits(lua_State* state) {
@@ -519,10 +362,6 @@ bool PriceScriptBinding(lua_State* state, int index, uint32_t units, int32_t ski
                                                 stBindingPrice{units, skippingUnits});
     lua_pop(state, 1);
     return bound;
-}
-
-uint64_t ScriptCompilePieces() {
-    return g_compilePieces.load(std::memory_order_relaxed);
 }
 
 uint64_t ScriptHookEvents() {

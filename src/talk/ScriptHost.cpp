@@ -87,7 +87,7 @@ const char* ScriptChunkReader(lua_State* state, void* data, size_t* size) {
     const char* bytes = source->buffer + source->handed;
     source->handed += piece;
     *size = piece;
-    PieceHanded(source->meter);
+    PieceHanded(state, source->meter, piece);
     return bytes;
 }
 

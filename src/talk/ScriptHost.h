@@ -72,11 +72,11 @@ constexpr uint32_t kScriptStretchBudgets = 250;
 // a sort there of 5,000 entries with a three-key comparator takes a little over one.
 constexpr uint64_t kScriptUnpausableBudgets = 4;
 constexpr int kScriptStretchClocks = 2;
-// What compiles may take of a frame beside its budget, in budgets: an ordinary scenario of a
-// hundred kilobytes compiles in a few milliseconds (three to five times that in the sanitizer
-// builds), and a compile cannot pause. A text made to compile slowly holds a frame for this
-// allowance and the budget, a few pieces more at most.
-constexpr uint64_t kScriptCompileAllowanceBudgets = 4;
+// What a compile may take: kScriptCompileNsPerKiB for each KiB of text read, beyond a floor of
+// kScriptCompileFloorMs. Ordinary text compiles far faster in every build (see ScriptCompile.cpp
+// for the figures); a text made to compile slowly is stopped once it passes what its size allows.
+constexpr int64_t kScriptCompileNsPerKiB = 2500000;
+constexpr int kScriptCompileFloorMs = 20;
 // The C levels (of Lua's 200) the running calls may take together: past them a call is a script
 // error (ScriptNesting.cpp says why).
 constexpr int kScriptCLevelLimit = 190;
@@ -186,6 +186,15 @@ enum class eScriptStretch { kNew, kGoesOn };
 // Resumes thread as such a stretch; the Lua status, with paused set when a LUA_YIELD is the hook's
 // pause rather than the script's own wait.
 int ResumeScriptStretch(lua_State* thread, eScriptStretch stretch, bool& paused);
+// Work done where the scripts could not pause (a compile, a call back from C, a finaliser), beyond
+// a frame's share, is owed: while any is, each frame pays one budget of it and starts no stretch,
+// and PayScriptDebt says so (false, paying nothing, once nothing is owed). The debt is cleared when
+// the scenario ends or is replaced.
+bool PayScriptDebt(lua_State* state);
+// Debt below this fraction of a budget is forgiven.
+constexpr uint64_t kScriptDebtForgivenFraction = 8;
+void ClearScriptDebt(lua_State* state);
+uint64_t ScriptDebt(lua_State* state);
 // The budgets a stretch may spend over its frames in the states created from now on (0: the
 // default, kScriptStretchBudgets); reset with the state.
 void SetScriptStretchBudgets(uint32_t budgets);

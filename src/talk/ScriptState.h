@@ -1,11 +1,17 @@
 #pragma once
 // The bookkeeping of one script state, shared by the files of the script host and nothing else:
-// - ScriptBudget.cpp: the instruction budget of each host frame and stretch, the prices of calls,
-//   the hooks and the stop;
+// - ScriptBudget.cpp: the instruction budget of each host frame, the prices of calls, the hooks,
+//   the entries into Lua and the stop;
+// - ScriptStretch.cpp: the stretch of the scenario that pauses where its frame's share is spent,
+//   its bounds, and the debt of work that could not pause;
+// - ScriptCompile.cpp: the compile's meter, bounded by the text it reads;
 // - ScriptNesting.cpp: the C levels the running calls take, and their bound;
 // - ScriptClock.cpp: the wall-clock limit of each host frame and the ticker that enforces it;
 // - ScriptMemory.cpp: the allocator and the account of what the script makes the game hold;
-// - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach;
+// - ScriptGuards.cpp: the base functions that would run script code out of the budget's reach, and
+//   the collector held while a text compiles;
+// - ScriptBaseLibrary.cpp, ScriptTableLibrary.cpp: the library functions that work in C, charged;
+// - ScriptBindingGuard.cpp: luabind's metamethods guarded against what scripts hand them;
 // - ScriptHost.cpp: the state, its sandbox, the loader and the error report.
 #include <lua.hpp>
 
@@ -47,10 +53,17 @@ struct ScriptStateData {
     // charged, what the frame's earlier stretches did, and the error once a stretch is spent.
     uint64_t budget;
     uint64_t instructions = 0;
-    // What compiles took of the frame's allowance for them (kScriptCompileAllowanceBudgets, beside
-    // the budget).
+    // What compiles took in the running stretch (counted with its units, but never against the
+    // budget: a compile is bounded by its text).
     uint64_t compileUnits = 0;
     uint64_t frameUnits = 0;
+    // Units spent where the scripts could not pause, beyond a frame's share: the frames after pay
+    // them back, a budget each (ScriptStretch.cpp).
+    uint64_t debt = 0;
+    // The error of a compile that took longer than its text may, and whether the parser is at work
+    // now (what it allocates is the compile's).
+    char compileSpent[128] = {};
+    bool parsing = false;
     char budgetSpent[96] = {};
     // The error of a stretch that spent kScriptUnpausableBudgets where it could not pause.
     char unpausableSpent[96] = {};
@@ -118,6 +131,7 @@ struct ScriptStateData {
 ScriptStateData* StateData(lua_State* state);
 
 // ScriptBudget.cpp
+extern const char* const kScriptQuitting;
 // Why the running entry must stop now (a quit request, a spent budget or, when readClock, a
 // passed deadline), or null.
 const char* StopReason(const ScriptStateData* data, bool readClock);
@@ -125,6 +139,8 @@ void BudgetHook(lua_State* state, lua_Debug* info);
 // The count and call hook, firing every kHookInterval instructions, or at every instruction
 // once the chunk must stop.
 void InstallHook(lua_State* state, const ScriptStateData* data);
+// The hook made to fire at every instruction has looked: it goes back to its period.
+void RestorePeriod(lua_State* state, const ScriptStateData* data);
 [[noreturn]] void RaiseStop(lua_State* state, ScriptStateData* data, const char* detail);
 // What the allocator charges for cost; sets the stop (and the hook that raises it) when due.
 void ChargeAllocation(ScriptStateData* data, uint64_t cost);
@@ -145,26 +161,49 @@ enum class eScriptEntry { kCall, kResume };
 stScriptEntry EnterScript(lua_State* state, eScriptEntry how = eScriptEntry::kCall,
                           lua_State* from = nullptr);
 void LeaveScript(lua_State* state, const stScriptEntry& entry);
+// ScriptCompile.cpp
 // A compile in progress: Lua's parser runs in C, out of every hook's reach, and a crafted text can
 // keep it busy for seconds. So texts reach it in pieces of at most kScriptCompilePiece, and
-// before each piece CheckCompile charges the time the compile took since the previous one (the
-// lesser of the thread's processor time and the clock's, each of which can only come out long), at
-// the unit's measured rate, first to the stretch's allowance for compiles and then to its budget,
-// and checks the stop, the frame's clock and a quit: past any of them it raises the budget's error
-// naming what (never a C++ object may be alive in the caller then).
+// before each piece CheckCompile charges the time the compile took since the previous one, and
+// checks the stop, the frame's clock, a quit and what the text read so far may take: past any of
+// them it raises its error naming what (never a C++ object may be alive in the caller then).
 // The compile's time draws first on what was paid for it up front (load's own price).
 struct stCompileMeter {
     const char* what;
     uint64_t prepaid = 0;
     int64_t pieceEndCpuNs = 0;
     int64_t pieceEndNs = 0;
+    // The text handed to the parser so far, and the time it has taken.
+    uint64_t bytes = 0;
+    int64_t spentNs = 0;
 };
 void CheckCompile(lua_State* state, stCompileMeter& meter);
-// A piece was handed to the parser: its compile starts now.
-void PieceHanded(stCompileMeter& meter);
-// The compile has ended: the time since its last piece is charged, without raising (the next
-// instruction stops the script when that spent the budget).
+// A piece of bytes was handed to the parser: its compile starts now.
+void PieceHanded(lua_State* state, stCompileMeter& meter, size_t bytes);
+// The compile has ended: the time since its last piece is charged, without raising.
 void EndCompile(lua_State* state, stCompileMeter& meter);
+
+// ScriptStretch.cpp
+// Whether the running scenario may pause here: a stretch's own thread, in the outermost entry, with
+// no call below the hook that Lua cannot yield across. The one test of it: the hook, the
+// allocator's charge and every charge made in C ask it.
+bool CanPause(lua_State* state, const ScriptStateData* data);
+// Why a stretch that may pause must end all the same: a quit, its bounds over its frames, or the
+// frame's whole clock.
+const char* PausableStopReason(const ScriptStateData* data, bool readClock);
+// Whether the frame's share is spent: one budget over its stretches, or (when readClock) half its
+// clock.
+bool ShareSpent(const ScriptStateData* data, bool readClock);
+// A hook event of a stretch where it may pause: true when the script goes on (or the hook paused
+// it).
+bool GoOnOrPause(lua_State* state, lua_Debug* info, ScriptStateData* data, bool readClock);
+// What the frame's entries have spent so far, compiles included.
+uint64_t FrameUnitsSpent(const ScriptStateData* data);
+// Charges units to the running entry; where it cannot pause, what they take the frame past one
+// budget is owed.
+void Spend(ScriptStateData* data, uint64_t units, bool pausable);
+// Owes what units, spent where the scripts could not pause on top of before, take past one budget.
+void OweBeyondShare(ScriptStateData* data, uint64_t before, uint64_t units);
 // The end of the outermost entry (also the close's, which ends with the state gone).
 void EndOutermostEntry(ScriptStateData* data);
 // The settings the next state is made with.

@@ -88,6 +88,26 @@ std::string ChapterBuiltAsData(int entries) {
            kEnd;
 }
 
+// A chapter written as one call per line, as a writers' tool exports it: lines of about 94 bytes.
+std::string ChapterInOneFile(int lines) {
+    std::string text = kStart;
+    for (int i = 1; i <= lines; ++i)
+        text += "g:message('hero', 'Line " + std::to_string(i) +
+                " of the chapter: the wind turns over the hill, and she waits.', 1)\n";
+    return text + kEnd;
+}
+
+// A route's dialogue table, as a writers' tool exports it: an entry of about 106 bytes a line.
+std::string RouteTable(int entries) {
+    std::string text = "return {\n";
+    for (int i = 1; i <= entries; ++i)
+        text += "  {id = " + std::to_string(i) + ", chapter = " + std::to_string(i / 1000 + 1) +
+                ", scene = " + std::to_string(i / 50 % 20 + 1) +
+                ", speaker = 'hero', face = 1, text = 'Route line " + std::to_string(i) +
+                ", said on the hill.'},\n";
+    return text + "}\n";
+}
+
 // The second part of a scene split into files, run by dofile.
 const char* const kScenePart =
     "local g = g_ADVObject\nfor i = 1, 10 do g:message('hero', 'Part line ' .. i, 1) end\n";
@@ -384,6 +404,51 @@ TEST_F(OrdinarySceneTest, AReplacedScenariosFinalisersRunInAFrameOfTheirOwn) {
     EXPECT_TRUE(EndReached());
     EXPECT_EQ(Stdout().find("ERROR"), std::string::npos) << Stdout().substr(0, 2000);
     for (const std::string& line : errors) EXPECT_EQ(line.find("scene.lua"), std::string::npos) << line;
+}
+
+// A chapter of 10,000 lines in one file (940 KB), and a scene that reads a route's table of 8,000
+// entries (850 KB) with dofile: each compiles whatever a frame allows (a compile cannot pause; what
+// it costs past the frame's share is paid back by the frames after it) and plays its first lines.
+TEST_F(OrdinarySceneTest, ALongTextCompilesAndPlays) {
+    WriteScript("talk/script/scenario/route.lua", RouteTable(8000));
+    const struct {
+        const char* what;
+        std::string script;
+        const char* firstLine;
+    } cases[] = {
+        {"a chapter in one file", ChapterInOneFile(10000), "Line 3 of the chapter"},
+        {"a route's table read by dofile",
+         kStart +
+             "local route = dofile('talk/script/scenario/route.lua')\n"
+             "for i = 1, 3 do g:message(route[i].speaker, route[i].text, 1) end\n" +
+             kEnd,
+         "Route line 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeGame());
+        errors.clear();
+        WriteScript("talk/script/scenario/scene.lua", c.script);
+        game->SetScriptPath("talk/script/scenario/scene.lua");
+        ResetScriptFramePeak();
+        GameFrame();
+        const uint64_t compiled = ScriptFramePeak().stretchUnits;
+        const auto said = [&] {
+            return std::any_of(game->backlog.begin(), game->backlog.end(), [&](const auto& entry) {
+                return entry.text.find(c.firstLine) != std::string::npos;
+            });
+        };
+        for (int frame = 0; frame < 200 && !said(); frame += 2) {
+            GameFrame();
+            GameFrame({kDecide});
+        }
+        EXPECT_TRUE(said());
+        EXPECT_EQ(Stdout().find("ERROR"), std::string::npos) << Stdout().substr(0, 2000);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        std::fprintf(stderr, "%s: its first frame %llu units\n", c.what,
+                     static_cast<unsigned long long>(compiled));
+        game.reset();
+    }
 }
 
 // Leaving the scene ends a skip still running, and its music change with it; the next scene

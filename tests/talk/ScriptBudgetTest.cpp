@@ -57,14 +57,18 @@ protected:
 };
 
 // A text that takes Lua's compiler long for its size: every global name in its body is looked up
-// through each local of each enclosing function. 20 functions of 180 locals (16 KiB) and names to
-// 32 KiB took 63 ms to compile on the machine that wrote this, a hundred times the budget's time;
-// 40 functions and names to 512 KiB, 3.8 s.
-std::string SlowToCompile(int functions = 20, size_t bytes = 32 * 1024) {
+// through each local of each enclosing function. 60 functions of 180 locals (32 KiB) and names
+// after them compile at about 7 ms a KiB past the locals on the machine that wrote this, three
+// times what a text may take: such a text is stopped after some 20 KiB of names.
+std::string SlowToCompile(int functions = 60, size_t bytes = 128 * 1024) {
     std::string text;
     for (int level = 0; level < functions; ++level) {
-        text += "local function f" + std::to_string(level) + "()\nlocal v0";
-        for (int i = 1; i < 180; ++i) text += ",v" + std::to_string(i);
+        text += "local function f" + std::to_string(level) + "()\nlocal ";
+        for (int i = 0; i < 180; ++i) {
+            if (i > 0) text += ",";
+            text += char('a' + i / 26);
+            text += char('A' + i % 26);
+        }
         text += "\n";
     }
     while (text.size() < bytes) text += "g=g ";
@@ -72,10 +76,10 @@ std::string SlowToCompile(int functions = 20, size_t bytes = 32 * 1024) {
     return text;
 }
 
-// Sets the globals "slow", the slow text, and "slowPieces", the same in pieces of 1 KiB; returns
-// how many pieces.
+// Sets the globals "slow", the slow text (as long as a string may be), and "slowPieces", the same
+// in pieces of 1 KiB; returns how many pieces.
 int SetSlowText(lua_State* state) {
-    const std::string slow = SlowToCompile(20, 60 * 1024);
+    const std::string slow = SlowToCompile(60, 62 * 1024);
     lua_pushlstring(state, slow.data(), slow.size());
     lua_setglobal(state, "slow");
     lua_newtable(state);
@@ -503,17 +507,18 @@ protected:
 // A quit that comes while the scenario compiles stops the compile at its next piece: the error
 // names the file, where a compile left to run for seconds would end with the text compiled and the
 // quit raised at its first instruction. The budget and the clock are out of the way; the quit
-// comes from another thread once the compile has read its 40th piece.
+// comes from another thread once the compile has read its 20th piece, among the locals that cost
+// little to compile.
 TEST_F(ScriptQuitTest, ACompileStopsAtTheNextPiece) {
     ASSERT_EQ(DxInitLibrary(), 0);
     SetScriptInstructionBudget(uint64_t(1) << 50);
     SetScriptTimeLimit(600000);
     ASSERT_TRUE(MakeLayer());
-    const std::string slow = SlowToCompile(40, 512 * 1024);
+    const std::string slow = SlowToCompile(60, 512 * 1024);
     WriteScript("talk/script/scenario/test.lua", slow);
     const uint64_t before = ScriptCompilePieces();
     std::thread quit([before] {
-        while (ScriptCompilePieces() < before + 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (ScriptCompilePieces() < before + 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::raise(SIGTERM);
     });
     layer->SetScriptPath("talk/script/scenario/test.lua");
@@ -543,20 +548,21 @@ TEST_F(ScriptQuitTest, JoiningBigStringsStopsAtTheNextAllocation) {
         "quit() while true do n = n + 1 local y = s .. s end");
 }
 
-// A compile is bounded like a run: the time it takes is charged, and between pieces of 1 KiB the
-// budget, the clock and a quit are checked. A text made to compile slowly, whether the scenario
-// itself, a string or a reader's pieces given to load, ends its scenario in the first frame with
-// the budget's error, long before the compiler has read it all.
-TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
+// A compile is bounded by its text: the time it takes is charged, and between pieces of 1 KiB it is
+// checked against what the text read so far may take. A text made to compile slowly, whether the
+// scenario itself, a string or a reader's pieces given to load, ends its scenario in its frame with
+// the compile's error before the compiler has read it all, charged what the text it read allows
+// (and one piece more), whatever its whole size.
+TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedByItsText) {
     const struct {
         const char* what;
         std::string body;
-        const char* error;
+        const char* named;
     } cases[] = {
-        {"the scenario", SlowToCompile(20, 60 * 1024), "without waiting (talk/script/scenario/test.lua)"},
-        {"a string", "local f = load(slow) g_ADVObject:changeBGM(1)", "instructions without waiting"},
-        {"a reader", std::string(kSlowReader) + "local f = load(reader) g_ADVObject:changeBGM(1)",
-         "instructions without waiting"},
+        {"the scenario", SlowToCompile(60, 256 * 1024), "(talk/script/scenario/test.lua)"},
+        // load gives nil and the error; the stop ends the script at its next instruction.
+        {"a string", "local f = load(slow) g_ADVObject:changeBGM(1)", ""},
+        {"a reader", std::string(kSlowReader) + "local f = load(reader) g_ADVObject:changeBGM(1)", ""},
     };
     ASSERT_TRUE(MakeLayer());
     lua_State* state = layer->LuaState();
@@ -570,12 +576,26 @@ TEST_F(ScriptBudgetTest, ASlowCompileIsStoppedBetweenPieces) {
         Start(c.body);
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_TRUE(layer->bgm.empty());
-        EXPECT_NE(Stdout().find(c.error, before), std::string::npos) << Stdout().substr(before);
-        EXPECT_GE(ScriptFramePeak().stretchUnits, kScriptInstructionBudget);
-        // Inside a compile the scenario cannot pause: it may spend what it may where it cannot.
-        EXPECT_LE(ScriptFramePeak().stretchUnits, kScriptUnpausableBudgets * kScriptInstructionBudget);
-        // The scenario's own text is short but for its first row.
-        EXPECT_LT(ScriptCompilePieces() - piecesBefore, uint64_t(kPieces - 8));
+        const std::string report = Stdout().substr(before);
+        const size_t at = report.find("the compile ran ");
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_NE(report.find(c.named, at), std::string::npos) << report;
+        long long ran = 0, allowed = 0, kib = 0;
+        ASSERT_EQ(
+            std::sscanf(report.c_str() + at, "the compile ran %lld ms, more than the %lld ms its %lld KiB",
+                        &ran, &allowed, &kib),
+            3)
+            << report;
+        EXPECT_EQ(allowed, kScriptCompileFloorMs + kib * kScriptCompileNsPerKiB / 1000000);
+        EXPECT_GE(ran, allowed);
+        // The scenario's own text is short but for its first row, whose text is the longest.
+        const uint64_t pieces = ScriptCompilePieces() - piecesBefore;
+        EXPECT_LT(pieces, uint64_t(kPieces));
+        EXPECT_LE(uint64_t(kib), pieces);
+        // What it was charged is what its text allowed, and the last piece.
+        const uint64_t allowedUnits = uint64_t(allowed) * 1000000000 / kUnitPicoseconds;
+        EXPECT_GE(ScriptFramePeak().stretchUnits, allowedUnits);
+        EXPECT_LE(ScriptFramePeak().stretchUnits, 2 * allowedUnits);
     }
 }
 

@@ -77,7 +77,8 @@ TEST_F(ScriptPauseTest, AnAllocationWhereItCannotPauseKeepsTheHooksPeriod) {
     ASSERT_EQ(plain.error, "");
     ASSERT_EQ(allocating.error, "");
     EXPECT_GE(plain.frames, 3);
-    EXPECT_EQ(allocating.frames, plain.frames);
+    // The allocation's own price may take a frame more.
+    EXPECT_LE(allocating.frames, plain.frames + 1);
     EXPECT_LE(allocating.hookEvents, plain.hookEvents * 3 / 2);
     EXPECT_LE(allocating.units, plain.units * 3 / 2);
     std::fprintf(
@@ -90,9 +91,9 @@ TEST_F(ScriptPauseTest, AnAllocationWhereItCannotPauseKeepsTheHooksPeriod) {
 // A stretch paused at every few count events is charged what the same loop is charged in one go:
 // the resume loses no count event to the mark Lua leaves where the hook yielded.
 TEST_F(ScriptPauseTest, APauseLosesNoCountEvent) {
-    const std::string loop = "local x = 0 for i = 1, 300000 do x = x + i end";
+    const std::string loop = "local x = 0 for i = 1, 600000 do x = x + i end";
     const stStretchRun whole = RunStretch(loop, 10 * kScriptInstructionBudget);
-    const stStretchRun paused = RunStretch(loop, 20000);
+    const stStretchRun paused = RunStretch(loop, 50000);
     ASSERT_EQ(whole.error, "");
     ASSERT_EQ(paused.error, "");
     EXPECT_EQ(whole.frames, 1);
@@ -149,6 +150,52 @@ TEST_F(ScriptPauseTest, NoFinaliserRunsWhileALoadCompiles) {
     lua_pop(state, 6);
     CollectScriptGarbage(state);
     EXPECT_EQ(ScriptAccount(state)->Charged(eScriptPool::Memory), charged);
+}
+
+// Work that cannot pause and takes a frame past its share is owed, and paid back by the frames
+// after it, a budget each, the scene held: a stretch that waits after a compile of 600 KB or a charge
+// of three budgets made inside a __tostring reaches its next line that many frames (and the frame
+// its paused rest takes) later than the same scene without it.
+TEST_F(ScriptPauseTest, WorkPastAFramesShareIsPaidBackByTheFramesAfter) {
+    std::string route = "return {\n";
+    for (int i = 1; i <= 6000; ++i)
+        route += "  {id = " + std::to_string(i) + ", speaker = 'hero', text = 'Route line " +
+                 std::to_string(i) + ", said on the hill.'},\n";
+    WriteScript("talk/script/route.lua", route + "}\n");
+    const struct {
+        const char* what;
+        const char* work;
+    } cases[] = {
+        {"nothing", ""},
+        {"a compile", "local route = dofile('talk/script/route.lua')"},
+        {"a charge in C where it cannot pause",
+         "tostring(setmetatable({}, {__tostring = function()\n"
+         "  pcall(table.concat, {}, '', 1, 375000) return ''\n"
+         "end}))"},
+    };
+    ASSERT_TRUE(MakeLayer());
+    const uint64_t budget = kScriptInstructionBudget;
+    int plainFrames = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->bgm.clear();
+        Start(std::string(c.work) + "\ng_ADVObject:wait(1)\ng_ADVObject:changeBGM(5)");
+        uint64_t debt = ScriptDebt(layer->LuaState());
+        int held = 0;
+        for (; debt >= budget / kScriptDebtForgivenFraction; ++held) debt -= std::min(debt, budget);
+        int frames = 1;
+        for (; frames < 100 && layer->bgm.empty(); ++frames) Frame();
+        EXPECT_EQ(layer->bgm, std::vector<int32_t>{5}) << Stdout();
+        if (plainFrames == 0) {
+            EXPECT_EQ(held, 0);
+            plainFrames = frames;
+            continue;
+        }
+        EXPECT_GE(held, 1);
+        // Past its share, the stretch pauses after the work and goes on once the debt is paid.
+        EXPECT_EQ(frames, plainFrames + held + 1);
+        std::fprintf(stderr, "%s: %d frames held\n", c.what, held);
+    }
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ BENCHMARK(BM_Fread)->Arg(4)->Arg(4096)->Arg(1 << 20)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    return filesbench::RunWithRatios(argc, argv, {{"BM_OpenFileRead/4", "BM_Fread/4"},
-                                                  {"BM_OpenFileRead/4096", "BM_Fread/4096"},
-                                                  {"BM_OpenFileRead/1048576", "BM_Fread/1048576"},
-                                                  {"BM_OpenFileRead/4", "BM_OpenFileRead/1048576"}});
+    return filesbench::RunWithRatios(argc, argv,
+                                     {{"BM_OpenFileRead/4", "BM_Fread/4"},
+                                      {"BM_OpenFileRead/4096", "BM_Fread/4096"},
+                                      {"BM_OpenFileRead/1048576", "BM_Fread/1048576"},
+                                      {"BM_OpenFileRead/4", "BM_OpenFileRead/1048576"}});
 }

@@ -166,7 +166,8 @@ void BossFrame(benchmark::State& state, bool onBoss) {
         boss.DrawHud();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         boss.invulnerableFrames = 0;
-        for (int i = 0; i < kShots; ++i) hits += g_CharacterManager.playerShots[static_cast<size_t>(i)].active ? 0 : 1;
+        for (int i = 0; i < kShots; ++i)
+            hits += g_CharacterManager.playerShots[static_cast<size_t>(i)].active ? 0 : 1;
         benchmark::DoNotOptimize(boss.hp);
     }
     state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
@@ -334,8 +335,12 @@ void BM_MirrorCollide(benchmark::State& state) {
 }
 BENCHMARK(BM_MirrorCollide)->Unit(benchmark::kMicrosecond);
 
-void BM_BossNoHit(benchmark::State& state) { BossFrame(state, false); }
-void BM_BossAllHitting(benchmark::State& state) { BossFrame(state, true); }
+void BM_BossNoHit(benchmark::State& state) {
+    BossFrame(state, false);
+}
+void BM_BossAllHitting(benchmark::State& state) {
+    BossFrame(state, true);
+}
 BENCHMARK(BM_BossNoHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BossAllHitting)->Unit(benchmark::kMicrosecond);
 
@@ -413,14 +418,20 @@ void StageBossArenaFight(benchmark::State& state, int stage, int frames, int lea
     state.counters["boss_share"] = (with - without) / n / kFrameSeconds;
 }
 
-void BM_FourthBossFlowerFight(benchmark::State& state) { StageBossArenaFight(state, 5, 1800); }
+void BM_FourthBossFlowerFight(benchmark::State& state) {
+    StageBossArenaFight(state, 5, 1800);
+}
 BENCHMARK(BM_FourthBossFlowerFight)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Phases 0 and 1 take the fight's first 1,000 frames.
-void BM_SeventhBossCurtainPhase(benchmark::State& state) { StageBossArenaFight(state, 7, 600, 1000); }
+void BM_SeventhBossCurtainPhase(benchmark::State& state) {
+    StageBossArenaFight(state, 7, 600, 1000);
+}
 BENCHMARK(BM_SeventhBossCurtainPhase)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SecondBossArenaFight(benchmark::State& state) { StageBossArenaFight(state, 3, kArenaFightFrames); }
+void BM_SecondBossArenaFight(benchmark::State& state) {
+    StageBossArenaFight(state, 3, kArenaFightFrames);
+}
 BENCHMARK(BM_SecondBossArenaFight)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FirstBossArenaFight(benchmark::State& state) {
@@ -509,7 +520,8 @@ void FillBullets(std::mt19937& rng) {
         b->subKind = 7;
         b->speed = 0.5f;
         b->angle = static_cast<int>(rng() % 65536);
-        b->SetPosition(cx - 500.0f + static_cast<float>(rng() % 1000), cy - 340.0f + static_cast<float>(rng() % 680));
+        b->SetPosition(cx - 500.0f + static_cast<float>(rng() % 1000),
+                       cy - 340.0f + static_cast<float>(rng() % 680));
     }
 }
 
@@ -571,7 +583,8 @@ BENCHMARK(BM_World5Inhale)->Unit(benchmark::kMicrosecond);
 void TopUpObjects(std::mt19937& rng) {
     const float cx = g_Camera.scrollX, cy = g_Camera.scrollY;
     while (g_CharacterManager.mapObjects.size() < 300) {
-        const float x = cx + 100.0f + static_cast<float>(rng() % 900), y = cy + 60.0f + static_cast<float>(rng() % 600);
+        const float x = cx + 100.0f + static_cast<float>(rng() % 900),
+                    y = cy + 60.0f + static_cast<float>(rng() % 600);
         g_CharacterManager.CreateMapObject(x, y, 42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
     }
 }
@@ -657,8 +670,10 @@ void ArmOldBullets(bool touching, float x, float y, std::mt19937& rng) {
         b->subKind = 35;
         b->radius = 10;
         b->timer = 150 + static_cast<int>(rng() % 100);
-        const float bx = touching ? x - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 300);
-        const float by = touching ? y - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 720);
+        const float bx =
+            touching ? x - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 300);
+        const float by =
+            touching ? y - 70.0f + static_cast<float>(rng() % 140) : static_cast<float>(rng() % 720);
         b->SetPosition(bx, by);
     }
 }
@@ -691,8 +706,12 @@ void World2Absorbing(benchmark::State& state, bool touching) {
     state.counters["absorbed"] = static_cast<double>(absorbed) / static_cast<double>(state.iterations());
     ResetAllState();
 }
-void BM_World2AbsorbNoneTouching(benchmark::State& state) { World2Absorbing(state, false); }
-void BM_World2AbsorbAllTouching(benchmark::State& state) { World2Absorbing(state, true); }
+void BM_World2AbsorbNoneTouching(benchmark::State& state) {
+    World2Absorbing(state, false);
+}
+void BM_World2AbsorbAllTouching(benchmark::State& state) {
+    World2Absorbing(state, true);
+}
 BENCHMARK(BM_World2AbsorbNoneTouching)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_World2AbsorbAllTouching)->Unit(benchmark::kMicrosecond);
 

@@ -29,8 +29,8 @@ std::vector<DrawCommand> MakeFrame(int count) {
         const int slot = static_cast<int>(rng() % 4);
         const float x = static_cast<float>(rng() % 1240), y = static_cast<float>(rng() % 680);
         const uint32_t alpha = rng() % 3 == 0 ? 0x80u : 0xFFu;
-        EnqueueSpriteEx(slot, {0, 0, 32, 32}, {x, y, 32, 32}, bands[rng() % 8], rng() % 4 == 0 ? rng() : 0, 0.5f,
-                        0.5f, (alpha << 24) | 0xFFFFFFu, 0);
+        EnqueueSpriteEx(slot, {0, 0, 32, 32}, {x, y, 32, 32}, bands[rng() % 8], rng() % 4 == 0 ? rng() : 0,
+                        0.5f, 0.5f, (alpha << 24) | 0xFFFFFFu, 0);
     }
     frame = g_DrawCommands;
     return frame;
@@ -71,7 +71,12 @@ void BM_FlushDrawQueue(benchmark::State& state) {
     state.SetLabel(rasterize ? "raster" : "record");
     ResetAllState();
 }
-BENCHMARK(BM_FlushDrawQueue)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlushDrawQueue)
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({1000, 1})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

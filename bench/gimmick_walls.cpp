@@ -53,16 +53,16 @@ void BM_SpeedFieldsAndWallsSteps(benchmark::State& state) {
     std::vector<cEnemyObjectBase*> fields, walls;
     for (int i = 0; i < kFields; ++i) {
         const stPlace& p = places[static_cast<size_t>(i)];
-        cEnemyObjectBase* f = g_CharacterManager.CreateMapObject(p.x, p.y, 428, i % 2, 0.0f, 150.0f, 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 0, 0, 0, 1);
+        cEnemyObjectBase* f = g_CharacterManager.CreateMapObject(p.x, p.y, 428, i % 2, 0.0f, 150.0f, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 0, 0, 1);
         f->age = 200;
         fields.push_back(f);
     }
     for (int i = 0; i < kWalls; ++i) {
         const stPlace& p = places[static_cast<size_t>(kFields + i)];
-        cEnemyObjectBase* w = g_CharacterManager.CreateMapObject(p.x, p.y, 142, 1, 2.0f, 40.0f, 40.0f,
-                                                                 static_cast<float>(i * 3000), 30, 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 1);
+        cEnemyObjectBase* w =
+            g_CharacterManager.CreateMapObject(p.x, p.y, 142, 1, 2.0f, 40.0f, 40.0f,
+                                               static_cast<float>(i * 3000), 30, 0, 0, 0, 0, 0, 0, 0, 0, 1);
         w->age = 200;
         w->Collide();  // sized
         w->state = 3;
@@ -72,7 +72,8 @@ void BM_SpeedFieldsAndWallsSteps(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (size_t i = 0; i < crowdPlaces.size(); ++i) list[i]->SetPosition(crowdPlaces[i].x, crowdPlaces[i].y);
+        for (size_t i = 0; i < crowdPlaces.size(); ++i)
+            list[i]->SetPosition(crowdPlaces[i].x, crowdPlaces[i].y);
         PlaceBullets(kBullets);
         ArmMovingShots(kShots);
         state.ResumeTiming();

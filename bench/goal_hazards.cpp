@@ -39,7 +39,8 @@ void BM_DeathFieldOverChipsAndObjects(benchmark::State& state) {
     // The first step wipes out what the field covers; the timed steps are the steady ones after.
     field->Collide();
     auto& chips = m.tileHitObjects;
-    chips.erase(std::remove_if(chips.begin(), chips.end(), [](const auto& c) { return c->broken; }), chips.end());
+    chips.erase(std::remove_if(chips.begin(), chips.end(), [](const auto& c) { return c->broken; }),
+                chips.end());
     auto& objects = m.mapObjects;
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->finished; }),
                   objects.end());
@@ -60,7 +61,9 @@ BENCHMARK(BM_DeathFieldOverChipsAndObjects)->Unit(benchmark::kMicrosecond);
 void BM_RingAndWaitingBallsFrame(benchmark::State& state) {
     Setup();
     const std::vector<stPlace> places = Places(kBalls + 1);
-    ObjectList hazards = MakeObjects(places, [](int i) { return i == 0 ? std::pair{504, 0} : std::pair{505, 1}; });
+    ObjectList hazards = MakeObjects(places, [](int i) {
+        return i == 0 ? std::pair{504, 0} : std::pair{505, 1};
+    });
     ObjectList plain = MakePlain(places);
     // Every frame the balls wait again, so each scans the shot ring.
     auto rewait = [](cEnemyObjectBase& o) {

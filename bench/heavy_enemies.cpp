@@ -81,8 +81,8 @@ void BuildTurretField(bool withTurrets) {
     const std::vector<stPlace> places = Places(kTurrets + kSolidObjects);
     for (int i = 0; i < kTurrets; ++i) {
         const stPlace& p = places[static_cast<size_t>(kSolidObjects + i)];
-        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(p.x, p.y, 160, (i % 4) * 0x4000, 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 0, 0, 0, 0, 0, 1);
+        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(p.x, p.y, 160, (i % 4) * 0x4000, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
         o->age = 200;
     }
 }

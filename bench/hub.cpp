@@ -38,7 +38,9 @@ struct stHubFigures {
 };
 stHubFigures g_figures;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 void NoInput() {
     g_InputState[0].pressed = 0;
@@ -113,16 +115,24 @@ void Report(benchmark::State& state, double stHubFigures::*figure) {
     state.counters["frame_fraction_pct"] = 100.0 * seconds / kFrameSeconds;
 }
 
-void BM_HubWalkingFrame(benchmark::State& state) { Report(state, &stHubFigures::walkingFrame); }
+void BM_HubWalkingFrame(benchmark::State& state) {
+    Report(state, &stHubFigures::walkingFrame);
+}
 BENCHMARK(BM_HubWalkingFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
-void BM_EnterStageSelect(benchmark::State& state) { Report(state, &stHubFigures::enter); }
+void BM_EnterStageSelect(benchmark::State& state) {
+    Report(state, &stHubFigures::enter);
+}
 BENCHMARK(BM_EnterStageSelect)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
-void BM_ShopBuyFrame(benchmark::State& state) { Report(state, &stHubFigures::buyFrame); }
+void BM_ShopBuyFrame(benchmark::State& state) {
+    Report(state, &stHubFigures::buyFrame);
+}
 BENCHMARK(BM_ShopBuyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
-void BM_CustomizeFrame(benchmark::State& state) { Report(state, &stHubFigures::customizeFrame); }
+void BM_CustomizeFrame(benchmark::State& state) {
+    Report(state, &stHubFigures::customizeFrame);
+}
 BENCHMARK(BM_CustomizeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace

@@ -25,8 +25,8 @@ constexpr int kShots = 300;
 
 // Every kind the placed items come in, as (kind, variant).
 std::pair<int, int> ItemKind(int i) {
-    static const std::pair<int, int> kinds[] = {{16, 0}, {430, 0}, {14, 0}, {431, 2}, {15, 0},
-                                                {17, 0}, {17, 1}, {17, 2}};
+    static const std::pair<int, int> kinds[] = {{16, 0}, {430, 0}, {14, 0}, {431, 2},
+                                                {15, 0}, {17, 0},  {17, 1}, {17, 2}};
     return kinds[i % 8];
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-cEnemyObjectBase* MakePlain() { return new cEnemyObjectBase(); }
+cEnemyObjectBase* MakePlain() {
+    return new cEnemyObjectBase();
+}
 
 void BM_UpdateAndCompactMapObjects(benchmark::State& state) {
     ResetAllState();

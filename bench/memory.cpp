@@ -55,7 +55,8 @@ void Pass(ButtonMask pressed = 0) {
 
 // From the hub's first frame: she stands on the stage panel and DECIDE starts 1-1 a second later.
 bool StartStageFromHub() {
-    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::StageSelect && !g_StageSelect.imagesLoaded; ++i)
+    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::StageSelect && !g_StageSelect.imagesLoaded;
+         ++i)
         Pass();
     g_Player.SetPosition(550, 300);
     for (int i = 0; i < 3; ++i) Pass();
@@ -73,17 +74,19 @@ bool StageRun() {
         std::fprintf(stderr, "the hub did not start the stage (scene %d)\n", g_SceneId);
         return false;
     }
-    for (int i = 0; i < 20 * kPlayFrames && g_SceneId == eSceneId::Stage && g_StageStatus.playFrames < kPlayFrames; ++i)
+    for (int i = 0;
+         i < 20 * kPlayFrames && g_SceneId == eSceneId::Stage && g_StageStatus.playFrames < kPlayFrames; ++i)
         Pass();
     if (g_SceneId != eSceneId::Stage || g_StageStatus.playFrames < kPlayFrames) {
-        std::fprintf(stderr, "the stage did not play %d frames (scene %d, state %d, %d frames)\n", kPlayFrames,
-                     g_SceneId, g_StageStatus.state, g_StageStatus.playFrames);
+        std::fprintf(stderr, "the stage did not play %d frames (scene %d, state %d, %d frames)\n",
+                     kPlayFrames, g_SceneId, g_StageStatus.state, g_StageStatus.playFrames);
         return false;
     }
     g_StageStatus.state = StageStateNum::ToStageSelect;
     for (int i = 0; i < 600 && g_SceneId == eSceneId::Stage; ++i) Pass();
     const auto walking = [] {
-        return g_StageSelect.imagesLoaded && g_StageSelectBackgroundList.IsLoaded() && g_StageSelect.frames >= 3;
+        return g_StageSelect.imagesLoaded && g_StageSelectBackgroundList.IsLoaded() &&
+               g_StageSelect.frames >= 3;
     };
     for (int i = 0; i < 600 && g_SceneId == eSceneId::StageSelect && !walking(); ++i) Pass();
     Pass(Button::CANCEL);

@@ -1,8 +1,8 @@
 // The mixer's cost per 10 ms block at 48 kHz: 64 looping sound effects (mono and stereo, at
 // 22.05, 44.1 and 48 kHz) and two looping Ogg music streams at 44.1 kHz, as a fraction of
 // the block's own duration (goal: at most 0.5 %), per voice and output sample, and as a
-// ratio against the same voices already at 48 kHz in the same run. Static sounds are converted when loaded and the streams'
-// workers convert ahead of the mixer, so Mix itself should cost what it costs at 48 kHz.
+// ratio against the same voices already at 48 kHz in the same run. Static sounds are converted when loaded
+// and the streams' workers convert ahead of the mixer, so Mix itself should cost what it costs at 48 kHz.
 // Only Mix is timed (the audio thread's work); between blocks the streams' workers refill
 // as a device's pace would let them, on their own threads.
 #include "platform/Mixer.h"
@@ -76,8 +76,9 @@ void MixBlocks(benchmark::State& state, bool mixedRates) {
         players.push_back(p);
     }
     for (int i = 0; i < kStreams; ++i) {
-        auto* stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(CreateSoundFromReader(
-            nullptr, u"BGM/bench.ogg", reader(Music(mixedRates ? 44100 : Mixer::kOutputRate)), nullptr, true));
+        auto* stream = dynamic_cast<SoundPlayer::CStreamPlayer*>(
+            CreateSoundFromReader(nullptr, u"BGM/bench.ogg",
+                                  reader(Music(mixedRates ? 44100 : Mixer::kOutputRate)), nullptr, true));
         stream->Loop();
         players.push_back(stream);
         streams.push_back(stream);
@@ -86,7 +87,8 @@ void MixBlocks(benchmark::State& state, bool mixedRates) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Mixer::Mix(out.data(), kBlockFrames);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         for (auto* stream : streams)
             if (!stream->WaitForRefill()) state.SkipWithError("a stream's worker did not refill");
         benchmark::DoNotOptimize(out.data());
@@ -96,9 +98,9 @@ void MixBlocks(benchmark::State& state, bool mixedRates) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 0.010,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Nanoseconds per voice and output sample (two a frame).
-    state.counters["ns_per_voice_sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (kStaticVoices + kStreams) * kBlockFrames * 2 * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * (kStaticVoices + kStreams) * kBlockFrames * 2 * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (auto* p : players) p->Release();
     ResetAllState();
 }
@@ -117,5 +119,6 @@ BENCHMARK(BM_Mix64StaticAnd2StreamsAt48k)->Unit(benchmark::kMicrosecond)->UseMan
 int main(int argc, char** argv) {
     // Below 1 the mixed rates cost more than the same voices at 48 kHz.
     return filesbench::RunWithRatios(
-        argc, argv, {{"BM_Mix64StaticAnd2StreamsMixedRates/manual_time", "BM_Mix64StaticAnd2StreamsAt48k/manual_time"}});
+        argc, argv,
+        {{"BM_Mix64StaticAnd2StreamsMixedRates/manual_time", "BM_Mix64StaticAnd2StreamsAt48k/manual_time"}});
 }

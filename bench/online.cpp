@@ -27,7 +27,8 @@ fakescore::FakeScoreServer& Server() {
         auto* s = new fakescore::FakeScoreServer();
         if (!s->Start()) std::abort();
         setenv("GAME_SCORE_SERVER_URL", s->BaseUrl().c_str(), 1);
-        for (uint32_t i = 0; i < 50; ++i) s->AddScore({"u" + std::to_string(i), "player", 1000 * i, 5, 30, i % 5});
+        for (uint32_t i = 0; i < 50; ++i)
+            s->AddScore({"u" + std::to_string(i), "player", 1000 * i, 5, 30, i % 5});
         return s;
     }();
     return *server;
@@ -49,7 +50,8 @@ void BM_PollPending(benchmark::State& state) {
         benchmark::DoNotOptimize(done);
         pending += done ? 0 : 1;
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["percent_of_frame"] = ns / static_cast<double>(state.iterations()) / 16.667e6 * 100.0;
     state.counters["pending_share"] = static_cast<double>(pending) / static_cast<double>(state.iterations());
 }
@@ -125,9 +127,10 @@ BENCHMARK(BM_EmptyWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result =
-        filesbench::RunWithRatios(argc, argv, {{"BM_TwoPlainCurlGets/real_time", "BM_ClientGetRanking/real_time"},
-                                          {"BM_TwoPlainCurlGets/real_time", "BM_HttpGetPairOnCallerThread/real_time"}});
+    const int result = filesbench::RunWithRatios(
+        argc, argv,
+        {{"BM_TwoPlainCurlGets/real_time", "BM_ClientGetRanking/real_time"},
+         {"BM_TwoPlainCurlGets/real_time", "BM_HttpGetPairOnCallerThread/real_time"}});
     Server().Stop();
     return result;
 }

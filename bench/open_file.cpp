@@ -16,13 +16,16 @@ namespace {
 
 constexpr int kEntries = 10000;
 
-std::u16string NameOf(int i) { return DxPathFromUtf8("img/chara/sprite_" + std::to_string(i) + ".png"); }
+std::u16string NameOf(int i) {
+    return DxPathFromUtf8("img/chara/sprite_" + std::to_string(i) + ".png");
+}
 
 const CMoraArchiveFileList& List() {
     static const bool mounted = [] {
         std::vector<datagen::stPackInput> entries;
         for (int i = 0; i < kEntries; ++i)
-            entries.push_back({datagen::PackEntryName("img/chara/sprite_" + std::to_string(i) + ".png"), datagen::Bytes(16, 1)});
+            entries.push_back({datagen::PackEntryName("img/chara/sprite_" + std::to_string(i) + ".png"),
+                               datagen::Bytes(16, 1)});
         filesbench::MountBenchArchive("bench_open_file", entries);
         return true;
     }();
@@ -68,5 +71,6 @@ BENCHMARK(BM_OpenFile)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return filesbench::RunWithRatios(argc, argv, {{"BM_FindIndex", "BM_FindLinear"}, {"BM_OpenFile", "BM_FindLinear"}});
+    return filesbench::RunWithRatios(argc, argv,
+                                     {{"BM_FindIndex", "BM_FindLinear"}, {"BM_OpenFile", "BM_FindLinear"}});
 }

@@ -29,8 +29,10 @@ void MeasuringDispatch(int sceneId) {
     DxHeadlessSetRasterize(false);
     while (!g_TitleImagesLoaded) UpdateTitle();
     g_Title.state = g_screen;
-    if (g_screen == eTitleState::Options) OpenOptions();
-    else OpenKeyConfig();
+    if (g_screen == eTitleState::Options)
+        OpenOptions();
+    else
+        OpenKeyConfig();
     for (int i = 0; i < 60; ++i) UpdateTitle();
     const auto t0 = Clock::now();
     for (int i = 0; i < kFrames; ++i) UpdateTitle();
@@ -52,13 +54,18 @@ void Measure(benchmark::State& state, int screen) {
         total += g_frameSeconds;
         state.SetIterationTime(g_frameSeconds);
     }
-    state.counters["frame_fraction_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+    state.counters["frame_fraction_pct"] =
+        100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
 }
 
-void BM_OptionsFrame(benchmark::State& state) { Measure(state, eTitleState::Options); }
+void BM_OptionsFrame(benchmark::State& state) {
+    Measure(state, eTitleState::Options);
+}
 BENCHMARK(BM_OptionsFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
-void BM_KeyConfigFrame(benchmark::State& state) { Measure(state, eTitleState::KeyConfig); }
+void BM_KeyConfigFrame(benchmark::State& state) {
+    Measure(state, eTitleState::KeyConfig);
+}
 BENCHMARK(BM_KeyConfigFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 }  // namespace

@@ -79,8 +79,8 @@ void BM_FlowersBurstInOneFrame(benchmark::State& state) {
     const std::vector<stPlace> places = Places(kFlowers);
     std::vector<cEnemyObjectBase*> flowers;
     for (const stPlace& p : places) {
-        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(p.x, p.y, 136, 0, 0.0f, 0.0f, 0, 3, 0, 0, 0, 0, 0,
-                                                                 0, 0, 0, 0, 1);
+        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(p.x, p.y, 136, 0, 0.0f, 0.0f, 0, 3, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 1);
         o->age = 200;
         flowers.push_back(o);
     }

@@ -29,7 +29,9 @@ constexpr int kFrames = 2000;
 double g_localFrameSeconds = 0;
 double g_onlineFrameSeconds = 0;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 double TimeFrames() {
     const auto t0 = Clock::now();
@@ -84,7 +86,8 @@ void RunMeasuredRanking(benchmark::State& state) {
         state.SkipWithError("no fake server");
         return;
     }
-    const char* names[] = {"まほうしょうじょ", "ぱるてぃお", "ほしをおとす", "てんしのはーと", "ゆめみるまじょ"};
+    const char* names[] = {"まほうしょうじょ", "ぱるてぃお", "ほしをおとす", "てんしのはーと",
+                           "ゆめみるまじょ"};
     for (uint32_t i = 0; i < 5; ++i)
         server.AddScore({"u" + std::to_string(i), names[i], 90000000u - 1000u * i, 100 + i, 80, i});
     setenv("GAME_SCORE_SERVER_URL", server.BaseUrl().c_str(), 1);
@@ -93,8 +96,10 @@ void RunMeasuredRanking(benchmark::State& state) {
     RunDemoGame("bench_ranking_game", MeasuringDispatch);
     server.Stop();
     unsetenv("GAME_SCORE_SERVER_URL");
-    if (g_localFrameSeconds <= 0) state.SkipWithError("the ranking screen never ran");
-    else if (g_onlineFrameSeconds <= 0) state.SkipWithError("the online ranking could not be fetched");
+    if (g_localFrameSeconds <= 0)
+        state.SkipWithError("the ranking screen never ran");
+    else if (g_onlineFrameSeconds <= 0)
+        state.SkipWithError("the online ranking could not be fetched");
 }
 
 // page: 0 the local rows, 1 the online rows.
@@ -106,7 +111,8 @@ void BM_RankingFrame(benchmark::State& state, int page) {
         total += seconds;
         state.SetIterationTime(seconds);
     }
-    state.counters["frame_fraction_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+    state.counters["frame_fraction_pct"] =
+        100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
 }
 BENCHMARK_CAPTURE(BM_RankingFrame, Local, 0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_RankingFrame, Online, 1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);

@@ -78,8 +78,8 @@ void BM_StruckBallsAmongChips(benchmark::State& state) {
     std::swap(objects, g_CharacterManager.mapObjects);
     std::vector<cEnemyObjectBase*> balls;
     for (const stPlace& p : Places(kBalls)) {
-        cEnemyObjectBase* ball =
-            g_CharacterManager.CreateMapObject(p.x, p.y, 121, 0, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        cEnemyObjectBase* ball = g_CharacterManager.CreateMapObject(p.x, p.y, 121, 0, 0.0f, 0.0f, 0, 0, 0, 0,
+                                                                    0, 0, 0, 0, 0, 0, 0, 1);
         ball->age = 200;
         ball->state = 1;
         balls.push_back(ball);

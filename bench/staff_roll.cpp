@@ -52,8 +52,8 @@ void PlacePlates() {
     for (int row : {6, 14, 22, 30}) {
         for (int column : {5, 15, 25, 35, 45}) {
             cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(
-                static_cast<float>(column * 40 + 20), static_cast<float>(row * 40 + 20), kStaffrollKind, mode, 0, 0,
-                guns[mode], 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
+                static_cast<float>(column * 40 + 20), static_cast<float>(row * 40 + 20), kStaffrollKind, mode,
+                0, 0, guns[mode], 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
             o->age = kObjectActAge;
             ++mode;
         }

@@ -44,7 +44,8 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kDrawnGroups[] = {10, 11, 13, 18, 20, 21, 27, 28, 33, 34, 36, 37, 40, 41, 42, 55, 56, 58, 60, 65};
+constexpr int kDrawnGroups[] = {10, 11, 13, 18, 20, 21, 27, 28, 33, 34,
+                                36, 37, 40, 41, 42, 55, 56, 58, 60, 65};
 
 // The crowd's kinds, as the waves and stage files bring them: walkers, fliers, a firing sheep,
 // slimes, runners, and one gimmick in ten (springs, spikes of two facings, spiked
@@ -53,14 +54,15 @@ struct stCrowdKind {
     int kind, mode;
     float p1, p2;
 };
-constexpr stCrowdKind kWalkers[] = {{42, 0, 0, 0},  {420, 0, 0, 0}, {62, 1, 2, 120}, {43, 90, 2, 0},
-                                    {29, 2, 0, 0},  {31, 0, 1, 0},  {145, 0, 0, 0},  {44, 0, 0, 0},
-                                    {59, 0, 1, 32768}};
+constexpr stCrowdKind kWalkers[] = {{42, 0, 0, 0},  {420, 0, 0, 0}, {62, 1, 2, 120},
+                                    {43, 90, 2, 0}, {29, 2, 0, 0},  {31, 0, 1, 0},
+                                    {145, 0, 0, 0}, {44, 0, 0, 0},  {59, 0, 1, 32768}};
 constexpr stCrowdKind kGimmicks[] = {{61, 0, 12, 8}, {65, 8, 0, 0}, {66, 2, 0, 0}, {36, 0, 0, 0}};
 std::mt19937 g_rng(7);
 
 float Around(float centre, int spread) {
-    return centre + static_cast<float>(static_cast<int>(g_rng() % static_cast<unsigned>(2 * spread)) - spread);
+    return centre +
+           static_cast<float>(static_cast<int>(g_rng() % static_cast<unsigned>(2 * spread)) - spread);
 }
 
 // Tops up whatever the frame retired, so every measured frame carries the full load.
@@ -153,11 +155,12 @@ void BuildHeaviestFrame(int objects, int bullets) {
     for (int column = 0; column < 100; ++column) CreateMapHitObject(column, 50, 1);
     g_StageStatus.spawnBudget = 1000000;
     for (int i = 0; i < objects; ++i) {
-        const stCrowdKind& k = i % 10 == 9 ? kGimmicks[(i / 10) % std::size(kGimmicks)] : kWalkers[i % std::size(kWalkers)];
+        const stCrowdKind& k =
+            i % 10 == 9 ? kGimmicks[(i / 10) % std::size(kGimmicks)] : kWalkers[i % std::size(kWalkers)];
         const float x = Around(1020.0f, 520);
         const float y = Around(1020.0f, 360);
-        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(x, y, k.kind, k.mode, k.p1, k.p2, 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 0, 0, 0, 1);
+        cEnemyObjectBase* o = g_CharacterManager.CreateMapObject(x, y, k.kind, k.mode, k.p1, k.p2, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 0, 1);
         if (!o) continue;
         // Nothing dies, so the load stays the same frame after frame.
         o->age = 60;
@@ -203,11 +206,13 @@ void BM_StageFrame(benchmark::State& state) {
         const double mean = total / static_cast<double>(frames.size()) / kFrameSeconds;
         state.counters["mean_frame_fraction"] = mean;
         state.counters["p99_frame_fraction"] = frames[p99] / kFrameSeconds;
-        state.counters["wall_mean_frame_fraction"] = wall / static_cast<double>(frames.size()) / kFrameSeconds;
+        state.counters["wall_mean_frame_fraction"] =
+            wall / static_cast<double>(frames.size()) / kFrameSeconds;
         state.counters["commands"] = static_cast<double>(g_DrawCommands.size());
         state.counters["objects"] = static_cast<double>(g_CharacterManager.mapObjects.size());
         if (objects == 500) g_baseMeanFraction = mean;
-        if (objects != 500 && g_baseMeanFraction > 0.0) state.counters["ratio_vs_500"] = mean / g_baseMeanFraction;
+        if (objects != 500 && g_baseMeanFraction > 0.0)
+            state.counters["ratio_vs_500"] = mean / g_baseMeanFraction;
     }
     ResetAllState();
     DxShutdownLibrary();
@@ -215,7 +220,9 @@ void BM_StageFrame(benchmark::State& state) {
 BENCHMARK(BM_StageFrame)->Args({500, 600})->Args({2000, 2400})->Unit(benchmark::kMicrosecond);
 
 // The room: columns 236-275, rows 241-270 (1,600 x 1,200 pixels) open, the rest solid.
-bool InRoom(int column, int row) { return column >= 236 && column < 276 && row >= 241 && row < 271; }
+bool InRoom(int column, int row) {
+    return column >= 236 && column < 276 && row >= 241 && row < 271;
+}
 
 CStageModel StageAtLimits() {
     constexpr int kSide = 512;
@@ -227,7 +234,8 @@ CStageModel StageAtLimits() {
     map.chips.resize(static_cast<size_t>(kMaxStageMapCells));
     for (int row = 0; row < kSide; ++row)
         for (int column = 0; column < kSide; ++column)
-            map.chips[static_cast<size_t>(row) * kSide + static_cast<size_t>(column)].id = InRoom(column, row) ? 0 : 1;
+            map.chips[static_cast<size_t>(row) * kSide + static_cast<size_t>(column)].id =
+                InRoom(column, row) ? 0 : 1;
     CObjectChip start;
     start.kind = 300;
     start.column = 246;
@@ -268,7 +276,8 @@ void BM_StageAtFileLimits(benchmark::State& state) {
     PlaceMapChips(map);
     PlaceStageObjects(map);
     g_CharacterManager.BucketChips();
-    state.counters["placing_frame_fraction"] = static_cast<double>(std::clock() - load) / CLOCKS_PER_SEC / kFrameSeconds;
+    state.counters["placing_frame_fraction"] =
+        static_cast<double>(std::clock() - load) / CLOCKS_PER_SEC / kFrameSeconds;
     g_Camera.scrollX = g_Player.posX - 540.0f;
     g_Camera.scrollY = g_Player.posY - 360.0f;
     g_Player.invincibleTimer = 1000000;

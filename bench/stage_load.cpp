@@ -15,7 +15,8 @@ const datagen::Bytes& StageBytes() {
         map.I9 = 200;
         map.I8 = 200;
         map.chips.resize(200 * 200);
-        for (size_t i = 0; i < map.chips.size(); ++i) map.chips[i].id = static_cast<int>(i % 7 == 0 ? 1 + i % 400 : 0);
+        for (size_t i = 0; i < map.chips.size(); ++i)
+            map.chips[i].id = static_cast<int>(i % 7 == 0 ? 1 + i % 400 : 0);
         map.objects.resize(5000);
         for (size_t i = 0; i < map.objects.size(); ++i) {
             CObjectChip& o = map.objects[i];
@@ -35,7 +36,8 @@ const datagen::Bytes& StageBytes() {
 void BM_BareUnpack(benchmark::State& state) {
     const datagen::Bytes& bytes = StageBytes();
     for (auto _ : state) {
-        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        msgpack::object_handle handle =
+            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         benchmark::DoNotOptimize(handle.get().type);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
@@ -57,4 +59,6 @@ BENCHMARK(BM_ReadStage)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The ratio printed is the stage read's time over the bare unpack's.
-int main(int argc, char** argv) { return filesbench::RunWithRatios(argc, argv, {{"BM_BareUnpack", "BM_ReadStage"}}); }
+int main(int argc, char** argv) {
+    return filesbench::RunWithRatios(argc, argv, {{"BM_BareUnpack", "BM_ReadStage"}});
+}

@@ -24,7 +24,9 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-cEnemyObjectBase* MakePlainObject() { return new cEnemyObjectBase(); }
+cEnemyObjectBase* MakePlainObject() {
+    return new cEnemyObjectBase();
+}
 
 void Setup() {
     ResetAllState();

@@ -793,13 +793,18 @@ std::string HeapChunk(const char* body, const char* base, const char* setup = nu
            loop(base ? base : "do end");
 }
 
-void CountHeapRow(benchmark::State& state, const stHeapRun sides[2], double unitNs) {
-    const double bytes = double(sides[0].count.allocated) - double(sides[1].count.allocated);
+// The time of the row's side beyond the baseline's, a byte of bytes.
+void CountPerByte(benchmark::State& state, const stHeapRun sides[2], double bytes, double unitNs) {
     const double ns = (sides[0].seconds - sides[1].seconds) * 1e9 / bytes;
     state.counters["ns_per_byte"] = ns;
     state.counters["units_per_byte"] = ns / unitNs;
     state.counters["unit_ns"] = unitNs;
     state.counters["bytes_per_pass"] = bytes / (double(state.iterations()) * kHeapPasses);
+}
+
+void CountHeapRow(benchmark::State& state, const stHeapRun sides[2], double unitNs) {
+    const double bytes = double(sides[0].count.allocated) - double(sides[1].count.allocated);
+    CountPerByte(state, sides, bytes, unitNs);
     state.counters["freed_per_byte"] = (double(sides[0].count.freed) - double(sides[1].count.freed)) / bytes;
     state.counters["charged_per_byte"] = (double(sides[0].charged) - double(sides[1].charged)) / bytes;
 }
@@ -863,12 +868,7 @@ void BM_Sweep(benchmark::State& state, const stSweepCase& c) {
     if (!Going(state, error)) return;
     const double unitNs =
         unitSeconds * 1e9 / (double(state.iterations()) * kUnitPasses * kInstructionsPerPass);
-    const double bytes = double(sides[0].count.freed) - double(sides[1].count.freed);
-    const double ns = (sides[0].seconds - sides[1].seconds) * 1e9 / bytes;
-    state.counters["ns_per_byte"] = ns;
-    state.counters["units_per_byte"] = ns / unitNs;
-    state.counters["unit_ns"] = unitNs;
-    state.counters["bytes_per_pass"] = bytes / (double(state.iterations()) * kHeapPasses);
+    CountPerByte(state, sides, double(sides[0].count.freed) - double(sides[1].count.freed), unitNs);
 }
 
 // The longest single step of the collector over a heap of 64 MiB of small tables held in one

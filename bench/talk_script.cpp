@@ -78,10 +78,13 @@ private:
 class BenchADVLayer : public BasicADVLayer {
 public:
     using BasicADVLayer::BasicADVLayer;
-    std::shared_ptr<ADVDrawLayer> GetDrawLayer() override { return std::make_shared<BenchDrawLayer>(drawObjects, this); }
+    std::shared_ptr<ADVDrawLayer> GetDrawLayer() override {
+        return std::make_shared<BenchDrawLayer>(drawObjects, this);
+    }
 };
 
-const char* const kLine = "g:messageNoName('あいうえお、かきくけこ。<rubi:かんじ>漢字</rubi>さしすせそ！たちつてと')\n";
+const char* const kLine =
+    "g:messageNoName('あいうえお、かきくけこ。<rubi:かんじ>漢字</rubi>さしすせそ！たちつてと')\n";
 
 void WriteScript(const std::filesystem::path& path, const std::string& body) {
     std::filesystem::create_directories(path.parent_path());
@@ -121,8 +124,8 @@ stFixture& Fixture() {
         }
         WriteScript(f.folder / "talk/script/lib.lua", "");
         WriteScript(f.folder / "talk/script/regData.lua", "");
-        WriteScript(f.folder / "talk/script/scenario/endless.lua", std::string("local g = g_ADVObject\nwhile true do\n") +
-                                                                       kLine + "end\n");
+        WriteScript(f.folder / "talk/script/scenario/endless.lua",
+                    std::string("local g = g_ADVObject\nwhile true do\n") + kLine + "end\n");
         std::string five = "local g = g_ADVObject\n";
         for (int i = 0; i < 500; ++i) five += kLine;
         WriteScript(f.folder / "talk/script/scenario/five_hundred.lua", five);

@@ -25,7 +25,9 @@ double g_titleFrameSeconds = 0;
 double g_firstLoadSeconds = 0;
 double g_laterLoadSeconds = 0;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Runs on the title's first pass: measures, then quits.
 void MeasuringDispatch(int sceneId) {
@@ -65,7 +67,8 @@ void BM_TitleFrame(benchmark::State& state) {
         total += g_titleFrameSeconds;
         state.SetIterationTime(g_titleFrameSeconds);
     }
-    state.counters["frame_fraction_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+    state.counters["frame_fraction_pct"] =
+        100.0 * total / static_cast<double>(state.iterations()) / (1.0 / 60.0);
 }
 BENCHMARK(BM_TitleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 

@@ -25,9 +25,10 @@ const stData& Data() {
     static const stData data = [] {
         stData d;
         // Text-like data from a small vocabulary: about 3:1 under zstd, like scripts and stage files.
-        static const char* const kWords[] = {"stage", "enemy", "player", "bullet", "gem", "boss", "wave", "talk",
-                                             "image", "sound", "frame", "score", "rank", "level", "x=", "y=",
-                                             "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\n", ",", ";", "(", ")", " "};
+        static const char* const kWords[] = {
+            "stage", "enemy", "player", "bullet", "gem", "boss", "wave", "talk", "image", "sound", "frame",
+            "score", "rank",  "level",  "x=",     "y=",  "0",    "1",    "2",    "3",     "4",     "5",
+            "6",     "7",     "8",      "9",      "\n",  ",",    ";",    "(",    ")",     " "};
         d.source.reserve(kSize);
         uint32_t x = 1;
         while (d.source.size() < kSize) {
@@ -49,15 +50,20 @@ void DecompressOnPool(benchmark::State& state, size_t workers) {
     pzstd::ThreadPool pool(workers);
     std::vector<uint8_t> out(kSize);
     for (auto _ : state) {
-        if (!DecompressZstdParallel(d.zst.data(), d.zst.size(), out.data(), out.size(), &pool)) state.SkipWithError("failed");
+        if (!DecompressZstdParallel(d.zst.data(), d.zst.size(), out.data(), out.size(), &pool))
+            state.SkipWithError("failed");
         benchmark::DoNotOptimize(out.data());
     }
     if (out != d.source) state.SkipWithError("output differs");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
-void BM_Pool7(benchmark::State& state) { DecompressOnPool(state, 7); }
-void BM_Pool1(benchmark::State& state) { DecompressOnPool(state, 1); }
+void BM_Pool7(benchmark::State& state) {
+    DecompressOnPool(state, 7);
+}
+void BM_Pool1(benchmark::State& state) {
+    DecompressOnPool(state, 1);
+}
 
 void BM_ZstdDecompress(benchmark::State& state) {
     const stData& d = Data();
@@ -77,7 +83,8 @@ BENCHMARK(BM_ZstdDecompress)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return filesbench::RunWithRatios(argc, argv, {{"BM_Pool7/real_time", "BM_Pool1/real_time"},
-                                                  {"BM_Pool7/real_time", "BM_ZstdDecompress/real_time"},
-                                                  {"BM_Pool1/real_time", "BM_ZstdDecompress/real_time"}});
+    return filesbench::RunWithRatios(argc, argv,
+                                     {{"BM_Pool7/real_time", "BM_Pool1/real_time"},
+                                      {"BM_Pool7/real_time", "BM_ZstdDecompress/real_time"},
+                                      {"BM_Pool1/real_time", "BM_ZstdDecompress/real_time"}});
 }

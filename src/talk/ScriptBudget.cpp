@@ -103,6 +103,7 @@ void ChargeCall(lua_State* state, lua_Debug* info, ScriptStateData* data, bool p
 void StartFrame(ScriptStateData* data) {
     data->instructions = 0;
     data->compileUnits = 0;
+    data->frameCompileUnits = 0;
     data->frameUnits = 0;
     data->frameSpentNs = 0;
     data->stop = nullptr;
@@ -199,6 +200,9 @@ void BudgetHook(lua_State* state, lua_Debug* info) {
 // its next instruction, which ends the chunk there. The allocator runs in the thread it serves,
 // inside Lua, so setting that hook here is no different from setting it in a hook.
 void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
+    // Once the chunk must stop, what its unwinding allocates and frees (the error, the frames it
+    // leaves) is the host's.
+    if (data->stop) return;
     // What the parser allocates is the compile's, bounded by its text.
     if (data->parsing) {
         const uint64_t before = FrameUnitsSpent(data);
@@ -209,7 +213,7 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     lua_State* running = data->running.load(std::memory_order_relaxed);
     const bool pausable = CanPause(running, data);
     Spend(data, cost, pausable);
-    if (!running || data->stop) return;
+    if (!running) return;
     // Where the stretch may pause: the hook pauses or stops it at its next instruction.
     if (pausable) {
         if (ShareSpent(data, false) || PausableStopReason(data, false))
@@ -256,7 +260,9 @@ void LeaveScript(lua_State* state, const stScriptEntry& entry) {
 void EndOutermostEntry(ScriptStateData* data) {
     StopEntryClock(data);
     g_framePeak.seconds = std::max(g_framePeak.seconds, double(data->frameSpentNs) / 1e9);
-    g_framePeak.units = std::max(g_framePeak.units, FrameUnitsSpent(data));
+    // What the budget bounds: compiles are bounded by their text.
+    g_framePeak.units =
+        std::max(g_framePeak.units, FrameUnitsSpent(data) - data->frameCompileUnits - data->compileUnits);
     g_framePeak.stretchUnits = std::max(g_framePeak.stretchUnits, data->instructions + data->compileUnits);
 }
 

@@ -74,7 +74,7 @@ void CheckCompile(lua_State* state, stCompileMeter& meter) {
 }
 
 void PieceHanded(lua_State* state, stCompileMeter& meter, size_t bytes) {
-    StateData(state)->parsing = true;
+    StateData(state)->parsing = bytes > 0;
     g_compilePieces.fetch_add(1, std::memory_order_relaxed);
     meter.bytes += bytes;
     meter.pieceEndCpuNs = ThreadCpuNanoseconds();

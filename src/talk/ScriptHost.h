@@ -146,7 +146,8 @@ void SetScriptInstructionBudget(uint64_t instructions);
 // cannot stop their scripts by the clock first; reset with the state.
 void SetScriptTimeLimit(int milliseconds);
 // The most one host frame's entries into Lua have taken since the last state reset: units
-// charged in all, units charged in one stretch, and wall time.
+// charged against the budget (compiles aside), units charged in one stretch (compiles included),
+// and wall time.
 struct stScriptFramePeak {
     uint64_t units = 0;
     uint64_t stretchUnits = 0;

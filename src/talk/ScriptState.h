@@ -56,7 +56,9 @@ struct ScriptStateData {
     // What compiles took in the running stretch (counted with its units, but never against the
     // budget: a compile is bounded by its text).
     uint64_t compileUnits = 0;
+    // What the frame's earlier stretches spent, and of it what their compiles took.
     uint64_t frameUnits = 0;
+    uint64_t frameCompileUnits = 0;
     // Units spent where the scripts could not pause, beyond a frame's share: the frames after pay
     // them back, a budget each (ScriptStretch.cpp).
     uint64_t debt = 0;

@@ -137,6 +137,7 @@ void StartScriptStretch(lua_State* state) {
     ScriptStateData* data = StateData(state);
     if (data->entryDepth > 0) return;
     data->frameUnits += data->instructions + data->compileUnits;
+    data->frameCompileUnits += data->compileUnits;
     data->instructions = 0;
     data->compileUnits = 0;
     // A quit request or a passed deadline is found again by the next entry.

@@ -218,6 +218,8 @@ TEST_F(ScriptFrameTest, SkippingALongSceneEndsInOnePress) {
     scene += "g:changeBGM(9)\n";
     Start(scene);
     ASSERT_FALSE(layer->IsFinished());
+    // The scene's compile, past the first frame's share in the sanitizer build, is paid back first.
+    for (int frame = 0; frame < 20 && ScriptDebt(layer->LuaState()) > 0; ++frame) Frame();
     ResetScriptFramePeak();
     Frame({kEscape});
     if (!layer->IsFinished()) Frame();

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -872,7 +873,7 @@ void BM_Sweep(benchmark::State& state, const stSweepCase& c) {
 }
 
 // The longest single step of the collector over a heap of 64 MiB of small tables held in one
-// table, at Lua's default settings: a state of its own (the script's cap is 64 MiB), its steps
+// table, at Lua's default settings (run with --collector_step): a state of its own (the script's cap is 64 MiB), its steps
 // made inside the allocations of a set-up that goes on replacing the table's entries, each timed
 // in the thread's processor time (a busy machine's preemptions would lengthen the clock's).
 constexpr int kStepHeapKiB = 64 * 1024;
@@ -998,7 +999,20 @@ void PrintTable(const TableReporter& reporter) {
 
 }  // namespace
 
+// The collector's longest step takes half a minute to measure and is no price: it runs only when
+// asked for with --collector_step.
+bool TakeCollectorStepFlag(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--collector_step") != 0) continue;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
+    const bool collectorStep = TakeCollectorStepFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RegisterBenchmark("lua_instruction", BM_LuaInstruction)->Unit(benchmark::kMillisecond);
@@ -1014,9 +1028,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("sweep/") + c.name).c_str(), [&c](benchmark::State& state) {
             BM_Sweep(state, c);
         })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("collector_step/64MiB", BM_CollectorStep)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+    if (collectorStep)
+        benchmark::RegisterBenchmark("collector_step/64MiB", BM_CollectorStep)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);

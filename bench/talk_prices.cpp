@@ -873,9 +873,10 @@ void BM_Sweep(benchmark::State& state, const stSweepCase& c) {
 }
 
 // The longest single step of the collector over a heap of 64 MiB of small tables held in one
-// table, at Lua's default settings (run with --collector_step): a state of its own (the script's cap is 64 MiB), its steps
-// made inside the allocations of a set-up that goes on replacing the table's entries, each timed
-// in the thread's processor time (a busy machine's preemptions would lengthen the clock's).
+// table, at Lua's default settings (run with --collector_step): a state of its own (the script's
+// cap is 64 MiB), its steps made inside the allocations of a set-up that goes on replacing the
+// table's entries, each timed in the thread's processor time (a busy machine's preemptions would
+// lengthen the clock's).
 constexpr int kStepHeapKiB = 64 * 1024;
 constexpr int kStepReplacements = 4000000;
 

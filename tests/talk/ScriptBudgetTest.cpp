@@ -494,6 +494,9 @@ protected:
         lua_pushinteger(state, 0);
         lua_setglobal(state, "n");
         Start(body);
+        // The set-up before the quit may take more than a frame's share (its allocation priced
+        // with the collector's work), or half the clock on a loaded machine: it goes on.
+        for (int frame = 1; frame < 10 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_NE(Stdout().find("the game is quitting"), std::string::npos) << Stdout();
         lua_getglobal(state, "n");

@@ -205,9 +205,7 @@ void ChargeAllocation(ScriptStateData* data, uint64_t cost) {
     if (data->stop) return;
     // What the parser allocates is the compile's, bounded by its text.
     if (data->parsing) {
-        const uint64_t before = FrameUnitsSpent(data);
-        data->compileUnits += cost;
-        OweBeyondShare(data, before, cost);
+        SpendOnCompile(data, cost);
         return;
     }
     lua_State* running = data->running.load(std::memory_order_relaxed);

@@ -39,9 +39,7 @@ void ChargeCompileTime(ScriptStateData* data, stCompileMeter& meter) {
     const uint64_t units = uint64_t(elapsed) * 1000 / kUnitPicoseconds;
     const uint64_t drawn = std::min(units, meter.prepaid);
     meter.prepaid -= drawn;
-    const uint64_t before = FrameUnitsSpent(data);
-    data->compileUnits += units - drawn;
-    OweBeyondShare(data, before, units - drawn);
+    SpendOnCompile(data, units - drawn);
 }
 
 // What the text read so far may take to compile.

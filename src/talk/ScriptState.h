@@ -204,6 +204,8 @@ uint64_t FrameUnitsSpent(const ScriptStateData* data);
 // Charges units to the running entry; where it cannot pause, what they take the frame past one
 // budget is owed.
 void Spend(ScriptStateData* data, uint64_t units, bool pausable);
+// Charges a compile's units (outside the budget's stops; owed past the frame's share).
+void SpendOnCompile(ScriptStateData* data, uint64_t units);
 // Owes what units, spent where the scripts could not pause on top of before, take past one budget.
 void OweBeyondShare(ScriptStateData* data, uint64_t before, uint64_t units);
 // The end of the outermost entry (also the close's, which ends with the state gone).

@@ -83,6 +83,12 @@ void OweBeyondShare(ScriptStateData* data, uint64_t before, uint64_t units) {
     if (before + units > from) data->debt += before + units - from;
 }
 
+void SpendOnCompile(ScriptStateData* data, uint64_t units) {
+    const uint64_t before = FrameUnitsSpent(data);
+    data->compileUnits += units;
+    OweBeyondShare(data, before, units);
+}
+
 void Spend(ScriptStateData* data, uint64_t units, bool pausable) {
     const uint64_t before = FrameUnitsSpent(data);
     data->instructions += units;

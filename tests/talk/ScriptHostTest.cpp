@@ -115,6 +115,10 @@ TEST_F(ScriptHostTest, LoadGivesWhatLuaGives) {
         "  select(2, load(long .. ' = = 1')),\n"
         "  tostring(loadstring('return ...')(6)),\n"
         "}");
+    // The compiles, charged their time, may take the first frame past its share on a loaded
+    // machine: the scene goes on in the next frames.
+    for (int frame = 0; frame < 40 && !layer->IsFinished(); ++frame) Frame();
+    EXPECT_TRUE(layer->IsFinished());
     const std::vector<std::string> expected = {
         "3",
         "4096",

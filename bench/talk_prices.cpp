@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -684,6 +685,9 @@ struct stHeapCase {
     const char* base;
     // Lua run once before, in place of kHeapSetup.
     const char* setup = nullptr;
+    // Each run starts with the process's free memory given back to the system (malloc_trim), as a
+    // heap that grows past what the process ever held finds it: every page it touches is new.
+    bool givenBack = false;
 };
 
 // Names joined two by two make 99,300 strings from 631 (300 and 331 have no common factor), with
@@ -694,6 +698,8 @@ const char* const kSmallHeapSetup =
 const stHeapCase kHeapCases[] = {
     {"table {}, kept", "t[i] = {}", "t[i] = i"},
     {"table {x, y}, kept", "t[i] = {x = i, y = i}", "t[i] = i"},
+    {"table {i, i}, kept", "t[i] = {i, i}", "t[i] = i"},
+    {"table {i, i}, kept, in new memory", "t[i] = {i, i}", "t[i] = i", nullptr, true},
     {"string of 6 to 11 bytes, kept", "t[i] = u[i] .. '!'", "t[i] = u[i]"},
     {"string of 105 to 110 bytes, kept", "t[i] = u[i] .. long", "t[i] = u[i]"},
     {"closure of one upvalue, kept", "t[i] = function() return i end", "t[i] = i"},
@@ -778,8 +784,9 @@ struct stHeapRun {
 };
 
 // Runs run(n) as one timed entry, from a full collection.
-void HeapRun(lua_State* state, int run, stHeapRun& side, std::string& error) {
+void HeapRun(lua_State* state, int run, bool givenBack, stHeapRun& side, std::string& error) {
     CollectScriptGarbage(state);
+    if (givenBack) malloc_trim(0);
     uint64_t charged = 0;
     HeapCounting counting(state);
     const double seconds = TimedRun(state, run, kHeapPasses, charged, error);
@@ -825,7 +832,7 @@ void BM_Heap(benchmark::State& state, const stHeapCase& c) {
         if (!Going(state, error)) break;
         const int first = int(iteration++ % 2);
         for (int k = 0; k < 2 && error.empty(); ++k)
-            HeapRun(lua, refs[size_t(first ^ k)], sides[first ^ k], error);
+            HeapRun(lua, refs[size_t(first ^ k)], c.givenBack, sides[first ^ k], error);
         unitSeconds += TimedRun(lua, f.unitLoop, kUnitPasses, unitCharged, error);
     }
     for (int ref : refs) luaL_unref(lua, LUA_REGISTRYINDEX, ref);

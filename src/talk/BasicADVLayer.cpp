@@ -193,7 +193,11 @@ bool BasicADVLayer::SetupScript() {
     {
         // The library scripts and the registration are one frame, as an update is.
         ScriptFrame frame(luaState);
-        if (SetupGuarded(luaState, this, &step)) return true;
+        if (SetupGuarded(luaState, this, &step)) {
+            // The heap the host's set-up made is not the scenarios' to pay for.
+            ScriptAccount(luaState)->StartHeapPeak();
+            return true;
+        }
         // The report below replaces the message: the log keeps its first part.
         const char* message = lua_type(luaState, -1) == LUA_TSTRING ? lua_tostring(luaState, -1) : nullptr;
         std::string reason = message ? message : "(no message)";

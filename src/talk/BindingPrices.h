@@ -72,6 +72,12 @@ constexpr size_t kInternedStringBytes = 40;
 // kBigHeapBytes or more (not measured between the two sizes).
 constexpr uint64_t kInternedStringCost = 220;
 constexpr size_t kBigHeapBytes = size_t(8) << 20;
+// A heap that grows past the most it has held takes pages the process has not touched (or gave
+// back), and the system faults each one in at its first touch: heap/table {i, i}, kept, measured
+// 5.1 to 5.4 ns a byte in memory given back against 1.11 to 1.17 in memory used before, 1.9 to 2.0
+// units a byte more (some 17 us a 4 KiB page, on a virtual machine, where a fault is dear; a bare
+// machine's are cheaper, and overcharged). Charged for each byte the heap passes its peak by.
+constexpr uint64_t kNewMemoryUnitsPerKiB = 2304;
 // Heap bytes a full collection walks per unit: a collection the script asks for, or one a refused
 // allocation runs before it gives up, is charged the heap's size at this rate (set beside the
 // allocation's rate, not measured apart).

@@ -180,11 +180,12 @@ void* ScriptAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     char* base = static_cast<char*>(
         std::realloc(ptr ? static_cast<char*>(ptr) - kAllocShift : nullptr, nsize + kAllocShift));
     if (!base) return nullptr;
-    account.HeapChanged(old, nsize);
+    const size_t newMemory = account.HeapChanged(old, nsize);
     // What the host does between entries (its own collections, the state's close) is the game's.
     if (nsize > old && data->entryDepth > 0)
         ChargeAllocation(data,
-                         AllocationUnits(nsize - old, !ptr && osize == LUA_TSTRING, nsize, account.Used()));
+                         AllocationUnits(nsize - old, !ptr && osize == LUA_TSTRING, nsize, account.Used()) +
+                             newMemory * kNewMemoryUnitsPerKiB / 1024);
     return base + kAllocShift;
 }
 

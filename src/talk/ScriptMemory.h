@@ -39,7 +39,18 @@ public:
 
     // The heap: the allocator asks before it grows a block and reports every change.
     bool HeapMayGrow(size_t bytes) const { return bytes <= m_limit && m_used + bytes <= m_limit; }
-    void HeapChanged(size_t oldBytes, size_t newBytes) { m_used = m_used - oldBytes + newBytes; }
+    // Gives the bytes by which the heap passed the most it held since StartHeapPeak (0 when it did
+    // not, or before that).
+    size_t HeapChanged(size_t oldBytes, size_t newBytes) {
+        m_used = m_used - oldBytes + newBytes;
+        m_heap = m_heap - oldBytes + newBytes;
+        if (m_heap <= m_heapPeak) return 0;
+        const size_t past = m_heap - m_heapPeak;
+        m_heapPeak = m_heap;
+        return past;
+    }
+    // The heap's peak counts from here, at its size now; before, no growth is counted.
+    void StartHeapPeak() { m_heapPeak = m_heap; }
     // Heap and outside-memory bytes together, against the cap.
     size_t Used() const { return m_used; }
     // Room above the cap while an error is reported or the state closes (a script that died of
@@ -65,6 +76,9 @@ private:
         if (--account->m_refs == 0) delete account;
     }
     size_t m_used = 0;
+    // The Lua heap alone, and the most it has held.
+    size_t m_heap = 0;
+    size_t m_heapPeak = SIZE_MAX;
     size_t m_limit;
     size_t m_imageBudget;
     size_t m_charged[2] = {0, 0};

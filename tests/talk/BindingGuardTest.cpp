@@ -149,8 +149,7 @@ TEST_F(BindingGuardTest, EveryKeyOfEveryBoundClassIsBoundOrRefused) {
             "  fail('the bound names are out of reach')\n"
             "end\n"
             "g_ADVObject:changeBGM(9)");
-    game->SetScriptPath("talk/script/scenario/walk.lua");
-    GameFrame();
+    StartScenario("talk/script/scenario/walk.lua");
     EXPECT_TRUE(game->IsFinished());
     EXPECT_EQ(Stdout().find("ERROR:"), std::string::npos) << Stdout();
     EXPECT_NE(std::find(hooks->calls.begin(), hooks->calls.end(), "PlayBgm 9"), hooks->calls.end());
@@ -168,8 +167,7 @@ TEST_F(BindingGuardTest, TheClassCallStillBuildsObjects) {
         "local o = g_ADVObject:drawImage(1, 'talk/a.png', CADVPoint(0, 0), CADVRect(0, 0, 8, 8), false)\n"
         "o:SetDrawEffect(b) o:AddDrawEffect(a)\n"
         "if a ~= b and tostring(a) ~= nil then g_ADVObject:changeBGM(3) end");
-    game->SetScriptPath("talk/script/scenario/build.lua");
-    GameFrame();
+    StartScenario("talk/script/scenario/build.lua");
     EXPECT_TRUE(game->IsFinished());
     EXPECT_EQ(Stdout().find("ERROR:"), std::string::npos) << Stdout();
     EXPECT_NE(std::find(hooks->calls.begin(), hooks->calls.end(), "PlayBgm 3"), hooks->calls.end());

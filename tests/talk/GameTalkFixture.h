@@ -61,6 +61,17 @@ protected:
         for (int key : keys) g_KeyboardState[key] = 1;
         game->Update();
     }
+    // Starts the scenario at path and runs its first frame, and the frames after it while its first
+    // stretch is paused or the layer is held for debt (at most four more): a compile is charged its
+    // measured time, which on a busy machine may take the first frame's share.
+    void StartScenario(const char* path) {
+        game->SetScriptPath(path);
+        GameFrame();
+        for (int frame = 0;
+             frame < 4 && !game->IsFinished() && (game->stretchPaused || ScriptDebt(game->LuaState()) > 0);
+             ++frame)
+            GameFrame();
+    }
 
     std::shared_ptr<RecordingStageHooks> hooks;
     std::unique_ptr<sopsopADV> game;

@@ -51,7 +51,9 @@ std::string CollidingLookups(const char* beforeTheLoop = "", bool endless = fals
     std::string tenLookups;
     for (int i = 0; i < 10; ++i) tenLookups += "v = last[probe] ";
     return "local pad = 'x' for i = 1, 15 do pad = pad .. pad end\n"
-           "local keys = {} for i = 1, 100 do keys[i] = pad .. tostring(100000 + i) .. 'x' end\n"
+           "local keys = {} for i = 1, 100 do\n"
+           "  keys[i] = pad .. tostring(100000 + i) .. 'x' if i % 25 == 0 then g_ADVObject:wait(1) end\n"
+           "end\n"
            "local probe = pad .. tostring(200000) .. 'x'\n"
            "g_ADVObject:wait(1)\n"
            "local chain = {}\n"

@@ -188,7 +188,8 @@ TEST_F(ScriptBudgetTest, WorkDoneInsideCIsCharged) {
 
 // A set-up that makes many small objects is charged at least the time bench_talk_prices measured
 // its allocations (and the collector's steps and sweep they bring about) to take, beyond the loop's
-// own instructions, and not three times that with the instructions.
+// own instructions, and not three times that with the instructions: in a heap that held as much
+// before, and, for tables kept, in memory new to it, whose pages the system faults in as well.
 TEST_F(ScriptBudgetTest, AllocationHeavySetUpsAreChargedTheirCollectorsTime) {
     constexpr int kObjects = 20000;
     const struct {
@@ -197,18 +198,25 @@ TEST_F(ScriptBudgetTest, AllocationHeavySetUpsAreChargedTheirCollectorsTime) {
         // Units of time a pass measured beyond the same loop making nothing, and its instructions.
         double measured;
         int instructions;
+        bool newMemory;
     } cases[] = {
-        {"tables {} kept", "t[i] = {}", 20, 3},
-        {"tables {x, y} kept", "t[i] = {x = i, y = i}", 61, 5},
-        {"closures kept", "t[i] = function() return i end", 46, 3},
-        {"tables {x, y} dropped", "local x = {x = i, y = i}", 56, 4},
-        {"short strings dropped", "local x = a[i % 300 + 1] .. b[i % 331 + 1]", 68, 8},
+        {"tables {} kept", "t[i] = {}", 20, 3, false},
+        {"tables {x, y} kept", "t[i] = {x = i, y = i}", 61, 5, false},
+        {"closures kept", "t[i] = function() return i end", 46, 3, false},
+        {"tables {x, y} dropped", "local x = {x = i, y = i}", 56, 4, false},
+        {"short strings dropped", "local x = a[i % 300 + 1] .. b[i % 331 + 1]", 68, 8, false},
+        // 88 bytes a pass at 2.5 units a byte.
+        {"tables {i, i} kept in new memory", "t[i] = {i, i}", 220, 4, true},
     };
     SetScriptInstructionBudget(uint64_t(1) << 40);
-    ASSERT_TRUE(MakeLayer());
-    RegisterSpent(layer->LuaState());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!layer || c.newMemory) {
+            ASSERT_TRUE(MakeLayer());
+            RegisterSpent(layer->LuaState());
+            // Some 10 MiB held and dropped: every row but the last runs in memory the heap held.
+            if (!c.newMemory) Start("local w = {} for i = 1, 80000 do w[i] = {x = i, y = i} end");
+        }
         const size_t before = Stdout().size();
         Start(std::string("local a, b = {}, {} for i = 1, 300 do a[i] = 'a' .. i end\n"
                           "for i = 1, 331 do b[i] = 'b' .. i end\n"
@@ -229,8 +237,12 @@ TEST_F(ScriptBudgetTest, AllocationHeavySetUpsAreChargedTheirCollectorsTime) {
 // The collector's frees are charged only inside an entry: the host's own collection between
 // entries leaves the frame's units as they were.
 TEST_F(ScriptBudgetTest, FreesOutsideAnEntryAreNotCharged) {
-    Start("junk = {} for i = 1, 20000 do junk[i] = {i} end junk = nil g_ADVObject:wait(1)");
+    Start("junk = {} for i = 1, 20000 do junk[i] = {i} end g_ADVObject:wait(1)");
+    for (int frame = 0; frame < 10 && layer->stretchPaused; ++frame) Frame();
+    ASSERT_FALSE(layer->stretchPaused);
     lua_State* state = layer->LuaState();
+    lua_pushnil(state);
+    lua_setglobal(state, "junk");
     ScriptFrame frame(state);
     const uint64_t before = ScriptFrameSpent(state).units;
     const size_t heap = ScriptAccount(state)->Used();
@@ -305,7 +317,7 @@ TEST_F(ScriptBudgetTest, AStretchThatNeverWaitsEndsByItsBound) {
     SetScriptStretchBudgets(0);
     ASSERT_TRUE(MakeLayer());
     ResetScriptFramePeak();
-    Start("while true do end");
+    StartFirstFrame("while true do end");
     int frames = 1;
     uint64_t most = ScriptFramePeak().units;
     for (; frames < 400 && !layer->IsFinished(); ++frames) {
@@ -788,6 +800,8 @@ TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) 
     const char* const kRecursion =
         "local function plain(n) if n == 0 then return 0 end return 1 + plain(n - 1) end\n"
         "local function measured()\n"
+        // The stack grown once first: memory new to the heap is charged on top, once.
+        "  plain(45000)\n"
         // The earlier case's thread and stack, freed in this one's steps, would be charged here.
         "  collectgarbage()\n"
         "  local before = spent() done = plain(45000) used = spent() - before\n"
@@ -805,9 +819,9 @@ TEST_F(ScriptBudgetTest, DeepRecursionUnderTheDeepestPcallCostsWhatItDoesAlone) 
                                         "end\n"
                                         "under(1) g_ADVObject:wait(1)"},
     };
-    // The stack's growth is charged the collector's marking too: the recursion needs more than one
-    // budget.
-    SetScriptInstructionBudget(4 * kScriptInstructionBudget);
+    // The stack's growth is charged the collector's marking and its first growth the memory new to
+    // the heap too: the recursions need several budgets.
+    SetScriptInstructionBudget(16 * kScriptInstructionBudget);
     ASSERT_TRUE(MakeLayer());
     lua_State* state = layer->LuaState();
     RegisterSpent(state);

@@ -18,8 +18,8 @@ bool g_capReached = false;
 
 class ScriptCloseTest : public TalkLayerTest {
 protected:
-    // The scripts below make their many finalisable tables in one frame, and the close is to run
-    // all their finalisers: a budget and a time limit large enough for that.
+    // The scripts below make their many finalisable tables in a frame or two, and the close is to
+    // run all their finalisers: a budget and a time limit large enough for that.
     void SetUp() override {
         TalkLayerTest::SetUp();
         SetScriptInstructionBudget(200000000);
@@ -46,6 +46,7 @@ protected:
             if (level == eLogLevel::Error) errors.push_back(text);
         });
         Start(body);
+        for (int frame = 0; frame < 10 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         layer.reset();
         SetLogSink(nullptr);

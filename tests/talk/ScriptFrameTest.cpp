@@ -150,17 +150,21 @@ TEST_F(ScriptFrameTest, AFinaliserUnderTheReportKeepsTheUsualLimits) {
     lua_pop(state, 1);
 }
 
-// 2,000 finalisers that spin, dropped just before the scenario fails: the first spends what the
-// frame has left, every other one fails at its first instruction (counted), all in that frame,
-// and the next scenario plays.
+// 2,000 finalisers that spin (made over the frames their set-up takes), dropped just before the
+// scenario fails: the first spends what the frame has left, every other one fails at its first
+// instruction (counted), all in that frame, and the next scenario plays.
 TEST_F(ScriptFrameTest, DroppedSpinningFinalisersEndInTheirFrame) {
     ASSERT_TRUE(MakeLayer());
     RegisterCallCounter(layer->LuaState(), "ran", &g_finalisersRun);
-    ResetScriptFramePeak();
     Start(
         "local keep = {}\n"
         "for i = 1, 2000 do keep[i] = setmetatable({}, {__gc = function() ran() while true do end end}) end\n"
+        "g_ADVObject:wait(1)\n"
         "keep = nil error('dropped')");
+    for (int frame = 0; frame < 10 && !layer->IsFinished(); ++frame) {
+        ResetScriptFramePeak();
+        Frame();
+    }
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(g_finalisersRun, 1);
     EXPECT_NE(Stdout().find("dropped"), std::string::npos);

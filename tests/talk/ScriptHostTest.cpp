@@ -30,6 +30,7 @@ TEST_F(ScriptHostTest, BinSiblingIsReadInsteadOfTheLuaFile) {
     WriteRaw("talk/script/scenario/talk_02.lua", "this is not lua and has no mark");
     layer->SetScriptPath("talk/script/scenario/talk_02.lua");
     Frame();
+    Settle();
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{2});
     EXPECT_EQ(Stdout(), "");
@@ -189,9 +190,10 @@ TEST_F(ScriptHostTest, OnlyTheDesignedLibrariesAreOpen) {
 
 TEST_F(ScriptHostTest, RefusedPathsNeverReachTheFileLayer) {
     ASSERT_TRUE(MakeLayer());
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings, logged;
     auto previous = SetLogSink([&](eLogLevel level, const std::string& text) {
         if (level == eLogLevel::Warning) warnings.push_back(text);
+        if (level == eLogLevel::Error) logged.push_back(text);
     });
     Start(
         "for _, p in ipairs({'/etc/passwd', '../x.lua', 'talk\\\\..\\\\x.lua', 'C:\\\\x.lua', 'a\\0b.lua'}) "
@@ -199,7 +201,10 @@ TEST_F(ScriptHostTest, RefusedPathsNeverReachTheFileLayer) {
         "  local f, e = loadfile(p) if f == nil then g_ADVObject:changeBGM(1) end end\n"
         "g_ADVObject:createCache('../img.png') g_ADVObject:CreateImage('/abs.png')\n"
         "g_ADVObject:regChara('A', '../chara', 'A')");
+    for (int frame = 0; frame < 10 && !layer->IsFinished(); ++frame) Frame();
     SetLogSink(previous);
+    EXPECT_TRUE(layer->IsFinished());
+    EXPECT_TRUE(logged.empty()) << logged.front();
     EXPECT_EQ(layer->bgm, std::vector<int32_t>(5, 1));
     EXPECT_TRUE(images->loaded.empty());
     EXPECT_EQ(warnings.size(), 8u);

@@ -167,7 +167,7 @@ TEST_F(ScriptPauseTest, WorkPastAFramesShareIsPaidBackByTheFramesAfter) {
         const char* work;
     } cases[] = {
         {"nothing", ""},
-        {"a compile", "local route = dofile('talk/script/route.lua')"},
+        {"a compile", "local route = loadfile('talk/script/route.lua')"},
         {"a charge in C where it cannot pause",
          "tostring(setmetatable({}, {__tostring = function()\n"
          "  pcall(table.concat, {}, '', 1, 375000) return ''\n"
@@ -179,7 +179,7 @@ TEST_F(ScriptPauseTest, WorkPastAFramesShareIsPaidBackByTheFramesAfter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         layer->bgm.clear();
-        Start(std::string(c.work) + "\ng_ADVObject:wait(1)\ng_ADVObject:changeBGM(5)");
+        StartFirstFrame(std::string(c.work) + "\ng_ADVObject:wait(1)\ng_ADVObject:changeBGM(5)");
         uint64_t debt = ScriptDebt(layer->LuaState());
         int held = 0;
         for (; debt >= budget / kScriptDebtForgivenFraction; ++held) debt -= std::min(debt, budget);

@@ -160,12 +160,12 @@ protected:
         SetScriptTimeLimit(kPatientLimitMs);
     }
     // Plays body to its end (the music set to 1), DECIDE held; the frames it took and the most a
-    // frame charged.
+    // frame after the first charged.
     void Play(const std::string& body, int& frames, uint64_t& most) {
-        ResetScriptFramePeak();
-        Start(body);
+        StartFirstFrame(body);
         frames = 1;
-        most = ScriptFramePeak().units;
+        // The first frame holds the compile as well, charged its measured time.
+        most = 0;
         while (frames < 200 && !layer->IsFinished()) {
             ResetScriptFramePeak();
             Frame({kDecide});

@@ -198,8 +198,25 @@ protected:
     }
     RecordingADVDrawLayer& Rec() { return *layer->recorder; }
 
-    // Starts a scenario given as text and runs its first frame.
+    // Starts a scenario given as text and runs its first frame, and the frames after it while its
+    // first stretch is paused or the layer is held for debt (at most kSettleFrames more): a compile
+    // is charged its measured time, which on a busy machine may take the first frame's share.
     void Start(const std::string& body, const char* name = "talk/script/scenario/test.lua") {
+        StartFirstFrame(body, name);
+        Settle();
+    }
+    // The frames after a scenario's first while its first stretch is paused or the layer is held
+    // for debt, at most kSettleFrames.
+    void Settle() {
+        for (int frame = 0; frame < kSettleFrames && layer && !layer->IsFinished() &&
+                            (layer->stretchPaused || ScriptDebt(layer->LuaState()) > 0);
+             ++frame)
+            Frame();
+    }
+    static constexpr int kSettleFrames = 4;
+
+    // Starts a scenario given as text and runs its first frame only.
+    void StartFirstFrame(const std::string& body, const char* name = "talk/script/scenario/test.lua") {
         WriteScript(name, body);
         if (!layer) {
             ASSERT_TRUE(MakeLayer());

@@ -138,7 +138,7 @@ TEST_F(ScriptHostTest, LoadGivesWhatLuaGives) {
 }
 
 TEST_F(ScriptHostTest, ScenarioWithoutYieldsFinishesInItsFirstFrame) {
-    Start("local x = 0 for i = 1, 100 do x = x + i end g_ADVObject:changeBGM(x)");
+    StartFirstFrame("local x = 0 for i = 1, 100 do x = x + i end g_ADVObject:changeBGM(x)");
     EXPECT_TRUE(layer->IsFinished());
     EXPECT_EQ(layer->bgm, std::vector<int32_t>{5050});
 }

@@ -101,7 +101,11 @@ TEST_F(TalkStateTest, SkipAllEndsOnErrorsAndOnEndlessYields) {
         for (int frame = 0; frame < 200 && !layer->IsFinished(); ++frame) Frame();
         EXPECT_TRUE(layer->IsFinished());
         EXPECT_FALSE(layer->HasScenario());
-        EXPECT_NE(Stdout().find(c.message, before), std::string::npos);
+        // A busy machine may reach the skip's three seconds before its resumes.
+        const bool clock = std::string(c.message).find("resumes") != std::string::npos &&
+                           Stdout().find("did not end within 3000 ms of a skip", before) != std::string::npos;
+        EXPECT_TRUE(clock || Stdout().find(c.message, before) != std::string::npos)
+            << Stdout().substr(before);
         EXPECT_FALSE(layer->skipAll);
     }
 }

@@ -168,5 +168,5 @@ void ClearScriptDebt(lua_State* state) {
 }
 
 uint64_t ScriptDebt(lua_State* state) {
-    return StateData(state)->debt;
+    return state ? StateData(state)->debt : 0;
 }
